@@ -1,0 +1,20 @@
+#include "core/application.h"
+#include "core/programstate.h"
+
+#include <gtest/gtest.h>
+
+// Every test executable runs with one application object on the offscreen
+// platform, and every test starts from the program's initial state.
+namespace {
+class ResetState : public ::testing::EmptyTestEventListener {
+    void OnTestStart(const ::testing::TestInfo&) override { kv::resetProgramWideState(); }
+};
+} // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
+    ::testing::InitGoogleTest(&argc, argv);
+    kv::KvApplication app(argc, argv);
+    ::testing::UnitTest::GetInstance()->listeners().Append(new ResetState);
+    return RUN_ALL_TESTS();
+}
