@@ -861,6 +861,25 @@ DataSet::Loader::Loader(DataSet& target) : m_ds(target) {
     m_ds.disableControls();
     m_ds.autoPost();
     m_cells.resize(size_t(m_ds.fieldCount()));
+    m_startRecords = m_ds.m_records.size();
+    m_startFields = m_ds.fieldCount();
+    m_wasActive = m_ds.isActive();
+}
+
+void DataSet::Loader::abandon() {
+    m_ds.m_records.resize(m_startRecords);
+    if (m_ds.fieldCount() > m_startFields) {
+        m_ds.m_fields.resize(size_t(m_startFields));
+        m_ds.m_fieldIndex.clear();
+        for (int i = 0; i < m_startFields; ++i)
+            m_ds.m_fieldIndex.insert(keyOf(m_ds.m_fields[size_t(i)].name), i);
+        m_ds.notifyStructure();
+    }
+    if (!m_wasActive && m_ds.isActive())
+        m_ds.close();
+    m_nameCache.clear();
+    m_rows = 0;
+    ++m_ds.m_version;
 }
 
 DataSet::Loader::~Loader() {

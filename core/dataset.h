@@ -232,6 +232,8 @@ public:
         void setCell(int column, std::string_view utf8Value);
         void endRow();
         int rowsLoaded() const { return m_rows; }
+        // Puts the data set back as it was before this load (a broken answer).
+        void abandon();
 
     private:
         DataSet& m_ds;
@@ -244,6 +246,9 @@ public:
         std::vector<char16_t> m_scratch;
         QHash<QByteArray, int> m_nameCache;
         int m_rows = 0;
+        size_t m_startRecords = 0;
+        int m_startFields = 0;
+        bool m_wasActive = false;
     };
 
     // A counter that changes whenever rows or columns change (lookups cache on it).

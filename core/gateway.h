@@ -1,0 +1,59 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace kv {
+
+class DataSet;
+
+// An operation number: the decimal text that names one server operation.
+struct OpNumber {
+    QString text;
+    OpNumber(int number) : text(QString::number(number)) {}
+    OpNumber(const QString& number) : text(number) {}
+    OpNumber(const char* number) : text(QString::fromLatin1(number)) {}
+};
+
+// The filter values of a server report, posted as named fields in this order.
+struct ReportFilter {
+    QString c_permission, n_permission, fdate, tdate, ftime, ttime, cp, cp_expert, cs, c_pay, c_bnk, c_insura,
+        c_insura_sub, ins_cp, edi_cp, del_cp, descr;
+    QStringList lines() const; // name=value, in the posted order
+};
+
+// The sixteen person values of the legacy person writes, in the posted order.
+struct PersonDirectValues {
+    QString np, nid, unid, eid, fname, lname, father, mobil, tel, fax, email, web, addr1, pocd1, addr2, pocd2;
+    QStringList lines() const;
+};
+
+// The status-row test: one row whose first three columns are exactly
+// s_result, s_message, s_param; `exactWidth` asks for exactly three columns.
+bool isStatusRow(DataSet& table, bool exactWidth);
+
+// Every numbered operation runs through these routines. They post to Port_01
+// with the configured wire coding, load the answer, read the server's verdict
+// from the status row, show its message and restart the program when asked to.
+// A failure of the exchange raises HttpError; an unreadable answer AnswerError.
+int Server_Open_DataSet(DataSet& table, const OpNumber& id, const QString& sp_param, const QString& token,
+                        const QString& userCode);
+int Server_Exec_Operation(const OpNumber& id, const QString& sp_param, const QString& token,
+                          const QString& userCode);
+void Server_Open_DataSet_Id_Only(DataSet& table, const OpNumber& id);
+int Server_Open_Report_DataSet(DataSet& table, const OpNumber& id, const ReportFilter& filter, const QString& token,
+                               const QString& userCode);
+int Server_Insert_File(const OpNumber& id, const QString& cp, const QString& cfile, const QString& nfile,
+                       const QString& pfile, const QString& token, const QString& userCode);
+int Server_Update_File(const OpNumber& id, const QString& id_file, const QString& cfile, const QString& nfile,
+                       const QString& pfile, const QString& token, const QString& userCode);
+
+// Direct posts: plain-text answers, no status row, no message.
+QString Server_Date();
+QString Server_Time();
+QString Server_Get_File_Data(const OpNumber& id, const QString& id_file, const QString& token,
+                             const QString& userCode);
+int Person_Insert_Direct(const PersonDirectValues& person, const QString& userCode);
+int Person_Update_Direct(const QString& cp, const PersonDirectValues& person, const QString& userCode);
+
+} // namespace kv

@@ -1,0 +1,121 @@
+#include "core/httpclient.h"
+
+#include "core/errors.h"
+
+#include <curl/curl.h>
+#include <mutex>
+
+namespace kv {
+
+namespace {
+
+void initCurlOnce() {
+    static std::once_flag once;
+    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+struct Transfer {
+    QByteArray body;
+    QByteArray statusLine;
+    QByteArray contentType;
+};
+
+size_t onBody(char* data, size_t size, size_t count, void* user) {
+    auto* t = static_cast<Transfer*>(user);
+    const size_t n = size * count;
+    if (t->body.capacity() < t->body.size() + qsizetype(n) + HttpClient::answerPadding)
+        t->body.reserve(std::max(t->body.capacity() * 2, t->body.size() + qsizetype(n) + HttpClient::answerPadding));
+    t->body.append(data, qsizetype(n));
+    return n;
+}
+
+size_t onHeader(char* data, size_t size, size_t count, void* user) {
+    auto* t = static_cast<Transfer*>(user);
+    const size_t n = size * count;
+    const QByteArray line = QByteArray(data, qsizetype(n)).trimmed();
+    if (line.startsWith("HTTP/"))
+        t->statusLine = line; // the last status line wins (after redirects and 100 Continue)
+    else if (line.toLower().startsWith("content-type:"))
+        t->contentType = line.mid(13).trimmed();
+    return n;
+}
+
+HttpClient::Reply perform(const QString& url, const QByteArray* body, const QByteArray& contentType) {
+    initCurlOnce();
+    CURL* curl = curl_easy_init();
+    if (!curl)
+        throw HttpError(QStringLiteral("Could not start an HTTP request."));
+    Transfer t;
+    char errorText[CURL_ERROR_SIZE] = {0};
+    const QByteArray urlBytes = url.toUtf8();
+    curl_slist* headers = nullptr;
+    curl_easy_setopt(curl, CURLOPT_URL, urlBytes.constData());
+    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, HttpClient::connectTimeoutSeconds);
+    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
+    curl_easy_setopt(curl, CURLOPT_FORBID_REUSE, 1L);
+    curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorText);
+    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, onBody);
+    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &t);
+    curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, onHeader);
+    curl_easy_setopt(curl, CURLOPT_HEADERDATA, &t);
+    if (body) {
+        curl_easy_setopt(curl, CURLOPT_POST, 1L);
+        curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(body->size()));
+        curl_easy_setopt(curl, CURLOPT_POSTFIELDS, body->constData());
+        headers = curl_slist_append(headers, ("Content-Type: " + contentType).constData());
+        headers = curl_slist_append(headers, "Expect:"); // no 100-continue round trip
+        curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
+    }
+    const CURLcode rc = curl_easy_perform(curl);
+    long status = 0;
+    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
+    curl_slist_free_all(headers);
+    curl_easy_cleanup(curl);
+
+    if (rc != CURLE_OK) {
+        const QString detail = errorText[0] ? QString::fromUtf8(errorText) : QString::fromUtf8(curl_easy_strerror(rc));
+        throw HttpError(QStringLiteral("Connection to %1 failed: %2").arg(url, detail));
+    }
+    if (status >= 400) {
+        const QString line = t.statusLine.isEmpty() ? QStringLiteral("HTTP %1").arg(status)
+                                                    : QString::fromLatin1(t.statusLine);
+        throw HttpError(line, int(status));
+    }
+    if (t.body.capacity() < t.body.size() + HttpClient::answerPadding)
+        t.body.reserve(t.body.size() + HttpClient::answerPadding);
+    return HttpClient::Reply{int(status), std::move(t.body), std::move(t.contentType)};
+}
+
+} // namespace
+
+QByteArray HttpClient::formBody(const QStringList& lines) {
+    QByteArray out;
+    for (const QString& line : lines) {
+        if (!out.isEmpty())
+            out.append('&');
+        const qsizetype eq = line.indexOf(QLatin1Char('='));
+        if (eq < 0) {
+            out.append(line.toUtf8().toPercentEncoding());
+        } else {
+            out.append(line.left(eq).toUtf8().toPercentEncoding());
+            out.append('=');
+            out.append(line.mid(eq + 1).toUtf8().toPercentEncoding());
+        }
+    }
+    return out;
+}
+
+QByteArray HttpClient::postForm(const QString& url, const QStringList& lines) {
+    const QByteArray body = formBody(lines);
+    return perform(url, &body, "application/x-www-form-urlencoded").body;
+}
+
+HttpClient::Reply HttpClient::post(const QString& url, const QByteArray& body, const QByteArray& contentType) {
+    return perform(url, &body, contentType);
+}
+
+HttpClient::Reply HttpClient::get(const QString& url) { return perform(url, nullptr, QByteArray()); }
+
+} // namespace kv

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+namespace kv {
+
+// The one place that talks HTTP. Every request gets a fresh libcurl handle
+// (no connection is reused), a 15-second connect time-out and no overall
+// limit, and TLS peer and host verification always on. Failures of the
+// exchange (no connection, refused, dropped, an HTTP error status) raise
+// HttpError with a message for the user.
+class HttpClient {
+public:
+    struct Reply {
+        int status = 0;
+        QByteArray body;       // with spare capacity behind it for the JSON parser
+        QByteArray contentType;
+    };
+
+    // Posts name=value lines as an HTML form (application/x-www-form-urlencoded).
+    static QByteArray postForm(const QString& url, const QStringList& lines);
+    static Reply post(const QString& url, const QByteArray& body, const QByteArray& contentType);
+    static Reply get(const QString& url);
+
+    // The form body of a list of lines: each line as the percent-encoded name,
+    // "=", the percent-encoded value (split at the first "="), joined by "&".
+    static QByteArray formBody(const QStringList& lines);
+
+    static constexpr long connectTimeoutSeconds = 15;
+    // Bytes kept free behind every answer body (the JSON parser reads ahead).
+    static constexpr qsizetype answerPadding = 64;
+};
+
+} // namespace kv

@@ -1,0 +1,73 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+namespace kv {
+
+// An INI file read and written the way the installations' Windows INI files
+// expect: section and key names compare without regard to letter case,
+// values are taken verbatim (only surrounding blanks dropped, no escapes,
+// no quotes removed), booleans are written "-1"/"0".
+//
+// The file is read once, when the object is made (UTF-8; a UTF-8 or UTF-16LE
+// byte-order mark is tolerated). Every write saves the whole file at once,
+// as UTF-8 through QSaveFile, creating missing folders, so a crash never
+// leaves half a file; comments, blank lines and the order of sections and
+// keys of the existing file are kept. A file that cannot be written raises
+// kv::Error.
+class IniFile {
+public:
+    explicit IniFile(QString fileName);
+
+    const QString& fileName() const { return m_fileName; }
+
+    QString readString(const QString& section, const QString& key, const QString& defaultValue = {}) const;
+    // A decimal (or 0x/$ hexadecimal) 32-bit number; anything else gives the default.
+    int readInteger(const QString& section, const QString& key, int defaultValue) const;
+    // 0 is false, any other number true, "True"/"False" in any case; anything else gives the default.
+    bool readBool(const QString& section, const QString& key, bool defaultValue) const;
+    // A number with "." as decimal mark; anything else gives the default.
+    double readFloat(const QString& section, const QString& key, double defaultValue) const;
+
+    void writeString(const QString& section, const QString& key, const QString& value);
+    void writeInteger(const QString& section, const QString& key, int value);
+    void writeBool(const QString& section, const QString& key, bool value);
+
+    bool sectionExists(const QString& section) const;
+    bool valueExists(const QString& section, const QString& key) const;
+    // The key names of a section, in file order.
+    QStringList readSection(const QString& section) const;
+    // The section names, in file order.
+    QStringList readSections() const;
+    void eraseSection(const QString& section);
+    void deleteKey(const QString& section, const QString& key);
+
+private:
+    struct Line {
+        QString text; // as read, for lines that are not key=value (comments, blanks)
+        QString key;  // empty for such lines
+        QString value;
+        bool isEntry = false;
+    };
+    struct Section {
+        QString header; // the line as read, or empty for a new section
+        QString name;
+        std::vector<Line> lines;
+    };
+
+    void load();
+    void save() const;
+    Section* findSection(const QString& name);
+    const Section* findSection(const QString& name) const;
+    static const Line* findEntry(const Section& section, const QString& key);
+
+    QString m_fileName;
+    std::vector<Line> m_leading; // lines before the first section
+    std::vector<Section> m_sections;
+    QString m_lineBreak = QStringLiteral("\n");
+    bool m_unreadable = false; // the file exists but could not be read: never overwrite it
+};
+
+} // namespace kv

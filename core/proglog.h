@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QDate>
+#include <QDateTime>
+#include <QString>
+
+namespace kv {
+
+// The program log: one file per hour of the local clock,
+// <program folder>Temp/P_Log_<Date_Stamp_Text>_<hour>.txt, each line the
+// local time ("HH:mm:ss"), two blanks and the text, in UTF-8. Written only
+// while programState().logOn; safe to call from any thread. Every registered
+// secret is replaced by "***" before a line is written or shown. While
+// programState().logWindowSink is set it receives each line on the main
+// thread. A log file that cannot be written raises kv::Error.
+void Write_Prog_Log(const QString& text);
+void Write_Prog_Log(const QString& text, const QDateTime& now);
+
+// The log file that a line written at `at` goes to.
+QString progLogFilePath(const QDateTime& at);
+
+// Texts that must never reach the log (the session token, passwords). Empty texts are ignored.
+void addLogSecret(const QString& secret);
+void clearLogSecrets();
+
+// Year, month, day, hour, minute, second and millisecond of the local clock,
+// each without leading zeros, joined (21 May 2023 17:09:32.045 → 20235211793245).
+QString Time_Stamp_Text();
+QString Time_Stamp_Text(const QDateTime& at);
+// Year, month and day the same way (21 May 2023 → 2023521).
+QString Date_Stamp_Text();
+QString Date_Stamp_Text(const QDate& day);
+
+// The server date without its "/" marks when that leaves exactly eight characters, else "".
+QString Server_Date_Digits();
+
+// Whether the text is a 32-bit signed decimal integer.
+bool IsInteger(const QString& text);
+
+} // namespace kv

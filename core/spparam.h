@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace kv {
+
+// The parameter text of an operation: every value in single quotes, joined
+// by commas. A quote inside a value is doubled (the SQL standard escape), so
+// what a user types always stays one value. Every form builds its sp_param
+// here; none puts quotes around values by hand.
+QString spParam(const QStringList& values);
+
+// One value as it stands inside an sp_param: 'O''Brien'.
+QString spQuoted(const QString& value);
+
+} // namespace kv

@@ -1,0 +1,131 @@
+// The demo application server: the fixture server with the answers of a small
+// clinic, so that the client can be started and used without the real server.
+
+#include "tests/support/fixtureserver.h"
+
+#include <QCalendar>
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QDate>
+#include <QDir>
+#include <QTime>
+
+#include <csignal>
+#include <cstdio>
+#include <mutex>
+#include <pthread.h>
+
+using kv::test::FixtureServer;
+using kv::test::Reply;
+using kv::test::Request;
+
+namespace {
+
+// The demo account; the answer for it is answers/1112.json.
+const QString demoUserName = QStringLiteral("demo");
+const QString demoPassword = QStringLiteral("demo");
+
+void logRequest(const Request& request) {
+    QString line = QTime::currentTime().toString(QStringLiteral("HH:mm:ss.zzz"));
+    for (const auto& [name, value] : request.fields) {
+        QString shown = value;
+        if (name == QLatin1String("password"))
+            shown = QStringLiteral("*****");
+        else if (shown.size() > 200) // stored files travel as long hexadecimal texts
+            shown = shown.left(200) + QStringLiteral("…");
+        line += QStringLiteral("  ") + name + QLatin1Char('=') + shown;
+    }
+    static std::mutex outputMutex;
+    std::lock_guard lock(outputMutex);
+    std::fputs(line.toUtf8().append('\n').constData(), stdout);
+    std::fflush(stdout);
+}
+
+std::optional<Reply> demoReply(const Request& request) {
+    const QString id = request.id();
+    if (id == QLatin1String("1112")) {
+        if (request.field(QStringLiteral("username")) == demoUserName &&
+            request.field(QStringLiteral("password")) == demoPassword)
+            return std::nullopt;
+        return Reply::json(kv::test::rowsJson({{
+            {QStringLiteral("user_login_cp"), QStringLiteral("0")},
+            {QStringLiteral("user_login_token"), QString()},
+            {QStringLiteral("user_login_np"), QString()},
+            {QStringLiteral("user_login_message"), QStringLiteral("نام کاربری یا رمز عبور اشتباه است")},
+        }}));
+    }
+    if (id == QLatin1String("1010"))
+        return Reply::text(QDate::currentDate().toString(QStringLiteral("yyyy/MM/dd"),
+                                                         QCalendar(QCalendar::System::Jalali)));
+    if (id == QLatin1String("1011"))
+        return Reply::text(QTime::currentTime().toString(QStringLiteral("HH:mm:ss")));
+    return std::nullopt;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    // Blocked before any thread starts, so that every thread inherits the mask
+    // and only the wait at the end receives them.
+    sigset_t stopSignals;
+    sigemptyset(&stopSignals);
+    sigaddset(&stopSignals, SIGINT);
+    sigaddset(&stopSignals, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("kv_demo_server"));
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Demo application server on 127.0.0.1."));
+    parser.addHelpOption();
+    const QCommandLineOption portOption(QStringLiteral("port"),
+                                        QStringLiteral("Port to listen on (0: any free port)."),
+                                        QStringLiteral("N"), QStringLiteral("18080"));
+    const QCommandLineOption modeOption(QStringLiteral("mode"),
+                                        QStringLiteral("Wire coding mode: 0, 1 or 2."), QStringLiteral("M"),
+                                        QStringLiteral("0"));
+    const QCommandLineOption answersOption(
+        QStringLiteral("answers"), QStringLiteral("Folder of the answer files <operation>.json."),
+        QStringLiteral("DIR"),
+        QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("../demo-answers")));
+    parser.addOptions({portOption, modeOption, answersOption});
+    parser.process(app);
+
+    bool portOk = false;
+    bool modeOk = false;
+    const int port = parser.value(portOption).toInt(&portOk);
+    const int mode = parser.value(modeOption).toInt(&modeOk);
+    if (!portOk || port < 0 || port > 65535 || !modeOk || mode < 0 || mode > 2) {
+        std::fputs("kv_demo_server: --port takes 0 to 65535 and --mode 0, 1 or 2.\n", stderr);
+        return 2;
+    }
+    const QString answers = QDir(parser.value(answersOption)).absolutePath();
+    if (!QDir(answers).exists()) {
+        std::fprintf(stderr, "kv_demo_server: the answers folder %s does not exist.\n", qPrintable(answers));
+        return 2;
+    }
+
+    try {
+        FixtureServer server(port);
+        server.setCodingMode(mode);
+        server.setAnswerFolder(answers);
+        // Everything without an answer file is taken for a write, and writes succeed.
+        server.setDefaultAnswer(Reply::json(kv::test::statusJson(QStringLiteral("1"))));
+        server.setHandler([](const Request& request) {
+            logRequest(request);
+            return demoReply(request);
+        });
+
+        std::printf("kv_demo_server listening on %s (coding mode %d, answers %s)\n", qPrintable(server.url()),
+                    mode, qPrintable(answers));
+        std::fflush(stdout);
+
+        int received = 0;
+        sigwait(&stopSignals, &received);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "kv_demo_server: %s\n", e.what());
+        return 1;
+    }
+    return 0;
+}

@@ -1,0 +1,474 @@
+#include "tests/support/fixtureserver.h"
+
+#include "core/wirecoding.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+
+#include <httplib.h>
+
+#include <arpa/inet.h>
+#include <dirent.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <csignal>
+#include <cstdlib>
+#include <deque>
+#include <map>
+#include <mutex>
+#include <stdexcept>
+#include <thread>
+
+namespace kv::test {
+
+// ---- requests and replies ------------------------------------------------------------------------------
+
+QString Request::field(const QString& name) const {
+    for (const NameValue& f : fields)
+        if (f.first == name)
+            return f.second;
+    return {};
+}
+
+bool Request::hasField(const QString& name) const {
+    for (const NameValue& f : fields)
+        if (f.first == name)
+            return true;
+    return false;
+}
+
+Reply Reply::json(const QString& jsonText) {
+    Reply r;
+    r.plain = jsonText;
+    return r;
+}
+
+Reply Reply::text(const QString& plainText) {
+    return json(plainText);
+}
+
+Reply Reply::error() {
+    return raw(QByteArrayLiteral("error"));
+}
+
+Reply Reply::raw(const QByteArray& bytes) {
+    Reply r;
+    r.kind = Kind::Raw;
+    r.bytes = bytes;
+    return r;
+}
+
+Reply Reply::status(int code) {
+    Reply r = raw({});
+    r.httpStatus = code;
+    return r;
+}
+
+Reply Reply::drop() {
+    Reply r;
+    r.kind = Kind::Drop;
+    return r;
+}
+
+Reply Reply::after(int milliseconds) const {
+    Reply r = *this;
+    r.delayMs = milliseconds;
+    return r;
+}
+
+QString jsonStringBody(const QString& text) {
+    QString out;
+    out.reserve(text.size() + 8);
+    for (QChar c : text) {
+        const char16_t u = c.unicode();
+        switch (u) {
+        case u'"':
+            out += QLatin1String("\\\"");
+            break;
+        case u'\\':
+            out += QLatin1String("\\\\");
+            break;
+        case u'\n':
+            out += QLatin1String("\\n");
+            break;
+        case u'\r':
+            out += QLatin1String("\\r");
+            break;
+        case u'\t':
+            out += QLatin1String("\\t");
+            break;
+        default:
+            if (u < 0x20 || u >= 0x7F)
+                out += QStringLiteral("\\u%1").arg(unsigned(u), 4, 16, QLatin1Char('0'));
+            else
+                out += c;
+        }
+    }
+    return out;
+}
+
+QString rowsJson(const QList<Row>& rows) {
+    QString out = QStringLiteral("{\"Data\":[");
+    for (qsizetype r = 0; r < rows.size(); ++r) {
+        if (r > 0)
+            out += QLatin1Char(',');
+        out += QLatin1Char('{');
+        const Row& row = rows[r];
+        for (qsizetype c = 0; c < row.size(); ++c) {
+            if (c > 0)
+                out += QLatin1Char(',');
+            out += QLatin1Char('"') + jsonStringBody(row[c].first) + QLatin1String("\":\"") +
+                   jsonStringBody(row[c].second) + QLatin1Char('"');
+        }
+        out += QLatin1Char('}');
+    }
+    out += QLatin1String("]}");
+    return out;
+}
+
+QString statusJson(const QString& sResult, const QString& sMessage, const QString& sParam) {
+    return rowsJson({{{QStringLiteral("s_result"), sResult},
+                      {QStringLiteral("s_message"), sMessage},
+                      {QStringLiteral("s_param"), sParam}}});
+}
+
+// ---- the server ----------------------------------------------------------------------------------------
+
+namespace {
+
+bool isOperationNumber(const QString& text) {
+    static const QRegularExpression digits(QStringLiteral("^[0-9]{1,9}$"));
+    return digits.match(text).hasMatch();
+}
+
+// A form piece: '+' stands for a blank, %XX for one byte of UTF-8.
+QString percentDecoded(QByteArray piece) {
+    piece.replace('+', ' ');
+    return QString::fromUtf8(QByteArray::fromPercentEncoding(piece));
+}
+
+// Undoes what the client did: the form lines are the coded text split at its
+// line breaks, so joining them again gives the coded text back.
+bool decodeForm(const QByteArray& body, int mode, QList<NameValue>& fields) {
+    QStringList pieces;
+    for (const QByteArray& piece : body.split('&'))
+        pieces.append(percentDecoded(piece));
+    QString text;
+    try {
+        text = Decode_Wire_Text(pieces.join(QLatin1Char('\n')), mode);
+    } catch (const std::exception&) {
+        return false;
+    }
+    static const QRegularExpression lineBreak(QStringLiteral("\r\n|\r|\n"));
+    for (const QString& line : text.split(lineBreak)) {
+        if (line.isEmpty())
+            continue;
+        const qsizetype eq = line.indexOf(QLatin1Char('='));
+        if (eq < 0)
+            fields.append({line, QString()});
+        else
+            fields.append({line.left(eq), line.mid(eq + 1)});
+    }
+    return true;
+}
+
+int portOf(const sockaddr_storage& address) {
+    if (address.ss_family == AF_INET)
+        return ntohs(reinterpret_cast<const sockaddr_in&>(address).sin_port);
+    if (address.ss_family == AF_INET6)
+        return ntohs(reinterpret_cast<const sockaddr_in6&>(address).sin6_port);
+    return -1;
+}
+
+// The HTTP library gives a handler no socket, so the connection being served
+// is found among the process's descriptors by its two ports and shut down;
+// the library's attempt to answer then fails and it closes the connection.
+void shutDownConnection(int localPort, int remotePort) {
+    DIR* dir = ::opendir("/proc/self/fd");
+    if (!dir)
+        return;
+    while (const dirent* entry = ::readdir(dir)) {
+        char* end = nullptr;
+        const long fd = std::strtol(entry->d_name, &end, 10);
+        if (end == entry->d_name || *end != '\0')
+            continue;
+        sockaddr_storage local{};
+        sockaddr_storage peer{};
+        socklen_t localLength = sizeof local;
+        socklen_t peerLength = sizeof peer;
+        if (::getsockname(int(fd), reinterpret_cast<sockaddr*>(&local), &localLength) != 0 ||
+            ::getpeername(int(fd), reinterpret_cast<sockaddr*>(&peer), &peerLength) != 0)
+            continue;
+        if (portOf(local) == localPort && portOf(peer) == remotePort) {
+            ::shutdown(int(fd), SHUT_RDWR);
+            break;
+        }
+    }
+    ::closedir(dir);
+}
+
+// SO_REUSEADDR only: the library's default also sets SO_REUSEPORT, which would
+// let a second server share a fixed port and take half of its requests.
+void reuseAddressOnly(socket_t sock) {
+    int yes = 1;
+    ::setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+}
+
+} // namespace
+
+struct FixtureServer::Impl {
+    httplib::Server http;
+    std::thread thread;
+    int port = 0;
+    std::atomic<int> codingMode{0};
+
+    mutable std::mutex mutex;
+    std::map<int, std::deque<Reply>> answers;
+    Handler handler;
+    Reply defaultReply = Reply::json(QStringLiteral("{\"Data\":[]}"));
+    QString answerFolder;
+    QList<Request> requests;
+
+    bool stopping = false;
+    std::condition_variable stopped;
+
+    void start(int wantedPort);
+    void stop();
+    void serve(const httplib::Request& in, httplib::Response& out);
+    Reply choose(const Request& request);
+    std::optional<Reply> fromFolder(const Request& request);
+    bool waitFor(int milliseconds);
+};
+
+void FixtureServer::Impl::start(int wantedPort) {
+    // Writing to a connection that the client has already closed must not end the process.
+    static std::once_flag ignorePipe;
+    std::call_once(ignorePipe, [] { std::signal(SIGPIPE, SIG_IGN); });
+
+    http.set_socket_options(reuseAddressOnly);
+    http.set_keep_alive_timeout(1);
+    http.Post(".*", [this](const httplib::Request& in, httplib::Response& out) { serve(in, out); });
+
+    const std::string host = "127.0.0.1";
+    if (wantedPort == 0) {
+        port = http.bind_to_any_port(host);
+        if (port <= 0)
+            throw std::runtime_error("The fixture server found no free port on 127.0.0.1.");
+    } else {
+        if (!http.bind_to_port(host, wantedPort))
+            throw std::runtime_error(
+                "The fixture server cannot listen on 127.0.0.1:" + std::to_string(wantedPort) + ".");
+        port = wantedPort;
+    }
+    thread = std::thread([this] { http.listen_after_bind(); });
+    // Stopping before the loop runs would leave it running for ever.
+    while (!http.is_running())
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+}
+
+void FixtureServer::Impl::stop() {
+    {
+        std::lock_guard lock(mutex);
+        stopping = true;
+    }
+    stopped.notify_all();
+    http.stop();
+    if (thread.joinable())
+        thread.join();
+}
+
+bool FixtureServer::Impl::waitFor(int milliseconds) {
+    std::unique_lock lock(mutex);
+    return !stopped.wait_for(lock, std::chrono::milliseconds(milliseconds), [this] { return stopping; });
+}
+
+std::optional<Reply> FixtureServer::Impl::fromFolder(const Request& request) {
+    QString folder;
+    {
+        std::lock_guard lock(mutex);
+        folder = answerFolder;
+    }
+    // The id names a file, so only a plain number is looked up.
+    const QString id = request.id();
+    if (folder.isEmpty() || !isOperationNumber(id))
+        return std::nullopt;
+    const QDir dir(folder);
+    QStringList names;
+    QString first = request.spParam().section(QLatin1Char(','), 0, 0);
+    if (first.size() >= 2 && first.startsWith(QLatin1Char('\'')) && first.endsWith(QLatin1Char('\'')))
+        first = first.mid(1, first.size() - 2);
+    if (isOperationNumber(first))
+        names.append(id + QLatin1Char('_') + first + QLatin1String(".json"));
+    names.append(id + QLatin1String(".json"));
+    for (const QString& name : names) {
+        QFile file(dir.filePath(name));
+        if (file.open(QIODevice::ReadOnly))
+            return Reply::json(QString::fromUtf8(file.readAll()));
+    }
+    return std::nullopt;
+}
+
+Reply FixtureServer::Impl::choose(const Request& request) {
+    Handler first;
+    {
+        std::lock_guard lock(mutex);
+        first = handler;
+    }
+    // Called without the lock: a handler may ask the server for its requests.
+    if (first)
+        if (std::optional<Reply> reply = first(request))
+            return *reply;
+    if (isOperationNumber(request.id())) {
+        std::lock_guard lock(mutex);
+        const auto it = answers.find(request.id().toInt());
+        if (it != answers.end() && !it->second.empty()) {
+            Reply reply = it->second.front();
+            if (it->second.size() > 1)
+                it->second.pop_front();
+            return reply;
+        }
+    }
+    if (std::optional<Reply> reply = fromFolder(request))
+        return *reply;
+    std::lock_guard lock(mutex);
+    return defaultReply;
+}
+
+void FixtureServer::Impl::serve(const httplib::Request& in, httplib::Response& out) {
+    const int mode = codingMode.load();
+    Request request;
+    request.path = QString::fromStdString(in.path);
+    request.contentType = QByteArray::fromStdString(in.get_header_value("Content-Type"));
+    request.body = QByteArray::fromStdString(in.body);
+    const bool decoded = decodeForm(request.body, mode, request.fields);
+    {
+        std::lock_guard lock(mutex);
+        requests.append(request);
+    }
+
+    // A body that does not decode in this mode gets the server's "no answer".
+    const Reply reply = decoded ? choose(request) : Reply::error();
+    if (reply.delayMs > 0 && !waitFor(reply.delayMs)) {
+        shutDownConnection(in.local_port, in.remote_port);
+        return;
+    }
+    switch (reply.kind) {
+    case Reply::Kind::Drop:
+        shutDownConnection(in.local_port, in.remote_port);
+        return;
+    case Reply::Kind::Raw:
+        out.set_content(reply.bytes.toStdString(), "text/plain; charset=utf-8");
+        break;
+    case Reply::Kind::Coded:
+        out.set_content(Code_Wire_Text(reply.plain, mode).toUtf8().toStdString(),
+                        "text/plain; charset=utf-8");
+        break;
+    }
+    out.status = reply.httpStatus;
+}
+
+FixtureServer::FixtureServer() : FixtureServer(0) {}
+
+FixtureServer::FixtureServer(int port) : d(std::make_unique<Impl>()) {
+    d->start(port);
+}
+
+FixtureServer::~FixtureServer() {
+    d->stop();
+}
+
+int FixtureServer::port() const {
+    return d->port;
+}
+
+QString FixtureServer::url() const {
+    return QStringLiteral("http://127.0.0.1:%1/kv").arg(d->port);
+}
+
+void FixtureServer::setCodingMode(int mode) {
+    d->codingMode = mode;
+}
+
+int FixtureServer::codingMode() const {
+    return d->codingMode;
+}
+
+void FixtureServer::answer(int id, const Reply& reply) {
+    std::lock_guard lock(d->mutex);
+    d->answers[id] = {reply};
+}
+
+void FixtureServer::queueAnswer(int id, const Reply& reply) {
+    std::lock_guard lock(d->mutex);
+    d->answers[id].push_back(reply);
+}
+
+void FixtureServer::answerJson(int id, const QString& jsonText) {
+    answer(id, Reply::json(jsonText));
+}
+
+void FixtureServer::answerRows(int id, const QList<Row>& rows) {
+    answer(id, Reply::json(rowsJson(rows)));
+}
+
+void FixtureServer::answerStatus(int id, const QString& sResult, const QString& sMessage,
+                                 const QString& sParam) {
+    answer(id, Reply::json(statusJson(sResult, sMessage, sParam)));
+}
+
+void FixtureServer::answerText(int id, const QString& text) {
+    answer(id, Reply::text(text));
+}
+
+void FixtureServer::answerError(int id) {
+    answer(id, Reply::error());
+}
+
+void FixtureServer::answerHttpStatus(int id, int code) {
+    answer(id, Reply::status(code));
+}
+
+void FixtureServer::answerSlow(int id, int milliseconds, const QString& jsonText) {
+    answer(id, Reply::json(jsonText).after(milliseconds));
+}
+
+void FixtureServer::answerDrop(int id) {
+    answer(id, Reply::drop());
+}
+
+void FixtureServer::clearAnswers() {
+    std::lock_guard lock(d->mutex);
+    d->answers.clear();
+}
+
+void FixtureServer::setHandler(Handler handler) {
+    std::lock_guard lock(d->mutex);
+    d->handler = std::move(handler);
+}
+
+void FixtureServer::setDefaultAnswer(const Reply& reply) {
+    std::lock_guard lock(d->mutex);
+    d->defaultReply = reply;
+}
+
+void FixtureServer::setAnswerFolder(const QString& folder) {
+    std::lock_guard lock(d->mutex);
+    d->answerFolder = folder;
+}
+
+QList<Request> FixtureServer::requests() const {
+    std::lock_guard lock(d->mutex);
+    return d->requests;
+}
+
+void FixtureServer::clearRequests() {
+    std::lock_guard lock(d->mutex);
+    d->requests.clear();
+}
+
+} // namespace kv::test

@@ -1,1 +1,0 @@
-// Keeps the fixture library non-empty before its sources exist.
