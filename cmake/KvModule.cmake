@@ -21,6 +21,7 @@ function(kv_add_test NAME)
   add_executable(${NAME} ${T_SOURCES})
   target_compile_options(${NAME} PRIVATE ${KV_WARNINGS})
   target_link_libraries(${NAME} PRIVATE ${T_DEPENDS} kv_testsupport GTest::gtest)
+  target_compile_options(${NAME} PRIVATE -include ${CMAKE_SOURCE_DIR}/tests/support/qtprinters.h)
   gtest_discover_tests(${NAME}
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
     DISCOVERY_TIMEOUT 60)

@@ -94,6 +94,14 @@ void IniFile::load() {
     }
 }
 
+void IniFile::reload() {
+    m_leading.clear();
+    m_sections.clear();
+    m_lineBreak = QStringLiteral("\n");
+    m_unreadable = false;
+    load();
+}
+
 void IniFile::save() const {
     if (m_unreadable)
         throw Error(
@@ -177,6 +185,7 @@ double IniFile::readFloat(const QString& section, const QString& key, double def
 
 void IniFile::writeString(const QString& section, const QString& key, const QString& value) {
     checkWritable(section, key, value);
+    reload();
     const QString k = trimmedText(key);
     const QString v = trimmedText(value);
     Section* s = findSection(section);
@@ -235,6 +244,7 @@ QStringList IniFile::readSections() const {
 }
 
 void IniFile::eraseSection(const QString& section) {
+    reload();
     const QString n = trimmedText(section);
     const auto removed = std::erase_if(m_sections, [&](const Section& s) { return sameName(s.name, n); });
     if (removed > 0)
@@ -242,6 +252,7 @@ void IniFile::eraseSection(const QString& section) {
 }
 
 void IniFile::deleteKey(const QString& section, const QString& key) {
+    reload();
     Section* s = findSection(section);
     if (!s)
         return;

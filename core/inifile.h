@@ -11,12 +11,13 @@ namespace kv {
 // values are taken verbatim (only surrounding blanks dropped, no escapes,
 // no quotes removed), booleans are written "-1"/"0".
 //
-// The file is read once, when the object is made (UTF-8; a UTF-8 or UTF-16LE
-// byte-order mark is tolerated). Every write saves the whole file at once,
-// as UTF-8 through QSaveFile, creating missing folders, so a crash never
-// leaves half a file; comments, blank lines and the order of sections and
-// keys of the existing file are kept. A file that cannot be written raises
-// kv::Error.
+// The file is read when the object is made (UTF-8; a UTF-8 or UTF-16LE
+// byte-order mark is tolerated) and read again before every write, so two
+// objects on one file never drop each other's keys. Every write saves the
+// whole file at once, as UTF-8 through QSaveFile, creating missing folders,
+// so a crash never leaves half a file; comments, blank lines and the order
+// of sections and keys of the existing file are kept. A file that cannot be
+// written raises kv::Error.
 class IniFile {
 public:
     explicit IniFile(QString fileName);
@@ -58,6 +59,7 @@ private:
     };
 
     void load();
+    void reload();
     void save() const;
     Section* findSection(const QString& name);
     const Section* findSection(const QString& name) const;

@@ -107,6 +107,10 @@ QString Date_Stamp_Text(const QDate& day) {
     return QString::number(day.year()) + QString::number(day.month()) + QString::number(day.day());
 }
 
+QString Date_Stamp_Text(const QDateTime& at) {
+    return Date_Stamp_Text(at.date());
+}
+
 QString Date_Stamp_Text() {
     return Date_Stamp_Text(QDate::currentDate());
 }

@@ -30,6 +30,7 @@ QString Time_Stamp_Text(const QDateTime& at);
 // Year, month and day the same way (21 May 2023 → 2023521).
 QString Date_Stamp_Text();
 QString Date_Stamp_Text(const QDate& day);
+QString Date_Stamp_Text(const QDateTime& at);
 
 // The server date without its "/" marks when that leaves exactly eight characters, else "".
 QString Server_Date_Digits();

@@ -1,6 +1,7 @@
 #include "core/programstate.h"
 
 #include "core/clientconfig.h"
+#include "core/proglog.h"
 
 namespace kv {
 
@@ -26,6 +27,7 @@ ProgramState& programState() {
 void resetProgramWideState() {
     clientConfig() = ClientConfig{};
     programState() = ProgramState{};
+    clearLogSecrets();
 }
 
 } // namespace kv

@@ -183,6 +183,16 @@ TEST_F(IniFileTest, RewritingKeepsOrderCommentsAndBlankLines) {
     EXPECT_FALSE(ini.valueExists(QStringLiteral("Second"), QStringLiteral("A")));
 }
 
+TEST_F(IniFileTest, TwoObjectsOnOneFileKeepEachOthersKeys) {
+    IniFile first(path());
+    IniFile second(path());
+    first.writeString(QStringLiteral("Form"), QStringLiteral("Top"), QStringLiteral("1"));
+    second.writeString(QStringLiteral("Form"), QStringLiteral("Left"), QStringLiteral("2"));
+    first.writeString(QStringLiteral("Other"), QStringLiteral("K"), QStringLiteral("3"));
+    EXPECT_EQ(readBytes(path()), QByteArray("[Form]\nTop=1\nLeft=2\n[Other]\nK=3\n"));
+    EXPECT_EQ(first.readString(QStringLiteral("Form"), QStringLiteral("Left")), QStringLiteral("2"));
+}
+
 TEST_F(IniFileTest, WindowsLineBreaksStayWindowsLineBreaks) {
     writeBytes(path(), "[a]\r\nx=1\r\n");
     IniFile ini(path());

@@ -28,7 +28,12 @@ protected:
         programState().logOn = true;
         clearLogSecrets();
     }
-    void TearDown() override { clearLogSecrets(); }
+    void TearDown() override {
+        clearLogSecrets();
+        // Lines that worker threads handed to the main thread are delivered here, to no window.
+        programState().logWindowSink = nullptr;
+        QCoreApplication::processEvents();
+    }
 
     QString logFile(const QString& name) const { return dir.filePath(QStringLiteral("Temp/") + name); }
     QStringList linesOf(const QString& name) const {
@@ -162,6 +167,7 @@ TEST_F(ProgLogTest, ALogThatCannotBeWrittenRaises) {
 TEST(Stamps, CompactDateAndTimeTexts) {
     EXPECT_EQ(Time_Stamp_Text(QDateTime(may21, QTime(17, 9, 32, 45))), QStringLiteral("20235211793245"));
     EXPECT_EQ(Date_Stamp_Text(may21), QStringLiteral("2023521"));
+    EXPECT_EQ(Date_Stamp_Text(QDateTime(may21, QTime(17, 9, 32, 45))), QStringLiteral("2023521"));
     EXPECT_EQ(Time_Stamp_Text(QDateTime(QDate(2024, 12, 31), QTime(23, 59, 59, 999))),
               QStringLiteral("20241231235959999"));
     // Not unique across dates: 11 January and 1 November read the same.
