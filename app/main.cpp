@@ -1,6 +1,10 @@
 #include "core/application.h"
 #include "core/clientconfig.h"
-#include "core/interaction.h"
+#include "core/login.h"
+#include "core/programstate.h"
+#include "core/progresswindows.h"
+#include "core/session.h"
+#include "core/startup.h"
 
 #include <QMainWindow>
 
@@ -9,17 +13,19 @@ int main(int argc, char** argv) {
     QCoreApplication::setApplicationName(QStringLiteral("Kv_Client"));
 
     // The program folder is the executable's folder: Config/, FR/, Temp/ live there.
-    const kv::ClientConfigLoad config = kv::loadClientConfig(QCoreApplication::applicationDirPath() + QLatin1Char('/'));
-    if (!config.ok()) {
-        kv::interaction().showMessage(config.message);
-        return 1;
-    }
-    kv::clientConfig().restartCode = QStringLiteral("-1111");
+    kv::clientConfig().programFolder = QCoreApplication::applicationDirPath() + QLatin1Char('/');
+    kv::autoLoginOptions() = kv::readAutoLoginOptions();
 
     QMainWindow frame;
     frame.setObjectName(QStringLiteral("mf"));
-    frame.setWindowTitle(kv::clientConfig().programName);
+    if (!kv::Load_Client_Config_And_Login())
+        return 0;
+    kv::TF_PW pleaseWait;
+
+    frame.setWindowTitle(kv::clientConfig().programName + QStringLiteral("  -  ") + kv::Login_Session().displayName);
     frame.resize(1024, 700);
     frame.show();
-    return app.exec();
+    const int rc = kv::programState().terminating ? 0 : app.exec();
+    kv::writeAutoLoginOptions(kv::autoLoginOptions());
+    return rc;
 }

@@ -75,6 +75,18 @@ ClientConfigLoad loadClientConfig(const QString& programFolder) {
     config.ticketingServer = read("ticketing_remot_server_ip_port");
     config.ticketingUsername = read("ticketing_remot_server_username");
     config.ticketingPassword = read("ticketing_remot_server_password");
+    auto setting = [&](const char* key, QString& value) {
+        if (ini.valueExists(configSection, QLatin1String(key)))
+            value = read(key);
+    };
+    config.supportWord = ClientConfig().supportWord;
+    config.logWord = ClientConfig().logWord;
+    config.defaultUserName = ClientConfig().defaultUserName;
+    config.defaultPassword = ClientConfig().defaultPassword;
+    setting("support_word", config.supportWord);
+    setting("log_word", config.logWord);
+    setting("default_account_username", config.defaultUserName);
+    setting("default_account_password", config.defaultPassword);
 
     const QString codingText = read("Coding_Mode");
     bool ok = false;

@@ -515,7 +515,9 @@ void DataSet::setValue(int column, const QString& value) {
         return;
     setCell(r, column, value);
     ++m_version;
-    if (!controlsDisabled() && m_cursor >= 0)
+    if (controlsDisabled())
+        m_pendingReset = true;
+    else if (m_cursor >= 0)
         emit rowChanged(m_cursor);
     if (onFieldChange)
         onFieldChange(*this, column);
@@ -531,7 +533,9 @@ void DataSet::setValueAt(int row, int column, const QString& value) {
 void DataSet::append() {
     checkActive("Append");
     autoPost();
-    if (!controlsDisabled())
+    if (controlsDisabled())
+        m_pendingReset = true;
+    else
         emit rowAboutToBeInserted(recordCount());
     m_records.push_back(Record{});
     m_editBase = int(m_records.size()) - 1;
@@ -541,7 +545,9 @@ void DataSet::append() {
     m_state = State::Insert;
     ++m_version;
     const int row = recordCount() - 1;
-    if (!controlsDisabled())
+    if (controlsDisabled())
+        m_pendingReset = true;
+    else
         emit rowInserted(row);
     m_eof = m_bof = false;
     setCursor(row, false);
@@ -589,7 +595,9 @@ void DataSet::post() {
 void DataSet::cancel() {
     if (m_state == State::Insert) {
         const int row = m_cursor;
-        if (!controlsDisabled())
+        if (controlsDisabled())
+            m_pendingReset = true;
+        else
             emit rowAboutToBeRemoved(row);
         m_records.erase(m_records.begin() + m_editBase);
         if (!viewIsIdentity())
@@ -597,7 +605,9 @@ void DataSet::cancel() {
         m_state = State::Browse;
         m_editBase = -1;
         ++m_version;
-        if (!controlsDisabled())
+        if (controlsDisabled())
+            m_pendingReset = true;
+        else
             emit rowRemoved(row);
         setCursor(std::min(row, recordCount() - 1), false);
     } else if (m_state == State::Edit) {
@@ -605,7 +615,9 @@ void DataSet::cancel() {
         m_state = State::Browse;
         m_editBase = -1;
         ++m_version;
-        if (!controlsDisabled() && m_cursor >= 0)
+        if (controlsDisabled())
+            m_pendingReset = true;
+        else if (m_cursor >= 0)
             emit rowChanged(m_cursor);
     }
 }
@@ -624,13 +636,17 @@ void DataSet::deleteRecord() {
         beforeDelete(*this);
     const int row = m_cursor;
     const int base = baseRow(row);
-    if (!controlsDisabled())
+    if (controlsDisabled())
+        m_pendingReset = true;
+    else
         emit rowAboutToBeRemoved(row);
     m_records.erase(m_records.begin() + base);
     if (!viewIsIdentity())
         rebuildView();
     ++m_version;
-    if (!controlsDisabled())
+    if (controlsDisabled())
+        m_pendingReset = true;
+    else
         emit rowRemoved(row);
     m_eof = recordCount() == 0;
     setCursor(std::min(row, recordCount() - 1));

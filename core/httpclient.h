@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -23,6 +24,17 @@ public:
     static QByteArray postForm(const QString& url, const QStringList& lines);
     static Reply post(const QString& url, const QByteArray& body, const QByteArray& contentType);
     static Reply get(const QString& url);
+
+    // One part of a multipart/form-data post: a plain field, or a file part
+    // when `fileName` is set (the part then carries that name and its bytes).
+    struct FormPart {
+        QString name;
+        QByteArray data;
+        QString fileName;
+        QByteArray contentType; // file parts: application/octet-stream when empty
+    };
+    // Posts the parts, in order, as multipart/form-data.
+    static Reply postMultipart(const QString& url, const QList<FormPart>& parts);
 
     // The form body of a list of lines: each line as the percent-encoded name,
     // "=", the percent-encoded value (split at the first "="), joined by "&".

@@ -1,6 +1,7 @@
 #include "core/interaction.h"
 
 #include "core/confirmdialog.h"
+#include "core/programstate.h"
 
 #include <QApplication>
 #include <QDesktopServices>
@@ -76,7 +77,10 @@ public:
         return QFileDialog::getExistingDirectory(dialogParent(), caption, folder);
     }
 
-    bool openPath(const QString& path) override { return QDesktopServices::openUrl(QUrl::fromLocalFile(path)); }
+    bool openPath(const QString& path) override {
+        const QUrl url = path.contains(QLatin1String("://")) ? QUrl(path) : QUrl::fromLocalFile(path);
+        return QDesktopServices::openUrl(url);
+    }
 
     bool startProgram(const QString& program, const QStringList& arguments, const QString& workingFolder) override {
         return QProcess::startDetached(program, arguments, workingFolder);
@@ -102,9 +106,14 @@ Interaction* setInteraction(Interaction* replacement) {
     return previous;
 }
 
+void endProgram() {
+    programState().terminating = true;
+    interaction().terminateProgram();
+}
+
 void restartProgram() {
     interaction().startProgram(QCoreApplication::applicationFilePath());
-    interaction().terminateProgram();
+    endProgram();
 }
 
 } // namespace kv

@@ -47,6 +47,9 @@ Interaction& interaction();
 // Installs another interaction (tests) and returns the previous one; nullptr restores the Qt one.
 Interaction* setInteraction(Interaction* replacement);
 
+// Asks the program to end once control returns to the event loop (or at
+// once, when the loop has not started yet: program entry checks the flag).
+void endProgram();
 // Starts a fresh copy of this program and asks this one to end.
 void restartProgram();
 

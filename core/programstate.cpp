@@ -2,6 +2,7 @@
 
 #include "core/clientconfig.h"
 #include "core/proglog.h"
+#include "core/session.h"
 
 namespace kv {
 
@@ -27,6 +28,7 @@ ProgramState& programState() {
 void resetProgramWideState() {
     clientConfig() = ClientConfig{};
     programState() = ProgramState{};
+    Login_Session() = LoginSession{};
     clearLogSecrets();
 }
 

@@ -257,6 +257,22 @@ TEST(DataSetModel, PassesQtModelTesterThroughLoadsEditsFiltersAndClose) {
     EXPECT_EQ(model.columnCount(), 0);
 }
 
+TEST(DataSetModel, RowsAddedWhileControlsAreDetachedReachTheGridAfterwards) {
+    DataSet ds;
+    ds.addField("nu");
+    ds.open();
+    DataSetModel model(&ds);
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    {
+        ControlsDisabled off(ds);
+        ds.appendRecord({"reza"});
+        ds.appendRecord({"maryam"});
+        EXPECT_EQ(model.rowCount(), 0);
+    }
+    EXPECT_EQ(model.rowCount(), 2);
+    EXPECT_EQ(model.data(model.index(1, 0)).toString(), "maryam");
+}
+
 TEST(FieldBinder, EditorsFollowTheCursorAndWriteBack) {
     DataSet ds;
     fillInsurers(ds);

@@ -239,7 +239,7 @@ struct FixtureServer::Impl {
 
     void start(int wantedPort);
     void stop();
-    void serve(const httplib::Request& in, httplib::Response& out);
+    void serve(const httplib::Request& in, const httplib::ContentReader& reader, httplib::Response& out);
     Reply choose(const Request& request);
     std::optional<Reply> fromFolder(const Request& request);
     bool waitFor(int milliseconds);
@@ -252,7 +252,11 @@ void FixtureServer::Impl::start(int wantedPort) {
 
     http.set_socket_options(reuseAddressOnly);
     http.set_keep_alive_timeout(1);
-    http.Post(".*", [this](const httplib::Request& in, httplib::Response& out) { serve(in, out); });
+    // The body is read here rather than by the library so that the parts of
+    // a multipart post keep the order in which they were sent.
+    http.Post(".*", [this](const httplib::Request& in, httplib::Response& out, const httplib::ContentReader& reader) {
+        serve(in, reader, out);
+    });
 
     const std::string host = "127.0.0.1";
     if (wantedPort == 0) {
@@ -339,13 +343,35 @@ Reply FixtureServer::Impl::choose(const Request& request) {
     return defaultReply;
 }
 
-void FixtureServer::Impl::serve(const httplib::Request& in, httplib::Response& out) {
+void FixtureServer::Impl::serve(const httplib::Request& in, const httplib::ContentReader& reader,
+                                httplib::Response& out) {
     const int mode = codingMode.load();
     Request request;
     request.path = QString::fromStdString(in.path);
     request.contentType = QByteArray::fromStdString(in.get_header_value("Content-Type"));
-    request.body = QByteArray::fromStdString(in.body);
-    const bool decoded = decodeForm(request.body, mode, request.fields);
+    bool decoded = true;
+    if (in.is_multipart_form_data()) {
+        reader(
+            [&](const httplib::MultipartFormData& header) {
+                request.parts.append({QString::fromStdString(header.name), QString::fromStdString(header.filename),
+                                      QByteArray::fromStdString(header.content_type), QByteArray()});
+                return true;
+            },
+            [&](const char* data, size_t length) {
+                if (!request.parts.isEmpty())
+                    request.parts.last().data.append(data, qsizetype(length));
+                return true;
+            });
+        for (const FormPart& part : request.parts)
+            request.fields.append(
+                {part.name, part.fileName.isEmpty() ? QString::fromUtf8(part.data) : part.fileName});
+    } else {
+        reader([&](const char* data, size_t length) {
+            request.body.append(data, qsizetype(length));
+            return true;
+        });
+        decoded = decodeForm(request.body, mode, request.fields);
+    }
     {
         std::lock_guard lock(mutex);
         requests.append(request);

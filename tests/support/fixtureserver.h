@@ -15,12 +15,23 @@ namespace kv::test {
 using NameValue = std::pair<QString, QString>;
 using Row = QList<NameValue>;
 
+// One part of a multipart/form-data request.
+struct FormPart {
+    QString name;
+    QString fileName;        // empty for a plain field
+    QByteArray contentType;
+    QByteArray data;
+};
+
 // A request as the server received it, with the wire coding undone.
 struct Request {
     QString path;
     QByteArray contentType;
-    QByteArray body;         // the raw form body
-    QList<NameValue> fields; // in the order they were posted
+    QByteArray body;         // the raw form body (empty for multipart requests)
+    // In the order they were posted. For a multipart request: one per part,
+    // the part's text, or the file name for a file part.
+    QList<NameValue> fields;
+    QList<FormPart> parts;   // multipart requests only, in the order posted
 
     // The value of the first field of that name (exact case), empty when absent.
     QString field(const QString& name) const;
