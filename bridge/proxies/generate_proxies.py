@@ -1,0 +1,419 @@
+#!/usr/bin/env python3
+"""Generates the value-object proxies of the SDK from its schema files.
+
+One schema (see sdk.schema for the format) gives three outputs, so that they cannot drift apart:
+the C++ proxy classes of libTolvane, the C# classes of the tests' stand-in assembly, and a C++
+table of the schema that the tests check the compiled stand-in against by reflection.
+
+    generate_proxies.py --schema sdk.schema [--schema more.schema ...]
+        [--emit more.schema] --cpp-header H --cpp-source S --header-name bridge/proxies/x.h
+        [--include bridge/proxies/sdkproxies.h] [--export-macro TOLVANE_API]
+    generate_proxies.py --schema ... --csharp datamodel.cs
+    generate_proxies.py --schema ... --table table.cpp --table-include h [--table-include h ...]
+
+Every schema given is read; C++ proxies are written for the classes and arrays of the --emit
+files only (all of them when none is given), the others being known only by name.
+"""
+
+import argparse
+import os
+import re
+import sys
+
+NAMESPACE = "SDK.DataModel"
+IDENTIFIER = re.compile(r"^[A-Za-z_][A-Za-z0-9_]*$")
+PLAIN_KINDS = ("text", "integer", "datetime", "bytes", "namespaces")
+REFERENCE_KINDS = ("object", "array", "list")
+NULLABLE_TYPES = ("Integer", "Boolean", "Double", "TDateTime")
+
+CSHARP_KEYWORDS = set(
+    """abstract as base bool break byte case catch char checked class const continue decimal default
+    delegate do double else enum event explicit extern false finally fixed float for foreach goto if
+    implicit in int interface internal is lock long namespace new null object operator out override
+    params private protected public readonly ref return sbyte sealed short sizeof stackalloc static
+    string struct switch this throw true try typeof uint ulong unchecked unsafe ushort using virtual
+    void volatile while""".split()
+)
+
+
+class SchemaError(Exception):
+    pass
+
+
+class Property:
+    def __init__(self, name, kind, type_, where):
+        self.name, self.kind, self.type, self.where = name, kind, type_, where
+
+
+class Class:
+    def __init__(self, name, base, variant_constructor, source, where):
+        self.name, self.base, self.variant_constructor = name, base, variant_constructor
+        self.source, self.where = source, where
+        self.properties = []
+
+    def sorted_properties(self):
+        return sorted(self.properties, key=lambda p: p.name.lower())
+
+
+class Schema:
+    def __init__(self):
+        self.classes = {}  # name -> Class, in order of reading
+        self.arrays = []  # (element name, source, where)
+
+    def read(self, path):
+        current = None
+        with open(path, encoding="utf-8") as f:
+            for number, raw in enumerate(f, 1):
+                where = "%s:%d" % (path, number)
+                line = raw.split("#", 1)[0].rstrip()
+                if not line.strip():
+                    continue
+                words = line.split()
+                indented = line[0].isspace()
+                if not indented and words[0] == "class":
+                    current = self._read_class(words[1:], path, where)
+                elif not indented and words[0] == "array":
+                    if len(words) != 2 or not IDENTIFIER.match(words[1]):
+                        raise SchemaError("%s: expected 'array <Class>'" % where)
+                    self.arrays.append((words[1], path, where))
+                    current = None
+                elif indented and current is not None:
+                    current.properties.append(self._read_property(words, where))
+                else:
+                    raise SchemaError("%s: cannot read %r" % (where, line.strip()))
+
+    def _read_class(self, words, path, where):
+        if not words or not IDENTIFIER.match(words[0]):
+            raise SchemaError("%s: expected 'class <Name> [: <Base>] [variant-constructor]'" % where)
+        name, rest, base, variant = words[0], words[1:], None, False
+        if rest[:1] == [":"]:
+            if len(rest) < 2 or not IDENTIFIER.match(rest[1]):
+                raise SchemaError("%s: expected a base class after ':'" % where)
+            base, rest = rest[1], rest[2:]
+        if rest == ["variant-constructor"]:
+            variant, rest = True, []
+        if rest:
+            raise SchemaError("%s: unexpected %r" % (where, " ".join(rest)))
+        if name in self.classes:
+            raise SchemaError("%s: class %s is declared twice" % (where, name))
+        self.classes[name] = Class(name, base, variant, path, where)
+        return self.classes[name]
+
+    def _read_property(self, words, where):
+        name = words[0]
+        if not IDENTIFIER.match(name):
+            raise SchemaError("%s: %r is not a property name" % (where, name))
+        if len(words) == 2 and words[1] in PLAIN_KINDS:
+            return Property(name, words[1], None, where)
+        if len(words) == 3 and words[1] == "nullable" and words[2] in NULLABLE_TYPES:
+            return Property(name, "nullable", words[2], where)
+        if len(words) == 3 and words[1] in REFERENCE_KINDS and IDENTIFIER.match(words[2]):
+            return Property(name, words[1], words[2], where)
+        raise SchemaError("%s: cannot read the property %r" % (where, " ".join(words)))
+
+    def check(self):
+        array_elements = [a[0] for a in self.arrays]
+        for element, _, where in self.arrays:
+            if element not in self.classes:
+                raise SchemaError("%s: array of the unknown class %s" % (where, element))
+            if array_elements.count(element) > 1:
+                raise SchemaError("%s: array of %s is declared twice" % (where, element))
+        for cls in self.classes.values():
+            seen = set()
+            base = cls.base
+            chain = [cls.name]
+            while base is not None:
+                if base not in self.classes:
+                    raise SchemaError("%s: unknown base class %s" % (cls.where, base))
+                if base in chain:
+                    raise SchemaError("%s: class %s derives from itself" % (cls.where, cls.name))
+                chain.append(base)
+                base = self.classes[base].base
+            inherited = {p.name for b in chain[1:] for p in self.classes[b].properties}
+            for p in cls.properties:
+                if p.name in seen:
+                    raise SchemaError("%s: property %s is listed twice" % (p.where, p.name))
+                seen.add(p.name)
+                if p.name == cls.name:
+                    raise SchemaError("%s: a property may not bear its class's name" % p.where)
+                if p.name in inherited:
+                    raise SchemaError("%s: %s is already a property of a base class" % (p.where, p.name))
+                if p.kind in ("object", "list") and p.type not in self.classes:
+                    raise SchemaError("%s: unknown class %s" % (p.where, p.type))
+                if p.kind == "array" and p.type not in array_elements:
+                    raise SchemaError("%s: no 'array %s' is declared" % (p.where, p.type))
+
+    def ordered_classes(self, sources=None):
+        """Classes of the given sources, each base before the classes derived from it."""
+        done, ordered = set(), []
+
+        def visit(cls):
+            if cls.name in done:
+                return
+            if cls.base:
+                visit(self.classes[cls.base])
+            done.add(cls.name)
+            ordered.append(cls)
+
+        for cls in self.classes.values():
+            visit(cls)
+        return [c for c in ordered if sources is None or c.source in sources]
+
+    def ordered_arrays(self, sources=None):
+        return [a[0] for a in self.arrays if sources is None or a[1] in sources]
+
+    def has_derived(self, name):
+        return any(c.base == name for c in self.classes.values())
+
+
+# --- C++ -------------------------------------------------------------------------------------
+
+
+def cpp_value_type(p):
+    if p.kind == "text":
+        return "std::u16string"
+    if p.kind == "integer":
+        return "int32_t"
+    if p.kind == "datetime":
+        return "TDateTime"
+    if p.kind == "nullable":
+        return "Nullable<%s>" % {"Integer": "int32_t", "Boolean": "bool", "Double": "double",
+                                 "TDateTime": "TDateTime"}[p.type]
+    if p.kind == "bytes":
+        return "IClrByteArray"
+    if p.kind == "namespaces":
+        return "IClrXmlSerializerNamespaces"
+    if p.kind == "object":
+        return "I%s" % p.type
+    if p.kind == "array":
+        return "I%sArray" % p.type
+    if p.kind == "list":
+        return "IList<I%s>" % p.type
+    raise AssertionError(p.kind)
+
+
+def cpp_parameter(p):
+    t = cpp_value_type(p)
+    return t if t in ("int32_t", "TDateTime") else "const %s&" % t
+
+
+def cpp_getter_body(p):
+    n = '"%s"' % p.name
+    if p.kind == "nullable":
+        return "getNullable%s(%s)" % ({"Integer": "Integer", "Boolean": "Boolean", "Double": "Double",
+                                       "TDateTime": "DateTime"}[p.type], n)
+    simple = {"text": "getText", "integer": "getInteger", "datetime": "getDateTime", "bytes": "getByteArray",
+              "namespaces": "getNamespaces"}
+    if p.kind in simple:
+        return "%s(%s)" % (simple[p.kind], n)
+    if p.kind == "object":
+        return "getObject<T%s>(%s)" % (p.type, n)
+    if p.kind == "array":
+        return "getArray<T%sArray>(%s)" % (p.type, n)
+    return "getList<I%s>(%s)" % (p.type, n)
+
+
+def cpp_setter_body(p):
+    n = '"%s"' % p.name
+    if p.kind == "nullable":
+        return "setNullable%s(%s, Value)" % ({"Integer": "Integer", "Boolean": "Boolean", "Double": "Double",
+                                              "TDateTime": "DateTime"}[p.type], n)
+    simple = {"text": "setText", "integer": "setInteger", "datetime": "setDateTime", "bytes": "setByteArray",
+              "namespaces": "setNamespaces", "list": "setList"}
+    if p.kind in simple:
+        return "%s(%s, Value)" % (simple[p.kind], n)
+    if p.kind == "object":
+        return "setObject(%s, Value.get())" % n
+    return "setArray(%s, Value.get())" % n
+
+
+def write_cpp(schema, emit, header_path, source_path, header_name, includes, export):
+    classes = schema.ordered_classes(emit)
+    arrays = schema.ordered_arrays(emit)
+    api = export + " " if export else ""
+    banner = "// Generated by generate_proxies.py from %s; do not edit.\n" % ", ".join(
+        os.path.basename(s) for s in sorted(emit or {c.source for c in schema.classes.values()}))
+
+    h = [banner, "#pragma once\n\n"]
+    for inc in ["bridge/proxies/clrbaseobject.h", "bridge/proxies/clrgenericlist.h",
+                "bridge/proxies/clrobjectarray.h"] + includes:
+        h.append('#include "%s"\n' % inc)
+    h.append("\n#include <cstdint>\n#include <memory>\n#include <string>\n#include <string_view>\n\n")
+    h.append("namespace kv {\n\n")
+    for c in classes:
+        h.append("class T%s;\nusing I%s = std::shared_ptr<T%s>;\n" % (c.name, c.name, c.name))
+    for a in arrays:
+        h.append("class T%sArray;\nusing I%sArray = std::shared_ptr<T%sArray>;\n" % (a, a, a))
+
+    for c in classes:
+        base = "T%s" % c.base if c.base else "TClrBaseObject"
+        h.append("\n// %s.%s\n" % (NAMESPACE, c.name))
+        h.append("class %sT%s : public %s {\npublic:\n" % (api, c.name, base))
+        h.append('    static constexpr std::string_view DotNetTypeName = "%s.%s";\n' % (NAMESPACE, c.name))
+        h.append('    static constexpr std::string_view ClassName = "CIS.T%s";\n\n' % c.name)
+        h.append("    T%s();\n" % c.name)
+        h.append("    explicit T%s(const ClrObject& AIntf);\n" % c.name)
+        if c.variant_constructor:
+            h.append("    explicit T%s(const ClrValue& dotNetObject);\n" % c.name)
+        h.append("    static I%s Create();\n" % c.name)
+        h.append("    static I%s Create(const ClrObject& AIntf);\n" % c.name)
+        props = c.sorted_properties()
+        if props:
+            h.append("\n")
+        for p in props:
+            h.append("    %s Get_%s() const;\n" % (cpp_value_type(p), p.name))
+            h.append("    void Set_%s(%s Value);\n" % (p.name, cpp_parameter(p)))
+        if schema.has_derived(c.name):
+            h.append("\nprotected:\n    // For the derived kinds, each of which makes an object of its own type.\n")
+            h.append("    explicit T%s(ClrTypeName typeName);\n" % c.name)
+        h.append("};\n")
+
+    for a in arrays:
+        h.append("\n// %s.%s[]\n" % (NAMESPACE, a))
+        h.append("class %sT%sArray : public TClrTypedObjectArray<T%s> {\npublic:\n" % (api, a, a))
+        h.append('    static constexpr std::string_view DotNetTypeName = "%s.%s[]";\n' % (NAMESPACE, a))
+        h.append('    static constexpr std::string_view ClassName = "CIS.T%sArray";\n\n' % a)
+        h.append("    using TClrTypedObjectArray::TClrTypedObjectArray;\n")
+        h.append("    static I%sArray Create(int32_t Length) { return std::make_shared<T%sArray>(Length); }\n"
+                 % (a, a))
+        h.append("    static I%sArray Create(const ClrObject& AIntf) { return std::make_shared<T%sArray>(AIntf); }\n"
+                 % (a, a))
+        h.append("    static I%sArray Create(const ClrValue& ArrObj) { return std::make_shared<T%sArray>(ArrObj); }\n"
+                 % (a, a))
+        h.append("};\n")
+    h.append("\n} // namespace kv\n")
+
+    s = [banner, '#include "%s"\n\nnamespace kv {\n' % header_name]
+    for c in classes:
+        base = "T%s" % c.base if c.base else "TClrBaseObject"
+        name = "T%s" % c.name
+        s.append("\n// %s\n\n" % name)
+        if c.base:
+            s.append("%s::%s() : %s(ClrTypeName{DotNetTypeName}) {}\n" % (name, name, base))
+        else:
+            s.append("%s::%s() : %s(DotNetTypeName) {}\n" % (name, name, base))
+        s.append("%s::%s(const ClrObject& AIntf) : %s(AIntf) {}\n" % (name, name, base))
+        if c.variant_constructor:
+            s.append("%s::%s(const ClrValue& dotNetObject) : %s(dotNetObject) {}\n" % (name, name, base))
+        if schema.has_derived(c.name):
+            init = "%s(typeName)" % base if c.base else "TClrBaseObject(typeName.name)"
+            s.append("%s::%s(ClrTypeName typeName) : %s {}\n" % (name, name, init))
+        s.append("I%s %s::Create() {\n    return std::make_shared<%s>();\n}\n" % (c.name, name, name))
+        s.append("I%s %s::Create(const ClrObject& AIntf) {\n    return std::make_shared<%s>(AIntf);\n}\n"
+                 % (c.name, name, name))
+        for p in c.sorted_properties():
+            s.append("\n%s %s::Get_%s() const {\n    return %s;\n}\n"
+                     % (cpp_value_type(p), name, p.name, cpp_getter_body(p)))
+            s.append("void %s::Set_%s(%s Value) {\n    %s;\n}\n"
+                     % (name, p.name, cpp_parameter(p), cpp_setter_body(p)))
+    s.append("\n} // namespace kv\n")
+
+    write(header_path, "".join(h))
+    write(source_path, "".join(s))
+
+
+# --- C# --------------------------------------------------------------------------------------
+
+
+def csharp_name(name):
+    return "@" + name if name in CSHARP_KEYWORDS else name
+
+
+def csharp_type(p):
+    simple = {"text": "global::System.String", "integer": "global::System.Int32",
+              "datetime": "global::System.DateTime", "bytes": "global::System.Byte[]",
+              "namespaces": "global::System.Xml.Serialization.XmlSerializerNamespaces"}
+    if p.kind in simple:
+        return simple[p.kind]
+    if p.kind == "nullable":
+        return "global::System.Nullable<global::System.%s>" % {"Integer": "Int32", "Boolean": "Boolean",
+                                                               "Double": "Double", "TDateTime": "DateTime"}[p.type]
+    if p.kind == "object":
+        return "global::%s.%s" % (NAMESPACE, p.type)
+    if p.kind == "array":
+        return "global::%s.%s[]" % (NAMESPACE, p.type)
+    return "global::System.Collections.Generic.List<global::%s.%s>" % (NAMESPACE, p.type)
+
+
+def write_csharp(schema, path):
+    out = ["// Generated by generate_proxies.py; do not edit.\n",
+           "// The value objects of the stand-in SDK: names and types only, every value unset.\n\n",
+           "namespace %s\n{\n" % NAMESPACE]
+    for c in schema.ordered_classes():
+        base = " : global::%s.%s" % (NAMESPACE, c.base) if c.base else ""
+        out.append("    public class %s%s\n    {\n" % (csharp_name(c.name), base))
+        for p in c.sorted_properties():
+            out.append("        public %s %s { get; set; }\n" % (csharp_type(p), csharp_name(p.name)))
+        out.append("    }\n\n")
+    out.append("}\n")
+    write(path, "".join(out))
+
+
+# --- Schema table for the tests --------------------------------------------------------------
+
+
+def write_table(schema, path, includes):
+    out = ["// Generated by generate_proxies.py; do not edit.\n"]
+    for inc in includes:
+        out.append('#include "%s"\n' % inc)
+    out.append("\nnamespace kv {\n\nconst std::vector<SchemaClass>& schemaClasses() {\n")
+    out.append("    static const std::vector<SchemaClass> classes = {\n")
+    for c in schema.ordered_classes():
+        props = ", ".join('{"%s", "%s", "%s"}' % (p.name, p.kind, p.type or "") for p in c.sorted_properties())
+        out.append('        {"%s", "%s", %s, {%s},\n         [] { return T%s::Create()->GetType(); }},\n'
+                   % (c.name, c.base or "", "true" if c.variant_constructor else "false", props, c.name))
+    out.append("    };\n    return classes;\n}\n\n")
+    out.append("const std::vector<SchemaArray>& schemaArrays() {\n")
+    out.append("    static const std::vector<SchemaArray> arrays = {\n")
+    for a in schema.ordered_arrays():
+        out.append('        {"%s", [] { return T%sArray::Create(0)->GetDefaultInterface().typeName(); }},\n' % (a, a))
+    out.append("    };\n    return arrays;\n}\n\n} // namespace kv\n")
+    write(path, "".join(out))
+
+
+def write(path, text):
+    # Unchanged output keeps its time stamp, so nothing rebuilds for nothing.
+    if os.path.exists(path):
+        with open(path, encoding="utf-8") as f:
+            if f.read() == text:
+                return
+    os.makedirs(os.path.dirname(os.path.abspath(path)), exist_ok=True)
+    with open(path, "w", encoding="utf-8") as f:
+        f.write(text)
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser.add_argument("--schema", action="append", required=True)
+    parser.add_argument("--emit", action="append")
+    parser.add_argument("--cpp-header")
+    parser.add_argument("--cpp-source")
+    parser.add_argument("--header-name")
+    parser.add_argument("--include", action="append", default=[])
+    parser.add_argument("--export-macro", default="")
+    parser.add_argument("--csharp")
+    parser.add_argument("--table")
+    parser.add_argument("--table-include", action="append", default=[])
+    args = parser.parse_args()
+
+    schema = Schema()
+    try:
+        for path in args.schema:
+            schema.read(path)
+        schema.check()
+    except (SchemaError, OSError) as e:
+        sys.exit("generate_proxies.py: %s" % e)
+
+    emit = set(args.emit) if args.emit else None
+    if args.cpp_header:
+        if not (args.cpp_source and args.header_name):
+            sys.exit("generate_proxies.py: --cpp-header needs --cpp-source and --header-name")
+        write_cpp(schema, emit, args.cpp_header, args.cpp_source, args.header_name, args.include, args.export_macro)
+    if args.csharp:
+        write_csharp(schema, args.csharp)
+    if args.table:
+        write_table(schema, args.table, args.table_include)
+
+
+if __name__ == "__main__":
+    main()

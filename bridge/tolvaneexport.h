@@ -1,0 +1,4 @@
+#pragma once
+
+// libTolvane.so hides every symbol but those marked here.
+#define TOLVANE_API __attribute__((visibility("default")))
