@@ -11,7 +11,6 @@
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -22,7 +21,7 @@ namespace {
 
 const QString configSection = QStringLiteral("config");
 
-struct BoxSpec {
+struct EditBox {
     const char* name;
     const char* key;
     const char* toolTip;
@@ -30,7 +29,7 @@ struct BoxSpec {
 };
 
 // In the order the editor shows them and Save writes them.
-const BoxSpec boxSpecs[] = {
+const EditBox editBoxes[] = {
     {"E_Program_Name", "Program_Name", "Program Name", "#ffff00"},
     {"E_Codeing_Mode", "Coding_Mode", "Codeing Mode 0 or 1 or 2", "#ffff00"},
     {"E_Port_01", "Port_01", "URL linke", nullptr},
@@ -69,7 +68,8 @@ QString validCodingModeText(const QString& text) {
 }
 
 QString Tconfig_f::configFilePath() {
-    return QFileInfo(clientConfig().programFolder + QStringLiteral("Config/Client_Config.ini")).absoluteFilePath();
+    return QFileInfo(clientConfig().programFolder + QStringLiteral("Config/Client_Config.ini"))
+        .absoluteFilePath();
 }
 
 Tconfig_f::Tconfig_f(const QString& filePath, QWidget* parent) : QDialog(parent), m_filePath(filePath) {
@@ -78,10 +78,10 @@ Tconfig_f::Tconfig_f(const QString& filePath, QWidget* parent) : QDialog(parent)
     setModal(true);
 
     auto* boxes = new QFormLayout;
-    for (const BoxSpec& spec : boxSpecs) {
-        QLineEdit* box = addBox(QLatin1String(spec.name), QLatin1String(spec.key), QLatin1String(spec.toolTip),
-                                spec.colour);
-        boxes->addRow(QLatin1String(spec.key), box);
+    for (const EditBox& entry : editBoxes) {
+        QLineEdit* box = addBox(QLatin1String(entry.name), QLatin1String(entry.key),
+                                QLatin1String(entry.toolTip), entry.colour);
+        boxes->addRow(QLatin1String(entry.key), box);
     }
     m_codingMode = m_boxes.value(QStringLiteral("Coding_Mode"));
 
@@ -127,7 +127,8 @@ Tconfig_f::Tconfig_f(const QString& filePath, QWidget* parent) : QDialog(parent)
         it.value()->setText(ini.readString(configSection, it.key()));
 }
 
-QLineEdit* Tconfig_f::addBox(const QString& name, const QString& key, const QString& toolTip, const char* colour) {
+QLineEdit* Tconfig_f::addBox(const QString& name, const QString& key, const QString& toolTip,
+                             const char* colour) {
     auto* box = new QLineEdit(this);
     box->setObjectName(name);
     box->setToolTip(toolTip);
@@ -193,7 +194,7 @@ void Tconfig_f::save() {
     try {
         writeClientConfig(m_filePath, values);
     } catch (const Error& e) {
-        // Nothing was saved: stay open so the values are not lost.
+        // The file could not be written: stay open so the values are not lost.
         interaction().showError(e.message());
         return;
     }

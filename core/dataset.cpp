@@ -10,12 +10,46 @@ namespace kv {
 
 namespace {
 
-// Row layout inside one QString: two units for the cell count, two units per
-// cell for its end offset, then the cells' text back to back.
-inline quint32 readU32(const QChar* p) { return quint32(p[0].unicode()) | (quint32(p[1].unicode()) << 16); }
-inline void writeU32(QChar* p, quint32 v) {
-    p[0] = QChar(char16_t(v & 0xFFFF));
-    p[1] = QChar(char16_t(v >> 16));
+// Row layout inside one QString: unit 0 holds the cell count, its top bit set
+// when the end offsets take two units each (rows of 64K characters or more);
+// then one end offset per cell; then the cells' text back to back.
+struct RowHeader {
+    quint32 count;
+    bool wide;
+    qsizetype textStart;
+};
+
+inline RowHeader rowHeader(const QChar* p) {
+    const quint32 unit = p[0].unicode();
+    const bool wide = unit & 0x8000;
+    const quint32 n = unit & 0x7FFF;
+    return {n, wide, qsizetype(1 + n * (wide ? 2 : 1))};
+}
+
+inline quint32 cellEnd(const QChar* p, const RowHeader& h, quint32 i) {
+    if (!h.wide)
+        return p[1 + i].unicode();
+    return quint32(p[1 + 2 * i].unicode()) | (quint32(p[2 + 2 * i].unicode()) << 16);
+}
+
+// One row from the cells' end offsets and their text.
+QString assembleRow(const std::vector<quint32>& ends, const char16_t* text, size_t length) {
+    const quint32 n = quint32(ends.size());
+    const bool wide = length > 0xFFFF;
+    const qsizetype start = qsizetype(1 + n * (wide ? 2 : 1));
+    QString row(start + qsizetype(length), Qt::Uninitialized);
+    QChar* p = row.data();
+    p[0] = QChar(char16_t(n | (wide ? 0x8000 : 0)));
+    for (quint32 i = 0; i < n; ++i) {
+        if (wide) {
+            p[1 + 2 * i] = QChar(char16_t(ends[i] & 0xFFFF));
+            p[2 + 2 * i] = QChar(char16_t(ends[i] >> 16));
+        } else {
+            p[1 + i] = QChar(char16_t(ends[i]));
+        }
+    }
+    std::copy(text, text + length, reinterpret_cast<char16_t*>(p + start));
+    return row;
 }
 
 QString keyOf(QStringView name) { return name.toString().toLower(); }
@@ -402,42 +436,32 @@ bool DataSet::locate(const QStringList& fields, const QStringList& values, int o
 // ---------------------------------------------------------------- records
 
 DataSet::Record DataSet::makeRecord(const std::vector<QString>& values) {
-    const quint32 n = quint32(values.size());
-    qsizetype text = 0;
-    for (const auto& v : values)
-        text += v.size();
-    Record r;
-    r.data.resize(qsizetype(2 + 2 * n) + text);
-    QChar* p = r.data.data();
-    writeU32(p, n);
-    quint32 end = 0;
-    QChar* out = p + 2 + 2 * n;
-    for (quint32 i = 0; i < n; ++i) {
-        const QString& v = values[i];
-        std::copy(v.constData(), v.constData() + v.size(), out);
-        out += v.size();
-        end += quint32(v.size());
-        writeU32(p + 2 + 2 * i, end);
+    std::vector<quint32> ends;
+    ends.reserve(values.size());
+    std::u16string text;
+    for (const auto& v : values) {
+        text.append(reinterpret_cast<const char16_t*>(v.constData()), size_t(v.size()));
+        ends.push_back(quint32(text.size()));
     }
-    return r;
+    return Record{assembleRow(ends, text.data(), text.size())};
 }
 
 QStringView DataSet::cellView(const Record& r, int column) const {
     if (r.data.isEmpty())
         return {};
     const QChar* p = r.data.constData();
-    const quint32 n = readU32(p);
-    if (quint32(column) >= n)
+    const RowHeader h = rowHeader(p);
+    if (quint32(column) >= h.count)
         return {};
-    const quint32 begin = column == 0 ? 0 : readU32(p + 2 + 2 * (column - 1));
-    const quint32 end = readU32(p + 2 + 2 * column);
-    return QStringView(p + 2 + 2 * n + begin, qsizetype(end - begin));
+    const quint32 begin = column == 0 ? 0 : cellEnd(p, h, quint32(column - 1));
+    const quint32 end = cellEnd(p, h, quint32(column));
+    return QStringView(p + h.textStart + begin, qsizetype(end - begin));
 }
 
 QString DataSet::cell(const Record& r, int column) const { return cellView(r, column).toString(); }
 
 void DataSet::setCell(Record& r, int column, const QString& value) {
-    const quint32 n = r.data.isEmpty() ? 0 : readU32(r.data.constData());
+    const quint32 n = r.data.isEmpty() ? 0 : rowHeader(r.data.constData()).count;
     std::vector<QString> values(std::max<size_t>(n, size_t(column) + 1));
     for (quint32 i = 0; i < n; ++i)
         values[i] = cell(r, int(i));
@@ -894,6 +918,7 @@ void DataSet::Loader::abandon() {
     if (!m_wasActive && m_ds.isActive())
         m_ds.close();
     m_nameCache.clear();
+    m_lastKeys.clear();
     m_rows = 0;
     ++m_ds.m_version;
 }
@@ -911,24 +936,34 @@ DataSet::Loader::~Loader() {
 }
 
 int DataSet::Loader::column(std::string_view utf8Name) {
+    // Rows of one answer nearly always repeat their keys in the same order.
+    if (m_position < m_lastKeys.size() && m_lastKeys[m_position].first == utf8Name)
+        return m_lastKeys[m_position++].second;
     const QByteArray key = QByteArray::fromRawData(utf8Name.data(), qsizetype(utf8Name.size()));
+    int index = -1;
     auto it = m_nameCache.constFind(key);
-    if (it != m_nameCache.constEnd())
-        return it.value();
-    const QString name = QString::fromUtf8(utf8Name.data(), qsizetype(utf8Name.size()));
-    int index = m_ds.fieldIndex(name);
-    if (index < 0) {
-        index = m_ds.addField(name);
-        if (!m_ds.isActive())
-            m_ds.open();
+    if (it != m_nameCache.constEnd()) {
+        index = it.value();
+    } else {
+        const QString name = QString::fromUtf8(utf8Name.data(), qsizetype(utf8Name.size()));
+        index = m_ds.fieldIndex(name);
+        if (index < 0) {
+            index = m_ds.addField(name);
+            if (!m_ds.isActive())
+                m_ds.open();
+        }
+        if (size_t(index) >= m_cells.size())
+            m_cells.resize(size_t(index) + 1);
+        m_nameCache.insert(QByteArray(utf8Name.data(), qsizetype(utf8Name.size())), index);
     }
-    if (size_t(index) >= m_cells.size())
-        m_cells.resize(size_t(index) + 1);
-    m_nameCache.insert(QByteArray(utf8Name.data(), qsizetype(utf8Name.size())), index);
+    if (m_position >= m_lastKeys.size())
+        m_lastKeys.resize(m_position + 1);
+    m_lastKeys[m_position++] = {std::string(utf8Name), index};
     return index;
 }
 
 void DataSet::Loader::beginRow() {
+    m_position = 0;
     for (auto& c : m_cells)
         c = Cell{};
 }
@@ -980,20 +1015,14 @@ void DataSet::Loader::endRow() {
     while (n > 0 && !m_cells[n - 1].set)
         --n;
     m_scratch.clear();
-    m_scratch.resize(2 + 2 * n);
+    m_ends.resize(n);
     for (size_t i = 0; i < n; ++i) {
         const Cell& c = m_cells[i];
         if (c.set)
             appendUtf8(m_scratch, reinterpret_cast<const unsigned char*>(c.data), c.size);
-        const quint32 end = quint32(m_scratch.size() - 2 - 2 * n);
-        m_scratch[2 + 2 * i] = char16_t(end & 0xFFFF);
-        m_scratch[2 + 2 * i + 1] = char16_t(end >> 16);
+        m_ends[i] = quint32(m_scratch.size());
     }
-    m_scratch[0] = char16_t(n & 0xFFFF);
-    m_scratch[1] = char16_t(n >> 16);
-    Record r;
-    r.data = QString(reinterpret_cast<const QChar*>(m_scratch.data()), qsizetype(m_scratch.size()));
-    m_ds.m_records.push_back(std::move(r));
+    m_ds.m_records.push_back(Record{assembleRow(m_ends, m_scratch.data(), m_scratch.size())});
     ++m_rows;
 }
 

@@ -9,6 +9,7 @@
 #include <QVariant>
 #include <functional>
 #include <memory>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -244,6 +245,10 @@ public:
         };
         std::vector<Cell> m_cells;
         std::vector<char16_t> m_scratch;
+        std::vector<quint32> m_ends;
+        // The key met at each position of the previous row, to skip the name lookup.
+        std::vector<std::pair<std::string, int>> m_lastKeys;
+        size_t m_position = 0;
         QHash<QByteArray, int> m_nameCache;
         int m_rows = 0;
         size_t m_startRecords = 0;

@@ -105,8 +105,10 @@ void walkAnswer(const char* data, size_t size, size_t capacity, Begin&& begin, M
                         bool b = false;
                         if (auto err = value.get_bool().get(b))
                             badAnswer("broken JSON", err);
-                    } else if (type == sj::ondemand::json_type::null && !value.is_null()) {
-                        badAnswer("broken JSON");
+                    } else if (type == sj::ondemand::json_type::null) {
+                        bool isNull = false;
+                        if (auto err = value.is_null().get(isNull); err || !isNull)
+                            badAnswer("broken JSON", err);
                     }
                     break;
                 case sj::ondemand::json_type::object:

@@ -217,9 +217,11 @@ RememberedCredentials readRememberedCredentials() {
     const QString key = credentialKey(QStringLiteral("remembered"));
     if (!lines.value(1).isEmpty()) {
         // A password written in clear by an older version moves to the store.
-        credentialStore().write(key, lines.value(1));
+        c.password = lines.value(1);
+        credentialStore().write(key, c.password);
         lines[1].clear();
         writeLines(path, lines);
+        return c;
     }
     c.password = credentialStore().read(key).value_or(QString());
     return c;
@@ -258,8 +260,12 @@ AutoLoginOptions readAutoLoginOptions() {
     const QString key = credentialKey(QStringLiteral("auto_login"));
     const QString plain = ini.readString(autoSection, QStringLiteral("Auto_Login_Password"));
     if (!plain.isEmpty()) {
+        // A password left in the file moves to the store; without a store it
+        // serves this start only and is not remembered.
         credentialStore().write(key, plain);
         ini.writeString(autoSection, QStringLiteral("Auto_Login_Password"), QString());
+        o.password = plain;
+        return o;
     }
     o.password = credentialStore().read(key).value_or(QString());
     return o;

@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QString>
+#include <optional>
 
 class QWidget;
 
@@ -9,19 +10,21 @@ namespace kv {
 
 // Windows whose subsystem is not built yet. Each opens as a stand-in of the
 // right kind with the window's own caption, saying it is not available yet.
-// The list shrinks as the windows are built; the project is finished when it is empty.
+// A window that is built leaves the list (or registers a factory, which takes
+// precedence); the project is finished when the list is empty.
 struct PlaceholderForm {
     QString formClass; // the window's class name, e.g. Tticketing_f
     QString caption;   // its own caption
     bool modal;        // dialog (true) or module window (false)
 };
 
-const QList<PlaceholderForm>& placeholderForms();
-const PlaceholderForm* findPlaceholder(const QString& formClass);
+// The stand-ins still in use: the listed windows that no factory replaces, in opener order.
+QList<PlaceholderForm> placeholderForms();
+// A listed window, whether or not a factory replaces it.
+std::optional<PlaceholderForm> findPlaceholder(const QString& formClass);
 
-// Creates the stand-in window for a form of the list (nullptr when the form is not listed).
+// Creates the stand-in window for a listed form (nullptr when the form is not listed).
+// objectName is the form class; a module window frees itself when it closes.
 QWidget* createPlaceholder(const QString& formClass, QWidget* parent = nullptr);
-// Shows the stand-in of a dialog modally and frees it.
-void showPlaceholderDialog(const QString& formClass, QWidget* parent = nullptr);
 
 } // namespace kv

@@ -17,6 +17,15 @@ struct ProgramState {
     DataSet* permissionCatalogue = nullptr; // CDS_users_permission_itm, when loaded
     DataSet* permissionSet = nullptr;       // the user's permitted codes (c_permission), when loaded
     DataSet* translationTable = nullptr;    // CDS_Translate, when loaded
+    // Hand-off values other windows read when they open.
+    QString selected_nu;  // the user name a password dialog works on
+    int selected_cp = 0;  // the person (or user) a window works on
+    // Cleared after each login so that the first card payment initiates the terminal service again.
+    bool Iran_Kish_Initiate_OK = false;
+    // The user's second password as the server sent it (empty: none) and what its
+    // prompt last accepted; kept in memory only, never logged or shown.
+    QString stored_second_password;
+    QString typed_second_password;
     // While the log window is open it receives every log line (on the main thread).
     std::function<void(const QString&)> logWindowSink;
 };

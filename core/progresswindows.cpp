@@ -16,6 +16,12 @@ QProgressBar* busyBar(Qt::Orientation orientation, QWidget* parent) {
     bar->setTextVisible(false);
     return bar;
 }
+
+// Centred on the screen, not over the parent; placed once, so later shows keep the place.
+void centreOnScreen(QWidget* window) {
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        window->move(screen->availableGeometry().center() - window->rect().center());
+}
 } // namespace
 
 TprogressBar_f::TprogressBar_f(QWidget* parent)
@@ -29,8 +35,7 @@ TprogressBar_f::TprogressBar_f(QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(m_bar);
 
-    if (const QScreen* screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
+    centreOnScreen(this);
 
     // The tables load on this thread right after, so the bar is painted now, one step on.
     m_bar->setValue(m_bar->value() + 1);
@@ -57,6 +62,8 @@ TF_PW::TF_PW(QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(m_bar, 1, Qt::AlignHCenter);
     layout->addWidget(m_label);
+
+    centreOnScreen(this);
 }
 
 } // namespace kv

@@ -31,7 +31,8 @@ double layOut(QTextLayout& layout, const PreparedItem& item) {
     option.setWrapMode(item.wordWrap ? QTextOption::WrapAtWordBoundaryOrAnywhere : QTextOption::NoWrap);
     // The template's left and right mean the paper's left and right, whatever the reading order.
     option.setAlignment((item.alignment & Qt::AlignHorizontal_Mask) | Qt::AlignAbsolute);
-    option.setTextDirection(item.rightToLeft ? Qt::RightToLeft : Qt::LayoutDirectionAuto);
+    // The reading order is the template's (its right-to-left switch), as the Windows designer drew it.
+    option.setTextDirection(item.rightToLeft ? Qt::RightToLeft : Qt::LeftToRight);
     layout.setTextOption(option);
     layout.setCacheEnabled(true);
     const double width = std::max(1.0, item.rect.width() - 2 * item.gapX);

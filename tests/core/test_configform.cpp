@@ -73,9 +73,10 @@ protected:
     }
 };
 
-const char* const editedBoxes[] = {"E_Program_Name", "E_Codeing_Mode", "E_Port_01", "E_Port_02", "E_Port_03",
-                                   "E_Port_04",      "E_Port_05",      "E_Port_06", "E_Port_06P", "E_Port_07",
-                                   "E_Port_08",      "E_Port_09",      "E_Port_10", "E_Port_11",  "E_Port_12"};
+const char* const editedBoxes[] = {"E_Program_Name", "E_Codeing_Mode", "E_Port_01", "E_Port_02",
+                                   "E_Port_03",      "E_Port_04",      "E_Port_05", "E_Port_06",
+                                   "E_Port_06P",     "E_Port_07",      "E_Port_08", "E_Port_09",
+                                   "E_Port_10",      "E_Port_11",      "E_Port_12"};
 
 } // namespace
 
@@ -169,17 +170,22 @@ TEST_F(ConfigFormTest, BoxesAreReadOnlyUntilDoubleClicked) {
         EXPECT_FALSE(box(form, name)->isReadOnly()) << name;
 
     QTest::mouseClick(form.findChild<QPushButton*>(QStringLiteral("BB_Save")), Qt::LeftButton);
-    EXPECT_EQ(QString::fromUtf8(fileBytes()),
-              QString::fromUtf8(QByteArray(sampleConfig).replace("Port_03=http://h/3", "Port_03=http://new/3") +
-                                "Port_09=\r\nPort_10=\r\nPort_11=\r\nPort_12=\r\n"));
+    EXPECT_EQ(
+        QString::fromUtf8(fileBytes()),
+        QString::fromUtf8(QByteArray(sampleConfig).replace("Port_03=http://h/3", "Port_03=http://new/3") +
+                          "Port_09=\r\nPort_10=\r\nPort_11=\r\nPort_12=\r\n"));
 }
 
 TEST_F(ConfigFormTest, LeavingTheModeBoxWithAnythingButZeroOneOrTwoShowsZero) {
     const QList<std::pair<QString, QString>> cases = {
-        {QStringLiteral("5"), QStringLiteral("0")},      {QStringLiteral("-1"), QStringLiteral("0")},
-        {QStringLiteral("12"), QStringLiteral("0")},     {QStringLiteral("x"), QStringLiteral("0")},
-        {QString(), QStringLiteral("0")},                {QStringLiteral("1"), QStringLiteral("1")},
-        {QStringLiteral("2"), QStringLiteral("2")},      {QStringLiteral(" 2 "), QStringLiteral(" 2 ")},
+        {QStringLiteral("5"), QStringLiteral("0")},
+        {QStringLiteral("-1"), QStringLiteral("0")},
+        {QStringLiteral("12"), QStringLiteral("0")},
+        {QStringLiteral("x"), QStringLiteral("0")},
+        {QString(), QStringLiteral("0")},
+        {QStringLiteral("1"), QStringLiteral("1")},
+        {QStringLiteral("2"), QStringLiteral("2")},
+        {QStringLiteral(" 2 "), QStringLiteral(" 2 ")},
     };
     writeConfig(sampleConfig);
     for (const auto& [typed, shown] : cases) {

@@ -70,6 +70,13 @@ TEST(JsonLoader, ColumnsInOrderOfFirstOccurrenceAndValuesAsText) {
 }
 
 TEST(JsonLoader, LongValuesStayWholeAndLoadsAppend) {
+    // A row of more than 64K characters takes the wide row layout.
+    const QString huge = QString(70000, QChar(u'x'));
+    DataSet wide;
+    load(QStringLiteral(R"({"Data":[{"a":"1","big":"%1","z":"last"}]})").arg(huge), wide);
+    EXPECT_EQ(wide.valueAt(0, 1), huge);
+    EXPECT_EQ(wide.valueAt(0, 2), "last");
+
     const QString note = QString(300, QChar(u'ن'));
     DataSet ds;
     load(QStringLiteral(R"({"Data":[{"note":"%1"}]})").arg(note), ds);
@@ -89,6 +96,9 @@ TEST(JsonLoader, BadAnswersRaiseAndLeaveTheTableAsItWas) {
         R"({"Data":[{"a":1},{"b":)",
         R"({"Data":[{"a":"\u06"}]})",
         "{\"Data\":[{\"a\":\"\xff\xfe\"}]}",
+        R"({"Data":[{"a":nope}]})",
+        R"({"Data":[{"b":nul}]})",
+        R"({"Data":[{"c":tru}]})",
     };
     for (const QByteArray& answer : bad) {
         SCOPED_TRACE(answer.toStdString());

@@ -1,0 +1,134 @@
+// One operation through the gateway against a bare libcurl post of the same
+// form to the same loopback server: what the client adds to a round trip.
+
+#include "bench/answergenerator.h"
+#include "bench/ratioreporter.h"
+
+#include "core/clientconfig.h"
+#include "core/dataset.h"
+#include "core/errors.h"
+#include "core/gateway.h"
+#include "core/httpclient.h"
+#include "tests/support/fixtureserver.h"
+
+#include <QCoreApplication>
+
+#include <benchmark/benchmark.h>
+#include <curl/curl.h>
+
+#include <string>
+
+namespace {
+
+constexpr int operation = 1203;
+const QString spParam = QStringLiteral("0;1402/10/01;1402/10/30");
+const QString token = QStringLiteral("b7e1c2d4-5f60-4a8b-9c0d-1e2f3a4b5c6d");
+const QString userCode = QStringLiteral("1001");
+constexpr int answerRows = 20;
+constexpr int answerColumns = 10;
+// Counted and repeated, so the loop ends by itself whatever the machine.
+constexpr int requestsPerRun = 200;
+constexpr int runs = 25;
+
+kv::test::FixtureServer* server = nullptr;
+
+void gateway_open_dataset(benchmark::State& state) {
+    kv::DataSet table;
+    try {
+        for (auto _ : state)
+            kv::Server_Open_DataSet(table, operation, spParam, token, userCode);
+    } catch (const kv::Error& e) {
+        state.SkipWithError(e.what());
+        return;
+    }
+    if (table.recordCount() != answerRows || table.fieldCount() != answerColumns)
+        state.SkipWithError("the gateway did not load the answer");
+    server->clearRequests();
+}
+
+// The HTTP client alone, without coding the lines or loading the answer:
+// splits the gateway's share from the client's.
+void httpclient_post_form(benchmark::State& state) {
+    const QStringList lines{QStringLiteral("id=%1").arg(operation), QStringLiteral("sp_param=") + spParam,
+                            QStringLiteral("Login_User_Token=") + token,
+                            QStringLiteral("Login_User_cp=") + userCode};
+    QByteArray answer;
+    try {
+        for (auto _ : state)
+            answer = kv::HttpClient::postForm(server->url(), lines);
+    } catch (const kv::Error& e) {
+        state.SkipWithError(e.what());
+        return;
+    }
+    if (!answer.contains("\"Data\""))
+        state.SkipWithError("the HTTP client got no answer");
+    server->clearRequests();
+}
+
+size_t keepBody(char* data, size_t size, size_t count, void* user) {
+    static_cast<std::string*>(user)->append(data, size * count);
+    return size * count;
+}
+
+void bare_libcurl_post(benchmark::State& state) {
+    const QByteArray url = server->url().toUtf8();
+    const QByteArray body = kv::HttpClient::formBody(
+        {QStringLiteral("id=%1").arg(operation), QStringLiteral("sp_param=") + spParam,
+         QStringLiteral("Login_User_Token=") + token, QStringLiteral("Login_User_cp=") + userCode});
+    std::string answer;
+    for (auto _ : state) {
+        answer.clear();
+        CURL* curl = curl_easy_init();
+        curl_easy_setopt(curl, CURLOPT_URL, url.constData());
+        curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+        curl_easy_setopt(curl, CURLOPT_POSTFIELDS, body.constData());
+        curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(body.size()));
+        curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, keepBody);
+        curl_easy_setopt(curl, CURLOPT_WRITEDATA, &answer);
+        const CURLcode rc = curl_easy_perform(curl);
+        curl_easy_cleanup(curl);
+        if (rc != CURLE_OK) {
+            state.SkipWithError(curl_easy_strerror(rc));
+            break;
+        }
+    }
+    if (answer.find("\"Data\"") == std::string::npos)
+        state.SkipWithError("the bare post got no answer");
+    server->clearRequests();
+}
+
+BENCHMARK(gateway_open_dataset)
+    ->Unit(benchmark::kMicrosecond)
+    ->UseRealTime()
+    ->Iterations(requestsPerRun)
+    ->Repetitions(runs);
+BENCHMARK(httpclient_post_form)
+    ->Unit(benchmark::kMicrosecond)
+    ->UseRealTime()
+    ->Iterations(requestsPerRun)
+    ->Repetitions(runs);
+BENCHMARK(bare_libcurl_post)
+    ->Unit(benchmark::kMicrosecond)
+    ->UseRealTime()
+    ->Iterations(requestsPerRun)
+    ->Repetitions(runs);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    curl_global_init(CURL_GLOBAL_DEFAULT);
+    kv::test::FixtureServer fixture;
+    server = &fixture;
+    fixture.setCodingMode(0);
+    fixture.answerJson(operation,
+                       QString::fromUtf8(kv::bench::generatePersonAnswer(answerRows, answerColumns).json));
+    kv::clientConfig().codingMode = 0;
+    kv::clientConfig().setPort(QStringLiteral("Port_01"), fixture.url());
+    const int rc = kv::bench::runBenchmarksWithRatios(
+        argc, argv,
+        {kv::bench::timeRatio("gateway/bare_libcurl", "gateway_open_dataset", "bare_libcurl_post", "<= 1.2"),
+         kv::bench::timeRatio("httpclient/bare_libcurl", "httpclient_post_form", "bare_libcurl_post", "")});
+    server = nullptr;
+    return rc;
+}

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QRect>
+#include <QString>
+#include <optional>
+
+class QWidget;
+
+namespace kv {
+
+class IniFile;
+
+// A window's place and size as its option and location-size files keep them.
+struct FormBounds {
+    int top = 0;
+    int left = 0;
+    int height = 0;
+    int width = 0;
+
+    QRect rect() const { return QRect(left, top, width, height); }
+    static FormBounds of(const QRect& r) { return {r.top(), r.left(), r.height(), r.width()}; }
+    bool operator==(const FormBounds&) const = default;
+};
+
+// Values of a window's option file read the way the windows read them: every key
+// with an empty default, then converted, so that a missing key or a value that
+// does not convert raises ConversionError ("'x' is not a valid integer value").
+QString optionText(const IniFile& ini, const QString& section, const QString& key);
+int optionInteger(const IniFile& ini, const QString& section, const QString& key);
+// "True"/"False" in any letter case, or a number (0 false, any other true).
+bool optionBoolean(const IniFile& ini, const QString& section, const QString& key);
+
+// Section `Form`: Top, Left, Height and Width, read and written in that order.
+FormBounds readFormBounds(const IniFile& ini);
+void writeFormBounds(IniFile& ini, const FormBounds& bounds);
+
+// A location-size file: four lines, Top, Left, Height and Width. Nothing when the
+// file is missing or does not hold four integers (the window keeps its design place).
+std::optional<FormBounds> readLocationSizeFile(const QString& path);
+// Written at once (folders made when missing); raises kv::Error when it cannot be.
+void writeLocationSizeFile(const QString& path, const FormBounds& bounds);
+
+// The widget that carries a window's place and size: its child-window frame in the
+// main window, or the window itself.
+QWidget* windowFrame(QWidget* window);
+// Puts a window's frame at the saved bounds: Top and Left are the outer corner,
+// Height and Width the frame's size (a window of its own: its own size). The
+// openers' keepOnScreen brings a place off the screen back once it is shown.
+void placeWindow(QWidget* window, const FormBounds& bounds);
+// The frame's bounds in its normal state (a maximised or minimised window is restored first).
+FormBounds normalBounds(QWidget* window);
+
+} // namespace kv

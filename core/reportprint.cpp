@@ -1,0 +1,197 @@
+#include "core/reportprint.h"
+
+#include "core/errors.h"
+#include "core/gateway.h"
+#include "core/interaction.h"
+#include "core/permissions.h"
+#include "core/proglog.h"
+#include "core/reportdesigner.h"
+#include "core/reportengine.h"
+#include "core/reportpainter.h"
+#include "core/reportpreview.h"
+#include "core/reportsources.h"
+#include "core/session.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <QTemporaryFile>
+
+namespace kv {
+
+namespace {
+
+constexpr int printRight = 1091;
+constexpr int designRight = 1092;
+
+QWidget* dialogParent() { return QApplication::activeWindow(); }
+
+class WindowReportOutput : public ReportOutput {
+public:
+    void preview(Report& report) override {
+        report.prepare();
+        ReportPreviewDialog dialog(report.prepared(), dialogParent());
+        dialog.exec();
+    }
+
+    void print(Report& report, bool selectPrinter) override {
+        report.prepare();
+        QPrinter printer(QPrinter::HighResolution);
+        if (selectPrinter) {
+            QPrintDialog dialog(&printer, dialogParent());
+            if (dialog.exec() != QDialog::Accepted)
+                return;
+        } else if (QPrinterInfo::defaultPrinter().isNull()) {
+            throw Error(QStringLiteral("No printer is installed."));
+        }
+        printPreparedReport(report.prepared(), printer);
+    }
+
+    void design(const QString& templatePath) override {
+        ReportDesigner designer(templatePath, dialogParent());
+        designer.exec();
+    }
+};
+
+WindowReportOutput& windowOutput() {
+    static WindowReportOutput output;
+    return output;
+}
+
+ReportOutput*& currentOutput() {
+    static ReportOutput* output = nullptr;
+    return output;
+}
+
+QString usePrintFileText(const QString& fileName) {
+    return QStringLiteral(" Use Print File : \n\r\n\r") + fileName + QStringLiteral("\n\r");
+}
+
+} // namespace
+
+ReportOutput& reportOutput() {
+    ReportOutput* output = currentOutput();
+    return output ? *output : windowOutput();
+}
+
+ReportOutput* setReportOutput(ReportOutput* output) {
+    ReportOutput* previous = currentOutput();
+    currentOutput() = output;
+    return previous;
+}
+
+void resetReportState() {
+    reportDataSets().clear();
+    reportSettings() = ReportSettings{};
+    FR_All().loadTemplate(ReportTemplate());
+    currentOutput() = nullptr;
+}
+
+ReportTemplatePaths reportTemplatePaths(const QString& root, const QString& folder, const QString& subFolder,
+                                        const QString& fileName) {
+    ReportTemplatePaths paths;
+    paths.folder = root + folder + QLatin1Char('/') + subFolder;
+    paths.file = paths.folder + QLatin1Char('/') + fileName;
+    paths.blank = paths.folder + QStringLiteral("/Empty.fr3");
+    return paths;
+}
+
+bool copyFileNoReplace(const QString& source, const QString& target) {
+    if (QFileInfo::exists(target) || !QFileInfo(source).isFile())
+        return false;
+    QFile in(source);
+    if (!in.open(QIODevice::ReadOnly))
+        return false;
+    QTemporaryFile temp(QFileInfo(target).absolutePath() + QStringLiteral("/.copy-XXXXXX"));
+    if (!temp.open())
+        return false;
+    char buffer[65536];
+    for (;;) {
+        const qint64 n = in.read(buffer, sizeof buffer);
+        if (n < 0)
+            return false;
+        if (n == 0)
+            break;
+        if (temp.write(buffer, n) != n)
+            return false;
+    }
+    if (!temp.flush())
+        return false;
+    temp.setPermissions(in.permissions());
+    // QFile::rename never replaces an existing file.
+    if (!temp.rename(target))
+        return false;
+    temp.setAutoRemove(false);
+    return true;
+}
+
+void Print_Report(const QString& root, const QString& folder, const QString& subFolder, int mode,
+                  const QString& fileName) {
+    const ReportTemplatePaths paths = reportTemplatePaths(root, folder, subFolder, fileName);
+    if (!QFileInfo(paths.folder).isDir()) {
+        QDir dir;
+        dir.mkdir(root + folder);
+        dir.mkdir(paths.folder);
+    }
+
+    if (!QFileInfo::exists(paths.file)) {
+        // The first use of a template makes it from the folder's blank one; nothing is shown this time.
+        if (copyFileNoReplace(paths.blank, paths.file))
+            return;
+        interaction().showMessage(QStringLiteral(" No File : ") + paths.file);
+        interaction().openPath(paths.folder);
+        interaction().showMessage(usePrintFileText(fileName));
+        return;
+    }
+
+    try {
+        FR_All().loadFromFile(paths.file);
+    } catch (const Error& e) {
+        interaction().showError(e.message());
+        return;
+    }
+    const bool selectPrinter = reportSettings().allowSelectPrinter;
+
+    try {
+        switch (mode) {
+        case ReportPreview:
+            if (hasPermission(printRight))
+                reportOutput().preview(FR_All());
+            else
+                interaction().showMessage(QStringLiteral("No Print_Permission "));
+            break;
+        case ReportDesign:
+            if (hasPermission(designRight))
+                reportOutput().design(paths.file);
+            else
+                interaction().showMessage(QStringLiteral("No Desgin_Print_Permission "));
+            break;
+        case ReportPrint:
+            if (hasPermission(printRight))
+                reportOutput().print(FR_All(), selectPrinter);
+            else
+                interaction().showMessage(QStringLiteral("No Print_Permission "));
+            break;
+        case ReportOpenFolder:
+            interaction().openPath(paths.folder);
+            interaction().showMessage(usePrintFileText(fileName));
+            break;
+        default:
+            break;
+        }
+    } catch (const Error& e) {
+        interaction().showError(e.message());
+    }
+}
+
+bool Reception_Print_Allowed(int recordId, int kind, const QString& fileName) {
+    const LoginSession& session = Login_Session();
+    const QString sp = session.withPrefix({QString::number(recordId), QString::number(kind), fileName});
+    return Server_Exec_Operation(2647, sp, session.sessionToken, session.userCodeText) > 0;
+}
+
+} // namespace kv
