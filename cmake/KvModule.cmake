@@ -22,6 +22,7 @@ function(kv_add_test NAME)
   target_compile_options(${NAME} PRIVATE ${KV_WARNINGS})
   target_link_libraries(${NAME} PRIVATE ${T_DEPENDS} kv_testsupport GTest::gtest)
   target_compile_options(${NAME} PRIVATE -include ${CMAKE_SOURCE_DIR}/tests/support/qtprinters.h)
+  target_compile_definitions(${NAME} PRIVATE KV_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
   gtest_discover_tests(${NAME}
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
     DISCOVERY_TIMEOUT 60)

@@ -14,10 +14,12 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QScreen>
+#include <QStringEncoder>
 #include <QTemporaryFile>
 #include <QVBoxLayout>
 #include <QWidget>
 #include <memory>
+#include <vector>
 
 #include <xlsxwriter.h>
 
@@ -129,19 +131,24 @@ bool Write_DataSet_To_Xlsx(DataSet& table, const QString& fileName) {
             const int rows = table.recordCount();
             QElapsedTimer sinceEvents;
             sinceEvents.start();
-            QByteArray utf8;
+            // One buffer for every cell's UTF-8 text: a million cells need not cost a million allocations.
+            QStringEncoder toUtf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+            std::vector<char> utf8(256);
             for (int r = 0; r < rows; ++r) {
                 for (int c = 0; c < columns; ++c) {
                     const QString text = table.displayTextAt(r, c);
                     if (text.isEmpty())
                         continue;
-                    utf8 = text.toUtf8();
-                    if (worksheet_write_string(sheet, lxw_row_t(r + 1), lxw_col_t(c), utf8.constData(), nullptr) !=
+                    const size_t needed = size_t(toUtf8.requiredSpace(text.size())) + 1;
+                    if (utf8.size() < needed)
+                        utf8.resize(needed);
+                    *toUtf8.appendToBuffer(utf8.data(), text) = '\0';
+                    if (worksheet_write_string(sheet, lxw_row_t(r + 1), lxw_col_t(c), utf8.data(), nullptr) !=
                         LXW_NO_ERROR)
                         return false;
                 }
                 // The wait window keeps moving while a long table is written.
-                if (sinceEvents.elapsed() >= 30) {
+                if (sinceEvents.elapsed() >= 100) {
                     QCoreApplication::processEvents();
                     sinceEvents.restart();
                 }

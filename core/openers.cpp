@@ -1,7 +1,6 @@
 #include "core/openers.h"
 
 #include "core/configform.h"
-#include "core/confirmdialog.h"
 #include "core/placeholders.h"
 #include "core/proglogform.h"
 #include "core/programstate.h"

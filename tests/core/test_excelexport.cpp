@@ -82,10 +82,13 @@ TEST_F(ExcelExport, XlsxHoldsTheFieldNamesThenEveryValueAsText) {
     EXPECT_EQ(cellTexts(rows[1]), (QStringList{"1001", "علی رضایی", "125000.5"}));
     EXPECT_EQ(cellTexts(rows[2]), (QStringList{"7", "", "0"}));
     EXPECT_EQ(cellTexts(rows[3]), (QStringList{"12", "Sara \"O'Neil\"", "-3"}));
-    for (int r = 1; r < rows.size(); ++r)
-        for (const SheetCell& c : rows[r])
-            if (!c.isEmpty())
+    for (int r = 1; r < rows.size(); ++r) {
+        for (const SheetCell& c : rows[r]) {
+            if (!c.isEmpty()) {
                 EXPECT_EQ(c.kind, SheetCell::Kind::Text) << c.text.toStdString();
+            }
+        }
+    }
     // The table is left after its last record, and no temporary file stays behind.
     EXPECT_TRUE(table.eof());
     EXPECT_EQ(QDir(root).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("out.xlsx")});
