@@ -34,7 +34,9 @@ std::function<QDateTime()>& exportClock() {
     return clock;
 }
 
-QDateTime now() { return exportClock() ? exportClock()() : QDateTime::currentDateTime(); }
+QDateTime now() {
+    return exportClock() ? exportClock()() : QDateTime::currentDateTime();
+}
 
 // Each level is made on its own, as the installation's folders are.
 void makeExportFolder(const QString& root, const QString& folderName, const QString& subFolder,
@@ -68,7 +70,9 @@ QString excelExportFile(const QString& folder, const QString& prefix, const QDat
     return folder + QLatin1Char('/') + prefix + Time_Stamp_Text(at) + extension;
 }
 
-void setExcelExportClock(std::function<QDateTime()> clock) { exportClock() = std::move(clock); }
+void setExcelExportClock(std::function<QDateTime()> clock) {
+    exportClock() = std::move(clock);
+}
 
 QWidget* makeExportWaitWindow() {
     auto* window = new QWidget(nullptr, Qt::FramelessWindowHint | Qt::Tool | Qt::WindowStaysOnTopHint);
@@ -166,8 +170,8 @@ bool Write_DataSet_To_Xlsx(DataSet& table, const QString& fileName) {
             return false;
         temp.setAutoRemove(false);
         // A temporary file is private to its owner; the export is an ordinary document.
-        QFile::setPermissions(fileName, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
-                                            QFileDevice::ReadOther);
+        QFile::setPermissions(fileName, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                            QFileDevice::ReadGroup | QFileDevice::ReadOther);
         return true;
     } catch (const std::exception& e) {
         Write_Prog_Log(QStringLiteral("Write_DataSet_To_Xlsx: ") + QString::fromUtf8(e.what()));
@@ -175,8 +179,8 @@ bool Write_DataSet_To_Xlsx(DataSet& table, const QString& fileName) {
     }
 }
 
-void Export_DataSet_To_Excel(DataSet& table, const QString& root, const QString& folderName, const QString& prefix,
-                             const QString& subFolder) {
+void Export_DataSet_To_Excel(DataSet& table, const QString& root, const QString& folderName,
+                             const QString& prefix, const QString& subFolder) {
     if (!hasPermission(exportRight)) {
         interaction().showMessage(QStringLiteral("No Export_To_Excel_Permission "));
         return;
@@ -202,8 +206,9 @@ bool Export_DataSet_To_Excel_Xls(DataSet& table, const QString& root, const QStr
     const QString folder = excelExportFolder(root, folderName, subFolder, at);
     makeExportFolder(root, folderName, subFolder, folder);
     const QString file = excelExportFile(folder, prefix, at, QStringLiteral(".xls"));
-    interaction().showMessage(QStringLiteral("  Please Wait to Export ...  \n\r") + folderName + QLatin1Char('\\') +
-                              subFolder + QLatin1Char('\\') + Date_Stamp_Text(at) + QLatin1Char('\\'));
+    interaction().showMessage(QStringLiteral("  Please Wait to Export ...  \n\r") + folderName +
+                              QLatin1Char('\\') + subFolder + QLatin1Char('\\') + Date_Stamp_Text(at) +
+                              QLatin1Char('\\'));
 
     QList<QStringList> rows;
     QStringList labels;

@@ -31,8 +31,8 @@ bool Write_DataSet_To_Xlsx(DataSet& table, const QString& fileName);
 
 // Needs the export right (1093). Writes the table to
 // <export folder>/<prefix><time stamp>.xlsx and opens the folder.
-void Export_DataSet_To_Excel(DataSet& table, const QString& root, const QString& folderName, const QString& prefix,
-                             const QString& subFolder);
+void Export_DataSet_To_Excel(DataSet& table, const QString& root, const QString& folderName,
+                             const QString& prefix, const QString& subFolder);
 
 // Needs the export right (1093). Writes the table to an Excel 97-2003
 // workbook <export folder>/<prefix><time stamp>.xls (row 1 the display

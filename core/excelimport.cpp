@@ -125,7 +125,8 @@ SheetRows readXlsSheet(const QString& path) {
                 break;
             case FREEXL_CELL_DATETIME:
                 cell.kind = SheetCell::Kind::DateTime;
-                cell.text = QString::fromUtf8(value.value.text_value).replace(QLatin1Char(' '), QLatin1Char('T'));
+                cell.text =
+                    QString::fromUtf8(value.value.text_value).replace(QLatin1Char(' '), QLatin1Char('T'));
                 break;
             case FREEXL_CELL_TIME:
                 cell.kind = SheetCell::Kind::Time;
@@ -224,8 +225,9 @@ QHash<QString, Relationship> readRelationships(const ZipArchive& zip, const QStr
         xml.readNext();
         if (xml.isStartElement() && xml.name() == QLatin1String("Relationship")) {
             const QXmlStreamAttributes a = xml.attributes();
-            out.insert(a.value(QLatin1String("Id")).toString(),
-                       {a.value(QLatin1String("Type")).toString(), a.value(QLatin1String("Target")).toString()});
+            out.insert(
+                a.value(QLatin1String("Id")).toString(),
+                {a.value(QLatin1String("Type")).toString(), a.value(QLatin1String("Target")).toString()});
         }
     }
     return out;
@@ -301,7 +303,8 @@ DateKind dateKindOfFormat(int id, const QString& code) {
     const bool time = c.contains(QLatin1Char('h')) || c.contains(QLatin1Char('s'));
     if (day && time)
         return DateKind::DateTime;
-    if (day || (c.contains(QLatin1Char('m')) && !time && !c.contains(QLatin1Char('0')) && !c.contains(QLatin1Char('#'))))
+    if (day || (c.contains(QLatin1Char('m')) && !time && !c.contains(QLatin1Char('0')) &&
+                !c.contains(QLatin1Char('#'))))
         return DateKind::Date;
     if (time)
         return DateKind::Time;
@@ -358,7 +361,8 @@ SheetCell serialDateCell(double serial, DateKind kind, bool date1904) {
         days += 1;
         seconds -= 86400;
     }
-    // Serial 1 is 1 January 1900; the format's fictitious 29 February 1900 shifts the earlier serials by a day.
+    // Serial 1 is 1 January 1900; the format's fictitious 29 February 1900 shifts the earlier serials by a
+    // day.
     QDate base = date1904 ? QDate(1904, 1, 1) : (serial < 61 ? QDate(1899, 12, 31) : QDate(1899, 12, 30));
     const QDate day = base.addDays(qint64(days));
     const QTime time = QTime(0, 0).addSecs(int(seconds));
@@ -369,7 +373,8 @@ SheetCell serialDateCell(double serial, DateKind kind, bool date1904) {
         break;
     case DateKind::DateTime:
         cell.kind = SheetCell::Kind::DateTime;
-        cell.text = day.toString(QStringLiteral("yyyy-MM-dd")) + QLatin1Char('T') + time.toString(QStringLiteral("HH:mm:ss"));
+        cell.text = day.toString(QStringLiteral("yyyy-MM-dd")) + QLatin1Char('T') +
+                    time.toString(QStringLiteral("HH:mm:ss"));
         break;
     default:
         cell.kind = SheetCell::Kind::Date;
@@ -412,7 +417,8 @@ SheetRows readXlsxSheet(const QString& path) {
                 continue;
             if (xml.name() == QLatin1String("workbookPr")) {
                 const QString v = xml.attributes().value(QLatin1String("date1904")).toString();
-                date1904 = v == QLatin1String("1") || v.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0;
+                date1904 =
+                    v == QLatin1String("1") || v.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0;
             } else if (xml.name() == QLatin1String("sheet") && sheetPart.isEmpty()) {
                 QString id;
                 for (const QXmlStreamAttribute& a : xml.attributes())
@@ -438,7 +444,8 @@ SheetRows readXlsxSheet(const QString& path) {
             stylesPart = resolvePart(base, r.target);
     }
     const QStringList shared = zip.has(sharedPart) ? readSharedStrings(zip.read(sharedPart)) : QStringList();
-    const QList<DateKind> formats = zip.has(stylesPart) ? readCellFormats(zip.read(stylesPart)) : QList<DateKind>();
+    const QList<DateKind> formats =
+        zip.has(stylesPart) ? readCellFormats(zip.read(stylesPart)) : QList<DateKind>();
 
     SheetRows rows;
     QXmlStreamReader xml(zip.read(sheetPart));
@@ -496,7 +503,8 @@ SheetRows readXlsxSheet(const QString& path) {
             cell = textCell(decodeEscapes(value));
         } else if (type == QLatin1String("b")) {
             cell.kind = value.isEmpty() ? SheetCell::Kind::Empty : SheetCell::Kind::Boolean;
-            cell.text = value.trimmed() == QLatin1String("1") ? QStringLiteral("true") : QStringLiteral("false");
+            cell.text =
+                value.trimmed() == QLatin1String("1") ? QStringLiteral("true") : QStringLiteral("false");
         } else if (type == QLatin1String("d")) {
             const QDateTime at = QDateTime::fromString(value, Qt::ISODate);
             cell.kind = value.contains(QLatin1Char('T')) ? SheetCell::Kind::DateTime : SheetCell::Kind::Date;

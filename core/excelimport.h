@@ -11,7 +11,7 @@ class DataSet;
 struct SheetCell {
     enum class Kind { Empty, Number, Text, Boolean, Date, DateTime, Time };
     Kind kind = Kind::Empty;
-    QString text;    // the value as text: numbers with "." and no grouping, dates as ISO text
+    QString text; // the value as text: numbers with "." and no grouping, dates as ISO text
     double number = 0;
 
     bool isEmpty() const { return kind == Kind::Empty || (kind == Kind::Text && text.isEmpty()); }

@@ -46,8 +46,8 @@ void logKinds(const PictureKinds& kinds) {
     }
 }
 
-QStringList imageFormLines(const QString& id, const QString& cp, const QString& idImages, const QString& token,
-                           const QString& userCode) {
+QStringList imageFormLines(const QString& id, const QString& cp, const QString& idImages,
+                           const QString& token, const QString& userCode) {
     return {QStringLiteral("id=") + id, QStringLiteral("cp=") + cp, QStringLiteral("id_images=") + idImages,
             QStringLiteral("token=") + token, QStringLiteral("lucp=") + userCode};
 }
@@ -92,7 +92,8 @@ QString imageArchiveParam3() {
     const QString file = clientConfig().configFilePath;
     if (file.isEmpty() || !QFileInfo::exists(file))
         return defaultParam3;
-    const QString value = IniFile(file).readString(QStringLiteral("config"), QStringLiteral("Image_Archive_Param3"));
+    const QString value =
+        IniFile(file).readString(QStringLiteral("config"), QStringLiteral("Image_Archive_Param3"));
     return value.trimmed().isEmpty() ? defaultParam3 : value.trimmed();
 }
 
@@ -106,12 +107,13 @@ QString Send_Image_To_Web_Service(const QString& address, const QString& filePat
         {QStringLiteral("MyFolder"), QByteArrayLiteral("MyPicture"), QString(), QByteArray()},
         {QStringLiteral("Param3"), imageArchiveParam3().toUtf8(), QString(), QByteArray()}};
     Write_Prog_Log(QStringLiteral(" ارسال تصویر ") + address + QStringLiteral("  ") + filePath);
-    Write_Prog_Log(address + QStringLiteral("    ") + QStringLiteral("File_Name=%1; CP=%2; MyFolder=MyPicture; Param3=***")
-                                                           .arg(fileName, cp));
+    Write_Prog_Log(address + QStringLiteral("    ") +
+                   QStringLiteral("File_Name=%1; CP=%2; MyFolder=MyPicture; Param3=***").arg(fileName, cp));
     const HttpClient::Reply reply = HttpClient::postMultipart(address, parts);
     // Only an answer with a success status counts as stored.
     if (reply.status < 200 || reply.status > 299)
-        throw HttpError(QStringLiteral("The image archive answered HTTP %1; the picture was not stored.").arg(reply.status),
+        throw HttpError(QStringLiteral("The image archive answered HTTP %1; the picture was not stored.")
+                            .arg(reply.status),
                         reply.status);
     result = QStringLiteral("file name saved to server  ");
     return result;
@@ -246,8 +248,9 @@ int Insert_File_Name_Of_MyImage_Path_To_DB_If_Not_Exists(const QString& folder, 
     Write_Prog_Log(joined);
     Write_Prog_Log(QStringLiteral(" "));
     const LoginSession& session = Login_Session();
-    const int result = Server_Exec_Operation(2827, session.withPrefix({cp, refRow, QString(), QString(), joined}),
-                                             session.sessionToken, session.userCodeText);
+    const int result =
+        Server_Exec_Operation(2827, session.withPrefix({cp, refRow, QString(), QString(), joined}),
+                              session.sessionToken, session.userCodeText);
     Write_Prog_Log(QStringLiteral(" تعداد فایلهای که ثبت شدن "));
     Write_Prog_Log(QStringLiteral("insert_count=") + QString::number(result - 1));
     Write_Prog_Log(QStringLiteral("  "));

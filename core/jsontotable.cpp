@@ -8,7 +8,6 @@
 #include "core/wirecoding.h"
 
 #include <QCoreApplication>
-#include <QRegularExpression>
 #include <QThread>
 #include <simdjson.h>
 #include <string>
@@ -126,9 +125,24 @@ void walkAnswer(const char* data, size_t size, size_t capacity, Begin&& begin, M
         badAnswer("no \"Data\" array");
 }
 
+// Splits at CR LF, CR or LF, as a list of lines does when it takes a text.
 QStringList splitLines(const QString& text) {
-    static const QRegularExpression breaks(QStringLiteral("\r\n|\r|\n"));
-    return text.isEmpty() ? QStringList() : text.split(breaks);
+    QStringList lines;
+    if (text.isEmpty())
+        return lines;
+    qsizetype start = 0;
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar c = text[i];
+        if (c != u'\r' && c != u'\n')
+            continue;
+        lines << text.mid(start, i - start);
+        if (c == u'\r' && i + 1 < n && text[i + 1] == u'\n')
+            ++i;
+        start = i + 1;
+    }
+    lines << text.mid(start);
+    return lines;
 }
 
 } // namespace

@@ -15,6 +15,7 @@
 #include "core/programstate.h"
 #include "core/progresswindows.h"
 #include "core/remotesessions.h"
+#include "core/reportsources.h"
 #include "core/session.h"
 #include "core/spparam.h"
 #include "core/startup.h"
@@ -93,7 +94,12 @@ Tmf::Tmf(QWidget* parent) : QMainWindow(parent) {
     m_popup = new QMenu(this);
     m_popup->setObjectName(QStringLiteral("Main_PM"));
     m_background = nullptr;
-    declareFilterFields(mainTables().CDS_Filter);
+    MainTables& t = mainTables();
+    declareFilterFields(t.CDS_Filter);
+    // The records every report template can print.
+    reportDataSets().add(QStringLiteral("Filter"), &t.CDS_Filter);
+    reportDataSets().add(QStringLiteral("msetting"), &t.CDS_msetting);
+    reportDataSets().add(QStringLiteral("login_user"), &t.CDS_login_user);
     buildMenus();
 }
 
@@ -119,6 +125,7 @@ void Tmf::readOptionFile() {
     o.fileExisted = QFileInfo::exists(optionPath());
     if (!o.fileExisted) {
         setWindowState(windowState() | Qt::WindowMaximized);
+        reportSettings().allowSelectPrinter = o.allow_select_printer;
         autoLoginOptions() = AutoLoginOptions{};
         return;
     }
@@ -131,6 +138,7 @@ void Tmf::readOptionFile() {
     setGeometry(o.left, o.top, o.width, o.height);
     keepOnScreen(this);
     o.allow_select_printer = ini.readBool(formSection, QStringLiteral("allow_select_printer"), true);
+    reportSettings().allowSelectPrinter = o.allow_select_printer;
     o.showMainMenu = ini.readBool(QStringLiteral("Show_Main_Menu"), enabledKey, true);
     o.loadAllPerson = ini.readBool(QStringLiteral("Load_All_Person"), enabledKey, false);
     autoLoginOptions() = readAutoLoginOptions();

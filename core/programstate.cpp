@@ -2,6 +2,7 @@
 
 #include "core/clientconfig.h"
 #include "core/proglog.h"
+#include "core/reportsources.h"
 #include "core/session.h"
 
 namespace kv {
@@ -30,6 +31,7 @@ void resetProgramWideState() {
     programState() = ProgramState{};
     Login_Session() = LoginSession{};
     clearLogSecrets();
+    resetReportState();
 }
 
 } // namespace kv

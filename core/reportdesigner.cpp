@@ -40,12 +40,18 @@ bool isDesignedObject(const ReportNode& node) {
            ReportTemplate::isShape(node);
 }
 
-double toMm(double units) { return units / reportUnitsPerMm; }
-double toUnits(double mm) { return mm * reportUnitsPerMm; }
+double toMm(double units) {
+    return units / reportUnitsPerMm;
+}
+double toUnits(double mm) {
+    return mm * reportUnitsPerMm;
+}
 
 } // namespace
 
-ReportDesignDocument::ReportDesignDocument(const QString& path) : m_path(path) { m_template.loadFromFile(path); }
+ReportDesignDocument::ReportDesignDocument(const QString& path) : m_path(path) {
+    m_template.loadFromFile(path);
+}
 
 QList<ReportNode*> ReportDesignDocument::bands(ReportNode* page) const {
     QList<ReportNode*> out;
@@ -113,7 +119,9 @@ QString ReportDesignDocument::dataSetName(const ReportNode* o) const {
     return o->attribute(QStringLiteral("DataSetName"));
 }
 
-QString ReportDesignDocument::dataField(const ReportNode* o) const { return o->attribute(QStringLiteral("DataField")); }
+QString ReportDesignDocument::dataField(const ReportNode* o) const {
+    return o->attribute(QStringLiteral("DataField"));
+}
 
 void ReportDesignDocument::setDataField(ReportNode* o, const QString& dataSet, const QString& field) {
     if (!ReportTemplate::isMemo(*o))
@@ -138,7 +146,8 @@ QString ReportDesignDocument::fontFamily(const ReportNode* o) const {
 int ReportDesignDocument::fontPointSize(const ReportNode* o) const {
     const double height = std::fabs(o->number(QStringLiteral("Font.Height"), 0));
     const double inheritedHeight =
-        height > 0 ? height : std::fabs(o->inherited(QStringLiteral("Font.Height"), QStringLiteral("-13")).toDouble());
+        height > 0 ? height
+                   : std::fabs(o->inherited(QStringLiteral("Font.Height"), QStringLiteral("-13")).toDouble());
     return std::max(1, int(std::lround(inheritedHeight * 72.0 / 96.0)));
 }
 
@@ -167,8 +176,9 @@ ReportNode* ReportDesignDocument::addText(ReportNode* band) {
     memo->setAttribute(QStringLiteral("Left"), QStringLiteral("0"));
     memo->setAttribute(QStringLiteral("Top"), QStringLiteral("0"));
     memo->setAttribute(QStringLiteral("Width"), QStringLiteral("94.48825"));
-    memo->setAttribute(QStringLiteral("Height"),
-                       QString::number(std::min(18.89765, std::max(1.0, band->number(QStringLiteral("Height"))))));
+    memo->setAttribute(
+        QStringLiteral("Height"),
+        QString::number(std::min(18.89765, std::max(1.0, band->number(QStringLiteral("Height"))))));
     memo->setAttribute(QStringLiteral("Text"), QStringLiteral("Memo"));
     setFont(memo, fontFamily(band), fontPointSize(band), fontBold(band));
     touch();
@@ -217,7 +227,8 @@ public:
 
     void refresh() {
         m_refreshing = true;
-        setPos(m_bandOrigin + QPointF(m_node->number(QStringLiteral("Left")), m_node->number(QStringLiteral("Top"))));
+        setPos(m_bandOrigin +
+               QPointF(m_node->number(QStringLiteral("Left")), m_node->number(QStringLiteral("Top"))));
         setRect(0, 0, std::max(1.0, m_node->number(QStringLiteral("Width"))),
                 std::max(1.0, m_node->number(QStringLiteral("Height"))));
         m_refreshing = false;
@@ -234,17 +245,20 @@ public:
                                                    r.top() + m_node->number(QStringLiteral("Height"))));
         } else {
             painter->setPen(QPen(QColor(120, 120, 120), 0, Qt::DotLine));
-            painter->setBrush(tag == QLatin1String("TfrxPictureView") ? QColor(235, 240, 250) : QColor(255, 255, 255, 200));
+            painter->setBrush(tag == QLatin1String("TfrxPictureView") ? QColor(235, 240, 250)
+                                                                      : QColor(255, 255, 255, 200));
             painter->drawRect(r);
-            QString caption = ReportTemplate::isMemo(*m_node) ? m_designer->m_document.text(m_node)
-                                                               : QLatin1Char('<') + m_node->name() + QLatin1Char('>');
+            QString caption = ReportTemplate::isMemo(*m_node)
+                                  ? m_designer->m_document.text(m_node)
+                                  : QLatin1Char('<') + m_node->name() + QLatin1Char('>');
             caption.replace(QLatin1String("\r\n"), QStringLiteral("\n"));
             QFont font(m_designer->m_document.fontFamily(m_node));
             font.setPixelSize(std::max(1, m_designer->m_document.fontPointSize(m_node) * 96 / 72));
             font.setBold(m_designer->m_document.fontBold(m_node));
             painter->setFont(font);
             painter->setPen(Qt::black);
-            painter->drawText(r.adjusted(2, 1, -2, -1), Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop, caption);
+            painter->drawText(r.adjusted(2, 1, -2, -1), Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop,
+                              caption);
         }
         if (option->state & QStyle::State_Selected) {
             painter->setPen(QPen(QColor(0, 120, 215), 0, Qt::SolidLine));
@@ -430,10 +444,12 @@ void ReportDesigner::rebuildScene() {
     double bottom = 0;
     const QList<ReportNode*> bands = m_document.bands(page);
     for (ReportNode* band : bands)
-        bottom = std::max(bottom, band->number(QStringLiteral("Top")) + band->number(QStringLiteral("Height")));
+        bottom =
+            std::max(bottom, band->number(QStringLiteral("Top")) + band->number(QStringLiteral("Height")));
     m_scene->addRect(0, 0, paperWidth, bottom + 40, QPen(Qt::NoPen), QBrush(Qt::white));
     for (ReportNode* band : bands) {
-        const QPointF origin(marginLeft + band->number(QStringLiteral("Left")), band->number(QStringLiteral("Top")));
+        const QPointF origin(marginLeft + band->number(QStringLiteral("Left")),
+                             band->number(QStringLiteral("Top")));
         m_bandOrigins.insert(band, origin);
         const double width = band->number(QStringLiteral("Width"), paperWidth - marginLeft - marginRight);
         auto* rect = m_scene->addRect(QRectF(origin, QSizeF(width, band->number(QStringLiteral("Height")))),
@@ -482,7 +498,9 @@ bool ReportDesigner::selectObject(const QString& name) {
     return true;
 }
 
-QString ReportDesigner::selectedObject() const { return m_selected ? m_selected->name() : QString(); }
+QString ReportDesigner::selectedObject() const {
+    return m_selected ? m_selected->name() : QString();
+}
 
 void ReportDesigner::showSelection() {
     m_updating = true;
@@ -559,7 +577,8 @@ void ReportDesigner::applyDataField() {
 void ReportDesigner::applyGeometry() {
     if (m_updating || !m_selected)
         return;
-    m_document.setGeometryMm(m_selected, QRectF(m_left->value(), m_top->value(), m_width->value(), m_height->value()));
+    m_document.setGeometryMm(m_selected,
+                             QRectF(m_left->value(), m_top->value(), m_width->value(), m_height->value()));
     if (auto* item = itemOf(m_scene, m_selected))
         item->refresh();
     updateTitle();
@@ -631,9 +650,9 @@ bool ReportDesigner::save() {
 
 void ReportDesigner::done(int result) {
     if (m_document.isModified()) {
-        const Interaction::Answer answer =
-            interaction().ask(QStringLiteral("Save the changes to %1?").arg(QFileInfo(m_document.path()).fileName()),
-                              windowTitle(), true);
+        const Interaction::Answer answer = interaction().ask(
+            QStringLiteral("Save the changes to %1?").arg(QFileInfo(m_document.path()).fileName()),
+            windowTitle(), true);
         if (answer == Interaction::Answer::Cancel)
             return;
         if (answer == Interaction::Answer::Yes && !save())

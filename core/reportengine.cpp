@@ -51,8 +51,8 @@ QString groupDigits(const QString& digits, const QString& separator) {
 }
 
 // The number with `maxDecimals` decimals, trailing zeros dropped down to `minDecimals`.
-QString numberText(double value, int minDecimals, int maxDecimals, bool grouped, const QString& decimalSeparator,
-                   const QString& thousandSeparator) {
+QString numberText(double value, int minDecimals, int maxDecimals, bool grouped,
+                   const QString& decimalSeparator, const QString& thousandSeparator) {
     QString fixed = QString::number(std::fabs(value), 'f', maxDecimals);
     QString intPart = fixed;
     QString fraction;
@@ -94,10 +94,12 @@ QString formatNumber(double value, const QString& format, const QString& dec, co
         case 'd':
             return numberText(std::round(value), 0, 0, false, dec, thou);
         case 'f':
-            return numberText(value, precision < 0 ? 2 : precision, precision < 0 ? 2 : precision, false, dec, thou);
+            return numberText(value, precision < 0 ? 2 : precision, precision < 0 ? 2 : precision, false, dec,
+                              thou);
         case 'n':
         case 'm':
-            return numberText(value, precision < 0 ? 2 : precision, precision < 0 ? 2 : precision, true, dec, thou);
+            return numberText(value, precision < 0 ? 2 : precision, precision < 0 ? 2 : precision, true, dec,
+                              thou);
         case 'e':
             return QString::number(value, 'e', precision < 0 ? 6 : precision);
         default: { // g
@@ -199,7 +201,8 @@ QString applyDisplayFormat(const QString& value, const QString& kind, const QStr
         double number = 0;
         if (format.trimmed().isEmpty() || !parseNumber(value, number))
             return value;
-        return formatNumber(number, format, decimalSeparator.isEmpty() ? QStringLiteral(".") : decimalSeparator,
+        return formatNumber(number, format,
+                            decimalSeparator.isEmpty() ? QStringLiteral(".") : decimalSeparator,
                             thousandSeparator);
     }
     if (k.compare(QLatin1String("fkDateTime"), Qt::CaseInsensitive) == 0) {
@@ -219,7 +222,8 @@ QString applyDisplayFormat(const QString& value, const QString& kind, const QStr
         if (words.size() != 2)
             return value;
         const QString t = value.trimmed();
-        const bool on = t == QLatin1String("1") || t == QLatin1String("-1") || t.startsWith(QLatin1Char('T'), Qt::CaseInsensitive) ||
+        const bool on = t == QLatin1String("1") || t == QLatin1String("-1") ||
+                        t.startsWith(QLatin1Char('T'), Qt::CaseInsensitive) ||
                         t.startsWith(QLatin1Char('Y'), Qt::CaseInsensitive);
         return on ? words[1] : words[0];
     }
@@ -284,7 +288,9 @@ bool Report::setPicture(const QString& name, const QImage& image) {
     return true;
 }
 
-void Report::setVariable(const QString& name, const QString& value) { m_variables.insert(name.toLower(), value); }
+void Report::setVariable(const QString& name, const QString& value) {
+    m_variables.insert(name.toLower(), value);
+}
 
 void Report::setDataSet(const QString& name, DataSet* dataSet) {
     m_dataSets.insert(name.toLower(), QPointer<DataSet>(dataSet));
@@ -330,7 +336,7 @@ struct Band {
 };
 
 struct Aggregate {
-    QString band;   // the data band whose records it adds
+    QString band; // the data band whose records it adds
     QString dataName;
     QString field;
     bool running = false;
@@ -374,7 +380,7 @@ private:
     double m_limit = 0; // where the page footer begins
     double m_y = 0;
     double m_bodyTop = 0;
-    int m_pageIndex = -1;  // in the prepared report
+    int m_pageIndex = -1; // in the prepared report
     int m_pagesOfThisTemplatePage = 0;
     Band* m_pageHeader = nullptr;
     Band* m_pageFooter = nullptr;
@@ -386,8 +392,8 @@ private:
     QHash<QString, int> m_rows; // lower-case data set name → row being printed
     int m_line = 0;
     QHash<QString, Aggregate> m_aggregates; // memo name + expression → running sum
-    const ReportNode* m_memo = nullptr;      // the text being evaluated
-    Band* m_band = nullptr;                  // the band being printed
+    const ReportNode* m_memo = nullptr;     // the text being evaluated
+    Band* m_band = nullptr;                 // the band being printed
     int m_depth = 0;
 
     void note(const QString& text) {
@@ -448,7 +454,8 @@ private:
     // ---- expressions
 
     static bool splitField(const QString& expr, QString& dataName, QString& field) {
-        static const QRegularExpression re(QStringLiteral("^<?\\s*([^\"<>\\[\\]]+?)\\s*\\.\\s*\"([^\"]*)\"\\s*>?$"));
+        static const QRegularExpression re(
+            QStringLiteral("^<?\\s*([^\"<>\\[\\]]+?)\\s*\\.\\s*\"([^\"]*)\"\\s*>?$"));
         const QRegularExpressionMatch m = re.match(expr.trimmed());
         if (!m.hasMatch())
             return false;
@@ -531,7 +538,8 @@ private:
         if (upper == QLatin1String("TIME"))
             return Value::ofText(m_now.time().toString(QStringLiteral("HH:mm:ss")));
         if (upper == QLatin1String("NOW"))
-            return Value::ofText(dateText() + QLatin1Char(' ') + m_now.time().toString(QStringLiteral("HH:mm:ss")));
+            return Value::ofText(dateText() + QLatin1Char(' ') +
+                                 m_now.time().toString(QStringLiteral("HH:mm:ss")));
 
         QString arguments;
         if (isSum(expr, arguments)) {
@@ -548,7 +556,8 @@ private:
             return fieldValue(dataName, field);
         if (expr.size() >= 2 && expr.startsWith(QLatin1Char('\'')) && expr.endsWith(QLatin1Char('\'')) &&
             !expr.mid(1, expr.size() - 2).remove(QLatin1String("''")).contains(QLatin1Char('\'')))
-            return Value::ofText(expr.mid(1, expr.size() - 2).replace(QLatin1String("''"), QLatin1String("'")));
+            return Value::ofText(
+                expr.mid(1, expr.size() - 2).replace(QLatin1String("''"), QLatin1String("'")));
         static const QRegularExpression numberLiteral(QStringLiteral("^-?\\d+(\\.\\d+)?$"));
         if (numberLiteral.match(expr).hasMatch())
             return Value::ofNumber(expr.toDouble());
@@ -574,15 +583,17 @@ private:
     QString formatted(const Value& value, const ReportNode& memo) {
         if (memo.flag(QStringLiteral("HideZeros"), false)) {
             double n = 0;
-            if ((value.isNumber && value.number == 0) || (!value.isNumber && parseNumber(value.text, n) && n == 0))
+            if ((value.isNumber && value.number == 0) ||
+                (!value.isNumber && parseNumber(value.text, n) && n == 0))
                 return {};
         }
         const QString kind = memo.attribute(QStringLiteral("DisplayFormat.Kind"));
         if (kind.isEmpty() || kind == QLatin1String("fkText"))
             return value.text;
-        return applyDisplayFormat(value.text, kind, memo.attribute(QStringLiteral("DisplayFormat.FormatStr")),
-                                  memo.attribute(QStringLiteral("DisplayFormat.DecimalSeparator"), QStringLiteral(".")),
-                                  memo.attribute(QStringLiteral("DisplayFormat.ThousandSeparator"), QStringLiteral(",")));
+        return applyDisplayFormat(
+            value.text, kind, memo.attribute(QStringLiteral("DisplayFormat.FormatStr")),
+            memo.attribute(QStringLiteral("DisplayFormat.DecimalSeparator"), QStringLiteral(".")),
+            memo.attribute(QStringLiteral("DisplayFormat.ThousandSeparator"), QStringLiteral(",")));
     }
 
     QPair<QString, QString> delimiters(const ReportNode& memo) const {
@@ -664,8 +675,9 @@ private:
         ReportFontSpec font;
         font.family = node.inherited(QStringLiteral("Font.Name"), QStringLiteral("Arial"));
         bool ok = false;
-        const double height =
-            node.inherited(QStringLiteral("Font.Height"), QStringLiteral("-13")).replace(QLatin1Char(','), QLatin1Char('.')).toDouble(&ok);
+        const double height = node.inherited(QStringLiteral("Font.Height"), QStringLiteral("-13"))
+                                  .replace(QLatin1Char(','), QLatin1Char('.'))
+                                  .toDouble(&ok);
         font.pixelSize = ok && height != 0 ? std::fabs(height) : 13;
         const QString style = node.inherited(QStringLiteral("Font.Style"), QStringLiteral("0"));
         const int bits = style.toInt(&ok);
@@ -727,7 +739,8 @@ private:
         item.text = expand(memoSource(node), node);
         m_memo = nullptr;
         item.font = fontOf(node);
-        item.textColor = reportColor(node.inherited(QStringLiteral("Font.Color"), QStringLiteral("0")), QColor(0, 0, 0));
+        item.textColor =
+            reportColor(node.inherited(QStringLiteral("Font.Color"), QStringLiteral("0")), QColor(0, 0, 0));
         Qt::Alignment align;
         const QString h = node.attribute(QStringLiteral("HAlign"), QStringLiteral("haLeft"));
         align |= h == QLatin1String("haRight")    ? Qt::AlignRight
@@ -735,7 +748,9 @@ private:
                  : h == QLatin1String("haBlock")  ? Qt::AlignJustify
                                                   : Qt::AlignLeft;
         const QString v = node.attribute(QStringLiteral("VAlign"), QStringLiteral("vaTop"));
-        align |= v == QLatin1String("vaBottom") ? Qt::AlignBottom : v == QLatin1String("vaCenter") ? Qt::AlignVCenter : Qt::AlignTop;
+        align |= v == QLatin1String("vaBottom")   ? Qt::AlignBottom
+                 : v == QLatin1String("vaCenter") ? Qt::AlignVCenter
+                                                  : Qt::AlignTop;
         item.alignment = align;
         item.rightToLeft = node.flag(QStringLiteral("RTLReading"), false);
         item.wordWrap = node.flag(QStringLiteral("WordWrap"), true);
@@ -807,8 +822,11 @@ private:
             if (!node.flag(QStringLiteral("Visible"), true))
                 continue;
             if (ReportTemplate::isMemo(node)) {
+                if (node.number(QStringLiteral("Rotation"), 0) != 0)
+                    note(QStringLiteral("The text %1 is printed unrotated.").arg(node.name()));
                 PreparedItem item = memoItem(node);
-                const QString mode = node.attribute(QStringLiteral("StretchMode"), QStringLiteral("smDontStretch"));
+                const QString mode =
+                    node.attribute(QStringLiteral("StretchMode"), QStringLiteral("smDontStretch"));
                 if (stretched && mode != QLatin1String("smDontStretch")) {
                     const double needed = reportTextHeight(item);
                     if (needed > item.rect.height())
@@ -865,7 +883,8 @@ private:
                 }
                 aggregate.band = args.value(1).trimmed();
                 if (aggregate.band.isEmpty()) {
-                    // Without a band, a footer adds the records of its data band; others those of the first one.
+                    // Without a band, a footer adds the records of its data band; others those of the first
+                    // one.
                     if (band->owner)
                         aggregate.band = band->owner->name;
                     else
@@ -999,7 +1018,8 @@ private:
 
         double width = pageNode->number(QStringLiteral("PaperWidth"), 210);
         double height = pageNode->number(QStringLiteral("PaperHeight"), 297);
-        const bool landscape = pageNode->attribute(QStringLiteral("Orientation")) == QLatin1String("poLandscape");
+        const bool landscape =
+            pageNode->attribute(QStringLiteral("Orientation")) == QLatin1String("poLandscape");
         if (landscape != (width > height))
             std::swap(width, height);
         m_paperMm = QSizeF(width, height);
@@ -1007,6 +1027,9 @@ private:
         m_top = pageNode->number(QStringLiteral("TopMargin"), 10) * reportUnitsPerMm;
         m_bottom = (height - pageNode->number(QStringLiteral("BottomMargin"), 10)) * reportUnitsPerMm;
         m_titleBeforeHeader = pageNode->flag(QStringLiteral("TitleBeforeHeader"), true);
+        if (pageNode->number(QStringLiteral("Columns"), 0) > 1)
+            note(QStringLiteral("The page %1 is printed in one column; its column layout is not read.")
+                     .arg(pageNode->name()));
 
         for (const auto& child : pageNode->children()) {
             if (!ReportTemplate::isBand(*child)) {
@@ -1021,9 +1044,13 @@ private:
             band->top = child->number(QStringLiteral("Top"));
             band->height = child->number(QStringLiteral("Height"));
             band->left = child->number(QStringLiteral("Left"));
+            if (child->flag(QStringLiteral("StartNewPage"), false))
+                note(QStringLiteral("The band %1 does not start a new page; that setting is not read.")
+                         .arg(band->name));
             m_bands.push_back(std::move(band));
         }
-        std::stable_sort(m_bands.begin(), m_bands.end(), [](const auto& a, const auto& b) { return a->top < b->top; });
+        std::stable_sort(m_bands.begin(), m_bands.end(),
+                         [](const auto& a, const auto& b) { return a->top < b->top; });
 
         QList<Band*> masters;
         QList<Band*> summaries;
@@ -1079,7 +1106,8 @@ private:
                 if (!m->data)
                     note(QStringLiteral("The report data set \"%1\" is not available.").arg(m->dataName));
                 else
-                    m_rows.insert(m->dataName.toLower(), 0); // data bands read their sets from the first record
+                    m_rows.insert(m->dataName.toLower(),
+                                  0); // data bands read their sets from the first record
             }
         }
         for (const auto& b : m_bands)

@@ -119,7 +119,7 @@ private:
     ReportTemplate m_template;
     QHash<QString, QString> m_memoTexts;
     QHash<QString, QImage> m_pictures;
-    QHash<QString, QString> m_variables; // lower-case name → value
+    QHash<QString, QString> m_variables;          // lower-case name → value
     QHash<QString, QPointer<DataSet>> m_dataSets; // lower-case name → data set
     QDateTime m_clock;
     PreparedReport m_prepared;

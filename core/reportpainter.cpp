@@ -103,7 +103,8 @@ void paintPicture(QPainter& painter, const PreparedItem& item) {
     }
     QPointF origin = r.topLeft();
     if (item.center || (item.stretched && item.keepAspectRatio))
-        origin = QPointF(r.left() + (r.width() - size.width()) / 2, r.top() + (r.height() - size.height()) / 2);
+        origin =
+            QPointF(r.left() + (r.width() - size.width()) / 2, r.top() + (r.height() - size.height()) / 2);
     painter.save();
     painter.setClipRect(r, Qt::IntersectClip);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
@@ -189,8 +190,8 @@ namespace {
 QPageLayout pageLayoutOf(const PreparedPage& page) {
     const QSizeF mm = page.paperMm;
     const QSizeF portrait(std::min(mm.width(), mm.height()), std::max(mm.width(), mm.height()));
-    return QPageLayout(QPageSize(portrait, QPageSize::Millimeter), page.landscape() ? QPageLayout::Landscape
-                                                                                     : QPageLayout::Portrait,
+    return QPageLayout(QPageSize(portrait, QPageSize::Millimeter),
+                       page.landscape() ? QPageLayout::Landscape : QPageLayout::Portrait,
                        QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
 }
 

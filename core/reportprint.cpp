@@ -28,7 +28,9 @@ namespace {
 constexpr int printRight = 1091;
 constexpr int designRight = 1092;
 
-QWidget* dialogParent() { return QApplication::activeWindow(); }
+QWidget* dialogParent() {
+    return QApplication::activeWindow();
+}
 
 class WindowReportOutput : public ReportOutput {
 public:

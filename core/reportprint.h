@@ -27,9 +27,9 @@ ReportOutput* setReportOutput(ReportOutput* output);
 
 // The template folder and files of a Print_Report call.
 struct ReportTemplatePaths {
-    QString folder;   // root + folder + "/" + sub-folder
-    QString file;     // the template
-    QString blank;    // Empty.fr3 in the same folder
+    QString folder; // root + folder + "/" + sub-folder
+    QString file;   // the template
+    QString blank;  // Empty.fr3 in the same folder
 };
 ReportTemplatePaths reportTemplatePaths(const QString& root, const QString& folder, const QString& subFolder,
                                         const QString& fileName);

@@ -30,7 +30,9 @@ QStringList ReportDataSets::names() const {
     return out;
 }
 
-void ReportDataSets::clear() { m_entries.clear(); }
+void ReportDataSets::clear() {
+    m_entries.clear();
+}
 
 ReportDataSets& reportDataSets() {
     static ReportDataSets sets;
@@ -42,7 +44,9 @@ ReportDataSetRegistration::ReportDataSetRegistration(const QString& name, DataSe
     reportDataSets().add(name, dataSet);
 }
 
-ReportDataSetRegistration::~ReportDataSetRegistration() { reportDataSets().remove(m_name, m_dataSet); }
+ReportDataSetRegistration::~ReportDataSetRegistration() {
+    reportDataSets().remove(m_name, m_dataSet);
+}
 
 ReportSettings& reportSettings() {
     static ReportSettings settings;

@@ -191,12 +191,15 @@ QByteArray fromArabicCodePage(const QByteArray& xml) {
 
 const QSet<QString>& bandTags() {
     static const QSet<QString> tags = {
-        QStringLiteral("TfrxReportTitle"),  QStringLiteral("TfrxReportSummary"), QStringLiteral("TfrxPageHeader"),
-        QStringLiteral("TfrxPageFooter"),   QStringLiteral("TfrxHeader"),        QStringLiteral("TfrxFooter"),
-        QStringLiteral("TfrxMasterData"),   QStringLiteral("TfrxDetailData"),    QStringLiteral("TfrxSubdetailData"),
-        QStringLiteral("TfrxDataBand4"),    QStringLiteral("TfrxDataBand5"),     QStringLiteral("TfrxDataBand6"),
-        QStringLiteral("TfrxGroupHeader"),  QStringLiteral("TfrxGroupFooter"),   QStringLiteral("TfrxChild"),
-        QStringLiteral("TfrxColumnHeader"), QStringLiteral("TfrxColumnFooter"),  QStringLiteral("TfrxOverlay"),
+        QStringLiteral("TfrxReportTitle"),   QStringLiteral("TfrxReportSummary"),
+        QStringLiteral("TfrxPageHeader"),    QStringLiteral("TfrxPageFooter"),
+        QStringLiteral("TfrxHeader"),        QStringLiteral("TfrxFooter"),
+        QStringLiteral("TfrxMasterData"),    QStringLiteral("TfrxDetailData"),
+        QStringLiteral("TfrxSubdetailData"), QStringLiteral("TfrxDataBand4"),
+        QStringLiteral("TfrxDataBand5"),     QStringLiteral("TfrxDataBand6"),
+        QStringLiteral("TfrxGroupHeader"),   QStringLiteral("TfrxGroupFooter"),
+        QStringLiteral("TfrxChild"),         QStringLiteral("TfrxColumnHeader"),
+        QStringLiteral("TfrxColumnFooter"),  QStringLiteral("TfrxOverlay"),
         QStringLiteral("TfrxNullBand")};
     return tags;
 }
@@ -290,7 +293,10 @@ bool ReportTemplate::hasScript() const {
     if (!m_root)
         return false;
     QString script = m_root->attribute(QStringLiteral("ScriptText.Text"));
-    script.remove(QLatin1Char('\r')).remove(QLatin1Char('\n')).remove(QLatin1Char(' ')).remove(QLatin1Char('\t'));
+    script.remove(QLatin1Char('\r'))
+        .remove(QLatin1Char('\n'))
+        .remove(QLatin1Char(' '))
+        .remove(QLatin1Char('\t'));
     return !script.isEmpty() && script.compare(QLatin1String("beginend."), Qt::CaseInsensitive) != 0;
 }
 
@@ -333,15 +339,23 @@ QString ReportTemplate::uniqueName(const QString& prefix) const {
     }
 }
 
-bool ReportTemplate::isBand(const ReportNode& node) { return bandTags().contains(node.tag()); }
+bool ReportTemplate::isBand(const ReportNode& node) {
+    return bandTags().contains(node.tag());
+}
 
 bool ReportTemplate::isMemo(const ReportNode& node) {
     return node.tag() == QLatin1String("TfrxMemoView") || node.tag() == QLatin1String("TfrxSysMemoView");
 }
 
-bool ReportTemplate::isPicture(const ReportNode& node) { return node.tag() == QLatin1String("TfrxPictureView"); }
-bool ReportTemplate::isLine(const ReportNode& node) { return node.tag() == QLatin1String("TfrxLineView"); }
-bool ReportTemplate::isShape(const ReportNode& node) { return node.tag() == QLatin1String("TfrxShapeView"); }
+bool ReportTemplate::isPicture(const ReportNode& node) {
+    return node.tag() == QLatin1String("TfrxPictureView");
+}
+bool ReportTemplate::isLine(const ReportNode& node) {
+    return node.tag() == QLatin1String("TfrxLineView");
+}
+bool ReportTemplate::isShape(const ReportNode& node) {
+    return node.tag() == QLatin1String("TfrxShapeView");
+}
 
 // ---------------------------------------------------------------- colours
 
@@ -349,14 +363,19 @@ QColor reportColor(const QString& text, const QColor& fallback) {
     const QString t = text.trimmed();
     if (t.isEmpty())
         return fallback;
-    static const QHash<QString, QColor> named = {
-        {QStringLiteral("clblack"), QColor(0, 0, 0)},       {QStringLiteral("clwhite"), QColor(255, 255, 255)},
-        {QStringLiteral("clred"), QColor(255, 0, 0)},       {QStringLiteral("clgreen"), QColor(0, 128, 0)},
-        {QStringLiteral("clblue"), QColor(0, 0, 255)},      {QStringLiteral("clgray"), QColor(128, 128, 128)},
-        {QStringLiteral("clsilver"), QColor(192, 192, 192)}, {QStringLiteral("clmaroon"), QColor(128, 0, 0)},
-        {QStringLiteral("clnavy"), QColor(0, 0, 128)},      {QStringLiteral("clyellow"), QColor(255, 255, 0)},
-        {QStringLiteral("clwindowtext"), QColor(0, 0, 0)},  {QStringLiteral("clwindow"), QColor(255, 255, 255)},
-        {QStringLiteral("clbtnface"), QColor(240, 240, 240)}};
+    static const QHash<QString, QColor> named = {{QStringLiteral("clblack"), QColor(0, 0, 0)},
+                                                 {QStringLiteral("clwhite"), QColor(255, 255, 255)},
+                                                 {QStringLiteral("clred"), QColor(255, 0, 0)},
+                                                 {QStringLiteral("clgreen"), QColor(0, 128, 0)},
+                                                 {QStringLiteral("clblue"), QColor(0, 0, 255)},
+                                                 {QStringLiteral("clgray"), QColor(128, 128, 128)},
+                                                 {QStringLiteral("clsilver"), QColor(192, 192, 192)},
+                                                 {QStringLiteral("clmaroon"), QColor(128, 0, 0)},
+                                                 {QStringLiteral("clnavy"), QColor(0, 0, 128)},
+                                                 {QStringLiteral("clyellow"), QColor(255, 255, 0)},
+                                                 {QStringLiteral("clwindowtext"), QColor(0, 0, 0)},
+                                                 {QStringLiteral("clwindow"), QColor(255, 255, 255)},
+                                                 {QStringLiteral("clbtnface"), QColor(240, 240, 240)}};
     if (t.startsWith(QLatin1String("cl"), Qt::CaseInsensitive)) {
         if (t.compare(QLatin1String("clNone"), Qt::CaseInsensitive) == 0)
             return QColor();
@@ -373,7 +392,7 @@ QColor reportColor(const QString& text, const QColor& fallback) {
         switch (int(value & 0xFF)) {
         case 5: // window
             return QColor(255, 255, 255);
-        case 8: // window text
+        case 8:  // window text
         case 18: // button text
             return QColor(0, 0, 0);
         case 15: // button face
@@ -395,7 +414,8 @@ QColor reportColor(const QString& text, const QColor& fallback) {
 QString reportColorText(const QColor& color) {
     if (!color.isValid())
         return QStringLiteral("536870911");
-    return QString::number(quint32(color.red()) | (quint32(color.green()) << 8) | (quint32(color.blue()) << 16));
+    return QString::number(quint32(color.red()) | (quint32(color.green()) << 8) |
+                           (quint32(color.blue()) << 16));
 }
 
 } // namespace kv

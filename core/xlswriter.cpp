@@ -32,9 +32,10 @@ void record(QByteArray& stream, quint16 type, const QByteArray& body) {
     stream.append(body);
 }
 
-constexpr quint16 BOF = 0x0809, EOF_ = 0x000A, CODEPAGE = 0x0042, WINDOW1 = 0x003D, FONT = 0x0031, XF = 0x00E0,
-                  STYLE = 0x0293, BOUNDSHEET = 0x0085, SST = 0x00FC, CONTINUE = 0x003C, EXTSST = 0x00FF,
-                  DIMENSIONS = 0x0200, WINDOW2 = 0x023E, LABELSST = 0x00FD, DATEMODE = 0x0022;
+constexpr quint16 BOF = 0x0809, EOF_ = 0x000A, CODEPAGE = 0x0042, WINDOW1 = 0x003D, FONT = 0x0031,
+                  XF = 0x00E0, STYLE = 0x0293, BOUNDSHEET = 0x0085, SST = 0x00FC, CONTINUE = 0x003C,
+                  EXTSST = 0x00FF, DIMENSIONS = 0x0200, WINDOW2 = 0x023E, LABELSST = 0x00FD,
+                  DATEMODE = 0x0022;
 constexpr qsizetype maxRecordBody = 8224;
 
 QByteArray bofBody(quint16 kind) {
@@ -125,7 +126,8 @@ QByteArray sharedStrings(const QStringList& strings, quint32 total, quint32 star
             currentStart = recordStart();
         }
         if (i % perBucket == 0)
-            buckets.append({currentStart + 4 + quint32(bodies.back().size()), quint16(4 + bodies.back().size())});
+            buckets.append(
+                {currentStart + 4 + quint32(bodies.back().size()), quint16(4 + bodies.back().size())});
         put16(bodies.back(), quint32(s.size()));
         bodies.back().append(char(narrow ? 0 : 1));
         const int width = narrow ? 1 : 2;
@@ -214,14 +216,16 @@ QByteArray XlsWriter::workbook(const QList<QStringList>& rows) {
     quint32 total = 0;
     for (const QStringList& r : rows) {
         if (r.size() > maxColumns)
-            throw Error(QStringLiteral("An Excel 97-2003 sheet holds at most %1 columns; this table needs %2.")
-                            .arg(maxColumns)
-                            .arg(r.size()));
+            throw Error(
+                QStringLiteral("An Excel 97-2003 sheet holds at most %1 columns; this table needs %2.")
+                    .arg(maxColumns)
+                    .arg(r.size()));
         for (const QString& text : r) {
             if (text.isEmpty())
                 continue;
             if (text.size() > 32767)
-                throw Error(QStringLiteral("A cell of an Excel 97-2003 sheet holds at most 32767 characters."));
+                throw Error(
+                    QStringLiteral("A cell of an Excel 97-2003 sheet holds at most 32767 characters."));
             ++total;
             if (!index.contains(text)) {
                 index.insert(text, quint32(unique.size()));
@@ -230,7 +234,8 @@ QByteArray XlsWriter::workbook(const QList<QStringList>& rows) {
         }
     }
 
-    const QStringList sheetNames = {QStringLiteral("Sheet1"), QStringLiteral("Sheet2"), QStringLiteral("Sheet3")};
+    const QStringList sheetNames = {QStringLiteral("Sheet1"), QStringLiteral("Sheet2"),
+                                    QStringLiteral("Sheet3")};
     QByteArray globals;
     record(globals, BOF, bofBody(0x0005));
     QByteArray codepage;
@@ -283,8 +288,8 @@ QByteArray XlsWriter::workbook(const QList<QStringList>& rows) {
 
 QByteArray XlsWriter::compoundFile(const QByteArray& workbookStream) {
     constexpr quint32 sectorSize = 512;
-    constexpr quint32 freeSect = 0xFFFFFFFF, endOfChain = 0xFFFFFFFE, fatSect = 0xFFFFFFFD, difSect = 0xFFFFFFFC,
-                      noStream = 0xFFFFFFFF;
+    constexpr quint32 freeSect = 0xFFFFFFFF, endOfChain = 0xFFFFFFFE, fatSect = 0xFFFFFFFD,
+                      difSect = 0xFFFFFFFC, noStream = 0xFFFFFFFF;
     QByteArray data = workbookStream;
     // Streams under 4096 bytes would belong in the mini stream; padding keeps them in ordinary sectors.
     if (data.size() < 4096)

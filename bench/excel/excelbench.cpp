@@ -34,7 +34,9 @@ QString cellText(int row, int column) {
     case 1:
         return QStringLiteral("بیمار شماره %1").arg(row);
     case 2:
-        return QStringLiteral("1402/%1/%2").arg(1 + row % 12, 2, 10, QLatin1Char('0')).arg(1 + row % 28, 2, 10, QLatin1Char('0'));
+        return QStringLiteral("1402/%1/%2")
+            .arg(1 + row % 12, 2, 10, QLatin1Char('0'))
+            .arg(1 + row % 28, 2, 10, QLatin1Char('0'));
     case 3:
         return QString::number(row * 1250.5 + column, 'f', 1);
     default:
@@ -109,7 +111,8 @@ int main(int argc, char** argv) {
     table = &data;
 
     const int rc = kv::bench::runBenchmarksWithRatios(
-        argc, argv, {kv::bench::timeRatio("xlsx_export/libxlsxwriter", "xlsx_export", "libxlsxwriter", "<= 1.3")});
+        argc, argv,
+        {kv::bench::timeRatio("xlsx_export/libxlsxwriter", "xlsx_export", "libxlsxwriter", "<= 1.3")});
     table = nullptr;
     return rc;
 }

@@ -67,7 +67,8 @@ protected:
 TEST_F(ExcelExport, XlsxGoesToTheDaysFolderUnderTheTimeStampedName) {
     Export_DataSet_To_Excel(table, root, QStringLiteral("Export"), QStringLiteral("_List_Timeing_"),
                             QStringLiteral("Timeing"));
-    EXPECT_EQ(filesUnder(root), QStringList{QStringLiteral("Export/Timeing/2023521/_List_Timeing_20235211793245.xlsx")});
+    EXPECT_EQ(filesUnder(root),
+              QStringList{QStringLiteral("Export/Timeing/2023521/_List_Timeing_20235211793245.xlsx")});
     EXPECT_EQ(ui.messages(), QStringList{QStringLiteral("  Please Wait to Export ...  ")});
     EXPECT_EQ(ui.of(QStringLiteral("open")), QStringList{root + QStringLiteral("Export/Timeing/2023521")});
 }
@@ -109,8 +110,8 @@ TEST_F(ExcelExport, AnEmptyTableGivesTheHeaderAlone) {
     ASSERT_EQ(rows.size(), 1);
     EXPECT_EQ(cellTexts(rows[0]), (QStringList{"cp", "np", "cost"}));
 
-    ASSERT_TRUE(Export_DataSet_To_Excel_Xls(table, root, QStringLiteral("Export"), QStringLiteral("_List_Person_"),
-                                            QStringLiteral("Person")));
+    ASSERT_TRUE(Export_DataSet_To_Excel_Xls(table, root, QStringLiteral("Export"),
+                                            QStringLiteral("_List_Person_"), QStringLiteral("Person")));
     const SheetRows xls =
         readXlsSheet(root + QStringLiteral("Export/Person/2023521/_List_Person_20235211793245.xls"));
     ASSERT_EQ(xls.size(), 1);
@@ -118,10 +119,11 @@ TEST_F(ExcelExport, AnEmptyTableGivesTheHeaderAlone) {
 }
 
 TEST_F(ExcelExport, XlsOpensWithTheXlsReaderAndHoldsTheSameCells) {
-    ASSERT_TRUE(Export_DataSet_To_Excel_Xls(table, root, QStringLiteral("Export"), QStringLiteral("_List_Person_"),
-                                            QStringLiteral("Person")));
+    ASSERT_TRUE(Export_DataSet_To_Excel_Xls(table, root, QStringLiteral("Export"),
+                                            QStringLiteral("_List_Person_"), QStringLiteral("Person")));
     const QString file = root + QStringLiteral("Export/Person/2023521/_List_Person_20235211793245.xls");
-    EXPECT_EQ(filesUnder(root), QStringList{QStringLiteral("Export/Person/2023521/_List_Person_20235211793245.xls")});
+    EXPECT_EQ(filesUnder(root),
+              QStringList{QStringLiteral("Export/Person/2023521/_List_Person_20235211793245.xls")});
     const SheetRows rows = readXlsSheet(file);
     ASSERT_EQ(rows.size(), 4);
     // Row 1 holds the display labels.
@@ -139,8 +141,8 @@ TEST_F(ExcelExport, WithoutTheExportRightNothingIsWritten) {
     programState().permissionSet = nullptr;
     Export_DataSet_To_Excel(table, root, QStringLiteral("Export"), QStringLiteral("_List_Timeing_"),
                             QStringLiteral("Timeing"));
-    EXPECT_FALSE(Export_DataSet_To_Excel_Xls(table, root, QStringLiteral("Export"), QStringLiteral("_List_Timeing_"),
-                                             QStringLiteral("Timeing")));
+    EXPECT_FALSE(Export_DataSet_To_Excel_Xls(table, root, QStringLiteral("Export"),
+                                             QStringLiteral("_List_Timeing_"), QStringLiteral("Timeing")));
     EXPECT_EQ(ui.messages(), (QStringList{QStringLiteral("No Export_To_Excel_Permission "),
                                           QStringLiteral("No Export_To_Excel_Permission ")}));
     EXPECT_TRUE(ui.of(QStringLiteral("open")).isEmpty());

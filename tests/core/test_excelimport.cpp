@@ -17,7 +17,8 @@ using namespace kv;
 namespace {
 
 QString dataFile(const char* name) {
-    return QFileInfo(QStringLiteral(__FILE__)).absolutePath() + QStringLiteral("/data/") + QString::fromUtf8(name);
+    return QFileInfo(QStringLiteral(__FILE__)).absolutePath() + QStringLiteral("/data/") +
+           QString::fromUtf8(name);
 }
 
 QJsonArray parsed(const QString& json) {
@@ -48,14 +49,17 @@ TEST(ExcelImport, XlsxWithHeaderTakesTheFirstSheetInWorkbookOrder) {
     const QJsonArray rows = parsed(json);
     ASSERT_EQ(rows.size(), 2); // the empty third row is left out
     const QJsonObject first = rows[0].toObject();
-    EXPECT_EQ(first[QStringLiteral("np")].toString(), QStringLiteral("علی"));      // runs joined, phonetic left out
-    EXPECT_EQ(first[QStringLiteral("birth")].toString(), QStringLiteral("2000-01-01")); // a built-in date format
+    EXPECT_EQ(first[QStringLiteral("np")].toString(),
+              QStringLiteral("علی")); // runs joined, phonetic left out
+    EXPECT_EQ(first[QStringLiteral("birth")].toString(),
+              QStringLiteral("2000-01-01")); // a built-in date format
     EXPECT_EQ(first[QStringLiteral("mobil")].toString(), QStringLiteral("09121234567"));
     EXPECT_EQ(first[QStringLiteral("weight")].toDouble(), 72.5);
     EXPECT_EQ(first[QStringLiteral("note")].toString(), QStringLiteral("two\r\nlines"));
     const QJsonObject second = rows[1].toObject();
     EXPECT_EQ(second[QStringLiteral("np")].toString(), QStringLiteral("Sara"));
-    EXPECT_EQ(second[QStringLiteral("birth")].toString(), QStringLiteral("2023-03-15")); // a custom date format
+    EXPECT_EQ(second[QStringLiteral("birth")].toString(),
+              QStringLiteral("2023-03-15")); // a custom date format
     EXPECT_EQ(second[QStringLiteral("weight")].toDouble(), 60);
     EXPECT_EQ(second[QStringLiteral("note")].toString(), QString());
 }
@@ -77,8 +81,9 @@ TEST(ExcelImport, XlsThroughTheXlsReaderWithAndWithoutHeader) {
     XlsWriter::writeFile(file, {{"cp", "np"}, {"1", "علی"}, {"2", "Sara"}});
 
     const QString withHeader = Import_Excel_To_Json(file, true);
-    EXPECT_EQ(withHeader, QStringLiteral("[\r\n\r\n{\r\n\"cp\": \"1\"\r\n, \"np\": \"علی\"\r\n}\r\n, \r\n{\r\n"
-                                         "\"cp\": \"2\"\r\n, \"np\": \"Sara\"\r\n}\r\n\r\n]"));
+    EXPECT_EQ(withHeader,
+              QStringLiteral("[\r\n\r\n{\r\n\"cp\": \"1\"\r\n, \"np\": \"علی\"\r\n}\r\n, \r\n{\r\n"
+                             "\"cp\": \"2\"\r\n, \"np\": \"Sara\"\r\n}\r\n\r\n]"));
     const QJsonArray noHeader = parsed(Import_Excel_To_Json(file, false));
     ASSERT_EQ(noHeader.size(), 3);
     EXPECT_EQ(noHeader[0].toObject()[QStringLiteral("F1")].toString(), QStringLiteral("cp"));

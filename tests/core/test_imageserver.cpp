@@ -90,9 +90,9 @@ TEST_F(ImageServer, UploadSendsTheFourFieldsInOrder) {
             return Reply::raw("stored");
         return std::nullopt;
     });
-    const QString result = Send_Image_To_Web_Service(QStringLiteral("http://127.0.0.1:%1/upload").arg(server.port()), file,
-                                                     QStringLiteral("1234"), QStringLiteral("secret-token"),
-                                                     QStringLiteral("5"));
+    const QString result = Send_Image_To_Web_Service(
+        QStringLiteral("http://127.0.0.1:%1/upload").arg(server.port()), file, QStringLiteral("1234"),
+        QStringLiteral("secret-token"), QStringLiteral("5"));
     EXPECT_EQ(result, QStringLiteral("file name saved to server  "));
     const QList<Request> requests = server.requests();
     ASSERT_EQ(requests.size(), 1);
@@ -101,7 +101,8 @@ TEST_F(ImageServer, UploadSendsTheFourFieldsInOrder) {
     EXPECT_EQ(requests[0].parts[0].fileName, QStringLiteral("p1.jpg"));
     EXPECT_EQ(requests[0].parts[0].data, jpegBytes());
     EXPECT_EQ(requests[0].fields[1], (test::NameValue{QStringLiteral("CP"), QStringLiteral("1234")}));
-    EXPECT_EQ(requests[0].fields[2], (test::NameValue{QStringLiteral("MyFolder"), QStringLiteral("MyPicture")}));
+    EXPECT_EQ(requests[0].fields[2],
+              (test::NameValue{QStringLiteral("MyFolder"), QStringLiteral("MyPicture")}));
     EXPECT_EQ(requests[0].fields[3].first, QStringLiteral("Param3"));
     EXPECT_EQ(requests[0].fields[3].second, imageArchiveParam3());
     EXPECT_EQ(requests[0].fields[3].second.size(), 6);
@@ -118,13 +119,15 @@ TEST_F(ImageServer, UploadCountsOnlyAnHttpSuccess) {
     EXPECT_THROW(Send_Image_To_Web_Service(server.url(), file, QStringLiteral("1"), {}, {}), HttpError);
     server.setHandler([](const Request&) -> std::optional<Reply> { return Reply::drop(); });
     EXPECT_THROW(Send_Image_To_Web_Service(server.url(), file, QStringLiteral("1"), {}, {}), HttpError);
-    EXPECT_THROW(Send_Image_To_Web_Service(server.url(), dir.filePath(QStringLiteral("none.jpg")), QStringLiteral("1"), {}, {}),
+    EXPECT_THROW(Send_Image_To_Web_Service(server.url(), dir.filePath(QStringLiteral("none.jpg")),
+                                           QStringLiteral("1"), {}, {}),
                  Error);
 }
 
 TEST_F(ImageServer, ShowAndDownloadPostTheFiveFieldsAndDecodeLinesOfBase64) {
     const QByteArray picture = jpegBytes(Qt::blue);
-    server.setHandler([&](const Request&) -> std::optional<Reply> { return Reply::raw(base64Lines(picture)); });
+    server.setHandler(
+        [&](const Request&) -> std::optional<Reply> { return Reply::raw(base64Lines(picture)); });
     QLabel img;
     img.hide();
     ASSERT_TRUE(Show_Image_From_Web_Service(server.url(), QStringLiteral("1"), QStringLiteral("1234"),
@@ -162,11 +165,13 @@ TEST_F(ImageServer, ShowAndDownloadPostTheFiveFieldsAndDecodeLinesOfBase64) {
 TEST_F(ImageServer, AnAnswerThatIsNoPictureIsAnErrorNotACrash) {
     const QString target = dir.filePath(QStringLiteral("down.jpg"));
     writeFile(target, 3);
-    for (const QByteArray& answer : {QByteArray("not base64 at all!"), QByteArray("aGVsbG8gd29ybGQ=\r\n"), QByteArray()}) {
+    for (const QByteArray& answer :
+         {QByteArray("not base64 at all!"), QByteArray("aGVsbG8gd29ybGQ=\r\n"), QByteArray()}) {
         server.setHandler([&](const Request&) -> std::optional<Reply> { return Reply::raw(answer); });
         ui.clear();
         QLabel img;
-        EXPECT_FALSE(Show_Image_From_Web_Service(server.url(), "1", "1", "1", "t", "5", &img)) << answer.constData();
+        EXPECT_FALSE(Show_Image_From_Web_Service(server.url(), "1", "1", "1", "t", "5", &img))
+            << answer.constData();
         EXPECT_EQ(ui.of(QStringLiteral("error")).size(), 1);
         EXPECT_FALSE(download_Image_From_Web_Service(server.url(), "1", "1", "1", "t", "5", target));
         EXPECT_EQ(ui.of(QStringLiteral("error")).size(), 2);
@@ -175,7 +180,8 @@ TEST_F(ImageServer, AnAnswerThatIsNoPictureIsAnErrorNotACrash) {
     // A failed post: the download says false and logs it; showing leaves it to the caller.
     server.setHandler([](const Request&) -> std::optional<Reply> { return Reply::status(404); });
     EXPECT_FALSE(download_Image_From_Web_Service(server.url(), "1", "1", "1", "t", "5", target));
-    EXPECT_TRUE(logLines(clientConfig().programFolder).contains(QStringLiteral("no FileExists on server Exit ")));
+    EXPECT_TRUE(
+        logLines(clientConfig().programFolder).contains(QStringLiteral("no FileExists on server Exit ")));
     EXPECT_THROW(Show_Image_From_Web_Service(server.url(), "1", "1", "1", "t", "5", nullptr), HttpError);
 }
 
@@ -242,18 +248,20 @@ TEST_F(ImageServer, RegistrationSendsTheFileNamesWith2827) {
     session.sessionPrefix = QStringLiteral("'tok','5','1','2','PC','Machine#IP','m1'");
     server.answerStatus(2827, QStringLiteral("3"));
 
-    EXPECT_EQ(Insert_File_Name_Of_MyImage_Path_To_DB_If_Not_Exists(folder, PictureKinds{}, QStringLiteral("1234"),
-                                                                    QStringLiteral("88")),
+    EXPECT_EQ(Insert_File_Name_Of_MyImage_Path_To_DB_If_Not_Exists(
+                  folder, PictureKinds{}, QStringLiteral("1234"), QStringLiteral("88")),
               3);
-    EXPECT_EQ(Insert_File_Name_Of_MyImage_Path_To_DB_If_Not_Exists(dir.filePath(QStringLiteral("none")), PictureKinds{},
-                                                                    QStringLiteral("1234"), QStringLiteral("88")),
+    EXPECT_EQ(Insert_File_Name_Of_MyImage_Path_To_DB_If_Not_Exists(dir.filePath(QStringLiteral("none")),
+                                                                   PictureKinds{}, QStringLiteral("1234"),
+                                                                   QStringLiteral("88")),
               3);
     const QList<Request> requests = server.requests();
     ASSERT_EQ(requests.size(), 2);
     EXPECT_EQ(requests[0].id(), QStringLiteral("2827"));
     EXPECT_EQ(requests[0].spParam(),
               QStringLiteral("'tok','5','1','2','PC','Machine#IP','m1','1234','88','','','a.jpg,b.png'"));
-    EXPECT_EQ(requests[1].spParam(), QStringLiteral("'tok','5','1','2','PC','Machine#IP','m1','1234','88','','',''"));
+    EXPECT_EQ(requests[1].spParam(),
+              QStringLiteral("'tok','5','1','2','PC','Machine#IP','m1','1234','88','','',''"));
     const QStringList log = logLines(clientConfig().programFolder);
     EXPECT_TRUE(log.contains(QStringLiteral("a.jpg,b.png")));
     EXPECT_TRUE(log.contains(QStringLiteral("insert_count=2")));
@@ -262,9 +270,8 @@ TEST_F(ImageServer, RegistrationSendsTheFileNamesWith2827) {
 TEST_F(ImageServer, CloudUploadSendsSixFieldsAndReturnsTheAnswer) {
     const QString file = dir.filePath(QStringLiteral("scan.pdf"));
     writeFile(file, 20);
-    server.setHandler([](const Request&) -> std::optional<Reply> {
-        return Reply::raw(R"({"Data":[{"s_result":"1"}]})");
-    });
+    server.setHandler(
+        [](const Request&) -> std::optional<Reply> { return Reply::raw(R"({"Data":[{"s_result":"1"}]})"); });
     EXPECT_EQ(Upload_File_To_Cloud(server.url(), file, QStringLiteral("1412"), QStringLiteral("'a','b'"),
                                    QStringLiteral("tok"), QStringLiteral("5")),
               QStringLiteral(R"({"Data":[{"s_result":"1"}]})"));
@@ -272,7 +279,8 @@ TEST_F(ImageServer, CloudUploadSendsSixFieldsAndReturnsTheAnswer) {
     QStringList names;
     for (const auto& part : r.parts)
         names.append(part.name);
-    EXPECT_EQ(names, (QStringList{"File_Data", "API", "File_Name", "Sp_params", "Login_User_Token", "Login_User_cp"}));
+    EXPECT_EQ(names, (QStringList{"File_Data", "API", "File_Name", "Sp_params", "Login_User_Token",
+                                  "Login_User_cp"}));
     EXPECT_EQ(r.parts[0].fileName, QStringLiteral("scan.pdf"));
     EXPECT_EQ(r.field(QStringLiteral("File_Name")), file);
     EXPECT_EQ(r.field(QStringLiteral("Sp_params")), QStringLiteral("'a','b'"));
@@ -283,11 +291,12 @@ TEST(ServerFileNames, OnlyPlainNamesBecomePaths) {
         const char* name;
         bool plain;
     };
-    const Case cases[] = {{"a.jpg", true},      {"نام.png", true},   {"", false},       {"  ", false},
-                          {"../a.jpg", false},  {"..", false},       {"a/b.jpg", false}, {"a\\b.jpg", false},
-                          {"C:a.jpg", false},   {"x..y", false},     {"a\nb", false}};
+    const Case cases[] = {{"a.jpg", true},     {"نام.png", true}, {"", false},        {"  ", false},
+                          {"../a.jpg", false}, {"..", false},     {"a/b.jpg", false}, {"a\\b.jpg", false},
+                          {"C:a.jpg", false},  {"x..y", false},   {"a\nb", false}};
     for (const Case& c : cases) {
         EXPECT_EQ(isPlainFileName(QString::fromUtf8(c.name)), c.plain) << c.name;
-        EXPECT_EQ(childFilePath(QStringLiteral("/pics"), QString::fromUtf8(c.name)).isEmpty(), !c.plain) << c.name;
+        EXPECT_EQ(childFilePath(QStringLiteral("/pics"), QString::fromUtf8(c.name)).isEmpty(), !c.plain)
+            << c.name;
     }
 }

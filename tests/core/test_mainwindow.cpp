@@ -7,6 +7,7 @@
 #include "core/openers.h"
 #include "core/permissions.h"
 #include "core/programstate.h"
+#include "core/reportsources.h"
 #include "core/sessionrecords.h"
 #include "core/session.h"
 #include "tests/support/fixtureserver.h"
@@ -137,6 +138,8 @@ TEST_F(MainWindow, StartUpLoadsTheSessionTablesInOrderWithTheirParameters) {
     EXPECT_EQ(user.value(u"lunp"), "Dr. Demo");
     EXPECT_EQ(user.value(u"lu_time"), "10:15");
     EXPECT_EQ(user.value(u"center_name"), "Clinic Centre"); // answers arrive trimmed
+    EXPECT_EQ(reportDataSets().find("login_user"), &user);
+    EXPECT_EQ(reportDataSets().find("Filter"), &filter);
 }
 
 TEST_F(MainWindow, OptionalLoadsFollowTheirSwitches) {

@@ -32,7 +32,8 @@ TEST(DemoTemplates, PrepareWithNothingLeftOut) {
     resetReportState();
     DataSet person;
     fill(person, {"cp", "np", "father", "nid", "mobil"}, 70, [](int i) {
-        return QStringList{QString::number(1001 + i), QStringLiteral("علی محمدی %1").arg(i + 1), QStringLiteral("حسن"),
+        return QStringList{QString::number(1001 + i), QStringLiteral("علی محمدی %1").arg(i + 1),
+                           QStringLiteral("حسن"),
                            QStringLiteral("00123456%1").arg(i % 10, 2, 10, QLatin1Char('0')),
                            QStringLiteral("0912000%1").arg(i, 4, 10, QLatin1Char('0'))};
     });
@@ -56,17 +57,19 @@ TEST(DemoTemplates, PrepareWithNothingLeftOut) {
         report.loadFromFile(path);
         const PreparedReport& prepared = report.prepare();
         EXPECT_GE(prepared.pages.size(), 1) << path.toStdString();
-        EXPECT_TRUE(report.notes().isEmpty()) << path.toStdString() << ": " << report.notes().join(QLatin1Char('\n')).toStdString();
+        EXPECT_TRUE(report.notes().isEmpty())
+            << path.toStdString() << ": " << report.notes().join(QLatin1Char('\n')).toStdString();
         // KV_REPORT_PNG_DIR=<folder> keeps a picture of each first page to look at.
         if (!qEnvironmentVariableIsEmpty("KV_REPORT_PNG_DIR"))
             renderPreparedPage(prepared.pages.first(), 96)
-                .save(qEnvironmentVariable("KV_REPORT_PNG_DIR") + QLatin1Char('/') + QFileInfo(path).completeBaseName() +
-                      QStringLiteral(".png"));
+                .save(qEnvironmentVariable("KV_REPORT_PNG_DIR") + QLatin1Char('/') +
+                      QFileInfo(path).completeBaseName() + QStringLiteral(".png"));
         if (path.endsWith(QLatin1String("_List_Person_1_.fr3"))) {
             ASSERT_EQ(prepared.pages.size(), 2);
             EXPECT_EQ(prepared.pages.last().itemsNamed(QStringLiteral("MemoCount"))[0]->text,
                       QStringLiteral("تعداد اشخاص: 70"));
-            EXPECT_EQ(prepared.pages[0].itemsNamed(QStringLiteral("MemoPage"))[0]->text, QStringLiteral("صفحه 1 از 2"));
+            EXPECT_EQ(prepared.pages[0].itemsNamed(QStringLiteral("MemoPage"))[0]->text,
+                      QStringLiteral("صفحه 1 از 2"));
         }
     }
     EXPECT_GE(templates, 4);

@@ -78,7 +78,7 @@ TEST_F(Designer, DocumentEditsAreSavedAndTheRestOfTheTemplateKept) {
     ReportNode* title = doc.object(QStringLiteral("MemoTitle"));
     ASSERT_NE(title, nullptr);
     EXPECT_EQ(doc.object(QStringLiteral("BarCode1")), nullptr); // not an object the designer edits
-    EXPECT_EQ(doc.fontFamily(title), QStringLiteral("Tahoma"));  // from the page
+    EXPECT_EQ(doc.fontFamily(title), QStringLiteral("Tahoma")); // from the page
     EXPECT_EQ(doc.fontPointSize(title), 10);
 
     doc.setText(title, QStringLiteral("فهرست بیماران\r\nروز"));
@@ -167,7 +167,8 @@ TEST_F(Designer, WindowSelectsEditsAddsDeletesAndSaves) {
     EXPECT_NEAR(title->number(QStringLiteral("Left")), 12.5 * reportUnitsPerMm, 0.01);
     EXPECT_EQ(title->attribute(QStringLiteral("Font.Height")), QStringLiteral("-21"));
     EXPECT_EQ(title->attribute(QStringLiteral("Font.Style")), QStringLiteral("1"));
-    EXPECT_EQ(t.findObject(QStringLiteral("MemoNp"))->attribute(QStringLiteral("DataField")), QStringLiteral("mobil"));
+    EXPECT_EQ(t.findObject(QStringLiteral("MemoNp"))->attribute(QStringLiteral("DataField")),
+              QStringLiteral("mobil"));
     EXPECT_NE(t.findObject(QStringLiteral("Memo1")), nullptr);
     EXPECT_EQ(t.findObject(QStringLiteral("Memo2")), nullptr);
     EXPECT_TRUE(ui.shown.isEmpty());
@@ -184,7 +185,8 @@ TEST_F(Designer, ClosingWithChangesAsksFirst) {
         ui.answers.enqueue(Interaction::Answer::No);
         designer.reject();
     }
-    EXPECT_EQ(reloaded().findObject(QStringLiteral("MemoTitle"))->attribute(QStringLiteral("Text")), QStringLiteral("Title"));
+    EXPECT_EQ(reloaded().findObject(QStringLiteral("MemoTitle"))->attribute(QStringLiteral("Text")),
+              QStringLiteral("Title"));
     {
         ReportDesigner designer(path);
         designer.selectObject(QStringLiteral("MemoTitle"));
@@ -192,7 +194,8 @@ TEST_F(Designer, ClosingWithChangesAsksFirst) {
         ui.answers.enqueue(Interaction::Answer::Yes);
         designer.reject();
     }
-    EXPECT_EQ(reloaded().findObject(QStringLiteral("MemoTitle"))->attribute(QStringLiteral("Text")), QStringLiteral("kept"));
+    EXPECT_EQ(reloaded().findObject(QStringLiteral("MemoTitle"))->attribute(QStringLiteral("Text")),
+              QStringLiteral("kept"));
 }
 
 TEST_F(Designer, PreviewExportsToPdf) {

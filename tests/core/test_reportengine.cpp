@@ -136,8 +136,8 @@ TEST_F(ReportPreparation, RowsFollowInOrderAndBreakWhereTheBandNoLongerFits) {
     EXPECT_NEAR(prepared.pages[1].itemsNamed(QStringLiteral("MemoCp"))[0]->rect.top(), top + 30, 0.01);
     // The page footer sits at the bottom margin of every page.
     for (const PreparedPage& page : prepared.pages)
-        EXPECT_NEAR(page.itemsNamed(QStringLiteral("MemoPage"))[0]->rect.top(), (297 - 10) * reportUnitsPerMm - 20,
-                    0.01);
+        EXPECT_NEAR(page.itemsNamed(QStringLiteral("MemoPage"))[0]->rect.top(),
+                    (297 - 10) * reportUnitsPerMm - 20, 0.01);
 }
 
 TEST_F(ReportPreparation, PageNumbersAndSums) {
@@ -146,9 +146,12 @@ TEST_F(ReportPreparation, PageNumbersAndSums) {
     EXPECT_EQ(textsOf(prepared.pages[0], QStringLiteral("MemoPage")), QStringList{QStringLiteral("1 / 2")});
     EXPECT_EQ(textsOf(prepared.pages[1], QStringLiteral("MemoPage")), QStringList{QStringLiteral("2 / 2")});
     // 10.5 × (1 + … + 60) = 19215; the page sums split it where the page broke (rows 1-47 and 48-60).
-    EXPECT_EQ(textsOf(prepared.pages[1], QStringLiteral("MemoTotal")), QStringList{QStringLiteral("19,215.00")});
-    EXPECT_EQ(textsOf(prepared.pages[0], QStringLiteral("MemoPageTotal")), QStringList{QStringLiteral("11844")});
-    EXPECT_EQ(textsOf(prepared.pages[1], QStringLiteral("MemoPageTotal")), QStringList{QStringLiteral("7371")});
+    EXPECT_EQ(textsOf(prepared.pages[1], QStringLiteral("MemoTotal")),
+              QStringList{QStringLiteral("19,215.00")});
+    EXPECT_EQ(textsOf(prepared.pages[0], QStringLiteral("MemoPageTotal")),
+              QStringList{QStringLiteral("11844")});
+    EXPECT_EQ(textsOf(prepared.pages[1], QStringLiteral("MemoPageTotal")),
+              QStringList{QStringLiteral("7371")});
     EXPECT_EQ(textsOf(prepared.pages[0], QStringLiteral("MemoCost"))[1], QStringLiteral("21.00"));
     // Preparing again gives the same pages (sums start from nothing).
     const PreparedReport again = report.prepare();
@@ -167,7 +170,8 @@ TEST_F(ReportPreparation, TextsAndPicturesSetByNameAndRegisteredDataSets) {
     EXPECT_EQ(textsOf(page, QStringLiteral("MemoSetByCode")), QStringList{QStringLiteral("Set by code: 1")});
     EXPECT_EQ(textsOf(page, QStringLiteral("MemoCenter")), QStringList{QStringLiteral("مرکز نمونه")});
     // The template's variable and the date in the clinics' calendar (21 May 2023 = 1402/02/31).
-    EXPECT_EQ(textsOf(page, QStringLiteral("MemoHeading")), QStringList{QStringLiteral("Patients of the day 1402/02/31")});
+    EXPECT_EQ(textsOf(page, QStringLiteral("MemoHeading")),
+              QStringList{QStringLiteral("Patients of the day 1402/02/31")});
     const QList<const PreparedItem*> pictures = page.itemsNamed(QStringLiteral("Picture1"));
     ASSERT_EQ(pictures.size(), 1);
     EXPECT_EQ(pictures[0]->kind, PreparedItem::Kind::Picture);
@@ -177,7 +181,8 @@ TEST_F(ReportPreparation, TextsAndPicturesSetByNameAndRegisteredDataSets) {
     EXPECT_TRUE(center->alignment & Qt::AlignRight);
     // A new load forgets what was set by name.
     report.loadTemplate(templateOf(listTemplate));
-    EXPECT_EQ(textsOf(report.prepare().pages[0], QStringLiteral("MemoSetByCode")), QStringList{QStringLiteral("placeholder")});
+    EXPECT_EQ(textsOf(report.prepare().pages[0], QStringLiteral("MemoSetByCode")),
+              QStringList{QStringLiteral("placeholder")});
 }
 
 TEST_F(ReportPreparation, PagesPaintAndAPdfIsWritten) {
@@ -203,7 +208,8 @@ TEST_F(ReportPreparation, PagesPaintAndAPdfIsWritten) {
     const QByteArray bytes = file.readAll();
     EXPECT_TRUE(bytes.startsWith("%PDF-"));
     EXPECT_TRUE(bytes.contains("/Count 2"));
-    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("list.pdf")});
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
+              QStringList{QStringLiteral("list.pdf")});
 }
 
 TEST_F(ReportPreparation, WhatIsNotReadIsNotedAndLeftOut) {
@@ -251,7 +257,8 @@ TEST_F(ReportPreparation, HeadersFootersChildrenAndStretch) {
     </TfrxReport>)";
     persons.emptyDataSet();
     persons.appendRecord({QStringLiteral("1"), QStringLiteral("short"), QStringLiteral("1")});
-    persons.appendRecord({QStringLiteral("2"), QString(40, QLatin1Char('w')).replace(QLatin1String("ww"), QLatin1String("w ")),
+    persons.appendRecord({QStringLiteral("2"),
+                          QString(40, QLatin1Char('w')).replace(QLatin1String("ww"), QLatin1String("w ")),
                           QStringLiteral("2")});
     for (int i = 3; i <= 20; ++i)
         persons.appendRecord({QString::number(i), QStringLiteral("n"), QString::number(i)});
@@ -270,7 +277,8 @@ TEST_F(ReportPreparation, HeadersFootersChildrenAndStretch) {
     // The header is printed again at the top of the next page; the footer closes the list.
     EXPECT_EQ(prepared.pages[1].itemsNamed(QStringLiteral("MemoHead")).size(), 1);
     EXPECT_NEAR(prepared.pages[1].itemsNamed(QStringLiteral("MemoHead"))[0]->rect.top(), 0, 0.01);
-    EXPECT_EQ(prepared.pages.last().itemsNamed(QStringLiteral("MemoFoot"))[0]->text, QStringLiteral("n=20 s=210"));
+    EXPECT_EQ(prepared.pages.last().itemsNamed(QStringLiteral("MemoFoot"))[0]->text,
+              QStringLiteral("n=20 s=210"));
 }
 
 TEST(ReportDisplayFormat, NumbersDatesAndBooleans) {
@@ -300,7 +308,8 @@ TEST(ReportDisplayFormat, NumbersDatesAndBooleans) {
         {"1234.5", "fkText", "%2.2n", "1234.5"},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(applyDisplayFormat(QString::fromUtf8(c.value), QString::fromUtf8(c.kind), QString::fromUtf8(c.format)),
+        EXPECT_EQ(applyDisplayFormat(QString::fromUtf8(c.value), QString::fromUtf8(c.kind),
+                                     QString::fromUtf8(c.format)),
                   QString::fromUtf8(c.shown))
             << c.value << " " << c.format;
 }

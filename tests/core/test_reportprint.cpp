@@ -44,7 +44,9 @@ public:
         calls.append(selectPrinter ? QStringLiteral("print with dialog") : QStringLiteral("print"));
         pages = int(report.prepare().pages.size());
     }
-    void design(const QString& templatePath) override { calls.append(QStringLiteral("design ") + templatePath); }
+    void design(const QString& templatePath) override {
+        calls.append(QStringLiteral("design ") + templatePath);
+    }
 
     QStringList calls;
     int pages = 0;
@@ -121,8 +123,9 @@ TEST_F(PrintReport, WithoutABlankTemplateTheUserIsToldWhereToPutIt) {
     grant({"1091", "1092"});
     call(1);
     const QString path = folder + QStringLiteral("/warehouses_f_1.fr3");
-    EXPECT_EQ(ui.messages(), (QStringList{QStringLiteral(" No File : ") + path,
-                                          QStringLiteral(" Use Print File : \n\r\n\rwarehouses_f_1.fr3\n\r")}));
+    EXPECT_EQ(ui.messages(),
+              (QStringList{QStringLiteral(" No File : ") + path,
+                           QStringLiteral(" Use Print File : \n\r\n\rwarehouses_f_1.fr3\n\r")}));
     EXPECT_EQ(ui.of(QStringLiteral("open")), QStringList{folder});
     EXPECT_TRUE(QFileInfo(folder).isDir()); // the folders were made
     EXPECT_FALSE(QFileInfo::exists(path));
@@ -135,7 +138,8 @@ TEST_F(PrintReport, ADesignOnlyUserMayDesignButNotPreviewOrPrint) {
     call(2);
     call(1);
     call(3);
-    EXPECT_EQ(output->calls, QStringList{QStringLiteral("design ") + folder + QStringLiteral("/warehouses_f_1.fr3")});
+    EXPECT_EQ(output->calls,
+              QStringList{QStringLiteral("design ") + folder + QStringLiteral("/warehouses_f_1.fr3")});
     EXPECT_EQ(ui.messages(),
               (QStringList{QStringLiteral("No Print_Permission "), QStringLiteral("No Print_Permission ")}));
 }
@@ -173,7 +177,8 @@ TEST_F(PrintReport, AnExistingTemplateIsNeverReplacedByTheBlank) {
     writeFile(folder + QStringLiteral("/warehouses_f_1.fr3"), blankTemplate);
     call(1);
     EXPECT_EQ(readFile(folder + QStringLiteral("/warehouses_f_1.fr3")), blankTemplate);
-    EXPECT_FALSE(copyFileNoReplace(folder + QStringLiteral("/Empty.fr3"), folder + QStringLiteral("/warehouses_f_1.fr3")));
+    EXPECT_FALSE(copyFileNoReplace(folder + QStringLiteral("/Empty.fr3"),
+                                   folder + QStringLiteral("/warehouses_f_1.fr3")));
 }
 
 TEST_F(PrintReport, ATemplateThatCannotBeReadIsShownAsAnError) {

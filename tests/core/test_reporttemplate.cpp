@@ -42,7 +42,8 @@ TEST(ReportTemplateFile, ReadsTheTreeAndWritesEverythingBack) {
     const ReportNode* back = again.findObject(QStringLiteral("Memo1"));
     EXPECT_EQ(back->attribute(QStringLiteral("Text")), QStringLiteral("a\r\n<b> & \"c\""));
     EXPECT_EQ(back->attribute(QStringLiteral("Unknown.Thing")), QStringLiteral("kept"));
-    EXPECT_EQ(again.findObject(QStringLiteral("Rich1"))->attribute(QStringLiteral("RichEdit")), QStringLiteral("{\\rtf1}"));
+    EXPECT_EQ(again.findObject(QStringLiteral("Rich1"))->attribute(QStringLiteral("RichEdit")),
+              QStringLiteral("{\\rtf1}"));
     EXPECT_EQ(back->attributes().first().first, QStringLiteral("Name"));
 }
 
