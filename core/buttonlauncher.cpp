@@ -386,20 +386,11 @@ void Tbutton_f::Exit() {
 
 void Tbutton_f::closeEvent(QCloseEvent* event) {
     // When the program ends the launcher goes without writing its file.
-    std::exception_ptr failure;
-    if (m_option && !programState().terminating) {
-        try {
+    closeModuleWindow(this, event, [this] {
+        if (m_option)
             writeLauncherOptions(*m_option, m_options, normalBounds(this));
-        } catch (const Error&) {
-            failure = std::current_exception(); // reported; the window closes all the same
-        }
-        m_option.reset();
-    }
-    QWidget::closeEvent(event);
-    if (auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget()))
-        frame->close();
-    if (failure)
-        showEscapedException(failure);
+    });
+    m_option.reset();
 }
 
 } // namespace kv

@@ -181,21 +181,11 @@ void Tdashboard_f::contextMenuEvent(QContextMenuEvent* event) {
 }
 
 void Tdashboard_f::closeEvent(QCloseEvent* event) {
-    std::exception_ptr failure;
-    if (m_option && !programState().terminating) {
-        try {
+    closeModuleWindow(this, event, [this] {
+        if (m_option)
             writeFormBounds(*m_option, normalBounds(this));
-        } catch (const Error&) {
-            failure = std::current_exception(); // reported; the window closes all the same
-        }
-        m_option.reset();
-    }
-    QWidget::closeEvent(event);
-    // Closed from its own menu: the frame goes too (a frame that started the close is closing already).
-    if (auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget()))
-        frame->close();
-    if (failure)
-        showEscapedException(failure);
+    });
+    m_option.reset();
 }
 
 } // namespace kv

@@ -1,5 +1,6 @@
 #include "core/mainwindow.h"
 
+#include "core/buttonlauncher.h"
 #include "core/clientconfig.h"
 #include "core/dataset.h"
 #include "core/gateway.h"
@@ -63,6 +64,7 @@ Tmf::Tmf(QWidget* parent) : QMainWindow(parent) {
     m_mdi->setObjectName(QStringLiteral("MDI_Area"));
     setCentralWidget(m_mdi);
     setFormHost(m_mdi);
+    registerLauncherForms(); // the dashboard, form builder and launcher replace their stand-ins
 
     auto* bar = new QStatusBar(this);
     bar->setObjectName(QStringLiteral("SB_A"));

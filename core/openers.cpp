@@ -1,4 +1,7 @@
 #include "core/openers.h"
+#include <QCloseEvent>
+#include "core/errors.h"
+#include "core/application.h"
 
 #include "core/configform.h"
 #include "core/placeholders.h"
@@ -267,6 +270,23 @@ void openDialog(const QString& formClass, QWidget* parent, const std::function<v
 }
 
 // ---- Screen placement
+
+void closeModuleWindow(QWidget* window, QCloseEvent* event, const std::function<void()>& keepOptions) {
+    std::exception_ptr failure;
+    if (keepOptions && !programState().terminating) {
+        try {
+            keepOptions();
+        } catch (const Error&) {
+            failure = std::current_exception(); // reported; the window closes all the same
+        }
+    }
+    event->accept();
+    // A frame that started the close is closing already; this only matters when the window closed itself.
+    if (auto* frame = qobject_cast<QMdiSubWindow*>(window->parentWidget()))
+        frame->close();
+    if (failure)
+        showEscapedException(failure);
+}
 
 void keepOnScreen(QWidget* window) {
     if (!window)

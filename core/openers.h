@@ -4,6 +4,7 @@
 #include <QString>
 #include <functional>
 
+class QCloseEvent;
 class QMdiArea;
 class QWidget;
 
@@ -67,6 +68,12 @@ void openDialog(const QString& formClass, QWidget* parent = nullptr,
 // outside the main window's frame) back onto it, keeping its size where it fits.
 // A window whose title strip can still be reached stays where it is.
 void keepOnScreen(QWidget* window);
+
+// The close of a module window, called from its closeEvent: keeps its options
+// through `keepOptions` (not while the program is ending), accepts the close,
+// closes the MDI frame around it when the window closed itself, and reports a
+// file that could not be written once the window is on its way out.
+void closeModuleWindow(QWidget* window, QCloseEvent* event, const std::function<void()>& keepOptions = {});
 
 // The arguments of the openers that take any, kept for their dialogs to read.
 struct OpenerArguments {

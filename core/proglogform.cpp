@@ -1,5 +1,7 @@
 #include "core/proglogform.h"
 
+#include "core/openers.h"
+
 #include "core/programstate.h"
 
 #include <QCloseEvent>
@@ -56,11 +58,7 @@ Tprog_log_f* Tprog_log_f::instance() {
 
 void Tprog_log_f::closeEvent(QCloseEvent* event) {
     detach();
-    QWidget::closeEvent(event);
-    // Closed by itself rather than through its frame: the empty frame goes too
-    // (when the frame started the close, it is closing already and this does nothing).
-    if (auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget()))
-        frame->close();
+    closeModuleWindow(this, event);
 }
 
 void Tprog_log_f::detach() {

@@ -31,7 +31,10 @@ TEST(FormBuilder, OpensModallyWithItsCaptionAndAlwaysSaysItIsNotConfigured) {
             auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
             if (!dialog || seen)
                 return;
-            Seen s{dialog->objectName(), dialog->windowTitle(), dialog->isModal()};
+            Seen s;
+            s.objectName = dialog->objectName();
+            s.caption = dialog->windowTitle();
+            s.modal = dialog->isModal();
             if (const auto* pages = dialog->findChild<QTabWidget*>()) {
                 s.pages = pages->count();
                 for (int i = 0; i < pages->count(); ++i)
