@@ -2,7 +2,9 @@
 
 #include "core/errors.h"
 
+#include <cstring>
 #include <curl/curl.h>
+#include <strings.h>
 #include <mutex>
 
 namespace kv {
@@ -32,11 +34,11 @@ size_t onBody(char* data, size_t size, size_t count, void* user) {
 size_t onHeader(char* data, size_t size, size_t count, void* user) {
     auto* t = static_cast<Transfer*>(user);
     const size_t n = size * count;
-    const QByteArray line = QByteArray(data, qsizetype(n)).trimmed();
-    if (line.startsWith("HTTP/"))
-        t->statusLine = line; // the last status line wins (after redirects and 100 Continue)
-    else if (line.toLower().startsWith("content-type:"))
-        t->contentType = line.mid(13).trimmed();
+    // Only two headers matter; the others pass without a copy.
+    if (n >= 5 && std::memcmp(data, "HTTP/", 5) == 0)
+        t->statusLine = QByteArray(data, qsizetype(n)).trimmed(); // the last one wins (redirects, 100 Continue)
+    else if (n >= 13 && strncasecmp(data, "content-type:", 13) == 0)
+        t->contentType = QByteArray(data + 13, qsizetype(n - 13)).trimmed();
     return n;
 }
 
