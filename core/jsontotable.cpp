@@ -235,15 +235,18 @@ void TJsonToTable::setActive(bool on) {
     QPointer<DataSet> table(ClientDataSet);
     const QString url = Url;
     const QStringList lines = Parametrs;
-    QObject* mainThread = QCoreApplication::instance();
+    // The application may be gone by the time the answer arrives (the program ended meanwhile).
+    QPointer<QCoreApplication> mainThread(QCoreApplication::instance());
     std::thread([self, table, url, lines, mainThread] {
         QString coded;
         try {
             coded = Code_Wire_Text(lines.join(QLatin1Char('\n')));
         } catch (...) {
         }
+        if (!mainThread)
+            return;
         QMetaObject::invokeMethod(
-            mainThread, [self] {
+            mainThread.data(), [self] {
                 if (self)
                     emit self->OnStartWork(self.data());
             },
@@ -255,8 +258,10 @@ void TJsonToTable::setActive(bool on) {
         } catch (const Error& e) {
             failure = e.message();
         }
+        if (!mainThread)
+            return;
         QMetaObject::invokeMethod(
-            mainThread,
+            mainThread.data(),
             [self, table, answer, failure] {
                 if (!failure.isEmpty()) {
                     interaction().showError(failure);
