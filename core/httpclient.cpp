@@ -5,6 +5,7 @@
 #include <cstring>
 #include <curl/curl.h>
 #include <strings.h>
+#include <functional>
 #include <mutex>
 
 namespace kv {
@@ -42,7 +43,11 @@ size_t onHeader(char* data, size_t size, size_t count, void* user) {
     return n;
 }
 
-HttpClient::Reply perform(const QString& url, const QByteArray* body, const QByteArray& contentType) {
+// One transfer on a fresh handle. `prepare` adds the request's body and
+// headers to the handle; whatever it allocates is freed by `release` once the
+// handle is gone.
+HttpClient::Reply perform(const QString& url, const std::function<void(CURL*, curl_slist*&)>& prepare,
+                          const std::function<void()>& release = {}) {
     initCurlOnce();
     CURL* curl = curl_easy_init();
     if (!curl)
@@ -62,19 +67,17 @@ HttpClient::Reply perform(const QString& url, const QByteArray* body, const QByt
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, &t);
     curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, onHeader);
     curl_easy_setopt(curl, CURLOPT_HEADERDATA, &t);
-    if (body) {
-        curl_easy_setopt(curl, CURLOPT_POST, 1L);
-        curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(body->size()));
-        curl_easy_setopt(curl, CURLOPT_POSTFIELDS, body->constData());
-        headers = curl_slist_append(headers, ("Content-Type: " + contentType).constData());
-        headers = curl_slist_append(headers, "Expect:"); // no 100-continue round trip
+    if (prepare)
+        prepare(curl, headers);
+    if (headers)
         curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
-    }
     const CURLcode rc = curl_easy_perform(curl);
     long status = 0;
     curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
     curl_slist_free_all(headers);
     curl_easy_cleanup(curl);
+    if (release)
+        release();
 
     if (rc != CURLE_OK) {
         const QString detail = errorText[0] ? QString::fromUtf8(errorText) : QString::fromUtf8(curl_easy_strerror(rc));
@@ -88,6 +91,16 @@ HttpClient::Reply perform(const QString& url, const QByteArray* body, const QByt
     if (t.body.capacity() < t.body.size() + HttpClient::answerPadding)
         t.body.reserve(t.body.size() + HttpClient::answerPadding);
     return HttpClient::Reply{int(status), std::move(t.body), std::move(t.contentType)};
+}
+
+HttpClient::Reply performPost(const QString& url, const QByteArray& body, const QByteArray& contentType) {
+    return perform(url, [&](CURL* curl, curl_slist*& headers) {
+        curl_easy_setopt(curl, CURLOPT_POST, 1L);
+        curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(body.size()));
+        curl_easy_setopt(curl, CURLOPT_POSTFIELDS, body.constData());
+        headers = curl_slist_append(headers, ("Content-Type: " + contentType).constData());
+        headers = curl_slist_append(headers, "Expect:"); // no 100-continue round trip
+    });
 }
 
 } // namespace
@@ -110,68 +123,37 @@ QByteArray HttpClient::formBody(const QStringList& lines) {
 }
 
 QByteArray HttpClient::postForm(const QString& url, const QStringList& lines) {
-    const QByteArray body = formBody(lines);
-    return perform(url, &body, "application/x-www-form-urlencoded").body;
+    return performPost(url, formBody(lines), "application/x-www-form-urlencoded").body;
 }
 
 HttpClient::Reply HttpClient::post(const QString& url, const QByteArray& body, const QByteArray& contentType) {
-    return perform(url, &body, contentType);
+    return performPost(url, body, contentType);
 }
 
-HttpClient::Reply HttpClient::get(const QString& url) { return perform(url, nullptr, QByteArray()); }
+HttpClient::Reply HttpClient::get(const QString& url) { return perform(url, {}); }
 
 HttpClient::Reply HttpClient::postMultipart(const QString& url, const QList<FormPart>& parts) {
-    initCurlOnce();
-    CURL* curl = curl_easy_init();
-    if (!curl)
-        throw HttpError(QStringLiteral("Could not start an HTTP request."));
-    Transfer t;
-    char errorText[CURL_ERROR_SIZE] = {0};
-    const QByteArray urlBytes = url.toUtf8();
-    curl_slist* headers = curl_slist_append(nullptr, "Expect:");
-    curl_mime* mime = curl_mime_init(curl);
-    for (const FormPart& part : parts) {
-        curl_mimepart* field = curl_mime_addpart(mime);
-        curl_mime_name(field, part.name.toUtf8().constData());
-        curl_mime_data(field, part.data.constData(), size_t(part.data.size()));
-        if (!part.fileName.isNull()) {
-            curl_mime_filename(field, part.fileName.toUtf8().constData());
-            curl_mime_type(field, part.contentType.isEmpty() ? "application/octet-stream"
-                                                             : part.contentType.constData());
-        } else if (!part.contentType.isEmpty()) {
-            curl_mime_type(field, part.contentType.constData());
-        }
-    }
-    curl_easy_setopt(curl, CURLOPT_URL, urlBytes.constData());
-    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, HttpClient::connectTimeoutSeconds);
-    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
-    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
-    curl_easy_setopt(curl, CURLOPT_FORBID_REUSE, 1L);
-    curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorText);
-    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, onBody);
-    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &t);
-    curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, onHeader);
-    curl_easy_setopt(curl, CURLOPT_HEADERDATA, &t);
-    curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
-    curl_easy_setopt(curl, CURLOPT_MIMEPOST, mime);
-    const CURLcode rc = curl_easy_perform(curl);
-    long status = 0;
-    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
-    curl_mime_free(mime);
-    curl_slist_free_all(headers);
-    curl_easy_cleanup(curl);
-
-    if (rc != CURLE_OK) {
-        const QString detail = errorText[0] ? QString::fromUtf8(errorText) : QString::fromUtf8(curl_easy_strerror(rc));
-        throw HttpError(QStringLiteral("Connection to %1 failed: %2").arg(url, detail));
-    }
-    if (status >= 400) {
-        const QString line = t.statusLine.isEmpty() ? QStringLiteral("HTTP %1").arg(status)
-                                                    : QString::fromLatin1(t.statusLine);
-        throw HttpError(line, int(status));
-    }
-    return HttpClient::Reply{int(status), std::move(t.body), std::move(t.contentType)};
+    curl_mime* mime = nullptr;
+    return perform(
+        url,
+        [&](CURL* curl, curl_slist*& headers) {
+            headers = curl_slist_append(headers, "Expect:");
+            mime = curl_mime_init(curl);
+            for (const FormPart& part : parts) {
+                curl_mimepart* field = curl_mime_addpart(mime);
+                curl_mime_name(field, part.name.toUtf8().constData());
+                curl_mime_data(field, part.data.constData(), size_t(part.data.size()));
+                if (!part.fileName.isNull()) {
+                    curl_mime_filename(field, part.fileName.toUtf8().constData());
+                    curl_mime_type(field, part.contentType.isEmpty() ? "application/octet-stream"
+                                                                     : part.contentType.constData());
+                } else if (!part.contentType.isEmpty()) {
+                    curl_mime_type(field, part.contentType.constData());
+                }
+            }
+            curl_easy_setopt(curl, CURLOPT_MIMEPOST, mime);
+        },
+        [&] { curl_mime_free(mime); });
 }
 
 } // namespace kv
