@@ -268,8 +268,11 @@ void Tmf::FormShow() {
 
     setWindowTitle(clientConfig().programName);
     const QStringList texts = statusPanelTexts(t, serverTime);
-    for (int i = 0; i < m_panels.size(); ++i)
+    for (int i = 0; i < m_panels.size(); ++i) {
         m_panels[i]->setText(texts.value(i));
+        // A panel keeps its designed width and grows when its text needs more.
+        m_panels[i]->setMinimumWidth(std::max(m_panels[i]->minimumWidth(), m_panels[i]->sizeHint().width()));
+    }
 
     log(QStringLiteral("  set timer exit    "));
     const MainSettings& settings = t.settings;
