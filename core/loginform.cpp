@@ -41,7 +41,7 @@ Tlogin_f::Tlogin_f(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("login_f"));
     setWindowTitle(QStringLiteral("Login"));
     setModal(true);
-    resize(760, 440);
+    resize(560, 300);
 
     m_background = new QLabel(this);
     m_background->setObjectName(QStringLiteral("Image_Background"));
@@ -85,21 +85,23 @@ Tlogin_f::Tlogin_f(QWidget* parent) : QDialog(parent) {
     m_version->setToolTip(QStringLiteral("Program Version"));
 
     auto* grid = new QGridLayout(this);
-    grid->addWidget(m_programName, 0, 0, 1, 3, Qt::AlignCenter);
-    grid->addWidget(new QLabel(QStringLiteral("Username"), this), 1, 0);
-    grid->addWidget(m_user, 1, 1);
-    grid->addWidget(m_userListButton, 1, 2);
-    grid->addWidget(new QLabel(QStringLiteral("Password"), this), 2, 0);
-    grid->addWidget(m_password, 2, 1);
-    grid->addWidget(m_login, 3, 1);
+    // The boxes sit in the middle of the form, the computer and version at its foot.
+    grid->setRowStretch(0, 1);
+    grid->addWidget(m_programName, 1, 0, 1, 3, Qt::AlignCenter);
+    grid->addWidget(new QLabel(QStringLiteral("Username"), this), 2, 0);
+    grid->addWidget(m_user, 2, 1);
+    grid->addWidget(m_userListButton, 2, 2);
+    grid->addWidget(new QLabel(QStringLiteral("Password"), this), 3, 0);
+    grid->addWidget(m_password, 3, 1);
+    grid->addWidget(m_login, 4, 1);
     auto* side = new QHBoxLayout;
     side->addWidget(m_ticket);
     side->addWidget(m_config);
     side->addStretch();
-    grid->addLayout(side, 4, 0, 1, 3);
-    grid->addWidget(m_computerName, 5, 0, 1, 2);
-    grid->addWidget(m_version, 5, 2);
+    grid->addLayout(side, 5, 0, 1, 3);
     grid->setRowStretch(6, 1);
+    grid->addWidget(m_computerName, 7, 0, 1, 2);
+    grid->addWidget(m_version, 7, 2);
     grid->setColumnStretch(1, 1);
 
     // The remembered-user list and the server choice float over the form.
