@@ -1,6 +1,7 @@
 #include "core/programstate.h"
 
 #include "core/clientconfig.h"
+#include "core/openers.h"
 #include "core/proglog.h"
 #include "core/reportsources.h"
 #include "core/session.h"
@@ -32,6 +33,7 @@ void resetProgramWideState() {
     Login_Session() = LoginSession{};
     clearLogSecrets();
     resetReportState();
+    openerArguments() = OpenerArguments{};
 }
 
 } // namespace kv

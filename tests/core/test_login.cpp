@@ -13,6 +13,7 @@
 #include "tests/support/memorycredentialstore.h"
 #include "tests/support/recordinginteraction.h"
 
+#include <QDialog>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -475,4 +476,52 @@ TEST_F(RemoteSessions, RelayOnlyAndBeforeLoginCases) {
     take_token_ticketing_remot_server_befor_login();
     EXPECT_EQ(ui.messages(), QStringList{"Error   take_token_ticketing_remot_server_befor_login"});
     EXPECT_EQ(clientConfig().port("Port_01"), app.url());
+}
+
+TEST_F(Startup, TicketButtonLogsInToTheTicketServerBeforeTheUserLogsIn) {
+    FixtureServer tickets;
+    tickets.answerRows(1401, {{{"user_login_token", "TICKET-T"},
+                               {"user_login_cp", "9"},
+                               {"user_login_np", "support"},
+                               {"user_login_message", ""}}});
+    writeConfig(0, "ticketing_remot_server_ip_port=" + tickets.url().toUtf8() +
+                       "\nticketing_remot_server_username=clinic01\nticketing_remot_server_password=secret01\n");
+    QFile config(folder + "Config/Client_Config.ini");
+    ASSERT_TRUE(config.open(QIODevice::ReadOnly));
+    QByteArray text = config.readAll();
+    config.close();
+    text.replace("act_ticketing_befor_login=false", "act_ticketing_befor_login=true");
+    writeFile(folder + "Config/Client_Config.ini", text);
+    ASSERT_TRUE(loadClientConfig(folder).ok());
+
+    Tlogin_f form;
+    form.show();
+    auto* ticket = form.findChild<QPushButton*>("BB_Ticket");
+    ASSERT_TRUE(ticket->isVisible());
+
+    // "No" stops before any request.
+    form.TicketClick();
+    EXPECT_TRUE(tickets.requests().isEmpty());
+
+    ui.clear();
+    ui.answers.enqueue(Interaction::Answer::Yes);
+    QTimer::singleShot(0, [] {
+        if (auto* modal = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
+            modal->reject();
+    });
+    form.TicketClick();
+    EXPECT_EQ(ui.messages().first(), ". جهت ثبت تیکت باید  سیستم  به اینترنت متصل باشد ");
+    ASSERT_EQ(tickets.requests().size(), 1);
+    EXPECT_EQ(tickets.requests()[0].spParam(), "'','" + Login_Session().computerName + "','Machine#IP','" +
+                                                   Login_Session().machineId + "','clinic01','secret01'");
+    EXPECT_EQ(Login_Session().ticketingToken, "TICKET-T");
+    EXPECT_EQ(clientConfig().port("Port_01"), server.url());
+
+    // Settings of five characters or fewer are refused before anything is sent.
+    clientConfig().ticketingUsername = "short";
+    ui.clear();
+    ui.answers.enqueue(Interaction::Answer::Yes);
+    form.TicketClick();
+    EXPECT_EQ(ui.messages().last(), "ip_port,username,password  Length should be > 5 char ");
+    EXPECT_EQ(tickets.requests().size(), 1);
 }
