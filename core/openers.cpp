@@ -85,7 +85,7 @@ public:
         if (frame)
             frame->installEventFilter(this);
         const QString cls = formClass;
-        const QPointer<QMdiSubWindow> framePtr = frame;
+        const QPointer<QWidget> framePtr = frame;
         connect(window, &QObject::destroyed, [cls, window, framePtr] {
             markClosed(cls, window);
             closeLater(framePtr);
@@ -98,7 +98,7 @@ protected:
         // shaded too, so only a hide that follows a close event (in the same turn
         // of the event loop) counts as closing; a refused close is followed by no hide.
         if (event->type() == QEvent::Close) {
-            (watched == m_frame ? m_frameClosing : m_closing) = true;
+            (watched == m_frame.data() ? m_frameClosing : m_closing) = true;
             QTimer::singleShot(0, this, [this] { m_closing = m_frameClosing = false; });
         } else if (event->type() == QEvent::HideToParent && (m_closing || m_frameClosing)) {
             markClosed(m_formClass, m_window);
@@ -110,14 +110,15 @@ protected:
     }
 
 private:
-    static void closeLater(const QPointer<QMdiSubWindow>& frame) {
-        if (frame)
-            QTimer::singleShot(0, frame.data(), [f = frame.data()] { f->close(); });
+    static void closeLater(const QPointer<QWidget>& frame) {
+        // A frame that is being destroyed is no longer a sub-window: nothing to close.
+        if (auto* f = qobject_cast<QMdiSubWindow*>(frame.data()))
+            QTimer::singleShot(0, f, [f] { f->close(); });
     }
 
     QString m_formClass;
     QWidget* m_window;
-    QPointer<QMdiSubWindow> m_frame;
+    QPointer<QWidget> m_frame;
     bool m_closing = false;
     bool m_frameClosing = false;
 };
