@@ -27,11 +27,9 @@ QString serverUrl() { return clientConfig().port(QStringLiteral("Port_01")); }
 
 // Posts the lines and loads the answer into the table ("error" loads nothing).
 void postInto(DataSet& table, const QStringList& lines) {
-    TJsonToTable loader;
-    loader.Url = serverUrl();
-    loader.Parametrs = lines;
-    loader.ClientDataSet = &table;
-    loader.OpenNoThread();
+    const QByteArray answer = TJsonToTable::postLines(serverUrl(), lines);
+    if (!isErrorAnswer(answer))
+        TJsonToTable::MyJsonToTable(answer, &table);
 }
 
 void resetTable(DataSet& table) {
