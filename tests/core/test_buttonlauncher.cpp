@@ -23,32 +23,19 @@
 #include <QTest>
 #include <QTimer>
 #include <QVBoxLayout>
+#include "tests/support/testfiles.h"
+
 #include <gtest/gtest.h>
 
 #include <set>
 
 using namespace kv;
+using kv::test::writeFile;
+using kv::test::readFile;
+using kv::test::flushDeletes;
 using kv::test::FixtureServer;
 
 namespace {
-
-void flushDeletes() {
-    QCoreApplication::processEvents();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QCoreApplication::processEvents();
-}
-
-void writeFile(const QString& path, const QByteArray& content) {
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(content);
-}
-
-QByteArray readFile(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 // Runs `action`; the first modal window that comes up is named and rejected.
 QString runClosingModal(const std::function<void()>& action) {

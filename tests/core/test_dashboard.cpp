@@ -26,32 +26,19 @@
 #include <QTest>
 #include <QTimer>
 #include <QVBoxLayout>
+#include "tests/support/testfiles.h"
+
 #include <gtest/gtest.h>
 
 using namespace kv;
+using kv::test::writeFile;
+using kv::test::readFile;
+using kv::test::flushDeletes;
 using kv::test::FixtureServer;
 using kv::test::NameValue;
 using kv::test::Row;
 
 namespace {
-
-void flushDeletes() {
-    QCoreApplication::processEvents();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QCoreApplication::processEvents();
-}
-
-void writeFile(const QString& path, const QByteArray& content) {
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(content);
-}
-
-QByteArray readFile(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 // A logged-in session against the fixture server, a program folder and a main
 // window frame that module windows open in.

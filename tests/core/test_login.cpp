@@ -26,9 +26,12 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include "tests/support/testfiles.h"
+
 #include <gtest/gtest.h>
 
 using namespace kv;
+using kv::test::writeFile;
 using kv::test::FixtureServer;
 using kv::test::NameValue;
 using kv::test::Reply;
@@ -36,13 +39,6 @@ using kv::test::Reply;
 namespace {
 
 const QString LfCr = QStringLiteral("\n\r");
-
-void writeFile(const QString& path, const QByteArray& content) {
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(content);
-}
 
 QString loginAnswer(const QString& code, const QString& token, const QString& name, const QString& message) {
     return kv::test::rowsJson({{{"user_login_cp", code},

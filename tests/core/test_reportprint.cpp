@@ -12,10 +12,14 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include "tests/support/testfiles.h"
+
 #include <gtest/gtest.h>
 #include <memory>
 
 using namespace kv;
+using kv::test::writeFile;
+using kv::test::readFile;
 
 namespace {
 
@@ -54,18 +58,6 @@ public:
 private:
     ReportOutput* m_previous;
 };
-
-void writeFile(const QString& path, const QByteArray& bytes) {
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
-
-QByteArray readFile(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 class PrintReport : public ::testing::Test {
 protected:
