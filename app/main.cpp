@@ -1,8 +1,10 @@
-#include "core/application.h"
-#include "core/clientconfig.h"
-#include "core/mainwindow.h"
-#include "core/programstate.h"
-#include "core/progresswindows.h"
+#include "app/modules.h"
+#include "core/ui/application.h"
+#include "core/ui/openers.h"
+#include "core/base/clientconfig.h"
+#include "core/shell/mainwindow.h"
+#include "core/base/programstate.h"
+#include "core/ui/progresswindows.h"
 
 int main(int argc, char** argv) {
     kv::KvApplication app(argc, argv);
@@ -10,6 +12,8 @@ int main(int argc, char** argv) {
 
     // The program folder is the executable's folder: Config/, FR/, Temp/ live there.
     kv::clientConfig().programFolder = QCoreApplication::applicationDirPath() + QLatin1Char('/');
+
+    kv::registerAllModules(kv::formRegistry());
 
     kv::Tmf mf;
     if (!mf.FormCreate() || kv::programState().terminating)

@@ -1,6 +1,6 @@
 #include "bench/answergenerator.h"
 
-#include "core/httpclient.h"
+#include "core/net/httpclient.h"
 
 #include <QString>
 

@@ -4,11 +4,11 @@
 #include "bench/answergenerator.h"
 #include "bench/ratioreporter.h"
 
-#include "core/clientconfig.h"
-#include "core/dataset.h"
-#include "core/errors.h"
-#include "core/gateway.h"
-#include "core/httpclient.h"
+#include "core/base/clientconfig.h"
+#include "core/data/dataset.h"
+#include "core/base/errors.h"
+#include "core/net/gateway.h"
+#include "core/net/httpclient.h"
 #include "tests/support/fixtureserver.h"
 
 #include <QCoreApplication>

@@ -5,9 +5,9 @@
 #include "bench/answergenerator.h"
 #include "bench/ratioreporter.h"
 
-#include "core/clientconfig.h"
-#include "core/dataset.h"
-#include "core/jsontotable.h"
+#include "core/base/clientconfig.h"
+#include "core/data/dataset.h"
+#include "core/net/jsontotable.h"
 
 #include <QCoreApplication>
 #include <QHash>

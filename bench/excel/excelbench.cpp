@@ -3,8 +3,8 @@
 
 #include "bench/ratioreporter.h"
 
-#include "core/dataset.h"
-#include "core/excelexport.h"
+#include "core/data/dataset.h"
+#include "core/excel/excelexport.h"
 
 #include <QApplication>
 #include <QFile>

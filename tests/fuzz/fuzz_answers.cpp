@@ -4,12 +4,12 @@
 // An unreadable answer is an expected error (kv::Error). A crash, a sanitizer
 // report or a table left broken by a failed load is a finding.
 
-#include "core/clientconfig.h"
-#include "core/dataset.h"
-#include "core/errors.h"
-#include "core/httpclient.h"
-#include "core/jsontotable.h"
-#include "core/wirecoding.h"
+#include "core/base/clientconfig.h"
+#include "core/data/dataset.h"
+#include "core/base/errors.h"
+#include "core/net/httpclient.h"
+#include "core/net/jsontotable.h"
+#include "core/net/wirecoding.h"
 
 #include <QCoreApplication>
 

@@ -1,6 +1,6 @@
 #include "tests/support/fixtureserver.h"
 
-#include "core/wirecoding.h"
+#include "core/net/wirecoding.h"
 
 #include <QDir>
 #include <QFile>

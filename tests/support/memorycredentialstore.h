@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/credentialstore.h"
+#include "core/session/credentialstore.h"
 
 #include <QMap>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/interaction.h"
+#include "core/base/interaction.h"
 
 #include <QList>
 #include <QQueue>

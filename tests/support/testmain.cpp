@@ -1,5 +1,8 @@
-#include "core/application.h"
-#include "core/programstate.h"
+#include "app/modules.h"
+#include "core/ui/application.h"
+#include "core/ui/openers.h"
+#include "core/base/programstate.h"
+#include "core/ui/programreset.h"
 
 #include <gtest/gtest.h>
 
@@ -15,6 +18,7 @@ int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
     ::testing::InitGoogleTest(&argc, argv);
     kv::KvApplication app(argc, argv);
+    kv::registerAllModules(kv::formRegistry());
     ::testing::UnitTest::GetInstance()->listeners().Append(new ResetState);
     return RUN_ALL_TESTS();
 }

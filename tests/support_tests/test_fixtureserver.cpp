@@ -1,4 +1,4 @@
-#include "core/wirecoding.h"
+#include "core/net/wirecoding.h"
 #include "tests/support/fixtureserver.h"
 
 #include <QCalendar>

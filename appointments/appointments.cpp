@@ -1,0 +1,11 @@
+#include "appointments/appointments.h"
+
+#include "core/ui/openers.h"
+
+namespace kv {
+
+void registerAppointmentsForms(FormRegistry& /*forms*/) {
+    // No window of this module is built yet: the catalogue shows stand-ins for them.
+}
+
+} // namespace kv

@@ -1,0 +1,11 @@
+#include "catalogue/catalogue.h"
+
+#include "core/ui/openers.h"
+
+namespace kv {
+
+void registerCatalogueForms(FormRegistry& /*forms*/) {
+    // No window of this module is built yet: the catalogue shows stand-ins for them.
+}
+
+} // namespace kv

@@ -1,0 +1,12 @@
+#pragma once
+
+// The module's only public header: services and tariffs, insurers and classifications, restrictions, formulas and stock.
+
+namespace kv {
+
+class FormRegistry;
+
+// Registers the module's windows with the catalogue's registry at start-up.
+void registerCatalogueForms(FormRegistry& forms);
+
+} // namespace kv

@@ -1,0 +1,68 @@
+#include "core/base/interaction.h"
+
+#include "core/base/programstate.h"
+
+#include <QCoreApplication>
+#include <QDebug>
+
+namespace kv {
+
+namespace {
+
+// Without a desktop (a tool that never made the application object) messages
+// go to the error stream and every question is answered no.
+class ConsoleInteraction final : public Interaction {
+public:
+    void showMessage(const QString& text, Icon) override { qWarning().noquote() << text; }
+    void showError(const QString& text) override { qWarning().noquote() << text; }
+    Answer ask(const QString& text, const QString&, bool withCancel) override {
+        qWarning().noquote() << text;
+        return withCancel ? Answer::Cancel : Answer::No;
+    }
+    void showConfirmMessage(const QString& text) override { qWarning().noquote() << text; }
+    bool inputText(const QString&, const QString&, QString&, bool) override { return false; }
+    QString chooseOpenFile(const QString&, const QString&, const QString&) override { return {}; }
+    QStringList chooseOpenFiles(const QString&, const QString&, const QString&) override { return {}; }
+    QString chooseSaveFile(const QString&, const QString&, const QString&) override { return {}; }
+    QString chooseFolder(const QString&, const QString&) override { return {}; }
+    bool openPath(const QString&) override { return false; }
+    bool startProgram(const QString&, const QStringList&, const QString&) override { return false; }
+    void terminateProgram() override { QCoreApplication::quit(); }
+};
+
+ConsoleInteraction& consoleInteraction() {
+    static ConsoleInteraction console;
+    return console;
+}
+
+Interaction* g_default = nullptr;
+
+Interaction* g_installed = nullptr;
+
+} // namespace
+
+Interaction& interaction() {
+    if (g_installed)
+        return *g_installed;
+    return g_default ? *g_default : consoleInteraction();
+}
+
+void setDefaultInteraction(Interaction* interaction) { g_default = interaction; }
+
+Interaction* setInteraction(Interaction* replacement) {
+    Interaction* previous = g_installed;
+    g_installed = replacement;
+    return previous;
+}
+
+void endProgram() {
+    programState().terminating = true;
+    interaction().terminateProgram();
+}
+
+void restartProgram() {
+    interaction().startProgram(QCoreApplication::applicationFilePath());
+    endProgram();
+}
+
+} // namespace kv

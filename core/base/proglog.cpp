@@ -1,0 +1,143 @@
+#include "core/base/proglog.h"
+
+#include "core/base/clientconfig.h"
+#include "core/base/errors.h"
+#include "core/base/programstate.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QMutex>
+#include <QMutexLocker>
+#include <QRegularExpression>
+#include <QStringList>
+#include <QThread>
+#include <algorithm>
+#include <limits>
+
+namespace kv {
+
+namespace {
+
+// One lock for the secrets and the file: lines written at the same moment
+// from several threads go to the file one whole line at a time.
+QMutex& logMutex() {
+    static QMutex mutex;
+    return mutex;
+}
+
+QStringList& logSecrets() { // longest first, so a secret inside another never leaves part of it
+    static QStringList secrets;
+    return secrets;
+}
+
+QString maskedText(QString text) {
+    for (const QString& secret : logSecrets())
+        text.replace(secret, QStringLiteral("***"));
+    return text;
+}
+
+void showInLogWindow(const QString& line) {
+    QCoreApplication* app = QCoreApplication::instance();
+    if (!app)
+        return;
+    auto deliver = [line] {
+        // Read at delivery time: the window may have closed while the call waited.
+        const auto sink = programState().logWindowSink;
+        if (sink)
+            sink(line);
+    };
+    if (QThread::currentThread() == app->thread())
+        deliver();
+    else
+        QMetaObject::invokeMethod(app, deliver, Qt::QueuedConnection);
+}
+
+} // namespace
+
+QString progLogFilePath(const QDateTime& at) {
+    return clientConfig().programFolder + QStringLiteral("Temp/P_Log_") + Date_Stamp_Text(at.date()) +
+           QLatin1Char('_') + QString::number(at.time().hour()) + QStringLiteral(".txt");
+}
+
+void Write_Prog_Log(const QString& text) {
+    Write_Prog_Log(text, QDateTime::currentDateTime());
+}
+
+void Write_Prog_Log(const QString& text, const QDateTime& now) {
+    if (!programState().logOn)
+        return;
+    const QString path = progLogFilePath(now);
+    QString line;
+    {
+        QMutexLocker lock(&logMutex());
+        line = now.toString(QStringLiteral("HH:mm:ss")) + QStringLiteral("  ") + maskedText(text);
+
+        const QString folder = clientConfig().programFolder + QStringLiteral("Temp");
+        if (!QDir().mkpath(folder))
+            throw Error(QStringLiteral("Cannot create the folder %1").arg(folder));
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Append))
+            throw Error(QStringLiteral("Cannot write the program log %1: %2").arg(path, file.errorString()));
+        const QByteArray bytes = (line + QLatin1Char('\n')).toUtf8();
+        if (file.write(bytes) != bytes.size())
+            throw Error(QStringLiteral("Cannot write the program log %1: %2").arg(path, file.errorString()));
+    }
+    showInLogWindow(line);
+}
+
+void addLogSecret(const QString& secret) {
+    if (secret.isEmpty())
+        return;
+    QMutexLocker lock(&logMutex());
+    QStringList& secrets = logSecrets();
+    if (secrets.contains(secret))
+        return;
+    secrets << secret;
+    std::stable_sort(secrets.begin(), secrets.end(),
+                     [](const QString& a, const QString& b) { return a.size() > b.size(); });
+}
+
+void clearLogSecrets() {
+    QMutexLocker lock(&logMutex());
+    logSecrets().clear();
+}
+
+QString Date_Stamp_Text(const QDate& day) {
+    return QString::number(day.year()) + QString::number(day.month()) + QString::number(day.day());
+}
+
+QString Date_Stamp_Text(const QDateTime& at) {
+    return Date_Stamp_Text(at.date());
+}
+
+QString Date_Stamp_Text() {
+    return Date_Stamp_Text(QDate::currentDate());
+}
+
+QString Time_Stamp_Text(const QDateTime& at) {
+    const QTime t = at.time();
+    return Date_Stamp_Text(at.date()) + QString::number(t.hour()) + QString::number(t.minute()) +
+           QString::number(t.second()) + QString::number(t.msec());
+}
+
+QString Time_Stamp_Text() {
+    return Time_Stamp_Text(QDateTime::currentDateTime());
+}
+
+QString Server_Date_Digits() {
+    QString digits = programState().serverDate;
+    digits.remove(QLatin1Char('/'));
+    return digits.size() == 8 ? digits : QString();
+}
+
+bool IsInteger(const QString& text) {
+    static const QRegularExpression integer(QStringLiteral("^[+-]?[0-9]+$"));
+    if (!integer.match(text).hasMatch())
+        return false;
+    bool ok = false;
+    const qlonglong value = text.toLongLong(&ok, 10);
+    return ok && value >= std::numeric_limits<qint32>::min() && value <= std::numeric_limits<qint32>::max();
+}
+
+} // namespace kv

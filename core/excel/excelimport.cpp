@@ -1,0 +1,644 @@
+#include "core/excel/excelimport.h"
+
+#include "core/data/dataset.h"
+#include "core/base/errors.h"
+#include "core/base/helpers.h"
+#include "core/data/tablehelpers.h"
+#include "core/base/interaction.h"
+
+#include <QDate>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QLocale>
+#include <QMap>
+#include <QRegularExpression>
+#include <QSet>
+#include <QXmlStreamReader>
+#include <climits>
+#include <cmath>
+
+#include <freexl.h>
+#include <zip.h>
+
+namespace kv {
+
+namespace {
+
+QString numberText(double value) {
+    if (std::isfinite(value) && value == std::floor(value) && std::fabs(value) < 1e15)
+        return QString::number(qint64(value));
+    return QString::number(value, 'g', QLocale::FloatingPointShortest);
+}
+
+SheetCell numberCell(double value) {
+    SheetCell cell;
+    cell.kind = SheetCell::Kind::Number;
+    cell.number = value;
+    cell.text = numberText(value);
+    return cell;
+}
+
+SheetCell textCell(const QString& text) {
+    SheetCell cell;
+    cell.kind = text.isEmpty() ? SheetCell::Kind::Empty : SheetCell::Kind::Text;
+    cell.text = text;
+    return cell;
+}
+
+void setCell(SheetRows& rows, int row, int column, const SheetCell& cell) {
+    if (cell.isEmpty())
+        return;
+    if (rows.size() <= row)
+        rows.resize(row + 1);
+    QList<SheetCell>& r = rows[row];
+    if (r.size() <= column)
+        r.resize(column + 1);
+    r[column] = cell;
+}
+
+// ---------------------------------------------------------------- .xls
+
+QString freexlReason(int code) {
+    switch (code) {
+    case FREEXL_FILE_NOT_FOUND:
+        return QStringLiteral("the file cannot be opened");
+    case FREEXL_INSUFFICIENT_MEMORY:
+        return QStringLiteral("not enough memory");
+    case FREEXL_INVALID_CFBF_HEADER:
+    case FREEXL_CFBF_INVALID_SIGNATURE:
+        return QStringLiteral("the file is not an Excel 97-2003 workbook");
+    case FREEXL_BIFF_WORKBOOK_NOT_FOUND:
+        return QStringLiteral("the file holds no workbook");
+    default:
+        return QStringLiteral("the workbook is damaged or of a version that is not read (code %1)").arg(code);
+    }
+}
+
+struct FreexlHandle {
+    const void* handle = nullptr;
+    ~FreexlHandle() {
+        if (handle)
+            freexl_close(handle);
+    }
+};
+
+} // namespace
+
+SheetRows readXlsSheet(const QString& path) {
+    FreexlHandle xls;
+    const QByteArray name = QFile::encodeName(path);
+    int rc = freexl_open(name.constData(), &xls.handle);
+    if (rc != FREEXL_OK)
+        throw Error(freexlReason(rc));
+    unsigned int sheets = 0;
+    if (freexl_get_info(xls.handle, FREEXL_BIFF_SHEET_COUNT, &sheets) != FREEXL_OK || sheets == 0)
+        throw Error(QStringLiteral("the workbook holds no sheet"));
+    rc = freexl_select_active_worksheet(xls.handle, 0);
+    if (rc != FREEXL_OK)
+        throw Error(freexlReason(rc));
+    unsigned int rowCount = 0;
+    unsigned short columnCount = 0;
+    rc = freexl_worksheet_dimensions(xls.handle, &rowCount, &columnCount);
+    if (rc != FREEXL_OK)
+        throw Error(freexlReason(rc));
+    SheetRows rows;
+    for (unsigned int r = 0; r < rowCount; ++r)
+        for (unsigned short c = 0; c < columnCount; ++c) {
+            FreeXL_CellValue value;
+            if (freexl_get_cell_value(xls.handle, r, c, &value) != FREEXL_OK)
+                continue;
+            SheetCell cell;
+            switch (value.type) {
+            case FREEXL_CELL_INT:
+                cell = numberCell(value.value.int_value);
+                break;
+            case FREEXL_CELL_DOUBLE:
+                cell = numberCell(value.value.double_value);
+                break;
+            case FREEXL_CELL_TEXT:
+            case FREEXL_CELL_SST_TEXT:
+                cell = textCell(QString::fromUtf8(value.value.text_value));
+                break;
+            case FREEXL_CELL_DATE:
+                cell.kind = SheetCell::Kind::Date;
+                cell.text = QString::fromUtf8(value.value.text_value);
+                break;
+            case FREEXL_CELL_DATETIME:
+                cell.kind = SheetCell::Kind::DateTime;
+                cell.text =
+                    QString::fromUtf8(value.value.text_value).replace(QLatin1Char(' '), QLatin1Char('T'));
+                break;
+            case FREEXL_CELL_TIME:
+                cell.kind = SheetCell::Kind::Time;
+                cell.text = QString::fromUtf8(value.value.text_value);
+                break;
+            default:
+                continue;
+            }
+            setCell(rows, int(r), int(c), cell);
+        }
+    return rows;
+}
+
+// ---------------------------------------------------------------- .xlsx
+
+namespace {
+
+struct ZipArchive {
+    zip_t* archive = nullptr;
+    ~ZipArchive() {
+        if (archive)
+            zip_discard(archive);
+    }
+
+    bool has(const QString& name) const {
+        return zip_name_locate(archive, name.toUtf8().constData(), ZIP_FL_NOCASE) >= 0;
+    }
+
+    QByteArray read(const QString& name) const {
+        const zip_int64_t index = zip_name_locate(archive, name.toUtf8().constData(), ZIP_FL_NOCASE);
+        if (index < 0)
+            throw Error(QStringLiteral("the workbook has no part %1").arg(name));
+        zip_stat_t st;
+        zip_stat_init(&st);
+        if (zip_stat_index(archive, zip_uint64_t(index), 0, &st) != 0)
+            throw Error(QStringLiteral("the part %1 cannot be read").arg(name));
+        zip_file_t* file = zip_fopen_index(archive, zip_uint64_t(index), 0);
+        if (!file)
+            throw Error(QStringLiteral("the part %1 cannot be read: %2")
+                            .arg(name, QString::fromUtf8(zip_strerror(archive))));
+        QByteArray out;
+        char buffer[65536];
+        for (;;) {
+            const zip_int64_t n = zip_fread(file, buffer, sizeof buffer);
+            if (n < 0) {
+                zip_fclose(file);
+                throw Error(QStringLiteral("the part %1 is damaged").arg(name));
+            }
+            if (n == 0)
+                break;
+            out.append(buffer, qsizetype(n));
+        }
+        zip_fclose(file);
+        return out;
+    }
+};
+
+// A part named by a relationship, relative to the folder of the part that names it.
+QString resolvePart(const QString& base, const QString& target) {
+    if (target.startsWith(QLatin1Char('/')))
+        return target.mid(1);
+    QStringList parts = base.split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    for (const QString& piece : target.split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
+        if (piece == QLatin1String(".."))
+            parts.removeLast();
+        else if (piece != QLatin1String("."))
+            parts.append(piece);
+    }
+    return parts.join(QLatin1Char('/'));
+}
+
+QString folderOf(const QString& part) {
+    const qsizetype slash = part.lastIndexOf(QLatin1Char('/'));
+    return slash < 0 ? QString() : part.left(slash);
+}
+
+QString relsOf(const QString& part) {
+    const QString folder = folderOf(part);
+    const QString file = part.mid(folder.isEmpty() ? 0 : folder.size() + 1);
+    return (folder.isEmpty() ? QString() : folder + QLatin1Char('/')) + QStringLiteral("_rels/") + file +
+           QStringLiteral(".rels");
+}
+
+struct Relationship {
+    QString type;
+    QString target;
+};
+
+QHash<QString, Relationship> readRelationships(const ZipArchive& zip, const QString& part) {
+    QHash<QString, Relationship> out;
+    const QString rels = relsOf(part);
+    if (!zip.has(rels))
+        return out;
+    QXmlStreamReader xml(zip.read(rels));
+    while (!xml.atEnd()) {
+        xml.readNext();
+        if (xml.isStartElement() && xml.name() == QLatin1String("Relationship")) {
+            const QXmlStreamAttributes a = xml.attributes();
+            out.insert(
+                a.value(QLatin1String("Id")).toString(),
+                {a.value(QLatin1String("Type")).toString(), a.value(QLatin1String("Target")).toString()});
+        }
+    }
+    return out;
+}
+
+QString decodeEscapes(QString text) {
+    // Characters XML cannot carry are written as _xHHHH_.
+    static const QRegularExpression escape(QStringLiteral("_x([0-9A-Fa-f]{4})_"));
+    if (!text.contains(QLatin1String("_x")))
+        return text;
+    QString out;
+    qsizetype last = 0;
+    auto it = escape.globalMatch(text);
+    while (it.hasNext()) {
+        const QRegularExpressionMatch m = it.next();
+        out += QStringView(text).mid(last, m.capturedStart() - last);
+        out += QChar(char16_t(m.captured(1).toUShort(nullptr, 16)));
+        last = m.capturedEnd();
+    }
+    out += QStringView(text).mid(last);
+    return out;
+}
+
+// The text of a string item: its <t> elements, phonetic runs left out.
+QString readStringItem(QXmlStreamReader& xml) {
+    QString text;
+    int phonetic = 0;
+    const QString end = xml.name().toString();
+    while (!xml.atEnd()) {
+        xml.readNext();
+        if (xml.isStartElement()) {
+            if (xml.name() == QLatin1String("rPh"))
+                ++phonetic;
+            else if (xml.name() == QLatin1String("t") && phonetic == 0)
+                text += xml.readElementText(QXmlStreamReader::IncludeChildElements);
+        } else if (xml.isEndElement()) {
+            if (xml.name() == QLatin1String("rPh"))
+                --phonetic;
+            else if (xml.name() == end)
+                break;
+        }
+    }
+    return decodeEscapes(text);
+}
+
+QStringList readSharedStrings(const QByteArray& data) {
+    QStringList out;
+    QXmlStreamReader xml(data);
+    while (!xml.atEnd()) {
+        xml.readNext();
+        if (xml.isStartElement() && xml.name() == QLatin1String("si"))
+            out.append(readStringItem(xml));
+    }
+    if (xml.hasError())
+        throw Error(QStringLiteral("the shared strings cannot be read: %1").arg(xml.errorString()));
+    return out;
+}
+
+enum class DateKind { None, Date, DateTime, Time };
+
+DateKind dateKindOfFormat(int id, const QString& code) {
+    if ((id >= 14 && id <= 17) || id == 22 || (id >= 27 && id <= 36) || (id >= 50 && id <= 58))
+        return id == 22 ? DateKind::DateTime : DateKind::Date;
+    if ((id >= 18 && id <= 21) || (id >= 45 && id <= 47))
+        return DateKind::Time;
+    if (code.isEmpty())
+        return DateKind::None;
+    QString c = code;
+    static const QRegularExpression quoted(QStringLiteral("\"[^\"]*\"|\\\\.|\\[[^\\]]*\\]|_.|\\*."));
+    c.remove(quoted);
+    c = c.section(QLatin1Char(';'), 0, 0).toLower();
+    const bool day = c.contains(QLatin1Char('d')) || c.contains(QLatin1Char('y'));
+    const bool time = c.contains(QLatin1Char('h')) || c.contains(QLatin1Char('s'));
+    if (day && time)
+        return DateKind::DateTime;
+    if (day || (c.contains(QLatin1Char('m')) && !time && !c.contains(QLatin1Char('0')) &&
+                !c.contains(QLatin1Char('#'))))
+        return DateKind::Date;
+    if (time)
+        return DateKind::Time;
+    return DateKind::None;
+}
+
+QList<DateKind> readCellFormats(const QByteArray& data) {
+    QHash<int, QString> codes;
+    QList<DateKind> out;
+    QXmlStreamReader xml(data);
+    bool inCellXfs = false;
+    while (!xml.atEnd()) {
+        xml.readNext();
+        if (xml.isStartElement()) {
+            if (xml.name() == QLatin1String("numFmt"))
+                codes.insert(xml.attributes().value(QLatin1String("numFmtId")).toInt(),
+                             xml.attributes().value(QLatin1String("formatCode")).toString());
+            else if (xml.name() == QLatin1String("cellXfs"))
+                inCellXfs = true;
+            else if (inCellXfs && xml.name() == QLatin1String("xf")) {
+                const int id = xml.attributes().value(QLatin1String("numFmtId")).toInt();
+                out.append(dateKindOfFormat(id, codes.value(id)));
+            }
+        } else if (xml.isEndElement() && xml.name() == QLatin1String("cellXfs")) {
+            inCellXfs = false;
+        }
+    }
+    return out;
+}
+
+bool cellReference(QStringView ref, int& row, int& column) {
+    int c = 0;
+    qsizetype i = 0;
+    while (i < ref.size() && ref[i].isLetter()) {
+        c = c * 26 + (ref[i].toUpper().unicode() - 'A' + 1);
+        ++i;
+    }
+    if (i == 0 || i == ref.size())
+        return false;
+    bool ok = false;
+    const int r = ref.mid(i).toInt(&ok);
+    if (!ok || r < 1)
+        return false;
+    row = r - 1;
+    column = c - 1;
+    return true;
+}
+
+SheetCell serialDateCell(double serial, DateKind kind, bool date1904) {
+    SheetCell cell;
+    double days = std::floor(serial);
+    qint64 seconds = qint64(std::llround((serial - days) * 86400.0));
+    if (seconds >= 86400) {
+        days += 1;
+        seconds -= 86400;
+    }
+    // Serial 1 is 1 January 1900; the format's fictitious 29 February 1900 shifts the earlier serials by a
+    // day.
+    QDate base = date1904 ? QDate(1904, 1, 1) : (serial < 61 ? QDate(1899, 12, 31) : QDate(1899, 12, 30));
+    const QDate day = base.addDays(qint64(days));
+    const QTime time = QTime(0, 0).addSecs(int(seconds));
+    switch (kind) {
+    case DateKind::Time:
+        cell.kind = SheetCell::Kind::Time;
+        cell.text = time.toString(QStringLiteral("HH:mm:ss"));
+        break;
+    case DateKind::DateTime:
+        cell.kind = SheetCell::Kind::DateTime;
+        cell.text = day.toString(QStringLiteral("yyyy-MM-dd")) + QLatin1Char('T') +
+                    time.toString(QStringLiteral("HH:mm:ss"));
+        break;
+    default:
+        cell.kind = SheetCell::Kind::Date;
+        cell.text = day.toString(QStringLiteral("yyyy-MM-dd"));
+        break;
+    }
+    cell.number = serial;
+    return cell;
+}
+
+} // namespace
+
+SheetRows readXlsxSheet(const QString& path) {
+    ZipArchive zip;
+    int error = 0;
+    zip.archive = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &error);
+    if (!zip.archive) {
+        zip_error_t ze;
+        zip_error_init_with_code(&ze, error);
+        const QString reason = QString::fromUtf8(zip_error_strerror(&ze));
+        zip_error_fini(&ze);
+        throw Error(QStringLiteral("the file is not an Excel workbook (%1)").arg(reason));
+    }
+
+    // The workbook part: named by the package's relationships, in its usual place otherwise.
+    QString workbookPart = QStringLiteral("xl/workbook.xml");
+    for (const Relationship& r : readRelationships(zip, QString()))
+        if (r.type.endsWith(QLatin1String("/officeDocument")))
+            workbookPart = resolvePart(QString(), r.target);
+    const QHash<QString, Relationship> rels = readRelationships(zip, workbookPart);
+    const QString base = folderOf(workbookPart);
+
+    QString sheetPart;
+    bool date1904 = false;
+    {
+        QXmlStreamReader xml(zip.read(workbookPart));
+        while (!xml.atEnd()) {
+            xml.readNext();
+            if (!xml.isStartElement())
+                continue;
+            if (xml.name() == QLatin1String("workbookPr")) {
+                const QString v = xml.attributes().value(QLatin1String("date1904")).toString();
+                date1904 =
+                    v == QLatin1String("1") || v.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0;
+            } else if (xml.name() == QLatin1String("sheet") && sheetPart.isEmpty()) {
+                QString id;
+                for (const QXmlStreamAttribute& a : xml.attributes())
+                    if (a.name() == QLatin1String("id"))
+                        id = a.value().toString();
+                const auto it = rels.constFind(id);
+                sheetPart = it != rels.constEnd() ? resolvePart(base, it->target)
+                                                  : base + QStringLiteral("/worksheets/sheet1.xml");
+            }
+        }
+        if (xml.hasError())
+            throw Error(QStringLiteral("the workbook part cannot be read: %1").arg(xml.errorString()));
+    }
+    if (sheetPart.isEmpty())
+        throw Error(QStringLiteral("the workbook holds no sheet"));
+
+    QString sharedPart = base + QStringLiteral("/sharedStrings.xml");
+    QString stylesPart = base + QStringLiteral("/styles.xml");
+    for (const Relationship& r : rels) {
+        if (r.type.endsWith(QLatin1String("/sharedStrings")))
+            sharedPart = resolvePart(base, r.target);
+        else if (r.type.endsWith(QLatin1String("/styles")))
+            stylesPart = resolvePart(base, r.target);
+    }
+    const QStringList shared = zip.has(sharedPart) ? readSharedStrings(zip.read(sharedPart)) : QStringList();
+    const QList<DateKind> formats =
+        zip.has(stylesPart) ? readCellFormats(zip.read(stylesPart)) : QList<DateKind>();
+
+    SheetRows rows;
+    QXmlStreamReader xml(zip.read(sheetPart));
+    int rowIndex = -1;
+    int nextColumn = 0;
+    while (!xml.atEnd()) {
+        xml.readNext();
+        if (!xml.isStartElement())
+            continue;
+        if (xml.name() == QLatin1String("row")) {
+            bool ok = false;
+            const int r = xml.attributes().value(QLatin1String("r")).toInt(&ok);
+            rowIndex = ok && r > 0 ? r - 1 : rowIndex + 1;
+            nextColumn = 0;
+            continue;
+        }
+        if (xml.name() != QLatin1String("c"))
+            continue;
+        const QXmlStreamAttributes a = xml.attributes();
+        int row = rowIndex;
+        int column = nextColumn;
+        if (a.hasAttribute(QLatin1String("r")) && !cellReference(a.value(QLatin1String("r")), row, column))
+            throw Error(QStringLiteral("a cell reference of the sheet cannot be read"));
+        nextColumn = column + 1;
+        const QString type = a.value(QLatin1String("t")).toString();
+        const int style = a.value(QLatin1String("s")).toInt();
+        QString value;
+        QString inlineText;
+        bool hasInline = false;
+        while (!xml.atEnd()) {
+            xml.readNext();
+            if (xml.isStartElement()) {
+                if (xml.name() == QLatin1String("v"))
+                    value = xml.readElementText();
+                else if (xml.name() == QLatin1String("is")) {
+                    inlineText = readStringItem(xml);
+                    hasInline = true;
+                } else if (xml.name() == QLatin1String("f")) {
+                    xml.skipCurrentElement();
+                }
+            } else if (xml.isEndElement() && xml.name() == QLatin1String("c")) {
+                break;
+            }
+        }
+        SheetCell cell;
+        if (type == QLatin1String("s")) {
+            bool ok = false;
+            const int i = value.toInt(&ok);
+            if (!ok || i < 0 || i >= shared.size())
+                throw Error(QStringLiteral("a cell names a shared string the workbook does not hold"));
+            cell = textCell(shared[i]);
+        } else if (type == QLatin1String("inlineStr")) {
+            cell = textCell(hasInline ? inlineText : value);
+        } else if (type == QLatin1String("str") || type == QLatin1String("e")) {
+            cell = textCell(decodeEscapes(value));
+        } else if (type == QLatin1String("b")) {
+            cell.kind = value.isEmpty() ? SheetCell::Kind::Empty : SheetCell::Kind::Boolean;
+            cell.text =
+                value.trimmed() == QLatin1String("1") ? QStringLiteral("true") : QStringLiteral("false");
+        } else if (type == QLatin1String("d")) {
+            const QDateTime at = QDateTime::fromString(value, Qt::ISODate);
+            cell.kind = value.contains(QLatin1Char('T')) ? SheetCell::Kind::DateTime : SheetCell::Kind::Date;
+            cell.text = cell.kind == SheetCell::Kind::DateTime && at.isValid()
+                            ? at.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss"))
+                            : value.left(10);
+        } else if (!value.isEmpty()) {
+            bool ok = false;
+            const double number = value.toDouble(&ok);
+            if (!ok)
+                cell = textCell(value);
+            else if (style >= 0 && style < formats.size() && formats[style] != DateKind::None)
+                cell = serialDateCell(number, formats[style], date1904);
+            else
+                cell = numberCell(number);
+        }
+        setCell(rows, row, column, cell);
+    }
+    if (xml.hasError())
+        throw Error(QStringLiteral("the sheet cannot be read: %1").arg(xml.errorString()));
+    return rows;
+}
+
+SheetRows readFirstSheet(const QString& path) {
+    const QString suffix = QFileInfo(path).suffix().toLower();
+    if (suffix == QLatin1String("xls"))
+        return readXlsSheet(path);
+    if (suffix == QLatin1String("xlsx"))
+        return readXlsxSheet(path);
+    throw Error(QStringLiteral("the file type .%1 is not an Excel workbook (.xls or .xlsx)").arg(suffix));
+}
+
+// ---------------------------------------------------------------- table and JSON
+
+void sheetToDataSet(const SheetRows& rows, bool header, DataSet& table) {
+    table.close();
+    table.clearFields();
+    int firstRow = -1;
+    int lastRow = -1;
+    int firstColumn = INT_MAX;
+    int lastColumn = -1;
+    for (int r = 0; r < rows.size(); ++r)
+        for (int c = 0; c < rows[r].size(); ++c)
+            if (!rows[r][c].isEmpty()) {
+                if (firstRow < 0)
+                    firstRow = r;
+                lastRow = r;
+                firstColumn = std::min(firstColumn, c);
+                lastColumn = std::max(lastColumn, c);
+            }
+    if (firstRow < 0) {
+        table.open();
+        return;
+    }
+    auto cellAt = [&](int r, int c) -> SheetCell {
+        if (r < rows.size() && c < rows[r].size())
+            return rows[r][c];
+        return {};
+    };
+    const int columns = lastColumn - firstColumn + 1;
+
+    QStringList names;
+    QSet<QString> taken;
+    for (int i = 0; i < columns; ++i) {
+        QString name = header ? cellAt(firstRow, firstColumn + i).text.trimmed() : QString();
+        if (name.isEmpty())
+            name = QStringLiteral("F%1").arg(i + 1);
+        // Field names are unique without regard to letter case.
+        QString unique = name;
+        for (int n = 1; taken.contains(unique.toLower()); ++n)
+            unique = name + QString::number(n);
+        taken.insert(unique.toLower());
+        names.append(unique);
+    }
+
+    QList<int> dataRows;
+    for (int r = header ? firstRow + 1 : firstRow; r <= lastRow; ++r) {
+        bool any = false;
+        for (int c = firstColumn; c <= lastColumn && !any; ++c)
+            any = !cellAt(r, c).isEmpty();
+        if (any)
+            dataRows.append(r);
+    }
+
+    auto bit = [](SheetCell::Kind kind) { return 1 << int(kind); };
+    const int number = bit(SheetCell::Kind::Number);
+    const int boolean = bit(SheetCell::Kind::Boolean);
+    const int date = bit(SheetCell::Kind::Date);
+    const int dateTime = bit(SheetCell::Kind::DateTime);
+    for (int i = 0; i < columns; ++i) {
+        int kinds = 0;
+        for (int r : dataRows) {
+            const SheetCell cell = cellAt(r, firstColumn + i);
+            if (!cell.isEmpty())
+                kinds |= bit(cell.kind);
+        }
+        // A column takes a type only when every value has it; mixed columns stay text, so nothing is lost.
+        FieldType type = FieldType::Text;
+        if (kinds == number)
+            type = FieldType::Float;
+        else if (kinds == boolean)
+            type = FieldType::Boolean;
+        else if (kinds == date)
+            type = FieldType::Date;
+        else if (kinds != 0 && (kinds & ~(date | dateTime)) == 0)
+            type = FieldType::DateTime;
+        table.addField(names[i], type);
+    }
+    table.open();
+    for (int r : dataRows) {
+        QStringList values;
+        values.reserve(columns);
+        for (int c = firstColumn; c <= lastColumn; ++c)
+            values.append(cellAt(r, c).text);
+        table.appendRecord(values);
+    }
+    table.first();
+}
+
+QString Import_Excel_To_Json(const QString& fileName, bool header) {
+    QString result;
+    if (!QFileInfo::exists(fileName))
+        return result;
+    try {
+        const SheetRows rows = readFirstSheet(fileName);
+        DataSet table;
+        sheetToDataSet(rows, header, table);
+        result = Table_To_Json(table);
+    } catch (const Error& e) {
+        interaction().showMessage(QStringLiteral("Excel Error: ") + e.message());
+        return QString();
+    }
+    return result;
+}
+
+} // namespace kv

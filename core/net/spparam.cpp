@@ -1,0 +1,28 @@
+#include "core/net/spparam.h"
+
+namespace kv {
+
+QString spQuoted(const QString& value) {
+    QString out;
+    out.reserve(value.size() + 2);
+    out += QLatin1Char('\'');
+    for (QChar c : value) {
+        if (c == QLatin1Char('\''))
+            out += QLatin1Char('\'');
+        out += c;
+    }
+    out += QLatin1Char('\'');
+    return out;
+}
+
+QString spParam(const QStringList& values) {
+    QString out;
+    for (qsizetype i = 0; i < values.size(); ++i) {
+        if (i > 0)
+            out += QLatin1Char(',');
+        out += spQuoted(values[i]);
+    }
+    return out;
+}
+
+} // namespace kv

@@ -1,0 +1,49 @@
+#include "core/shell/startup.h"
+
+#include "core/base/clientconfig.h"
+#include "core/base/interaction.h"
+#include "core/session/login.h"
+#include "core/base/programstate.h"
+#include "core/shell/loginform.h"
+#include "core/session/session.h"
+#include "core/net/wirecoding.h"
+
+#include <QApplication>
+
+namespace kv {
+
+bool Load_Client_Config_And_Login() {
+    const ClientConfigLoad config = loadClientConfig(clientConfig().programFolder);
+    if (!config.ok()) {
+        interaction().showMessage(config.message);
+        endProgram();
+        return false;
+    }
+    LoginSession& session = Login_Session();
+    session.userCode = 0;
+    clientConfig().restartCode = QStringLiteral("-1111");
+    session.ticketingServer = clientConfig().ticketingServer;
+    session.ticketingUserName = clientConfig().ticketingUsername;
+    session.ticketingPassword = clientConfig().ticketingPassword;
+
+    const AutoLoginOptions& automatic = autoLoginOptions();
+    bool showForm = !automatic.enabled;
+    if (automatic.enabled) {
+        prepareLoginSession();
+        if (performLogin(trimmedText(automatic.userName), trimmedText(automatic.password)) <= 0) {
+            interaction().showMessage(refusedLoginMessage(session.loginMessage, 1));
+            showForm = true;
+        }
+    }
+    if (showForm && !programState().terminating) {
+        Tlogin_f form(QApplication::activeWindow());
+        form.exec();
+    }
+    if (session.userCode <= 0) {
+        endProgram();
+        return false;
+    }
+    return true;
+}
+
+} // namespace kv

@@ -1,0 +1,34 @@
+#include "core/ui/application.h"
+
+#include "core/base/errors.h"
+#include "core/base/interaction.h"
+#include "core/ui/qtinteraction.h"
+
+namespace kv {
+
+KvApplication::KvApplication(int& argc, char** argv) : QApplication(argc, argv) {
+    useQtInteraction();
+}
+
+bool KvApplication::notify(QObject* receiver, QEvent* event) {
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (...) {
+        showEscapedException(std::current_exception());
+    }
+    return false;
+}
+
+void showEscapedException(std::exception_ptr error) {
+    try {
+        std::rethrow_exception(error);
+    } catch (const Error& e) {
+        interaction().showError(e.message());
+    } catch (const std::exception& e) {
+        interaction().showError(QString::fromUtf8(e.what()));
+    } catch (...) {
+        interaction().showError(QStringLiteral("Unknown error"));
+    }
+}
+
+} // namespace kv

@@ -1,0 +1,128 @@
+#include "core/ui/formoptions.h"
+
+#include "core/base/clientconfig.h"
+#include "core/base/errors.h"
+#include "core/base/inifile.h"
+#include "core/base/text.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMdiSubWindow>
+#include <QSaveFile>
+#include <QWidget>
+
+namespace kv {
+
+namespace {
+
+const QString formSection = QStringLiteral("Form");
+
+int toInteger(const QString& text, bool* ok) {
+    // The same integer texts the INI reader accepts (decimal, 0x or $ hexadecimal).
+    const QString t = trimmedText(text);
+    if (t.startsWith(QLatin1String("0x"), Qt::CaseInsensitive))
+        return t.mid(2).toInt(ok, 16);
+    if (t.startsWith(QLatin1Char('$')))
+        return t.mid(1).toInt(ok, 16);
+    return t.toInt(ok, 10);
+}
+
+} // namespace
+
+QString optionText(const IniFile& ini, const QString& section, const QString& key) {
+    return ini.readString(section, key, QString());
+}
+
+int optionInteger(const IniFile& ini, const QString& section, const QString& key) {
+    const QString text = optionText(ini, section, key);
+    bool ok = false;
+    const int value = toInteger(text, &ok);
+    if (!ok)
+        throw ConversionError(QStringLiteral("'%1' is not a valid integer value").arg(text));
+    return value;
+}
+
+bool optionBoolean(const IniFile& ini, const QString& section, const QString& key) {
+    const QString text = optionText(ini, section, key);
+    bool ok = false;
+    const bool value = parseBoolText(trimmedText(text), ok);
+    if (!ok)
+        throw ConversionError(QStringLiteral("'%1' is not a valid boolean value").arg(text));
+    return value;
+}
+
+FormBounds readFormBounds(const IniFile& ini) {
+    FormBounds b;
+    b.top = optionInteger(ini, formSection, QStringLiteral("Top"));
+    b.left = optionInteger(ini, formSection, QStringLiteral("Left"));
+    b.height = optionInteger(ini, formSection, QStringLiteral("Height"));
+    b.width = optionInteger(ini, formSection, QStringLiteral("Width"));
+    return b;
+}
+
+void writeFormBounds(IniFile& ini, const FormBounds& bounds) {
+    ini.writeInteger(formSection, QStringLiteral("Top"), bounds.top);
+    ini.writeInteger(formSection, QStringLiteral("Left"), bounds.left);
+    ini.writeInteger(formSection, QStringLiteral("Height"), bounds.height);
+    ini.writeInteger(formSection, QStringLiteral("Width"), bounds.width);
+}
+
+std::optional<FormBounds> readLocationSizeFile(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    const QStringList lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'));
+    if (lines.size() < 4)
+        return std::nullopt;
+    int values[4];
+    for (int i = 0; i < 4; ++i) {
+        bool ok = false;
+        values[i] = toInteger(lines.at(i), &ok);
+        if (!ok)
+            return std::nullopt;
+    }
+    return FormBounds{values[0], values[1], values[2], values[3]};
+}
+
+void writeLocationSizeFile(const QString& path, const FormBounds& bounds) {
+    const QString folder = QFileInfo(path).absolutePath();
+    if (!QDir().mkpath(folder))
+        throw Error(QStringLiteral("Unable to create the folder %1").arg(folder));
+    QSaveFile file(path);
+    const QByteArray bytes = QStringLiteral("%1\r\n%2\r\n%3\r\n%4\r\n")
+                                 .arg(bounds.top)
+                                 .arg(bounds.left)
+                                 .arg(bounds.height)
+                                 .arg(bounds.width)
+                                 .toUtf8();
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+        throw Error(QStringLiteral("Unable to write to %1: %2").arg(path, file.errorString()));
+}
+
+QWidget* windowFrame(QWidget* window) {
+    if (auto* frame = qobject_cast<QMdiSubWindow*>(window->parentWidget()))
+        return frame;
+    return window;
+}
+
+void placeWindow(QWidget* window, const FormBounds& bounds) {
+    QWidget* frame = windowFrame(window);
+    if (frame != window) {
+        frame->setGeometry(bounds.rect());
+        return;
+    }
+    window->move(bounds.left, bounds.top);
+    window->resize(bounds.width, bounds.height);
+}
+
+FormBounds normalBounds(QWidget* window) {
+    QWidget* frame = windowFrame(window);
+    if (frame->isMaximized() || frame->isMinimized() || frame->isFullScreen())
+        frame->showNormal();
+    if (frame != window)
+        return FormBounds::of(frame->geometry());
+    return FormBounds{window->y(), window->x(), window->height(), window->width()};
+}
+
+} // namespace kv

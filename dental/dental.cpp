@@ -1,0 +1,11 @@
+#include "dental/dental.h"
+
+#include "core/ui/openers.h"
+
+namespace kv {
+
+void registerDentalForms(FormRegistry& /*forms*/) {
+    // No window of this module is built yet: the catalogue shows stand-ins for them.
+}
+
+} // namespace kv

@@ -1,0 +1,12 @@
+#pragma once
+
+// The module's only public header: the dental chart, treatment plans and the dental laboratory.
+
+namespace kv {
+
+class FormRegistry;
+
+// Registers the module's windows with the catalogue's registry at start-up.
+void registerDentalForms(FormRegistry& forms);
+
+} // namespace kv

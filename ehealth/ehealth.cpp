@@ -1,0 +1,11 @@
+#include "ehealth/ehealth.h"
+
+#include "core/ui/openers.h"
+
+namespace kv {
+
+void registerEHealthForms(FormRegistry& /*forms*/) {
+    // No window of this module is built yet: the catalogue shows stand-ins for them.
+}
+
+} // namespace kv

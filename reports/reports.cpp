@@ -1,0 +1,11 @@
+#include "reports/reports.h"
+
+#include "core/ui/openers.h"
+
+namespace kv {
+
+void registerReportsForms(FormRegistry& /*forms*/) {
+    // No window of this module is built yet: the catalogue shows stand-ins for them.
+}
+
+} // namespace kv

@@ -1,0 +1,255 @@
+#include "core/base/clientconfig.h"
+#include "core/data/dataset.h"
+#include "core/base/errors.h"
+#include "core/net/gateway.h"
+#include "core/base/programstate.h"
+#include "core/base/proglog.h"
+#include "core/net/spparam.h"
+#include "tests/support/fixtureserver.h"
+#include "tests/support/recordinginteraction.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace kv;
+using kv::test::FixtureServer;
+using kv::test::NameValue;
+using kv::test::Reply;
+
+namespace {
+
+class Gateway : public ::testing::Test {
+protected:
+    void SetUp() override {
+        clientConfig().setPort("Port_01", server.url());
+        clientConfig().restartCode = QStringLiteral("-1111");
+    }
+    QList<NameValue> lastFields() const { return server.requests().constLast().fields; }
+
+    FixtureServer server;
+    kv::test::RecordingInteraction ui;
+};
+
+QList<NameValue> sessionFields(const QString& id, const QString& sp) {
+    return {{"id", id}, {"sp_param", sp}, {"Login_User_Token", "T"}, {"Login_User_cp", "12"}};
+}
+
+} // namespace
+
+TEST(SpParam, QuotesEveryValueAndDoublesInnerQuotes) {
+    EXPECT_EQ(spParam({"T", "12", "", "O'Brien"}), QStringLiteral("'T','12','','O''Brien'"));
+    EXPECT_EQ(spParam({"x','1'); drop table p; --"}), QStringLiteral("'x'',''1''); drop table p; --'"));
+    EXPECT_EQ(spParam({}), QString());
+}
+
+TEST_F(Gateway, OpenDataSetPostsTheFourLinesInEveryCodingMode) {
+    for (int mode : {0, 1, 2}) {
+        SCOPED_TRACE(mode);
+        server.setCodingMode(mode);
+        clientConfig().codingMode = qint16(mode);
+        server.answerRows(2465, {{{"cp", "7"}, {"np", QStringLiteral("رضا")}}});
+        DataSet ds;
+        EXPECT_EQ(Server_Open_DataSet(ds, 2465, spParam({"a'b", "2"}), "T", "12"), 0);
+        EXPECT_EQ(lastFields(), sessionFields("2465", "'a''b','2'"));
+        EXPECT_EQ(ds.recordCount(), 1);
+        EXPECT_EQ(ds.value(u"np"), QStringLiteral("رضا"));
+    }
+}
+
+TEST_F(Gateway, StatusRowCases) {
+    struct Case {
+        const char* what;
+        QString json;
+        int openResult;       // Server_Open_DataSet
+        int execResult;       // Server_Exec_Operation
+        QStringList shown;    // messages shown by Server_Open_DataSet
+        bool restart;
+    };
+    const QString np = R"({"Data":[{"s_result":"5","s_message":"m","s_param":"p","np":"x"}]})";
+    const QString wrongCase = R"({"Data":[{"S_result":"0","s_message":"m","s_param":"p"}]})";
+    const QString twoRows =
+        R"({"Data":[{"s_result":"0","s_message":"m","s_param":""},{"s_result":"0","s_message":"m","s_param":""}]})";
+    const QList<Case> cases = {
+        {"accepted", kv::test::statusJson("25", "ok"), 25, 25, {}, false},
+        {"refused with 0", kv::test::statusJson("0", "Refused"), 0, 0, {"Refused"}, false},
+        {"refused with -3", kv::test::statusJson("-3", "Not allowed"), -3, -3, {"Not allowed"}, false},
+        {"restart", kv::test::statusJson("-1111", "Restart"), -1111, -1111, {"Restart"}, true},
+        {"fourth column", np, 5, 0, {}, false},
+        {"wrong letter case", wrongCase, 0, 0, {}, false},
+        {"two rows", twoRows, 0, 0, {}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        server.answerJson(3721, c.json);
+        ui.clear();
+        DataSet ds;
+        EXPECT_EQ(Server_Open_DataSet(ds, 3721, "'1'", "T", "12"), c.openResult);
+        EXPECT_EQ(ui.messages(), c.shown);
+        EXPECT_EQ(ui.of("start").size(), c.restart ? 1 : 0);
+        EXPECT_EQ(ui.of("terminate").size(), c.restart ? 1 : 0);
+        if (ds.recordCount() > 0)
+            EXPECT_EQ(ds.recNo(), ds.recordCount()); // the cursor stays on the last row
+        ui.clear();
+        EXPECT_EQ(Server_Exec_Operation(3721, "'1'", "T", "12"), c.execResult);
+        EXPECT_EQ(lastFields(), sessionFields("3721", "'1'"));
+    }
+}
+
+TEST_F(Gateway, ConfirmSwitchRoutesARefusalToTheConfirmationDialogUntilConfirmed) {
+    server.answerStatus(3759, "0", "Check failed");
+    programState().confirmSwitch = true;
+    ui.onConfirm = [](const QString&) { programState().confirmSwitch = false; }; // the user ticks and presses OK
+    EXPECT_EQ(Server_Exec_Operation(3759, "", "T", "12"), 0);
+    EXPECT_EQ(ui.of("confirm"), QStringList{"Check failed"});
+    EXPECT_TRUE(ui.messages().isEmpty());
+    EXPECT_FALSE(programState().confirmSwitch);
+    EXPECT_EQ(Server_Exec_Operation(3759, "", "T", "12"), 0);
+    EXPECT_EQ(ui.messages(), QStringList{"Check failed"});
+}
+
+TEST_F(Gateway, ErrorAnswerAndHttpFailures) {
+    server.answerError(2221);
+    DataSet ds;
+    ds.addField("old");
+    ds.open();
+    ds.setFilter(Filter::eq("old", "1"));
+    ds.setFiltered(true);
+    EXPECT_EQ(Server_Open_DataSet(ds, 2221, "", "T", "12"), 0);
+    EXPECT_FALSE(ds.isActive());
+    EXPECT_FALSE(ds.filtered());
+    EXPECT_EQ(ds.fieldCount(), 0);
+    EXPECT_EQ(Server_Exec_Operation(2221, "", "T", "12"), 0);
+    EXPECT_TRUE(ui.shown.isEmpty());
+
+    server.answerHttpStatus(2222, 500);
+    EXPECT_THROW(Server_Exec_Operation(2222, "", "T", "12"), HttpError);
+
+    clientConfig().setPort("Port_01", "http://127.0.0.1:1/kv");
+    DataSet other;
+    other.addField("x");
+    other.open();
+    other.appendRecord({"1"});
+    EXPECT_THROW(Server_Open_DataSet(other, 1001, "12", "T", "12"), HttpError);
+    EXPECT_FALSE(other.isActive());
+    EXPECT_EQ(other.fieldCount(), 0);
+}
+
+TEST_F(Gateway, ReportAnswersCountRowsOrShowTheLabelledStatus) {
+    ReportFilter f;
+    f.fdate = "1402/01/01";
+    f.descr = "a'b";
+    QString rows = R"({"Data":[)";
+    for (int i = 0; i < 40; ++i)
+        rows += QStringLiteral(R"(%1{"n":"%2"})").arg(i ? "," : "").arg(i);
+    rows += "]}";
+    server.answerJson(1119, rows);
+    DataSet ds;
+    EXPECT_EQ(Server_Open_Report_DataSet(ds, 1119, f, "T", "12"), 40);
+    const auto fields = lastFields();
+    ASSERT_EQ(fields.size(), 20);
+    EXPECT_EQ(fields[0], (NameValue{"id", "1119"}));
+    EXPECT_EQ(fields[3], (NameValue{"fdate", "1402/01/01"}));
+    EXPECT_EQ(fields[17], (NameValue{"descr", "a'b"}));
+    EXPECT_EQ(fields[18].first, "Login_User_Token");
+
+    server.answerJson(1119, R"({"Data":[{"s_result":"5","s_message":"m","s_param":"p","np":"x"}]})");
+    EXPECT_EQ(Server_Open_Report_DataSet(ds, 1119, f, "T", "12"), 1);
+    server.answerStatus(1119, "0", "No data", "P");
+    EXPECT_EQ(Server_Open_Report_DataSet(ds, 1119, f, "T", "12"), 0);
+    EXPECT_EQ(ui.messages(), QStringList{"s_resul=0\n\r\n\rs_message=\n\r\n\rNo data\n\r\n\rs_param=\n\r\n\rP"});
+}
+
+TEST_F(Gateway, FileOperationsPostTheirFieldsAndShowTheLabelledStatus) {
+    server.answerStatus(2601, "0", "Too big", "x");
+    EXPECT_EQ(Server_Insert_File(2601, "55", "3", "scan.pdf", "0A0B", "T", "12"), 0);
+    EXPECT_EQ(lastFields(), (QList<NameValue>{{"id", "2601"},
+                                              {"cp", "55"},
+                                              {"cfile", "3"},
+                                              {"nfile", "scan.pdf"},
+                                              {"pfile", "0A0B"},
+                                              {"Login_User_Token", "T"},
+                                              {"Login_User_cp", "12"}}));
+    EXPECT_EQ(ui.messages(), QStringList{"s_resul=0\n\rs_message=Too big\n\rs_param=x"});
+    server.answerJson(2602, R"({"Data":[{"s_result":"9","s_message":"","s_param":"","extra":"1"}]})");
+    EXPECT_EQ(Server_Update_File(2602, "77", "3", "n", "FF", "T", "12"), 9);
+    EXPECT_EQ(lastFields()[1], (NameValue{"id_file", "77"}));
+}
+
+TEST_F(Gateway, DirectPostsReadPlainAnswers) {
+    for (int mode : {0, 2}) {
+        SCOPED_TRACE(mode);
+        server.setCodingMode(mode);
+        clientConfig().codingMode = qint16(mode);
+        server.answerText(1010, "1402/10/08");
+        server.answerText(1011, "17:09:32");
+        EXPECT_EQ(Server_Date(), "1402/10/08");
+        EXPECT_EQ(lastFields(), (QList<NameValue>{{"id", "1010"}}));
+        EXPECT_EQ(Server_Time(), "17:09:32");
+    }
+    server.answerError(1010);
+    EXPECT_EQ(Server_Date(), QString());
+
+    server.answerText(2510, "0A0B0C");
+    EXPECT_EQ(Server_Get_File_Data(2510, "9", "T", "12"), "0A0B0C");
+    server.answerError(2510);
+    EXPECT_EQ(Server_Get_File_Data(2510, "9", "T", "12"), "0");
+
+    PersonDirectValues p;
+    p.fname = QStringLiteral("علی");
+    p.lname = "O'Brien";
+    server.answerText(2223, "321");
+    EXPECT_EQ(Person_Insert_Direct(p, "12"), 321);
+    const auto fields = lastFields();
+    ASSERT_EQ(fields.size(), 18);
+    EXPECT_EQ(fields.first(), (NameValue{"id", "2223"}));
+    EXPECT_EQ(fields[5], (NameValue{"fname", QStringLiteral("علی")}));
+    EXPECT_EQ(fields.last(), (NameValue{"login_user_cp", "12"}));
+    server.answerText(2224, "not a number");
+    EXPECT_THROW(Person_Update_Direct("321", p, "12"), ConversionError);
+    EXPECT_EQ(lastFields()[1], (NameValue{"cp", "321"}));
+    server.answerError(2224);
+    EXPECT_EQ(Person_Update_Direct("321", p, "12"), 0);
+}
+
+TEST_F(Gateway, IdOnlyPostsTheNumberAlone) {
+    server.answerRows(2221, {{{"cp", "1"}}, {{"cp", "2"}}});
+    DataSet ds;
+    Server_Open_DataSet_Id_Only(ds, 2221);
+    EXPECT_EQ(lastFields(), (QList<NameValue>{{"id", "2221"}}));
+    EXPECT_EQ(ds.recordCount(), 2);
+}
+
+TEST_F(Gateway, LogModeWritesTheCatalogueLinesAndMasksTheToken) {
+    QTemporaryDir dir;
+    clientConfig().programFolder = dir.path() + "/";
+    programState().logOn = true;
+    DataSet catalogue;
+    catalogue.addField("c_permission");
+    catalogue.addField("n_permission");
+    catalogue.addField("descr");
+    catalogue.open();
+    catalogue.appendRecord({"24650", "Persons", "List of persons"});
+    programState().permissionCatalogue = &catalogue;
+    server.answerStatus(2465, "1");
+
+    DataSet ds;
+    Server_Open_DataSet(ds, 2465, "'x'", "SECRET-TOKEN", "12");
+    clientConfig().setPort("Port_01", "http://127.0.0.1:1/kv");
+    EXPECT_THROW(Server_Open_DataSet(ds, 2465, "'y'", "SECRET-TOKEN", "12"), HttpError);
+    EXPECT_THROW(Server_Exec_Operation(2465, "'z'", "SECRET-TOKEN", "12"), HttpError);
+
+    QFile log(progLogFilePath(QDateTime::currentDateTime()));
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(log.readAll());
+    EXPECT_FALSE(text.contains("SECRET-TOKEN"));
+    QStringList bodies;
+    for (const QString& l : text.split('\n', Qt::SkipEmptyParts))
+        bodies << l.section("  ", 1);
+    const QString url = server.url();
+    EXPECT_EQ(bodies, (QStringList{"-", "2465   'x'  Persons       List of persons", "-",
+                                   url + "?id=2465&sp_param='x'&Login_User_Token=***&Login_User_cp=12", "-",
+                                   "2465   'y'  Persons       List of persons", "-",
+                                   "http://127.0.0.1:1/kv?id=2465&sp_param='y'&Login_User_Token=***&Login_User_cp=12"}));
+}

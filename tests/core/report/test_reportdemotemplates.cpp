@@ -1,0 +1,77 @@
+#include "core/data/dataset.h"
+#include "core/report/reportengine.h"
+#include "core/report/reportpainter.h"
+#include "core/report/reportsources.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFileInfo>
+#include <gtest/gtest.h>
+
+using namespace kv;
+
+namespace {
+
+QString demoTemplates() {
+    return QStringLiteral(KV_SOURCE_DIR "/demo/program/FR");
+}
+
+void fill(DataSet& table, const QStringList& fields, int rows, const std::function<QStringList(int)>& row) {
+    for (const QString& f : fields)
+        table.addField(f);
+    table.open();
+    for (int i = 0; i < rows; ++i)
+        table.appendRecord(row(i));
+    table.first();
+}
+
+} // namespace
+
+// Every template the demo carries reads completely with the data sets its windows register.
+TEST(DemoTemplates, PrepareWithNothingLeftOut) {
+    resetReportState();
+    DataSet person;
+    fill(person, {"cp", "np", "father", "nid", "mobil"}, 70, [](int i) {
+        return QStringList{QString::number(1001 + i), QStringLiteral("علی محمدی %1").arg(i + 1),
+                           QStringLiteral("حسن"),
+                           QStringLiteral("00123456%1").arg(i % 10, 2, 10, QLatin1Char('0')),
+                           QStringLiteral("0912000%1").arg(i, 4, 10, QLatin1Char('0'))};
+    });
+    DataSet ser;
+    fill(ser, {"cs", "ns", "cost", "cost_a"}, 12, [](int i) {
+        return QStringList{QString::number(10 + i), QStringLiteral("ویزیت پزشک عمومی %1").arg(i + 1),
+                           QString::number(250000 + i * 10000), QString::number(180000 + i * 5000)};
+    });
+    DataSet settings;
+    fill(settings, {"center_name"}, 1, [](int) { return QStringList{QStringLiteral("درمانگاه نمونه")}; });
+    reportDataSets().add(QStringLiteral("Person"), &person);
+    reportDataSets().add(QStringLiteral("Ser"), &ser);
+    reportDataSets().add(QStringLiteral("msetting"), &settings);
+
+    int templates = 0;
+    QDirIterator it(demoTemplates(), {QStringLiteral("*.fr3")}, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        ++templates;
+        Report report;
+        report.loadFromFile(path);
+        const PreparedReport& prepared = report.prepare();
+        EXPECT_GE(prepared.pages.size(), 1) << path.toStdString();
+        EXPECT_TRUE(report.notes().isEmpty())
+            << path.toStdString() << ": " << report.notes().join(QLatin1Char('\n')).toStdString();
+        // KV_REPORT_PNG_DIR=<folder> keeps a picture of each first page to look at.
+        if (!qEnvironmentVariableIsEmpty("KV_REPORT_PNG_DIR"))
+            renderPreparedPage(prepared.pages.first(), 96)
+                .save(qEnvironmentVariable("KV_REPORT_PNG_DIR") + QLatin1Char('/') +
+                      QFileInfo(path).completeBaseName() + QStringLiteral(".png"));
+        if (path.endsWith(QLatin1String("_List_Person_1_.fr3"))) {
+            ASSERT_EQ(prepared.pages.size(), 2);
+            EXPECT_EQ(prepared.pages.last().itemsNamed(QStringLiteral("MemoCount"))[0]->text,
+                      QStringLiteral("تعداد اشخاص: 70"));
+            EXPECT_EQ(prepared.pages[0].itemsNamed(QStringLiteral("MemoPage"))[0]->text,
+                      QStringLiteral("صفحه 1 از 2"));
+        }
+    }
+    EXPECT_GE(templates, 4);
+    resetReportState();
+}

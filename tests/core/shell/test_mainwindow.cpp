@@ -1,0 +1,292 @@
+#include "core/base/clientconfig.h"
+#include "core/data/dataset.h"
+#include "core/session/login.h"
+#include "core/shell/mainmenu.h"
+#include "core/session/maintables.h"
+#include "core/shell/mainwindow.h"
+#include "core/ui/openers.h"
+#include "core/session/permissions.h"
+#include "core/base/programstate.h"
+#include "core/report/reportsources.h"
+#include "core/session/sessionrecords.h"
+#include "core/session/session.h"
+#include "tests/support/fixtureserver.h"
+#include "tests/support/memorycredentialstore.h"
+#include "tests/support/recordinginteraction.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMenuBar>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+using namespace kv;
+using kv::test::FixtureServer;
+using kv::test::Row;
+
+namespace {
+
+QList<Row> permissionRows(const QStringList& codes) {
+    QList<Row> rows;
+    for (const QString& c : codes)
+        rows << Row{{"c_permission", c}};
+    return rows;
+}
+
+class MainWindow : public ::testing::Test {
+protected:
+    void SetUp() override {
+        resetMainTables();
+        folder = dir.path() + "/";
+        clientConfig().programFolder = folder;
+        clientConfig().setPort("Port_01", server.url());
+        clientConfig().restartCode = "-1111";
+        clientConfig().programName = "Clinic";
+        LoginSession& s = Login_Session();
+        s.userCode = 12;
+        s.userCodeText = "12";
+        s.sessionToken = "TOK";
+        s.loginToken = "TOK";
+        s.displayName = "Dr. Demo";
+        s.machineId = "mid";
+        s.computerName = "PC-7";
+        s.machineIpPlaceholder = "Machine#IP";
+        MainOptions& o = mainTables().options;
+        o.showBranchAndShiftOnStart = false; // the picker is modal
+        o.showButtonFormOnStart = false;
+        o.showDashboardOnStart = false;
+        server.answerRows(1001, permissionRows({"1050", "10021", "1003", "1008"}));
+        server.answerRows(1500, {{{"act_timer_exit_minutes", "0"},
+                                  {"exit_time_1", "23:00"},
+                                  {"lan_backup_path", ""},
+                                  {"users_log_record_count", "17"},
+                                  {"center_name", "  Clinic Centre  "}},
+                                 {{"act_timer_exit_minutes", "9"}, {"users_log_record_count", "99"}}});
+        server.answerRows(1514, {{{"cp", "7"}, {"name_expert", "A"}}, {{"cp", "12"}, {"name_expert", "Me"}}});
+        server.answerRows(1791, {{{"second_password", "s3cret"}}});
+        server.answerText(1010, "1402/10/08");
+        server.answerText(1011, "10:15:00");
+    }
+    QList<QPair<QString, QString>> sent() const {
+        QList<QPair<QString, QString>> out;
+        for (const auto& r : server.requests())
+            out << qMakePair(r.id(), r.spParam());
+        return out;
+    }
+
+    QTemporaryDir dir;
+    QString folder;
+    FixtureServer server;
+    kv::test::RecordingInteraction ui;
+    kv::test::MemoryCredentialStore store;
+};
+
+} // namespace
+
+TEST_F(MainWindow, StartUpLoadsTheSessionTablesInOrderWithTheirParameters) {
+    Tmf mf;
+    mf.FormShow();
+    const QString key = "'mid','','','12'";
+    using P = QPair<QString, QString>;
+    QList<P> expected = {P{"1001", "12"}, P{"1512", "'1','12'"}, P{"1514", "'12'"}, P{"1510", key}, P{"1513", "'1','12'"},
+                         P{"1604", ""},   P{"1605", ""},         P{"1606", ""},      P{"1500", ""}, P{"1791", "'12'"},
+                         P{"1553", ""}};
+    for (const char* id : {"1502", "1503", "1504", "1505", "1506", "1507", "1508"})
+        expected << P{id, key};
+    expected << P{"1601", ""} << P{"1602", ""} << P{"1603", ""} << P{"1520", "'1'"} << P{"1521", "'1'"}
+             << P{"1523", "'12'"} << P{"1524", "'12'"} << P{"1525", "'12'"};
+    for (const char* list : {"22", "27", "28", "29", "30", "31"})
+        expected << P{"1539", QStringLiteral("'%1','12'").arg(list)};
+    expected << P{"1010", ""} << P{"1011", ""};
+    EXPECT_EQ(sent(), expected);
+    for (const auto& r : server.requests())
+        if (r.hasField("Login_User_Token")) {
+            EXPECT_EQ(r.field("Login_User_Token"), "TOK");
+            EXPECT_EQ(r.field("Login_User_cp"), "12");
+        }
+
+    // Settings come from the first row; a setting whose record did not arrive keeps its start value.
+    const MainSettings& s = mainTables().settings;
+    EXPECT_EQ(s.users_log_record_count, 17);
+    EXPECT_EQ(s.exit_time_1, "23:00");
+    EXPECT_EQ(s.act_timer_exit_minutes, 0);
+    EXPECT_FALSE(s.act_insurance_tamin);
+    EXPECT_EQ(s.stored_second_password, "s3cret");
+    EXPECT_EQ(s.selected_cp_expert, 12);
+    EXPECT_FALSE(s.act_use_reception_hdr);
+    EXPECT_EQ(programState().serverDate, "1402/10/08");
+
+    EXPECT_EQ(Login_Session().sessionPrefix, "'TOK','12','','','PC-7','Machine#IP','mid'");
+    EXPECT_EQ(mf.windowTitle(), "Clinic");
+    EXPECT_EQ(mf.statusPanel(0)->text(), "1402/10/08 10:15:00");
+    EXPECT_EQ(mf.statusPanel(1)->text(), "Dr. Demo 12");
+    EXPECT_EQ(mf.statusPanel(4)->text(), "Clinic Centre");
+    EXPECT_EQ(mf.statusPanel(5)->text(), "00:00");
+    EXPECT_EQ(mf.statusPanel(6)->text(), "17");
+    EXPECT_FALSE(mf.exitTimer()->isActive());
+
+    // The records every report can print.
+    DataSet& filter = mainTables().CDS_Filter;
+    EXPECT_EQ(filter.state(), DataSet::State::Insert);
+    EXPECT_FALSE(filter.hasField(u"np"));
+    EXPECT_TRUE(filter.hasField(u"n_special_insura"));
+    DataSet& user = mainTables().CDS_login_user;
+    EXPECT_EQ(user.value(u"lunp"), "Dr. Demo");
+    EXPECT_EQ(user.value(u"lu_time"), "10:15");
+    EXPECT_EQ(user.value(u"center_name"), "Clinic Centre"); // answers arrive trimmed
+    EXPECT_EQ(reportDataSets().find("login_user"), &user);
+    EXPECT_EQ(reportDataSets().find("Filter"), &filter);
+}
+
+TEST_F(MainWindow, OptionalLoadsFollowTheirSwitches) {
+    QDir().mkpath(folder + "Temp");
+    programState().logOn = true;
+    Login_Session().supportMode = true;
+    mainTables().options.loadAllPerson = true;
+    server.answerRows(1500, {{{"act_insurance_tamin", "true"}, {"act_alarm_after_login", "1"}}});
+    server.answerRows(1699, {});
+    server.answerRows(1589, {{{"s_alarm", " "}, {"exit_program_after_alarm", "True"}}});
+    Tmf mf;
+    mf.FormShow();
+    QStringList ids;
+    for (const auto& r : sent())
+        ids << r.first;
+    EXPECT_EQ(ids.first(), "1000");
+    EXPECT_TRUE(ids.contains("1511"));
+    EXPECT_TRUE(ids.contains("1699"));
+    EXPECT_TRUE(ids.contains("1589"));
+    EXPECT_TRUE(mainTables().CDS_Filter.hasField(u"np"));
+    // An empty 1699 answer leaves its table closed, so no settings message; the blank alarm shows its number.
+    EXPECT_EQ(ui.messages(), QStringList{"1589"});
+    // An alarm that asks for an exit ends the program; it is not restarted into the same alarm.
+    EXPECT_EQ(ui.of("terminate").size(), 1);
+    EXPECT_TRUE(ui.of("start").isEmpty());
+    // The second password never reaches the log.
+    QDir temp(folder + "Temp");
+    for (const QString& name : temp.entryList({"P_Log_*"})) {
+        QFile f(temp.filePath(name));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_FALSE(f.readAll().contains("s3cret"));
+    }
+}
+
+TEST_F(MainWindow, MenuVisibilityFollowsExactCodes) {
+    struct Case {
+        const char* item;
+        QStringList codes;
+        bool support;
+        bool visible;
+    };
+    const QList<Case> cases = {
+        {"_1002_Profile_MN", {"10021"}, false, false},     // holding 10021 does not grant 1002
+        {"_1002_Profile_MN", {"1002"}, false, true},
+        {"_1002_Main_PM_Profile", {"1002"}, false, true},  // the twin follows the same code
+        {"MN_1043_do_operation", {"1002"}, false, false},
+        {"MN_1043_do_operation", {}, false, true},         // empty set: design visibility
+        {"MN_Timeing", {}, false, false},
+        {"MN_1045_Application_settings", {"1002"}, true, true},
+        {"MN_1045_Application_settings", {"1002"}, false, false},
+        {"MN_1045_Application_settings", {}, false, true},
+        {"MN_Prog_Log", {"1002"}, true, false},
+        {"MN_Exit", {"1002"}, false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.item) + " " + c.codes.join(",").toStdString());
+        const MenuItemSpec* spec = nullptr;
+        for (const auto& s : mainMenuSpecs())
+            if (s.name == QLatin1String(c.item))
+                spec = &s;
+        ASSERT_NE(spec, nullptr);
+        DataSet& set = mainTables().CDS_users_permission;
+        set.close();
+        set.clearFields();
+        set.addField("c_permission");
+        set.open();
+        for (const QString& code : c.codes)
+            set.appendRecord({code});
+        EXPECT_EQ(menuItemVisible(*spec, !set.isEmpty(), c.support), c.visible);
+    }
+}
+
+TEST_F(MainWindow, WithoutCode1050TheMainMenuGoesAndThePopupStays) {
+    server.answerRows(1001, permissionRows({"1002", "1008"}));
+    Tmf mf;
+    mf.FormShow();
+    EXPECT_EQ(mf.findChild<QMenuBar*>("Main_Menu"), nullptr);
+    EXPECT_EQ(mf.findChild<QAction*>("MN_Exit"), nullptr);
+    QAction* users = mf.popupMenu()->findChild<QAction*>("Main_PM_Users");
+    ASSERT_NE(users, nullptr);
+    EXPECT_TRUE(users->isVisible());
+}
+
+TEST_F(MainWindow, EmptyPermissionSetKeepsDesignVisibilityAndOpensNothing) {
+    server.answerRows(1001, {});
+    MainOptions& o = mainTables().options;
+    o.showButtonFormOnStart = o.showDashboardOnStart = true;
+    Tmf mf;
+    QMdiArea* area = mf.mdiArea();
+    mf.FormShow();
+    EXPECT_TRUE(area->subWindowList().isEmpty());
+    EXPECT_FALSE(mainTables().printRight);
+    EXPECT_EQ(mf.findChild<QMenuBar*>("Main_Menu"), nullptr); // 1050 is not held either
+}
+
+TEST_F(MainWindow, GuardedCommandsAndBackup) {
+    server.answerRows(1001, permissionRows({"1050", "1099"}));
+    Tmf mf;
+    mf.FormShow();
+    ui.clear();
+    mf.runCommand("Show_users_f");
+    mf.runCommand("Show_1053_consumption_formula_f");
+    mf.runCommand("change_password");
+    mf.runCommand("main_refresh");
+    EXPECT_EQ(ui.messages(), (QStringList{" no permission  1008 for user ", " no permission 1053 for user ",
+                                          " no permission 1049 for user ", " no permission 1098 OR 2402 "}));
+    ui.clear();
+    server.answerStatus(2400, "1");
+    mainTables().settings.lan_backup_path = "/bin/sh"; // not a folder: never opened or run
+    ui.answers.enqueue(Interaction::Answer::Yes);
+    mf.runCommand("backup");
+    EXPECT_EQ(server.requests().constLast().spParam(), "'12'");
+    EXPECT_TRUE(ui.of("open").isEmpty());
+    EXPECT_EQ(ui.messages().first(), "(: OK Backup ");
+    ui.clear();
+    mainTables().settings.lan_backup_path = folder;
+    ui.answers.enqueue(Interaction::Answer::Yes);
+    mf.runCommand("backup");
+    EXPECT_EQ(ui.of("open"), QStringList{folder});
+}
+
+TEST_F(MainWindow, ClosingWritesTheOptionFileAndExitDoesNot) {
+    {
+        Tmf mf;
+        ASSERT_FALSE(QFile::exists(folder + "Temp/mf/mf_option.ini"));
+        autoLoginOptions() = AutoLoginOptions{};
+        // Not logged in through FormCreate: the exit command ends at once without writing.
+        mf.runCommand("exit");
+        EXPECT_EQ(ui.of("terminate").size(), 1);
+    }
+    EXPECT_FALSE(QFile::exists(folder + "Temp/mf/mf_option.ini"));
+}
+
+TEST(ExitSchedule, TimesReachedSinceTheLastTickFireOnce) {
+    ExitSchedule schedule({"12:00", "", "bad"}, {"11:58", "12:00"});
+    schedule.start("11:50:00");
+    EXPECT_TRUE(schedule.tick("").messages.isEmpty()); // an empty server time never matches
+    auto t = schedule.tick("11:59:30");                 // 11:58 passed between the ticks
+    EXPECT_EQ(t.messages.size(), 1);
+    EXPECT_FALSE(t.exitProgram);
+    t = schedule.tick("12:04:00"); // exit and warning at once: exit message first
+    ASSERT_EQ(t.messages.size(), 2);
+    EXPECT_TRUE(t.messages[0].startsWith("   زمان خروج از برنامه    Exit time Program : 12:04:00"));
+    EXPECT_TRUE(t.messages[1].startsWith("!\n\r   هشدار زمان خروج از برنامه"));
+    EXPECT_TRUE(t.exitProgram);
+    EXPECT_TRUE(schedule.tick("12:09:00").messages.isEmpty()); // once
+    ExitSchedule overnight({"00:01"}, {});
+    overnight.start("23:55");
+    EXPECT_TRUE(overnight.tick("00:05").exitProgram);
+}
