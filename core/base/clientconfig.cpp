@@ -108,6 +108,29 @@ ClientConfigLoad loadClientConfig(const QString& programFolder) {
         return result;
     }
     config.actTicketingBeforLogin = ticketing;
+
+    // The request limits are optional: a file without them keeps the defaults.
+    const ClientConfig defaults;
+    const struct {
+        const char* key;
+        int& value;
+        int fallback;
+    } limits[] = {{"request_timeout_seconds", config.requestTimeoutSeconds, defaults.requestTimeoutSeconds},
+                  {"request_stall_seconds", config.requestStallSeconds, defaults.requestStallSeconds}};
+    for (const auto& limit : limits) {
+        limit.value = limit.fallback;
+        if (!ini.valueExists(configSection, QLatin1String(limit.key)))
+            continue;
+        const QString text = read(limit.key);
+        const int seconds = trimmedText(text).toInt(&ok, 10);
+        if (!ok || seconds < 0) {
+            result.status = ClientConfigLoad::Status::BadValue;
+            result.key = QLatin1String(limit.key);
+            result.message = badValueMessage(result.key, text, "integer", config.configFilePath);
+            return result;
+        }
+        limit.value = seconds;
+    }
     return result;
 }
 

@@ -19,6 +19,11 @@ struct ClientConfig {
     QString ticketingUsername; // ticketing_remot_server_username
     QString ticketingPassword; // ticketing_remot_server_password
     QString restartCode;       // "-1111" once start-up has fixed it
+    // A request ends with a failure when its whole exchange takes longer than
+    // this (request_timeout_seconds), or when less than 10 bytes a second have
+    // moved for this long (request_stall_seconds). 0 switches a limit off.
+    int requestTimeoutSeconds = 600;
+    int requestStallSeconds = 60;
     // Words that unlock support features when typed into the login form, and
     // the initial account that the refused-login message names.
     QString supportWord = QStringLiteral("korvalin");  // support_word

@@ -10,9 +10,12 @@ namespace kv {
 
 namespace {
 
-// Row layout inside one QString: unit 0 holds the cell count, its top bit set
-// when the end offsets take two units each (rows of 64K characters or more);
-// then one end offset per cell; then the cells' text back to back.
+// Row layout inside one QString: units 0 and 1 hold the cell count (low 16
+// bits, then the high 15 bits), the top bit of unit 1 set when the end offsets
+// take two units each (rows of 64K characters or more); then one end offset
+// per cell; then the cells' text back to back.
+constexpr quint32 maxRowCells = 0x7FFFFFFF;
+
 struct RowHeader {
     quint32 count;
     bool wide;
@@ -20,39 +23,44 @@ struct RowHeader {
 };
 
 inline RowHeader rowHeader(const QChar* p) {
-    const quint32 unit = p[0].unicode();
-    const bool wide = unit & 0x8000;
-    const quint32 n = unit & 0x7FFF;
-    return {n, wide, qsizetype(1 + n * (wide ? 2 : 1))};
+    const quint32 high = p[1].unicode();
+    const bool wide = high & 0x8000;
+    const quint32 n = quint32(p[0].unicode()) | ((high & 0x7FFF) << 16);
+    return {n, wide, qsizetype(2 + qsizetype(n) * (wide ? 2 : 1))};
 }
 
 inline quint32 cellEnd(const QChar* p, const RowHeader& h, quint32 i) {
     if (!h.wide)
-        return p[1 + i].unicode();
-    return quint32(p[1 + 2 * i].unicode()) | (quint32(p[2 + 2 * i].unicode()) << 16);
+        return p[2 + i].unicode();
+    return quint32(p[2 + 2 * qsizetype(i)].unicode()) | (quint32(p[3 + 2 * qsizetype(i)].unicode()) << 16);
 }
 
 // One row from the cells' end offsets and their text.
 QString assembleRow(const std::vector<quint32>& ends, const char16_t* text, size_t length) {
+    if (ends.size() > maxRowCells || length > 0xFFFFFFFFu)
+        throw Error(QStringLiteral("A row of %1 cells is too large to keep.").arg(ends.size()));
     const quint32 n = quint32(ends.size());
     const bool wide = length > 0xFFFF;
-    const qsizetype start = qsizetype(1 + n * (wide ? 2 : 1));
+    const qsizetype start = qsizetype(2 + qsizetype(n) * (wide ? 2 : 1));
     QString row(start + qsizetype(length), Qt::Uninitialized);
     QChar* p = row.data();
-    p[0] = QChar(char16_t(n | (wide ? 0x8000 : 0)));
+    p[0] = QChar(char16_t(n & 0xFFFF));
+    p[1] = QChar(char16_t((n >> 16) | (wide ? 0x8000 : 0)));
     for (quint32 i = 0; i < n; ++i) {
         if (wide) {
-            p[1 + 2 * i] = QChar(char16_t(ends[i] & 0xFFFF));
-            p[2 + 2 * i] = QChar(char16_t(ends[i] >> 16));
+            p[2 + 2 * qsizetype(i)] = QChar(char16_t(ends[i] & 0xFFFF));
+            p[3 + 2 * qsizetype(i)] = QChar(char16_t(ends[i] >> 16));
         } else {
-            p[1 + i] = QChar(char16_t(ends[i]));
+            p[2 + i] = QChar(char16_t(ends[i]));
         }
     }
     std::copy(text, text + length, reinterpret_cast<char16_t*>(p + start));
     return row;
 }
 
-QString keyOf(QStringView name) { return name.toString().toLower(); }
+QString keyOf(QStringView name) {
+    return name.toString().toLower();
+}
 
 bool toNumber(QStringView text, double& out) {
     bool ok = false;
@@ -153,26 +161,43 @@ QString Filter::toString() const {
         return QLatin1Char('\'') + t + QLatin1Char('\'');
     };
     switch (m_op) {
-    case Op::All: return QString();
-    case Op::Eq: return m_field + QLatin1String(" = ") + quoted();
-    case Op::Ne: return m_field + QLatin1String(" <> ") + quoted();
-    case Op::Lt: return m_field + QLatin1String(" < ") + quoted();
-    case Op::Le: return m_field + QLatin1String(" <= ") + quoted();
-    case Op::Gt: return m_field + QLatin1String(" > ") + quoted();
-    case Op::Ge: return m_field + QLatin1String(" >= ") + quoted();
-    case Op::Like: return m_field + QLatin1String(" like ") + quoted();
-    case Op::And: return QLatin1Char('(') + m_left->toString() + QLatin1String(" and ") + m_right->toString() + QLatin1Char(')');
-    case Op::Or: return QLatin1Char('(') + m_left->toString() + QLatin1String(" or ") + m_right->toString() + QLatin1Char(')');
-    case Op::Not: return QLatin1String("not ") + m_left->toString();
+    case Op::All:
+        return QString();
+    case Op::Eq:
+        return m_field + QLatin1String(" = ") + quoted();
+    case Op::Ne:
+        return m_field + QLatin1String(" <> ") + quoted();
+    case Op::Lt:
+        return m_field + QLatin1String(" < ") + quoted();
+    case Op::Le:
+        return m_field + QLatin1String(" <= ") + quoted();
+    case Op::Gt:
+        return m_field + QLatin1String(" > ") + quoted();
+    case Op::Ge:
+        return m_field + QLatin1String(" >= ") + quoted();
+    case Op::Like:
+        return m_field + QLatin1String(" like ") + quoted();
+    case Op::And:
+        return QLatin1Char('(') + m_left->toString() + QLatin1String(" and ") + m_right->toString() +
+               QLatin1Char(')');
+    case Op::Or:
+        return QLatin1Char('(') + m_left->toString() + QLatin1String(" or ") + m_right->toString() +
+               QLatin1Char(')');
+    case Op::Not:
+        return QLatin1String("not ") + m_left->toString();
     }
     return QString();
 }
 
 // ---------------------------------------------------------------- Field
 
-const FieldDef& Field::def() const { return m_ds->fieldDef(m_index); }
+const FieldDef& Field::def() const {
+    return m_ds->fieldDef(m_index);
+}
 
-QString Field::asString() const { return m_ds->value(m_index); }
+QString Field::asString() const {
+    return m_ds->value(m_index);
+}
 
 qint64 Field::asInteger() const {
     const QString t = asString().trimmed();
@@ -181,7 +206,8 @@ qint64 Field::asInteger() const {
     bool ok = false;
     const qint64 v = t.toLongLong(&ok);
     if (!ok)
-        throw ConversionError(QStringLiteral("'%1' is not a valid integer value for field '%2'").arg(t, name()));
+        throw ConversionError(
+            QStringLiteral("'%1' is not a valid integer value for field '%2'").arg(t, name()));
     return v;
 }
 
@@ -192,13 +218,18 @@ double Field::asFloat() const {
     bool ok = false;
     const double v = t.toDouble(&ok);
     if (!ok)
-        throw ConversionError(QStringLiteral("'%1' is not a valid floating point value for field '%2'").arg(t, name()));
+        throw ConversionError(
+            QStringLiteral("'%1' is not a valid floating point value for field '%2'").arg(t, name()));
     return v;
 }
 
-qint64 Field::asMoneyUnits() const { return qint64(std::llround(asFloat() * 10000.0)); }
+qint64 Field::asMoneyUnits() const {
+    return qint64(std::llround(asFloat() * 10000.0));
+}
 
-bool Field::asBoolean() const { return isTrueText(asString()); }
+bool Field::asBoolean() const {
+    return isTrueText(asString());
+}
 
 QDate Field::asDate() const {
     const QString t = asString().trimmed();
@@ -210,15 +241,21 @@ QString Field::displayText() const {
     return m_ds->isEmpty() ? QString() : m_ds->displayTextAt(m_ds->currentRow(), m_index);
 }
 
-void Field::setAsString(const QString& value) { m_ds->setValue(m_index, value); }
+void Field::setAsString(const QString& value) {
+    m_ds->setValue(m_index, value);
+}
 
-void Field::setAsFloat(double value) { setAsString(QString::number(value, 'g', 15)); }
+void Field::setAsFloat(double value) {
+    setAsString(QString::number(value, 'g', 15));
+}
 
 // ---------------------------------------------------------------- DataSet
 
 DataSet::DataSet(QObject* parent) : QObject(parent) {}
 
-DataSet::DataSet(const QString& name, QObject* parent) : QObject(parent) { setObjectName(name); }
+DataSet::DataSet(const QString& name, QObject* parent) : QObject(parent) {
+    setObjectName(name);
+}
 
 DataSet::~DataSet() = default;
 
@@ -321,7 +358,9 @@ int DataSet::recordCount() const {
     return viewIsIdentity() ? int(m_records.size()) : int(m_view.size());
 }
 
-int DataSet::baseRow(int visibleRow) const { return viewIsIdentity() ? visibleRow : m_view[size_t(visibleRow)]; }
+int DataSet::baseRow(int visibleRow) const {
+    return viewIsIdentity() ? visibleRow : m_view[size_t(visibleRow)];
+}
 
 int DataSet::visibleIndexOfBase(int base) const {
     if (viewIsIdentity())
@@ -458,7 +497,9 @@ QStringView DataSet::cellView(const Record& r, int column) const {
     return QStringView(p + h.textStart + begin, qsizetype(end - begin));
 }
 
-QString DataSet::cell(const Record& r, int column) const { return cellView(r, column).toString(); }
+QString DataSet::cell(const Record& r, int column) const {
+    return cellView(r, column).toString();
+}
 
 void DataSet::setCell(Record& r, int column, const QString& value) {
     const quint32 n = r.data.isEmpty() ? 0 : rowHeader(r.data.constData()).count;
@@ -510,7 +551,8 @@ QString DataSet::value(int column) const {
 QString DataSet::value(QStringView fieldName) const {
     const int c = fieldIndex(fieldName);
     if (c < 0)
-        throw DataSetError(QStringLiteral("%1: Field '%2' not found").arg(objectName(), fieldName.toString()));
+        throw DataSetError(
+            QStringLiteral("%1: Field '%2' not found").arg(objectName(), fieldName.toString()));
     return value(c);
 }
 
@@ -532,8 +574,8 @@ void DataSet::setValue(int column, const QString& value) {
     if (m_state != State::Edit && m_state != State::Insert)
         throw DataSetError(QStringLiteral("%1: Dataset not in edit or insert mode").arg(objectName()));
     if (m_fields[size_t(column)].isLookup)
-        throw DataSetError(
-            QStringLiteral("%1: Field '%2' cannot be modified").arg(objectName(), m_fields[size_t(column)].name));
+        throw DataSetError(QStringLiteral("%1: Field '%2' cannot be modified")
+                               .arg(objectName(), m_fields[size_t(column)].name));
     Record& r = m_records[size_t(m_editBase)];
     if (cellView(r, column) == value)
         return;
@@ -584,7 +626,8 @@ void DataSet::edit() {
     if (m_state == State::Edit || m_state == State::Insert)
         return;
     if (m_cursor < 0)
-        throw DataSetError(QStringLiteral("%1: Cannot perform this operation on an empty dataset").arg(objectName()));
+        throw DataSetError(
+            QStringLiteral("%1: Cannot perform this operation on an empty dataset").arg(objectName()));
     m_editBase = baseRow(m_cursor);
     m_backup = m_records[size_t(m_editBase)];
     m_state = State::Edit;
@@ -655,7 +698,8 @@ void DataSet::deleteRecord() {
     if (m_state == State::Edit)
         cancel();
     if (m_cursor < 0)
-        throw DataSetError(QStringLiteral("%1: Cannot perform this operation on an empty dataset").arg(objectName()));
+        throw DataSetError(
+            QStringLiteral("%1: Cannot perform this operation on an empty dataset").arg(objectName()));
     if (beforeDelete)
         beforeDelete(*this);
     const int row = m_cursor;
@@ -757,11 +801,16 @@ void DataSet::setFilterCaseInsensitive(bool on) {
 bool DataSet::matches(const Filter& f, int base) const {
     using Op = Filter::Op;
     switch (f.m_op) {
-    case Op::All: return true;
-    case Op::And: return matches(*f.m_left, base) && matches(*f.m_right, base);
-    case Op::Or: return matches(*f.m_left, base) || matches(*f.m_right, base);
-    case Op::Not: return !matches(*f.m_left, base);
-    default: break;
+    case Op::All:
+        return true;
+    case Op::And:
+        return matches(*f.m_left, base) && matches(*f.m_right, base);
+    case Op::Or:
+        return matches(*f.m_left, base) || matches(*f.m_right, base);
+    case Op::Not:
+        return !matches(*f.m_left, base);
+    default:
+        break;
     }
     const int col = fieldIndex(f.m_field);
     if (col < 0)
@@ -773,7 +822,8 @@ bool DataSet::matches(const Filter& f, int base) const {
     int cmp = 0;
     double a = 0, b = 0;
     const QString lit = literalText(f.m_value);
-    const bool numeric = (literalIsNumber(f.m_value) || m_fields[size_t(col)].isNumeric()) && toNumber(lit, b);
+    const bool numeric =
+        (literalIsNumber(f.m_value) || m_fields[size_t(col)].isNumeric()) && toNumber(lit, b);
     if (numeric) {
         if (!toNumber(v, a)) {
             if (!v.trimmed().isEmpty())
@@ -786,13 +836,20 @@ bool DataSet::matches(const Filter& f, int base) const {
         cmp = v.compare(lit, cs);
     }
     switch (f.m_op) {
-    case Op::Eq: return cmp == 0;
-    case Op::Ne: return cmp != 0;
-    case Op::Lt: return cmp < 0;
-    case Op::Le: return cmp <= 0;
-    case Op::Gt: return cmp > 0;
-    case Op::Ge: return cmp >= 0;
-    default: return false;
+    case Op::Eq:
+        return cmp == 0;
+    case Op::Ne:
+        return cmp != 0;
+    case Op::Lt:
+        return cmp < 0;
+    case Op::Le:
+        return cmp <= 0;
+    case Op::Gt:
+        return cmp > 0;
+    case Op::Ge:
+        return cmp >= 0;
+    default:
+        return false;
     }
 }
 
@@ -823,12 +880,15 @@ void DataSet::rebuildView() {
         if (!m_filterActive || i == m_editBase || matches(m_filter, i))
             m_view.push_back(i);
     if (!m_sort.isEmpty())
-        std::stable_sort(m_view.begin(), m_view.end(), [this](int a, int b) { return compareRows(a, b) < 0; });
+        std::stable_sort(m_view.begin(), m_view.end(),
+                         [this](int a, int b) { return compareRows(a, b) < 0; });
 }
 
 // ---------------------------------------------------------------- controls and notifications
 
-void DataSet::disableControls() { ++m_disableCount; }
+void DataSet::disableControls() {
+    ++m_disableCount;
+}
 
 void DataSet::enableControls() {
     if (m_disableCount == 0)
@@ -864,7 +924,8 @@ void DataSet::notifyStructure() {
 double DataSet::sum(QStringView fieldName) const {
     const int col = fieldIndex(fieldName);
     if (col < 0)
-        throw DataSetError(QStringLiteral("%1: Field '%2' not found").arg(objectName(), fieldName.toString()));
+        throw DataSetError(
+            QStringLiteral("%1: Field '%2' not found").arg(objectName(), fieldName.toString()));
     double total = 0;
     for (int row = 0, n = recordCount(); row < n; ++row) {
         double v = 0;
@@ -877,7 +938,8 @@ double DataSet::sum(QStringView fieldName) const {
 qint64 DataSet::sumMoneyUnits(QStringView fieldName) const {
     const int col = fieldIndex(fieldName);
     if (col < 0)
-        throw DataSetError(QStringLiteral("%1: Field '%2' not found").arg(objectName(), fieldName.toString()));
+        throw DataSetError(
+            QStringLiteral("%1: Field '%2' not found").arg(objectName(), fieldName.toString()));
     qint64 total = 0;
     for (int row = 0, n = recordCount(); row < n; ++row) {
         double v = 0;

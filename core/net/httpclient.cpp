@@ -1,12 +1,13 @@
 #include "core/net/httpclient.h"
 
+#include "core/base/clientconfig.h"
 #include "core/base/errors.h"
 
 #include <cstring>
 #include <curl/curl.h>
-#include <strings.h>
 #include <functional>
 #include <mutex>
+#include <strings.h>
 
 namespace kv {
 
@@ -27,7 +28,8 @@ size_t onBody(char* data, size_t size, size_t count, void* user) {
     auto* t = static_cast<Transfer*>(user);
     const size_t n = size * count;
     if (t->body.capacity() < t->body.size() + qsizetype(n) + HttpClient::answerPadding)
-        t->body.reserve(std::max(t->body.capacity() * 2, t->body.size() + qsizetype(n) + HttpClient::answerPadding));
+        t->body.reserve(
+            std::max(t->body.capacity() * 2, t->body.size() + qsizetype(n) + HttpClient::answerPadding));
     t->body.append(data, qsizetype(n));
     return n;
 }
@@ -37,7 +39,8 @@ size_t onHeader(char* data, size_t size, size_t count, void* user) {
     const size_t n = size * count;
     // Only two headers matter; the others pass without a copy.
     if (n >= 5 && std::memcmp(data, "HTTP/", 5) == 0)
-        t->statusLine = QByteArray(data, qsizetype(n)).trimmed(); // the last one wins (redirects, 100 Continue)
+        t->statusLine =
+            QByteArray(data, qsizetype(n)).trimmed(); // the last one wins (redirects, 100 Continue)
     else if (n >= 13 && strncasecmp(data, "content-type:", 13) == 0)
         t->contentType = QByteArray(data + 13, qsizetype(n - 13)).trimmed();
     return n;
@@ -59,6 +62,14 @@ HttpClient::Reply perform(const QString& url, const std::function<void(CURL*, cu
     curl_easy_setopt(curl, CURLOPT_URL, urlBytes.constData());
     curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, HttpClient::connectTimeoutSeconds);
+    // A server that accepts and then stalls, or trickles its answer, must not hold the window for ever.
+    const ClientConfig& config = clientConfig();
+    if (config.requestTimeoutSeconds > 0)
+        curl_easy_setopt(curl, CURLOPT_TIMEOUT, long(config.requestTimeoutSeconds));
+    if (config.requestStallSeconds > 0) {
+        curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, HttpClient::stallBytesPerSecond);
+        curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, long(config.requestStallSeconds));
+    }
     curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
     curl_easy_setopt(curl, CURLOPT_FORBID_REUSE, 1L);
@@ -80,7 +91,8 @@ HttpClient::Reply perform(const QString& url, const std::function<void(CURL*, cu
         release();
 
     if (rc != CURLE_OK) {
-        const QString detail = errorText[0] ? QString::fromUtf8(errorText) : QString::fromUtf8(curl_easy_strerror(rc));
+        const QString detail =
+            errorText[0] ? QString::fromUtf8(errorText) : QString::fromUtf8(curl_easy_strerror(rc));
         throw HttpError(QStringLiteral("Connection to %1 failed: %2").arg(url, detail));
     }
     if (status >= 400) {
@@ -126,11 +138,14 @@ QByteArray HttpClient::postForm(const QString& url, const QStringList& lines) {
     return performPost(url, formBody(lines), "application/x-www-form-urlencoded").body;
 }
 
-HttpClient::Reply HttpClient::post(const QString& url, const QByteArray& body, const QByteArray& contentType) {
+HttpClient::Reply HttpClient::post(const QString& url, const QByteArray& body,
+                                   const QByteArray& contentType) {
     return performPost(url, body, contentType);
 }
 
-HttpClient::Reply HttpClient::get(const QString& url) { return perform(url, {}); }
+HttpClient::Reply HttpClient::get(const QString& url) {
+    return perform(url, {});
+}
 
 HttpClient::Reply HttpClient::postMultipart(const QString& url, const QList<FormPart>& parts) {
     curl_mime* mime = nullptr;

@@ -8,8 +8,8 @@
 namespace kv {
 
 // The one place that talks HTTP. Every request gets a fresh libcurl handle
-// (no connection is reused), a 15-second connect time-out and no overall
-// limit, and TLS peer and host verification always on. Failures of the
+// (no connection is reused), a 15-second connect time-out, the configured
+// overall and stall limits, and TLS peer and host verification always on. Failures of the
 // exchange (no connection, refused, dropped, an HTTP error status) raise
 // HttpError with a message for the user.
 class HttpClient {
@@ -41,6 +41,8 @@ public:
     static QByteArray formBody(const QStringList& lines);
 
     static constexpr long connectTimeoutSeconds = 15;
+    // Slower than this for the configured stall time counts as a stalled server.
+    static constexpr long stallBytesPerSecond = 10;
     // Bytes kept free behind every answer body (the JSON parser reads ahead).
     static constexpr qsizetype answerPadding = 64;
 };

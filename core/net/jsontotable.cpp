@@ -8,9 +8,9 @@
 #include "core/net/httpclient.h"
 #include "core/net/wirecoding.h"
 
-#include <QCoreApplication>
-#include <QThread>
-#include <thread>
+#include <QFutureWatcher>
+#include <QPointer>
+#include <QtConcurrent/QtConcurrentRun>
 
 namespace kv {
 
@@ -36,6 +36,31 @@ QStringList splitLines(const QString& text) {
     return lines;
 }
 
+// The request text of a list of name=value lines, coded for the wire. The
+// lines are split again after coding, so a line break inside a value would
+// start a field of its own: it travels as [BR], as multi-line text does.
+QString codedRequest(const QStringList& lines) {
+    QString text;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        if (i > 0)
+            text += QLatin1Char('\n');
+        QString line = lines[i];
+        if (line.contains(QLatin1Char('\r')) || line.contains(QLatin1Char('\n'))) {
+            line.replace(QLatin1String("\r\n"), QLatin1String("[BR]"));
+            line.replace(QLatin1Char('\r'), QLatin1String("[BR]"));
+            line.replace(QLatin1Char('\n'), QLatin1String("[BR]"));
+        }
+        text += line;
+    }
+    return Code_Wire_Text(text);
+}
+
+// What the worker of a threaded post hands back.
+struct PostResult {
+    QByteArray answer;
+    QString failure;
+};
+
 } // namespace
 
 // ---------------------------------------------------------------- TJsonToTable
@@ -44,8 +69,7 @@ TJsonToTable::TJsonToTable(QObject* parent) : QObject(parent) {}
 TJsonToTable::~TJsonToTable() = default;
 
 QByteArray TJsonToTable::postLines(const QString& url, const QStringList& lines) {
-    const QString coded = Code_Wire_Text(lines.join(QLatin1Char('\n')));
-    return HttpClient::postForm(url, splitLines(coded));
+    return HttpClient::postForm(url, splitLines(codedRequest(lines)));
 }
 
 void TJsonToTable::MyJsonToTable(const QByteArray& answer, DataSet* table) {
@@ -93,57 +117,42 @@ void TJsonToTable::setActive(bool on) {
     m_active = on;
     if (!on)
         return;
-    // The thread takes copies of what it needs; the component and the table
-    // are reached on the main thread only, and only while they still exist.
-    QPointer<TJsonToTable> self(this);
-    QPointer<DataSet> table(ClientDataSet);
+    // The worker gets copies of what it needs and touches nothing else; the
+    // component and the table are reached on the main thread only. Both events
+    // are queued to this object, so Qt drops them when it is gone.
     const QString url = Url;
     const QStringList lines = Parametrs;
-    // The application may be gone by the time the answer arrives (the program ended meanwhile).
-    QPointer<QCoreApplication> mainThread(QCoreApplication::instance());
-    std::thread([self, table, url, lines, mainThread] {
-        QString coded;
-        try {
-            coded = Code_Wire_Text(lines.join(QLatin1Char('\n')));
-        } catch (...) {
+    QPointer<DataSet> table(ClientDataSet);
+    QMetaObject::invokeMethod(
+        this, [this] { emit OnStartWork(this); }, Qt::QueuedConnection);
+    auto* watcher = new QFutureWatcher<PostResult>(this);
+    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, table] {
+        const PostResult result = watcher->result();
+        watcher->deleteLater();
+        QString failure = result.failure;
+        if (failure.isEmpty() && !isErrorAnswer(result.answer) && table) {
+            try {
+                MyJsonToTable(result.answer, table.data());
+            } catch (const Error& e) {
+                failure = e.message();
+            }
         }
-        if (!mainThread)
-            return;
-        QMetaObject::invokeMethod(
-            mainThread.data(), [self] {
-                if (self)
-                    emit self->OnStartWork(self.data());
-            },
-            Qt::BlockingQueuedConnection);
-        QByteArray answer;
-        QString failure;
+        if (!failure.isEmpty())
+            interaction().showError(failure);
+        // The work has ended either way; whoever waits on it must learn so.
+        emit OnEndWork(this);
+    });
+    watcher->setFuture(QtConcurrent::run([url, lines] {
+        PostResult result;
         try {
-            answer = HttpClient::postForm(url, splitLines(coded));
+            result.answer = HttpClient::postForm(url, splitLines(codedRequest(lines)));
         } catch (const Error& e) {
-            failure = e.message();
+            result.failure = e.message();
+        } catch (const std::exception& e) {
+            result.failure = QString::fromUtf8(e.what());
         }
-        if (!mainThread)
-            return;
-        QMetaObject::invokeMethod(
-            mainThread.data(),
-            [self, table, answer, failure] {
-                if (!failure.isEmpty()) {
-                    interaction().showError(failure);
-                    return;
-                }
-                if (!isErrorAnswer(answer) && table) {
-                    try {
-                        MyJsonToTable(answer, table.data());
-                    } catch (const Error& e) {
-                        interaction().showError(e.message());
-                        return;
-                    }
-                }
-                if (self)
-                    emit self->OnEndWork(self.data());
-            },
-            Qt::BlockingQueuedConnection);
-    }).detach();
+        return result;
+    }));
 }
 
 } // namespace kv

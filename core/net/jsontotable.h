@@ -16,8 +16,8 @@ class DataSet;
 // loads the JSON answer (an object whose "Data" member is an array of flat
 // objects) into a data set: one text column per key, one row per object.
 // OpenNoThread works on the calling thread; setting Active starts one post on
-// a short-lived worker thread whose start and end events, and the loading of
-// the answer, run on the main thread.
+// a worker thread whose start and end events, and the loading of the answer,
+// run on the main thread. The end event follows every post, failed or not.
 class TJsonToTable : public QObject {
     Q_OBJECT
 public:

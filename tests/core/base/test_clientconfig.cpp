@@ -181,3 +181,35 @@ TEST(FlagColumn, SetWhenItBeginsWithTOrY) {
     for (const char* unset : {"", "F", "false", "N", "1", "0", " T", "-1"})
         EXPECT_FALSE(isFlagSet(QString::fromLatin1(unset))) << unset;
 }
+
+TEST_F(ClientConfigTest, RequestLimitsAreReadWhenGivenAndRefusedWhenNotWholeSeconds) {
+    struct Case {
+        const char* lines;
+        bool ok;
+        int timeout;
+        int stall;
+        const char* badKey;
+    };
+    const ClientConfig defaults;
+    const Case cases[] = {
+        {"", true, defaults.requestTimeoutSeconds, defaults.requestStallSeconds, ""},
+        {"request_timeout_seconds=120\r\nrequest_stall_seconds=0\r\n", true, 120, 0, ""},
+        {"request_timeout_seconds=two minutes\r\n", false, 0, 0, "request_timeout_seconds"},
+        {"request_stall_seconds=-5\r\n", false, 0, 0, "request_stall_seconds"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.lines);
+        clientConfig() = ClientConfig{};
+        writeConfig(usualConfig + c.lines);
+        const ClientConfigLoad result = loadClientConfig(folder());
+        EXPECT_EQ(result.ok(), c.ok);
+        if (c.ok) {
+            EXPECT_EQ(clientConfig().requestTimeoutSeconds, c.timeout);
+            EXPECT_EQ(clientConfig().requestStallSeconds, c.stall);
+        } else {
+            EXPECT_EQ(result.status, ClientConfigLoad::Status::BadValue);
+            EXPECT_EQ(result.key, QLatin1String(c.badKey));
+            EXPECT_TRUE(result.message.contains(QLatin1String(c.badKey)));
+        }
+    }
+}

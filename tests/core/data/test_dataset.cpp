@@ -1,5 +1,6 @@
 #include "core/data/datasetmodel.h"
 #include "core/data/dataset.h"
+#include "core/data/jsonanswer.h"
 #include "core/base/errors.h"
 #include "core/ui/fieldbinder.h"
 
@@ -206,6 +207,25 @@ TEST(DataSet, BulkLoadAddsColumnsMidLoadAndKeepsTheFirstOfRepeatedKeys) {
     ds.post();
     EXPECT_EQ(ds.valueAt(0, 2), QStringLiteral("سلام"));
     EXPECT_EQ(ds.valueAt(0, 0), "1");
+}
+
+TEST(DataSet, RowsOfMoreThan32767CellsKeepEveryCell) {
+    // One answer row with 40,000 columns; values of two characters make the row
+    // longer than 64K characters, which widens its offsets too.
+    for (const char* value : {"x", "xy"}) {
+        SCOPED_TRACE(value);
+        const int columns = 40000;
+        QByteArray json = "{\"Data\":[{";
+        for (int c = 0; c < columns; ++c)
+            json += (c ? ",\"c" : "\"c") + QByteArray::number(c) + "\":\"" + value + QByteArray::number(c % 10) + "\"";
+        json += "}]}";
+        json.reserve(json.size() + 64);
+        DataSet ds;
+        loadJsonAnswer(json.constData(), size_t(json.size()), size_t(json.capacity()), &ds);
+        ASSERT_EQ(ds.fieldCount(), columns);
+        for (int c : {0, 1, 32766, 32767, 32768, 39999})
+            EXPECT_EQ(ds.valueAt(0, c), QString::fromLatin1(value) + QString::number(c % 10)) << c;
+    }
 }
 
 TEST(DataSet, SumsOverVisibleRows) {

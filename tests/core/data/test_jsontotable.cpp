@@ -209,7 +209,25 @@ TEST(JsonLoader, ThreadedPostFiresStartAndEndOnTheMainThread) {
     EXPECT_TRUE(loader.active());
 }
 
-TEST(JsonLoader, ThreadedFailureIsShownAndEndNeverFires) {
+TEST(JsonLoader, ThreadedPostOfALoaderFreedMeanwhileDeliversNothing) {
+    FixtureServer server;
+    server.answerSlow(2331, 300, R"({"Data":[{"slot":"1"}]})");
+    DataSet ds;
+    QStringList events;
+    auto* loader = new TJsonToTable;
+    loader->Url = server.url();
+    loader->Parametrs = {"id=2331"};
+    loader->ClientDataSet = &ds;
+    QObject::connect(loader, &TJsonToTable::OnStartWork, [&] { events << "start"; });
+    QObject::connect(loader, &TJsonToTable::OnEndWork, [&] { events << "end"; });
+    loader->setActive(true);
+    delete loader;
+    QTest::qWait(600);
+    EXPECT_TRUE(events.isEmpty());
+    EXPECT_FALSE(ds.isActive());
+}
+
+TEST(JsonLoader, ThreadedFailureIsShownAndStillEndsTheWork) {
     kv::test::RecordingInteraction ui;
     FixtureServer server;
     server.answerError(5);
@@ -222,9 +240,9 @@ TEST(JsonLoader, ThreadedFailureIsShownAndEndNeverFires) {
 
     loader.Url = QStringLiteral("http://127.0.0.1:1/kv");
     loader.setActive(true);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !ui.of("error").isEmpty(); }, 20000));
-    QTest::qWait(50);
-    EXPECT_EQ(events, QStringList{"start"});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return events.size() == 2; }, 20000));
+    EXPECT_EQ(events, (QStringList{"start", "end"}));
+    EXPECT_EQ(ui.of("error").size(), 1);
 
     // "error" loads nothing but still ends the work.
     events.clear();

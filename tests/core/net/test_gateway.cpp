@@ -58,6 +58,21 @@ TEST_F(Gateway, OpenDataSetPostsTheFourLinesInEveryCodingMode) {
     }
 }
 
+TEST_F(Gateway, ALineBreakInsideAValueNeverSplitsTheRequest) {
+    // Typed text with a line break must not end the field and start a forged one.
+    for (int mode : {0, 1, 2}) {
+        for (const char* lineBreak : {"\n", "\r\n", "\r"}) {
+            SCOPED_TRACE(testing::Message() << "mode " << mode << ", break " << QByteArray(lineBreak).toHex().constData());
+            server.setCodingMode(mode);
+            clientConfig().codingMode = qint16(mode);
+            server.answerStatus(2000, "1", "ok");
+            const QString typed = QStringLiteral("first line") + QLatin1String(lineBreak) + "Login_User_cp=1";
+            EXPECT_EQ(Server_Exec_Operation(2000, spParam({typed}), "T", "12"), 1);
+            EXPECT_EQ(lastFields(), sessionFields("2000", "'first line[BR]Login_User_cp=1'"));
+        }
+    }
+}
+
 TEST_F(Gateway, StatusRowCases) {
     struct Case {
         const char* what;

@@ -1,0 +1,92 @@
+#include "core/base/clientconfig.h"
+#include "core/base/errors.h"
+#include "core/net/httpclient.h"
+
+#include <arpa/inet.h>
+#include <atomic>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <thread>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+using namespace kv;
+
+namespace {
+
+// A server on 127.0.0.1 that accepts a request and then either says nothing
+// or trickles an answer a byte at a time, until it is destroyed.
+class StallingServer {
+public:
+    explicit StallingServer(bool trickle) : m_trickle(trickle) {
+        m_listener = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ::bind(m_listener, reinterpret_cast<sockaddr*>(&address), sizeof address);
+        ::listen(m_listener, 4);
+        socklen_t length = sizeof address;
+        ::getsockname(m_listener, reinterpret_cast<sockaddr*>(&address), &length);
+        m_port = ntohs(address.sin_port);
+        m_thread = std::thread([this] { serve(); });
+    }
+
+    ~StallingServer() {
+        m_stop = true;
+        ::shutdown(m_listener, SHUT_RDWR);
+        ::close(m_listener);
+        m_thread.join();
+    }
+
+    QString url() const { return QStringLiteral("http://127.0.0.1:%1/kv").arg(m_port); }
+
+private:
+    void serve() {
+        const int client = ::accept(m_listener, nullptr, nullptr);
+        if (client < 0)
+            return;
+        char buffer[4096];
+        (void)::recv(client, buffer, sizeof buffer, 0);
+        if (m_trickle) {
+            const char head[] = "HTTP/1.1 200 OK\r\nContent-Length: 1000\r\n\r\n";
+            (void)::send(client, head, sizeof head - 1, MSG_NOSIGNAL);
+        }
+        while (!m_stop) {
+            if (m_trickle)
+                (void)::send(client, "x", 1, MSG_NOSIGNAL);
+            std::this_thread::sleep_for(std::chrono::milliseconds(250));
+        }
+        ::close(client);
+    }
+
+    bool m_trickle;
+    int m_listener = -1;
+    int m_port = 0;
+    std::atomic<bool> m_stop{false};
+    std::thread m_thread;
+};
+
+} // namespace
+
+TEST(HttpClient, AStalledServerEndsTheRequestWithAFailure) {
+    struct Case {
+        const char* what;
+        bool trickle;
+        int timeoutSeconds;
+        int stallSeconds;
+    };
+    const Case cases[] = {
+        {"silent server, overall limit", false, 1, 0},
+        {"silent server, stall limit", false, 0, 1},
+        {"trickling server, stall limit", true, 0, 1},
+        {"trickling server, overall limit", true, 2, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        clientConfig().requestTimeoutSeconds = c.timeoutSeconds;
+        clientConfig().requestStallSeconds = c.stallSeconds;
+        StallingServer server(c.trickle);
+        EXPECT_THROW(HttpClient::postForm(server.url(), {"id=1"}), HttpError);
+    }
+}
