@@ -1,38 +1,45 @@
 #include "core/session/remotesessions.h"
 
 #include "core/base/clientconfig.h"
-#include "core/data/dataset.h"
 #include "core/base/errors.h"
-#include "core/net/gateway.h"
 #include "core/base/interaction.h"
 #include "core/base/proglog.h"
-#include "core/session/session.h"
+#include "core/data/dataset.h"
+#include "core/net/gateway.h"
 #include "core/net/spparam.h"
+#include "core/session/session.h"
+
+#include <QScopeGuard>
 
 namespace kv {
 
 namespace {
 
-QString flagText(bool on) { return on ? QStringLiteral("-1") : QStringLiteral("0"); }
+QString flagText(bool on) {
+    return on ? QStringLiteral("-1") : QStringLiteral("0");
+}
 
 enum class OnFailure { Log, Show };
 
-// Step A: one login with operation 1401 on a remote server. Port_01 is put
-// back whatever happens.
+// Step A: one login with operation 1401 on a remote server.
 void remoteLogin(const QString& server, const QString& userName, const QString& password, QString& token,
                  QString& userCode, const QString& okLine, const QString& failureText, OnFailure onFailure) {
     LoginSession& s = Login_Session();
     ClientConfig& config = clientConfig();
     s.savedServerAddress = config.port(QStringLiteral("Port_01"));
     config.setPort(QStringLiteral("Port_01"), server);
+    // Whatever ends the login (an exception of any kind included), later requests go to the application
+    // server.
+    const auto restore =
+        qScopeGuard([&] { config.setPort(QStringLiteral("Port_01"), s.savedServerAddress); });
     addLogSecret(password);
     try {
         DataSet table;
-        const QString param = spParam({s.branchCodeText, s.computerName, QStringLiteral("Machine#IP"), s.machineId,
-                                       userName, password});
+        const QString param = spParam({s.branchCodeText, s.computerName, QStringLiteral("Machine#IP"),
+                                       s.machineId, userName, password});
         Server_Open_DataSet(table, 1401, param, QStringLiteral("0"), QStringLiteral("0"));
-        if (table.isActive() && !table.isEmpty() && table.fieldCount() > 3 && table.hasField(u"user_login_token") &&
-            table.hasField(u"user_login_cp")) {
+        if (table.isActive() && !table.isEmpty() && table.fieldCount() > 3 &&
+            table.hasField(u"user_login_token") && table.hasField(u"user_login_cp")) {
             token = table.value(u"user_login_token");
             userCode = table.value(u"user_login_cp");
             addLogSecret(token);
@@ -44,7 +51,6 @@ void remoteLogin(const QString& server, const QString& userName, const QString& 
         else
             interaction().showMessage(failureText);
     }
-    config.setPort(QStringLiteral("Port_01"), s.savedServerAddress);
 }
 
 void logServer(const QString& address, const QString& user, const QString& password) {
@@ -76,8 +82,8 @@ void take_token_ticketing_remot_server() {
     }
     logServer(s.ticketingServer, s.ticketingUserName, s.ticketingPassword);
     if (!s.ticketingServer.isEmpty() && !s.ticketingUserName.isEmpty() && !s.ticketingPassword.isEmpty())
-        remoteLogin(s.ticketingServer, s.ticketingUserName, s.ticketingPassword, s.ticketingToken, s.ticketingUserCode,
-                    QStringLiteral("OK take_token_ticketing_remot_server   "),
+        remoteLogin(s.ticketingServer, s.ticketingUserName, s.ticketingPassword, s.ticketingToken,
+                    s.ticketingUserCode, QStringLiteral("OK take_token_ticketing_remot_server   "),
                     QStringLiteral("Error take_token_ticketing_remot_server   "), OnFailure::Log);
     Write_Prog_Log(QStringLiteral("End take_token_ticketing_remot_server   "));
 }
@@ -91,7 +97,8 @@ void take_token_tamin_remot_server() {
     if (s.relayServer == s.ticketingServer && s.relayUserName == s.ticketingUserName) {
         s.relayToken = s.ticketingToken;
         s.relayUserCode = s.ticketingUserCode;
-        Write_Prog_Log(QStringLiteral(" take_token_tamin_remot_server  USE  take_token_ticketing_remot_server  "));
+        Write_Prog_Log(
+            QStringLiteral(" take_token_tamin_remot_server  USE  take_token_ticketing_remot_server  "));
         return;
     }
     if (!s.actInsuranceTamin)
@@ -117,8 +124,9 @@ void take_token_ticketing_remot_server_befor_login() {
     logServer(config.ticketingServer, config.ticketingUsername, config.ticketingPassword);
     if (!config.ticketingServer.isEmpty() && !config.ticketingUsername.isEmpty() &&
         !config.ticketingPassword.isEmpty())
-        remoteLogin(config.ticketingServer, config.ticketingUsername, config.ticketingPassword, s.ticketingToken,
-                    s.ticketingUserCode, QStringLiteral("OK take_token_ticketing_remot_server   "),
+        remoteLogin(config.ticketingServer, config.ticketingUsername, config.ticketingPassword,
+                    s.ticketingToken, s.ticketingUserCode,
+                    QStringLiteral("OK take_token_ticketing_remot_server   "),
                     QStringLiteral("Error   take_token_ticketing_remot_server_befor_login"), OnFailure::Show);
     Write_Prog_Log(QStringLiteral("End take_token_ticketing_remot_server_befor_login   "));
 }

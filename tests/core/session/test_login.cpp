@@ -452,6 +452,20 @@ TEST_F(RemoteSessions, Port01IsRestoredAfterAFailedConnectionAndTheLogHidesSecre
     EXPECT_EQ(app.requests().constLast().id(), "3000");
 }
 
+TEST_F(RemoteSessions, Port01IsRestoredWhateverEndsTheRemoteLogin) {
+    // Showing the failure before login fails itself, with an exception that is not the gateway's own.
+    struct ThrowingInteraction : kv::test::RecordingInteraction {
+        void showMessage(const QString&, Icon) override { throw std::runtime_error("no screen"); }
+        void showError(const QString&) override { throw std::runtime_error("no screen"); }
+    } throwing;
+    clientConfig().actTicketingBeforLogin = true;
+    clientConfig().ticketingServer = "http://127.0.0.1:1/kv";
+    clientConfig().ticketingUsername = "ticket-user";
+    clientConfig().ticketingPassword = "tpass";
+    EXPECT_THROW(take_token_ticketing_remot_server_befor_login(), std::runtime_error);
+    EXPECT_EQ(clientConfig().port("Port_01"), app.url());
+}
+
 TEST_F(RemoteSessions, RelayOnlyAndBeforeLoginCases) {
     LoginSession& s = Login_Session();
     s.actInsuranceTamin = true;
