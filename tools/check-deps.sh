@@ -115,11 +115,12 @@ grep -HnE '^[[:space:]]*#[[:space:]]*include[[:space:]]*["<]' -- "${FILES[@]}" |
       # Only the widget rule looks at system headers.
       if (file ~ /^core\/(base|data|net|session|report|excel)\// && file !~ /^core\/report\/ui\// &&
           ((inc in widget) || inc ~ /^Qt(Widgets|PrintSupport|OpenGLWidgets|Charts)(\/|$)/))
-        fail("core/" corelayer(file) " is below the windows: no Qt Widgets or Print Support header")
+        fail("core/" corelayer(file) " has no windows: no Qt Widgets or Print Support header")
       next
     }
 
-    # Includes are written from the source root; a bare or ./.. name is the includer own folder.
+    # Includes are written from the source root; a bare name or one with ./ or ../ is relative
+    # to the folder of the including file, as is a path found only there.
     if (inc !~ /\// || inc ~ /^\.\.?\//) path = normal((dir == "" ? "" : dir "/") inc)
     else if (exists(inc)) path = normal(inc)
     else if (dir != "" && exists(dir "/" inc)) path = normal(dir "/" inc)
