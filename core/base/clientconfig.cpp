@@ -136,10 +136,12 @@ ClientConfigLoad loadClientConfig(const QString& programFolder) {
 
 void writeClientConfig(const QString& filePath, const ClientConfig& values) {
     IniFile ini(filePath);
+    IniFile::Update update(ini);
     ini.writeString(configSection, QStringLiteral("Program_Name"), values.programName);
     ini.writeInteger(configSection, QStringLiteral("Coding_Mode"), values.codingMode);
     for (const QString& key : portKeys())
         ini.writeString(configSection, key, values.port(key));
+    update.commit();
 }
 
 } // namespace kv

@@ -131,6 +131,41 @@ void IniFile::save() const {
         throw Error(QStringLiteral("Unable to write to %1: %2").arg(m_fileName, file.errorString()));
 }
 
+void IniFile::beginChange() {
+    if (m_updates == 0)
+        reload();
+}
+
+void IniFile::changed() {
+    if (m_updates > 0)
+        m_pending = true;
+    else
+        save();
+}
+
+IniFile::Update::Update(IniFile& ini) : m_ini(ini) {
+    if (m_ini.m_updates++ == 0) {
+        m_ini.reload();
+        m_ini.m_pending = false;
+    }
+}
+
+IniFile::Update::~Update() {
+    if (--m_ini.m_updates == 0 && m_ini.m_pending) {
+        // Left without a commit: the object goes back to what the file holds.
+        m_ini.m_pending = false;
+        m_ini.reload();
+    }
+}
+
+void IniFile::Update::commit() {
+    if (m_committed || m_ini.m_updates != 1 || !m_ini.m_pending)
+        return;
+    m_ini.save();
+    m_ini.m_pending = false;
+    m_committed = true;
+}
+
 IniFile::Section* IniFile::findSection(const QString& name) {
     const QString n = trimmedText(name);
     for (Section& s : m_sections)
@@ -185,7 +220,7 @@ double IniFile::readFloat(const QString& section, const QString& key, double def
 
 void IniFile::writeString(const QString& section, const QString& key, const QString& value) {
     checkWritable(section, key, value);
-    reload();
+    beginChange();
     const QString k = trimmedText(key);
     const QString v = trimmedText(value);
     Section* s = findSection(section);
@@ -206,7 +241,7 @@ void IniFile::writeString(const QString& section, const QString& key, const QStr
             --pos;
         s->lines.insert(pos, Line{k + QLatin1Char('=') + v, k, v, true});
     }
-    save();
+    changed();
 }
 
 void IniFile::writeInteger(const QString& section, const QString& key, int value) {
@@ -244,15 +279,15 @@ QStringList IniFile::readSections() const {
 }
 
 void IniFile::eraseSection(const QString& section) {
-    reload();
+    beginChange();
     const QString n = trimmedText(section);
     const auto removed = std::erase_if(m_sections, [&](const Section& s) { return sameName(s.name, n); });
     if (removed > 0)
-        save();
+        changed();
 }
 
 void IniFile::deleteKey(const QString& section, const QString& key) {
-    reload();
+    beginChange();
     Section* s = findSection(section);
     if (!s)
         return;
@@ -260,7 +295,7 @@ void IniFile::deleteKey(const QString& section, const QString& key) {
     const auto removed =
         std::erase_if(s->lines, [&](const Line& l) { return l.isEntry && sameName(l.key, k); });
     if (removed > 0)
-        save();
+        changed();
 }
 
 } // namespace kv

@@ -18,9 +18,28 @@ namespace kv {
 // so a crash never leaves half a file; comments, blank lines and the order
 // of sections and keys of the existing file are kept. A file that cannot be
 // written raises kv::Error.
+//
+// Several writes that belong together go through one Update: they change
+// the object only, and commit() replaces the file once with all of them, so
+// no reader or crash ever sees half of them. An Update left without commit()
+// (an exception on the way) writes nothing.
 class IniFile {
 public:
     explicit IniFile(QString fileName);
+
+    class Update {
+    public:
+        explicit Update(IniFile& ini);
+        ~Update();
+        Update(const Update&) = delete;
+        Update& operator=(const Update&) = delete;
+        // Saves the writes made since the update began (at the outermost update's commit).
+        void commit();
+
+    private:
+        IniFile& m_ini;
+        bool m_committed = false;
+    };
 
     const QString& fileName() const { return m_fileName; }
 
@@ -61,6 +80,10 @@ private:
     void load();
     void reload();
     void save() const;
+    // Before a change: the file as it is now, unless an update is collecting changes.
+    void beginChange();
+    // After a change: saved at once, or kept for the update's commit.
+    void changed();
     Section* findSection(const QString& name);
     const Section* findSection(const QString& name) const;
     static const Line* findEntry(const Section& section, const QString& key);
@@ -70,6 +93,8 @@ private:
     std::vector<Section> m_sections;
     QString m_lineBreak = QStringLiteral("\n");
     bool m_unreadable = false; // the file exists but could not be read: never overwrite it
+    int m_updates = 0;         // updates open on this object
+    bool m_pending = false;    // changes an update has not saved yet
 };
 
 } // namespace kv

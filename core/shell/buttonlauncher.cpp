@@ -169,6 +169,7 @@ LauncherOptions readLauncherOptions(const IniFile& ini) {
 }
 
 void writeLauncherOptions(IniFile& ini, const LauncherOptions& options, const FormBounds& bounds) {
+    IniFile::Update update(ini);
     writeFormBounds(ini, bounds);
     ini.writeBool(sizeSection, QStringLiteral("Enabled"), options.changeFormSize);
     ini.writeBool(stripSection, QStringLiteral("Visible"), options.stripVisible);
@@ -182,6 +183,7 @@ void writeLauncherOptions(IniFile& ini, const LauncherOptions& options, const Fo
         ini.writeString(section, QStringLiteral("Glyph_File_Name"), button.glyphFileName);
         ini.writeString(section, QString::number(n), separatorLine());
     }
+    update.commit();
 }
 
 // ---------------------------------------------------------------- the window

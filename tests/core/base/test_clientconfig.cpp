@@ -1,5 +1,6 @@
 #include "core/base/clientconfig.h"
 #include "core/base/inifile.h"
+#include "tests/support/filereplacements.h"
 
 #include <QDir>
 #include <QFile>
@@ -212,4 +213,19 @@ TEST_F(ClientConfigTest, RequestLimitsAreReadWhenGivenAndRefusedWhenNotWholeSeco
             EXPECT_TRUE(result.message.contains(QLatin1String(c.badKey)));
         }
     }
+}
+
+TEST_F(ClientConfigTest, SavingTheEditorsValuesReplacesTheFileOnce) {
+    writeConfig(usualConfig);
+    ASSERT_TRUE(loadClientConfig(folder()).ok());
+    ClientConfig values = clientConfig();
+    values.programName = QStringLiteral("کلینیک دیگر");
+    values.setPort(QStringLiteral("Port_05"), QStringLiteral("http://h/5"));
+    kv::test::FileReplacements replacements(configPath());
+    writeClientConfig(configPath(), values);
+    EXPECT_EQ(replacements.count(), 1);
+    const IniFile ini(configPath());
+    EXPECT_EQ(ini.readString("config", "Program_Name"), QStringLiteral("کلینیک دیگر"));
+    EXPECT_EQ(ini.readString("config", "Port_05"), QStringLiteral("http://h/5"));
+    EXPECT_EQ(ini.readString("config", "ticketing_remot_server_username"), QStringLiteral("support"));
 }

@@ -1,5 +1,6 @@
 #include "core/base/errors.h"
 #include "core/base/inifile.h"
+#include "tests/support/filereplacements.h"
 
 #include <QDir>
 #include <QFile>
@@ -257,4 +258,34 @@ TEST_F(IniFileTest, AFileThatCannotBeWrittenRaisesAndLeavesNothingHalfDone) {
     EXPECT_THROW(ini.writeString(QStringLiteral("a"), QString(), QStringLiteral("1")), Error);
     EXPECT_EQ(readBytes(path()), QByteArray("[a]\nx=1\n"));
     EXPECT_EQ(ini.readString(QStringLiteral("a"), QStringLiteral("x")), QStringLiteral("1"));
+}
+
+TEST_F(IniFileTest, AnUpdateReplacesTheFileOnceWithAllItsWritesOrNotAtAll) {
+    const QByteArray before = "[Form]\nTop=1\nLeft=2\n";
+    writeBytes(path(), before);
+    IniFile ini(path());
+    kv::test::FileReplacements replacements(path());
+    {
+        IniFile::Update update(ini);
+        ini.writeInteger("Form", "Top", 10);
+        ini.writeInteger("Form", "Left", 20);
+        ini.writeBool("Other", "Enabled", true);
+        ini.deleteKey("Form", "Missing");
+        EXPECT_EQ(readBytes(path()), before); // nothing on disk before the commit
+        EXPECT_EQ(ini.readInteger("Form", "Top", 0), 10);
+        update.commit();
+    }
+    EXPECT_EQ(readBytes(path()), QByteArray("[Form]\nTop=10\nLeft=20\n[Other]\nEnabled=-1\n"));
+    EXPECT_EQ(replacements.count(), 1);
+
+    // An update given up on (an exception on its way) writes nothing and forgets its writes.
+    try {
+        IniFile::Update update(ini);
+        ini.writeInteger("Form", "Top", 99);
+        throw Error(QStringLiteral("interrupted"));
+    } catch (const Error&) {
+    }
+    EXPECT_EQ(replacements.count(), 1);
+    EXPECT_EQ(ini.readInteger("Form", "Top", 0), 10);
+    EXPECT_EQ(IniFile(path()).readInteger("Form", "Top", 0), 10);
 }
