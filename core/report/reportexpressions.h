@@ -1,0 +1,113 @@
+#pragma once
+
+#include "core/report/reportengine.h"
+
+#include <QDateTime>
+#include <QHash>
+#include <QImage>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+
+namespace kv {
+
+class DataSet;
+
+// What a preparation reads of a report: the template and the values code set by name.
+struct ReportInputs {
+    const ReportTemplate& reportTemplate;
+    const QHash<QString, QString>& memoTexts;
+    const QHash<QString, QImage>& pictures;
+    const QHash<QString, QString>& variables;          // lower-case name → value
+    const QHash<QString, QPointer<DataSet>>& dataSets; // lower-case name → data set
+    QDateTime now;
+};
+
+// The notes of a preparation, each kept once however often it comes up.
+class ReportNotes {
+public:
+    explicit ReportNotes(QStringList& notes) : m_notes(notes) {}
+    void add(const QString& text) {
+        if (!m_notes.contains(text))
+            m_notes.append(text);
+    }
+
+private:
+    QStringList& m_notes;
+};
+
+// Stands for the number of pages in texts until the last page is laid out.
+const QString& totalPagesMark();
+
+struct ReportValue {
+    QString text;
+    bool isNumber = false;
+    double number = 0;
+
+    static ReportValue ofText(const QString& t) { return ReportValue{t, false, 0}; }
+    static ReportValue ofNumber(double n);
+};
+
+// The values of the expressions in a template's texts: data set fields,
+// report variables, page variables and sums, formatted as their text objects ask.
+class ReportExpressions {
+public:
+    ReportExpressions(const ReportInputs& inputs, ReportNotes& notes) : m_inputs(inputs), m_notes(notes) {}
+
+    // ---- data sets
+    DataSet* findDataSet(const QString& name) const;
+    // The user name of a data set that a band or object names by component.
+    QString dataSetUserName(const ReportNode& node) const;
+
+    // ---- where the printing is, as [Page#], [Line#] and fields read it
+    void setPageNumber(int number) { m_pageNumber = number; }
+    void setLine(int line) { m_line = line; }
+    // Without a row set here, a data set's fields are read at its current record.
+    void setRow(const QString& dataName, int row) { m_rows.insert(dataName.toLower(), row); }
+    // Forgets the rows and sums of the template page laid out before.
+    void clearRowsAndSums();
+
+    // ---- values
+    // A text object's text as printed: every bracketed expression replaced by its value.
+    QString memoText(const ReportNode& memo);
+    // One expression's value as text, evaluated for the object that holds it.
+    QString valueText(const QString& expression, const ReportNode& object);
+
+    // ---- sums over the records of data bands
+    // Reads the sums of the texts on a band; a sum without a band adds the records of `defaultDataBand`.
+    void collectSums(const ReportNode& band, const QString& defaultDataBand);
+    void addRecord(const QString& dataBand);
+    // A sum starts again once the band that shows it has been printed.
+    void restartSums(const ReportNode& band);
+
+private:
+    struct Sum {
+        QString band; // the data band whose records it adds
+        QString dataName;
+        QString field;
+        bool running = false;
+        double total = 0;
+    };
+
+    const ReportInputs& m_inputs;
+    ReportNotes& m_notes;
+    int m_pageNumber = 0;
+    int m_line = 0;
+    QHash<QString, int> m_rows;           // lower-case data set name → row being printed
+    QHash<QString, Sum> m_sums;           // text name + expression → sum
+    const ReportNode* m_object = nullptr; // the object whose expression is evaluated
+    int m_depth = 0;
+
+    int rowOf(const QString& dataName, DataSet* data) const;
+    ReportValue fieldValue(const QString& dataName, const QString& field);
+    ReportValue evaluate(QString expr);
+    bool pageVariable(const QString& expr, ReportValue& value) const;
+    bool sumValue(const QString& expr, ReportValue& value);
+    ReportValue variableValue(const QString& expr);
+    QString dateText() const;
+    QString formatted(const ReportValue& value, const ReportNode& memo) const;
+    QString expand(const QString& text, const ReportNode& memo);
+    QString memoSource(const ReportNode& memo) const;
+};
+
+} // namespace kv
