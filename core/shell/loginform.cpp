@@ -8,9 +8,11 @@
 #include "core/data/datasetmodel.h"
 #include "core/net/wirecoding.h"
 #include "core/session/login.h"
+#include "core/session/optionfiles.h"
 #include "core/session/remotesessions.h"
 #include "core/session/session.h"
 #include "core/shell/configform.h"
+#include "core/ui/formoptions.h"
 #include "core/ui/openers.h"
 
 #include <QCloseEvent>
@@ -186,11 +188,7 @@ void Tlogin_f::readOptionFile() {
     if (!QFileInfo::exists(optionFilePath()))
         return;
     const IniFile ini(optionFilePath());
-    const QString form = QStringLiteral("Form");
-    setGeometry(ini.readInteger(form, QStringLiteral("Left"), x()),
-                ini.readInteger(form, QStringLiteral("Top"), y()),
-                ini.readInteger(form, QStringLiteral("Width"), width()),
-                ini.readInteger(form, QStringLiteral("Height"), height()));
+    setGeometry(readFormBounds(ini, currentBounds(this)).rect());
 }
 
 Tlogin_f::~Tlogin_f() = default;
@@ -232,11 +230,7 @@ void Tlogin_f::done(int result) {
 
 void Tlogin_f::writeOptionFile() {
     IniFile ini(optionFilePath());
-    const QString form = QStringLiteral("Form");
-    ini.writeInteger(form, QStringLiteral("Top"), y());
-    ini.writeInteger(form, QStringLiteral("Left"), x());
-    ini.writeInteger(form, QStringLiteral("Height"), height());
-    ini.writeInteger(form, QStringLiteral("Width"), width());
+    writeFormBounds(ini, currentBounds(this));
 }
 
 bool Tlogin_f::eventFilter(QObject* watched, QEvent* event) {
@@ -319,13 +313,12 @@ void Tlogin_f::ConfigFile() {
         closed = true;
         interaction().openPath(optionFilePath());
     }
-    QDir().mkpath(temp + QStringLiteral("mf"));
-    interaction().openPath(temp + QStringLiteral("mf"));
-    const QString mfOption = temp + QStringLiteral("mf/mf_option.ini");
-    if (QFileInfo::exists(mfOption)) {
+    QDir().mkpath(mainOptionFolder());
+    interaction().openPath(mainOptionFolder());
+    if (QFileInfo::exists(mainOptionFilePath())) {
         if (!closed)
             close();
-        interaction().openPath(mfOption);
+        interaction().openPath(mainOptionFilePath());
     }
 }
 
