@@ -1,10 +1,10 @@
 #include "core/excel/excelimport.h"
 
-#include "core/data/dataset.h"
 #include "core/base/errors.h"
 #include "core/base/helpers.h"
-#include "core/data/tablehelpers.h"
 #include "core/base/interaction.h"
+#include "core/data/dataset.h"
+#include "core/data/tablehelpers.h"
 
 #include <QDate>
 #include <QFile>
@@ -386,56 +386,65 @@ SheetCell serialDateCell(double serial, DateKind kind, bool date1904) {
     return cell;
 }
 
-} // namespace
-
-SheetRows readXlsxSheet(const QString& path) {
-    ZipArchive zip;
+void openArchive(ZipArchive& zip, const QString& path) {
     int error = 0;
     zip.archive = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &error);
-    if (!zip.archive) {
-        zip_error_t ze;
-        zip_error_init_with_code(&ze, error);
-        const QString reason = QString::fromUtf8(zip_error_strerror(&ze));
-        zip_error_fini(&ze);
-        throw Error(QStringLiteral("the file is not an Excel workbook (%1)").arg(reason));
-    }
+    if (zip.archive)
+        return;
+    zip_error_t ze;
+    zip_error_init_with_code(&ze, error);
+    const QString reason = QString::fromUtf8(zip_error_strerror(&ze));
+    zip_error_fini(&ze);
+    throw Error(QStringLiteral("the file is not an Excel workbook (%1)").arg(reason));
+}
 
-    // The workbook part: named by the package's relationships, in its usual place otherwise.
-    QString workbookPart = QStringLiteral("xl/workbook.xml");
+// The workbook part: named by the package's relationships, in its usual place otherwise.
+QString workbookPartOf(const ZipArchive& zip) {
+    QString part = QStringLiteral("xl/workbook.xml");
     for (const Relationship& r : readRelationships(zip, QString()))
         if (r.type.endsWith(QLatin1String("/officeDocument")))
-            workbookPart = resolvePart(QString(), r.target);
-    const QHash<QString, Relationship> rels = readRelationships(zip, workbookPart);
-    const QString base = folderOf(workbookPart);
+            part = resolvePart(QString(), r.target);
+    return part;
+}
 
+// What the sheet's cells need from the rest of the workbook.
+struct WorkbookContext {
     QString sheetPart;
     bool date1904 = false;
-    {
-        QXmlStreamReader xml(zip.read(workbookPart));
-        while (!xml.atEnd()) {
-            xml.readNext();
-            if (!xml.isStartElement())
-                continue;
-            if (xml.name() == QLatin1String("workbookPr")) {
-                const QString v = xml.attributes().value(QLatin1String("date1904")).toString();
-                date1904 =
-                    v == QLatin1String("1") || v.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0;
-            } else if (xml.name() == QLatin1String("sheet") && sheetPart.isEmpty()) {
-                QString id;
-                for (const QXmlStreamAttribute& a : xml.attributes())
-                    if (a.name() == QLatin1String("id"))
-                        id = a.value().toString();
-                const auto it = rels.constFind(id);
-                sheetPart = it != rels.constEnd() ? resolvePart(base, it->target)
-                                                  : base + QStringLiteral("/worksheets/sheet1.xml");
-            }
-        }
-        if (xml.hasError())
-            throw Error(QStringLiteral("the workbook part cannot be read: %1").arg(xml.errorString()));
-    }
-    if (sheetPart.isEmpty())
-        throw Error(QStringLiteral("the workbook holds no sheet"));
+    QStringList shared;
+    QList<DateKind> formats;
+};
 
+// The first sheet's part and the date system, from the workbook part.
+void readWorkbookPart(const ZipArchive& zip, const QString& workbookPart,
+                      const QHash<QString, Relationship>& rels, WorkbookContext& context) {
+    const QString base = folderOf(workbookPart);
+    QXmlStreamReader xml(zip.read(workbookPart));
+    while (!xml.atEnd()) {
+        xml.readNext();
+        if (!xml.isStartElement())
+            continue;
+        if (xml.name() == QLatin1String("workbookPr")) {
+            const QString v = xml.attributes().value(QLatin1String("date1904")).toString();
+            context.date1904 =
+                v == QLatin1String("1") || v.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0;
+        } else if (xml.name() == QLatin1String("sheet") && context.sheetPart.isEmpty()) {
+            QString id;
+            for (const QXmlStreamAttribute& a : xml.attributes())
+                if (a.name() == QLatin1String("id"))
+                    id = a.value().toString();
+            const auto it = rels.constFind(id);
+            context.sheetPart = it != rels.constEnd() ? resolvePart(base, it->target)
+                                                      : base + QStringLiteral("/worksheets/sheet1.xml");
+        }
+    }
+    if (xml.hasError())
+        throw Error(QStringLiteral("the workbook part cannot be read: %1").arg(xml.errorString()));
+}
+
+// The shared strings and the cell formats, each optional.
+void readSharedParts(const ZipArchive& zip, const QString& base, const QHash<QString, Relationship>& rels,
+                     WorkbookContext& context) {
     QString sharedPart = base + QStringLiteral("/sharedStrings.xml");
     QString stylesPart = base + QStringLiteral("/styles.xml");
     for (const Relationship& r : rels) {
@@ -444,12 +453,82 @@ SheetRows readXlsxSheet(const QString& path) {
         else if (r.type.endsWith(QLatin1String("/styles")))
             stylesPart = resolvePart(base, r.target);
     }
-    const QStringList shared = zip.has(sharedPart) ? readSharedStrings(zip.read(sharedPart)) : QStringList();
-    const QList<DateKind> formats =
-        zip.has(stylesPart) ? readCellFormats(zip.read(stylesPart)) : QList<DateKind>();
+    if (zip.has(sharedPart))
+        context.shared = readSharedStrings(zip.read(sharedPart));
+    if (zip.has(stylesPart))
+        context.formats = readCellFormats(zip.read(stylesPart));
+}
 
+// A <c> element as written, before its type is applied.
+struct RawCell {
+    QString type;
+    int style = 0;
+    QString value;
+    QString inlineText;
+    bool hasInline = false;
+};
+
+// Reads the cell's children up to its end element; formulas are skipped, only their results count.
+void readCellContent(QXmlStreamReader& xml, RawCell& raw) {
+    while (!xml.atEnd()) {
+        xml.readNext();
+        if (xml.isStartElement()) {
+            if (xml.name() == QLatin1String("v"))
+                raw.value = xml.readElementText();
+            else if (xml.name() == QLatin1String("is")) {
+                raw.inlineText = readStringItem(xml);
+                raw.hasInline = true;
+            } else if (xml.name() == QLatin1String("f")) {
+                xml.skipCurrentElement();
+            }
+        } else if (xml.isEndElement() && xml.name() == QLatin1String("c")) {
+            break;
+        }
+    }
+}
+
+SheetCell numericCell(const RawCell& raw, const WorkbookContext& context) {
+    bool ok = false;
+    const double number = raw.value.toDouble(&ok);
+    if (!ok)
+        return textCell(raw.value);
+    if (raw.style >= 0 && raw.style < context.formats.size() && context.formats[raw.style] != DateKind::None)
+        return serialDateCell(number, context.formats[raw.style], context.date1904);
+    return numberCell(number);
+}
+
+SheetCell sheetCell(const RawCell& raw, const WorkbookContext& context) {
+    const QString& type = raw.type;
+    const QString& value = raw.value;
+    SheetCell cell;
+    if (type == QLatin1String("s")) {
+        bool ok = false;
+        const int i = value.toInt(&ok);
+        if (!ok || i < 0 || i >= context.shared.size())
+            throw Error(QStringLiteral("a cell names a shared string the workbook does not hold"));
+        cell = textCell(context.shared[i]);
+    } else if (type == QLatin1String("inlineStr")) {
+        cell = textCell(raw.hasInline ? raw.inlineText : value);
+    } else if (type == QLatin1String("str") || type == QLatin1String("e")) {
+        cell = textCell(decodeEscapes(value));
+    } else if (type == QLatin1String("b")) {
+        cell.kind = value.isEmpty() ? SheetCell::Kind::Empty : SheetCell::Kind::Boolean;
+        cell.text = value.trimmed() == QLatin1String("1") ? QStringLiteral("true") : QStringLiteral("false");
+    } else if (type == QLatin1String("d")) {
+        const QDateTime at = QDateTime::fromString(value, Qt::ISODate);
+        cell.kind = value.contains(QLatin1Char('T')) ? SheetCell::Kind::DateTime : SheetCell::Kind::Date;
+        cell.text = cell.kind == SheetCell::Kind::DateTime && at.isValid()
+                        ? at.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss"))
+                        : value.left(10);
+    } else if (!value.isEmpty()) {
+        cell = numericCell(raw, context);
+    }
+    return cell;
+}
+
+SheetRows readSheetPart(const QByteArray& data, const WorkbookContext& context) {
     SheetRows rows;
-    QXmlStreamReader xml(zip.read(sheetPart));
+    QXmlStreamReader xml(data);
     int rowIndex = -1;
     int nextColumn = 0;
     while (!xml.atEnd()) {
@@ -471,62 +550,30 @@ SheetRows readXlsxSheet(const QString& path) {
         if (a.hasAttribute(QLatin1String("r")) && !cellReference(a.value(QLatin1String("r")), row, column))
             throw Error(QStringLiteral("a cell reference of the sheet cannot be read"));
         nextColumn = column + 1;
-        const QString type = a.value(QLatin1String("t")).toString();
-        const int style = a.value(QLatin1String("s")).toInt();
-        QString value;
-        QString inlineText;
-        bool hasInline = false;
-        while (!xml.atEnd()) {
-            xml.readNext();
-            if (xml.isStartElement()) {
-                if (xml.name() == QLatin1String("v"))
-                    value = xml.readElementText();
-                else if (xml.name() == QLatin1String("is")) {
-                    inlineText = readStringItem(xml);
-                    hasInline = true;
-                } else if (xml.name() == QLatin1String("f")) {
-                    xml.skipCurrentElement();
-                }
-            } else if (xml.isEndElement() && xml.name() == QLatin1String("c")) {
-                break;
-            }
-        }
-        SheetCell cell;
-        if (type == QLatin1String("s")) {
-            bool ok = false;
-            const int i = value.toInt(&ok);
-            if (!ok || i < 0 || i >= shared.size())
-                throw Error(QStringLiteral("a cell names a shared string the workbook does not hold"));
-            cell = textCell(shared[i]);
-        } else if (type == QLatin1String("inlineStr")) {
-            cell = textCell(hasInline ? inlineText : value);
-        } else if (type == QLatin1String("str") || type == QLatin1String("e")) {
-            cell = textCell(decodeEscapes(value));
-        } else if (type == QLatin1String("b")) {
-            cell.kind = value.isEmpty() ? SheetCell::Kind::Empty : SheetCell::Kind::Boolean;
-            cell.text =
-                value.trimmed() == QLatin1String("1") ? QStringLiteral("true") : QStringLiteral("false");
-        } else if (type == QLatin1String("d")) {
-            const QDateTime at = QDateTime::fromString(value, Qt::ISODate);
-            cell.kind = value.contains(QLatin1Char('T')) ? SheetCell::Kind::DateTime : SheetCell::Kind::Date;
-            cell.text = cell.kind == SheetCell::Kind::DateTime && at.isValid()
-                            ? at.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss"))
-                            : value.left(10);
-        } else if (!value.isEmpty()) {
-            bool ok = false;
-            const double number = value.toDouble(&ok);
-            if (!ok)
-                cell = textCell(value);
-            else if (style >= 0 && style < formats.size() && formats[style] != DateKind::None)
-                cell = serialDateCell(number, formats[style], date1904);
-            else
-                cell = numberCell(number);
-        }
-        setCell(rows, row, column, cell);
+        RawCell raw;
+        raw.type = a.value(QLatin1String("t")).toString();
+        raw.style = a.value(QLatin1String("s")).toInt();
+        readCellContent(xml, raw);
+        setCell(rows, row, column, sheetCell(raw, context));
     }
     if (xml.hasError())
         throw Error(QStringLiteral("the sheet cannot be read: %1").arg(xml.errorString()));
     return rows;
+}
+
+} // namespace
+
+SheetRows readXlsxSheet(const QString& path) {
+    ZipArchive zip;
+    openArchive(zip, path);
+    const QString workbookPart = workbookPartOf(zip);
+    const QHash<QString, Relationship> rels = readRelationships(zip, workbookPart);
+    WorkbookContext context;
+    readWorkbookPart(zip, workbookPart, rels, context);
+    if (context.sheetPart.isEmpty())
+        throw Error(QStringLiteral("the workbook holds no sheet"));
+    readSharedParts(zip, folderOf(workbookPart), rels, context);
+    return readSheetPart(zip.read(context.sheetPart), context);
 }
 
 SheetRows readFirstSheet(const QString& path) {

@@ -1,16 +1,17 @@
 #include "core/session/login.h"
 
 #include "core/base/clientconfig.h"
-#include "core/session/credentialstore.h"
-#include "core/data/dataset.h"
 #include "core/base/errors.h"
 #include "core/base/inifile.h"
 #include "core/base/interaction.h"
-#include "core/net/jsontotable.h"
 #include "core/base/proglog.h"
 #include "core/base/programstate.h"
-#include "core/session/session.h"
+#include "core/data/dataset.h"
+#include "core/net/jsontotable.h"
 #include "core/net/wirecoding.h"
+#include "core/session/credentialstore.h"
+#include "core/session/optionfiles.h"
+#include "core/session/session.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -25,9 +26,13 @@ namespace {
 
 const QString LfCr = QStringLiteral("\n\r");
 
-QString folder() { return clientConfig().programFolder; }
+QString folder() {
+    return clientConfig().programFolder;
+}
 
-bool containsWord(const QString& text, const QString& word) { return !word.isEmpty() && text.contains(word); }
+bool containsWord(const QString& text, const QString& word) {
+    return !word.isEmpty() && text.contains(word);
+}
 
 void writeLines(const QString& path, const QStringList& lines) {
     QDir().mkpath(QFileInfo(path).absolutePath());
@@ -52,13 +57,16 @@ QStringList readLines(const QString& path) {
     return lines;
 }
 
-QString rememberedPath() { return folder() + QStringLiteral("Temp/username_password.txt"); }
-QString mfOptionPath() { return folder() + QStringLiteral("Temp/mf/mf_option.ini"); }
+QString rememberedPath() {
+    return folder() + QStringLiteral("Temp/username_password.txt");
+}
 const QString autoSection = QStringLiteral("Hide_Login_Form_On_Start");
 
 } // namespace
 
-QString Get_Computer_Name() { return QSysInfo::machineHostName(); }
+QString Get_Computer_Name() {
+    return QSysInfo::machineHostName();
+}
 
 QString machineIdentifier() {
     for (const char* path : {"/etc/machine-id", "/var/lib/dbus/machine-id"}) {
@@ -97,18 +105,20 @@ int login_user_get_token(const QString& userName, const QString& password, QStri
 
     // The request as a URL, for the log and for testing by hand; never the password.
     Login_Session().loginRequestText = loader.Url + QStringLiteral("?id=1112&username=") + userName +
-                                       QStringLiteral("&password=") + (password.isEmpty() ? QString() : QStringLiteral("***"));
+                                       QStringLiteral("&password=") +
+                                       (password.isEmpty() ? QString() : QStringLiteral("***"));
     if (programState().logOn) {
         Write_Prog_Log(QStringLiteral("login_user_get_token     لاگین و گرفتن توکن  "));
         if (clientConfig().codingMode > 0)
-            Write_Prog_Log(QStringLiteral(
-                "برنامه در حالت کدینگ است و ارسال ها بعد از ای پی باید کد شد ارسال  و بعد از دریافت دی کد شوند  "));
+            Write_Prog_Log(QStringLiteral("برنامه در حالت کدینگ است و ارسال ها بعد از ای پی باید کد شد ارسال "
+                                          " و بعد از دریافت دی کد شوند  "));
         if (DataSet* catalogue = programState().permissionCatalogue; catalogue && catalogue->isActive()) {
             const int code = catalogue->fieldIndex(u"c_permission");
             const int name = catalogue->fieldIndex(u"n_permission");
             for (int row = 0; code >= 0 && row < catalogue->recordCount(); ++row)
                 if (catalogue->valueAt(row, code).startsWith(QLatin1String("1112"))) {
-                    Write_Prog_Log(QStringLiteral("1112  ") + (name >= 0 ? catalogue->valueAt(row, name) : QString()));
+                    Write_Prog_Log(QStringLiteral("1112  ") +
+                                   (name >= 0 ? catalogue->valueAt(row, name) : QString()));
                     break;
                 }
         }
@@ -152,7 +162,8 @@ bool supportModeFor(int userCode, const QString& userName, const QString& passwo
 }
 
 bool revealsSupportCommands(const QString& userName) {
-    return containsWord(userName, clientConfig().supportWord) || containsWord(userName, clientConfig().logWord);
+    return containsWord(userName, clientConfig().supportWord) ||
+           containsWord(userName, clientConfig().logWord);
 }
 
 int performLogin(const QString& userName, const QString& password) {
@@ -183,8 +194,8 @@ int performLogin(const QString& userName, const QString& password) {
 }
 
 QString refusedLoginMessage(const QString& serverMessage, int breaksBeforeAccount) {
-    QString text = serverMessage + LfCr + LfCr + QStringLiteral("Default ") + LfCr + QStringLiteral("Username") + LfCr +
-                   QStringLiteral("Password");
+    QString text = serverMessage + LfCr + LfCr + QStringLiteral("Default ") + LfCr +
+                   QStringLiteral("Username") + LfCr + QStringLiteral("Password");
     for (int i = 0; i < breaksBeforeAccount; ++i)
         text += LfCr;
     return text + clientConfig().defaultUserName + LfCr + clientConfig().defaultPassword + LfCr;
@@ -252,9 +263,9 @@ AutoLoginOptions& autoLoginOptions() {
 
 AutoLoginOptions readAutoLoginOptions() {
     AutoLoginOptions o;
-    if (!QFileInfo::exists(mfOptionPath()))
+    if (!QFileInfo::exists(mainOptionFilePath()))
         return o;
-    IniFile ini(mfOptionPath());
+    IniFile ini(mainOptionFilePath());
     o.enabled = ini.readBool(autoSection, QStringLiteral("Enabled"), false);
     o.userName = ini.readString(autoSection, QStringLiteral("Auto_Login_Username"));
     const QString key = credentialKey(QStringLiteral("auto_login"));
@@ -272,7 +283,7 @@ AutoLoginOptions readAutoLoginOptions() {
 }
 
 void writeAutoLoginOptions(const AutoLoginOptions& options) {
-    IniFile ini(mfOptionPath());
+    IniFile ini(mainOptionFilePath());
     ini.writeBool(autoSection, QStringLiteral("Enabled"), options.enabled);
     ini.writeString(autoSection, QStringLiteral("Auto_Login_Username"), options.userName);
     ini.writeString(autoSection, QStringLiteral("Auto_Login_Password"), QString());
@@ -290,8 +301,8 @@ QStringList serverListFiles() {
 }
 
 bool applyServerFile(const QString& fileName) {
-    if (fileName.contains(QLatin1Char('/')) || fileName.contains(QLatin1Char('\\')) || fileName == QLatin1String("..") ||
-        fileName == QLatin1String("."))
+    if (fileName.contains(QLatin1Char('/')) || fileName.contains(QLatin1Char('\\')) ||
+        fileName == QLatin1String("..") || fileName == QLatin1String("."))
         return false;
     QFile source(folder() + QStringLiteral("Config/server_list/") + fileName);
     if (!source.open(QIODevice::ReadOnly))
@@ -303,6 +314,8 @@ bool applyServerFile(const QString& fileName) {
     return target.commit();
 }
 
-QString userListPath() { return folder() + QStringLiteral("Temp/login_f/user_list.txt"); }
+QString userListPath() {
+    return folder() + QStringLiteral("Temp/login_f/user_list.txt");
+}
 
 } // namespace kv

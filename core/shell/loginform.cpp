@@ -1,17 +1,19 @@
 #include "core/shell/loginform.h"
 
 #include "core/base/clientconfig.h"
-#include "core/shell/configform.h"
-#include "core/data/dataset.h"
-#include "core/data/datasetmodel.h"
 #include "core/base/inifile.h"
 #include "core/base/interaction.h"
-#include "core/session/login.h"
-#include "core/ui/openers.h"
 #include "core/base/programstate.h"
+#include "core/data/dataset.h"
+#include "core/data/datasetmodel.h"
+#include "core/net/wirecoding.h"
+#include "core/session/login.h"
+#include "core/session/optionfiles.h"
 #include "core/session/remotesessions.h"
 #include "core/session/session.h"
-#include "core/net/wirecoding.h"
+#include "core/shell/configform.h"
+#include "core/ui/formoptions.h"
+#include "core/ui/openers.h"
 
 #include <QCloseEvent>
 #include <QContextMenuEvent>
@@ -34,7 +36,8 @@ namespace kv {
 
 namespace {
 const QString LfCr = QStringLiteral("\n\r");
-const QString boxStyle = QStringLiteral("QLineEdit { background: silver; } QLineEdit:focus { background: white; }");
+const QString boxStyle =
+    QStringLiteral("QLineEdit { background: silver; } QLineEdit:focus { background: white; }");
 } // namespace
 
 Tlogin_f::Tlogin_f(QWidget* parent) : QDialog(parent) {
@@ -43,6 +46,21 @@ Tlogin_f::Tlogin_f(QWidget* parent) : QDialog(parent) {
     setModal(true);
     resize(560, 300);
 
+    createWidgets();
+    layOut();
+    createFloatingLists();
+    createPopupMenu();
+    connectSignals();
+    readOptionFile();
+    for (const char* sub : {"WP", "WP/LP", "WP/BK"})
+        QDir().mkpath(clientConfig().programFolder + QLatin1String(sub));
+    const QString picture = loginBackgroundPath(QTime::currentTime().second());
+    if (!picture.isEmpty())
+        m_background->setPixmap(QPixmap(picture));
+    m_computerName->setText(Get_Computer_Name());
+}
+
+void Tlogin_f::createWidgets() {
     m_background = new QLabel(this);
     m_background->setObjectName(QStringLiteral("Image_Background"));
     m_background->setScaledContents(true);
@@ -83,7 +101,9 @@ Tlogin_f::Tlogin_f(QWidget* parent) : QDialog(parent) {
     m_version = new QLabel(QStringLiteral("Version  : 1.0      "), this);
     m_version->setObjectName(QStringLiteral("L_Version"));
     m_version->setToolTip(QStringLiteral("Program Version"));
+}
 
+void Tlogin_f::layOut() {
     auto* grid = new QGridLayout(this);
     // The boxes sit in the middle of the form, the computer and version at its foot.
     grid->setRowStretch(0, 1);
@@ -103,8 +123,10 @@ Tlogin_f::Tlogin_f(QWidget* parent) : QDialog(parent) {
     grid->addWidget(m_computerName, 7, 0, 1, 2);
     grid->addWidget(m_version, 7, 2);
     grid->setColumnStretch(1, 1);
+}
 
-    // The remembered-user list and the server choice float over the form.
+// The remembered-user list and the server choice float over the form.
+void Tlogin_f::createFloatingLists() {
     m_userList = new DataSet(QStringLiteral("CDS_User_List"), this);
     m_userList->addField(QStringLiteral("nu"));
     m_userList->open();
@@ -120,7 +142,9 @@ Tlogin_f::Tlogin_f(QWidget* parent) : QDialog(parent) {
     m_serverList->setObjectName(QStringLiteral("LB_Server_List"));
     m_serverList->setGeometry(4, 4, 725, 400);
     m_serverList->hide();
+}
 
+void Tlogin_f::createPopupMenu() {
     m_popup = new QMenu(this);
     m_popup->setObjectName(QStringLiteral("PM_Login"));
     auto addItem = [this](const char* name, const QString& text, void (Tlogin_f::*slot)()) {
@@ -140,7 +164,9 @@ Tlogin_f::Tlogin_f(QWidget* parent) : QDialog(parent) {
     addItem("MN_Config_File", QStringLiteral("Config File"), &Tlogin_f::ConfigFile);
     m_popup->addSeparator();
     addItem("MN_Select_Server", QStringLiteral("Select Server"), &Tlogin_f::SelectServer);
+}
 
+void Tlogin_f::connectSignals() {
     connect(m_login, &QPushButton::clicked, this, &Tlogin_f::Login);
     connect(m_config, &QPushButton::clicked, this, [this] { Show_config_f(this); });
     connect(m_ticket, &QPushButton::clicked, this, &Tlogin_f::TicketClick);
@@ -149,26 +175,20 @@ Tlogin_f::Tlogin_f(QWidget* parent) : QDialog(parent) {
     connect(m_password, &QLineEdit::returnPressed, this, &Tlogin_f::Login);
     connect(m_userGrid, &QTableView::doubleClicked, this, &Tlogin_f::pickUser);
     connect(m_serverList, &QListWidget::itemActivated, this, &Tlogin_f::pickServer);
-    for (QWidget* w : {static_cast<QWidget*>(m_user), static_cast<QWidget*>(m_password), static_cast<QWidget*>(m_computerName),
-                       static_cast<QWidget*>(m_userGrid), static_cast<QWidget*>(m_serverList)})
+    for (QWidget* w : {static_cast<QWidget*>(m_user), static_cast<QWidget*>(m_password),
+                       static_cast<QWidget*>(m_computerName), static_cast<QWidget*>(m_userGrid),
+                       static_cast<QWidget*>(m_serverList)})
         w->installEventFilter(this);
     for (QWidget* w : {static_cast<QWidget*>(m_user), static_cast<QWidget*>(m_password)})
         w->setContextMenuPolicy(Qt::NoContextMenu);
+}
 
-    // Size and place from the option file, when there is one.
-    if (QFileInfo::exists(optionFilePath())) {
-        const IniFile ini(optionFilePath());
-        const QString form = QStringLiteral("Form");
-        setGeometry(ini.readInteger(form, QStringLiteral("Left"), x()), ini.readInteger(form, QStringLiteral("Top"), y()),
-                    ini.readInteger(form, QStringLiteral("Width"), width()),
-                    ini.readInteger(form, QStringLiteral("Height"), height()));
-    }
-    for (const char* sub : {"WP", "WP/LP", "WP/BK"})
-        QDir().mkpath(clientConfig().programFolder + QLatin1String(sub));
-    const QString picture = loginBackgroundPath(QTime::currentTime().second());
-    if (!picture.isEmpty())
-        m_background->setPixmap(QPixmap(picture));
-    m_computerName->setText(Get_Computer_Name());
+// Size and place from the option file, when there is one.
+void Tlogin_f::readOptionFile() {
+    if (!QFileInfo::exists(optionFilePath()))
+        return;
+    const IniFile ini(optionFilePath());
+    setGeometry(readFormBounds(ini, currentBounds(this)).rect());
 }
 
 Tlogin_f::~Tlogin_f() = default;
@@ -210,11 +230,7 @@ void Tlogin_f::done(int result) {
 
 void Tlogin_f::writeOptionFile() {
     IniFile ini(optionFilePath());
-    const QString form = QStringLiteral("Form");
-    ini.writeInteger(form, QStringLiteral("Top"), y());
-    ini.writeInteger(form, QStringLiteral("Left"), x());
-    ini.writeInteger(form, QStringLiteral("Height"), height());
-    ini.writeInteger(form, QStringLiteral("Width"), width());
+    writeFormBounds(ini, currentBounds(this));
 }
 
 bool Tlogin_f::eventFilter(QObject* watched, QEvent* event) {
@@ -247,7 +263,9 @@ bool Tlogin_f::eventFilter(QObject* watched, QEvent* event) {
     return QDialog::eventFilter(watched, event);
 }
 
-void Tlogin_f::contextMenuEvent(QContextMenuEvent* event) { m_popup->popup(event->globalPos()); }
+void Tlogin_f::contextMenuEvent(QContextMenuEvent* event) {
+    m_popup->popup(event->globalPos());
+}
 
 void Tlogin_f::Login() {
     const int code = performLogin(m_user->text(), m_password->text());
@@ -258,7 +276,9 @@ void Tlogin_f::Login() {
     accept();
 }
 
-void Tlogin_f::SaveUserAndPass() { interaction().showMessage(saveRememberedCredentials(m_user->text(), m_password->text())); }
+void Tlogin_f::SaveUserAndPass() {
+    interaction().showMessage(saveRememberedCredentials(m_user->text(), m_password->text()));
+}
 
 void Tlogin_f::DeleteUserAndPass() {
     const QString message = deleteRememberedCredentials();
@@ -293,20 +313,20 @@ void Tlogin_f::ConfigFile() {
         closed = true;
         interaction().openPath(optionFilePath());
     }
-    QDir().mkpath(temp + QStringLiteral("mf"));
-    interaction().openPath(temp + QStringLiteral("mf"));
-    const QString mfOption = temp + QStringLiteral("mf/mf_option.ini");
-    if (QFileInfo::exists(mfOption)) {
+    QDir().mkpath(mainOptionFolder());
+    interaction().openPath(mainOptionFolder());
+    if (QFileInfo::exists(mainOptionFilePath())) {
         if (!closed)
             close();
-        interaction().openPath(mfOption);
+        interaction().openPath(mainOptionFilePath());
     }
 }
 
 void Tlogin_f::SelectServer() {
     const QStringList files = serverListFiles();
     if (files.isEmpty()) {
-        interaction().showMessage(QStringLiteral("please copy server config file to ..\\Config\\server_list"));
+        interaction().showMessage(
+            QStringLiteral("please copy server config file to ..\\Config\\server_list"));
         interaction().openPath(clientConfig().programFolder + QStringLiteral("Config/server_list"));
         return;
     }

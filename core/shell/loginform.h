@@ -41,6 +41,12 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void createWidgets();
+    void layOut();
+    void createFloatingLists();
+    void createPopupMenu();
+    void connectSignals();
+    void readOptionFile();
     void pickUser();
     void pickServer();
     void writeOptionFile();

@@ -1,28 +1,30 @@
 #include "core/shell/mainwindow.h"
 
-#include "core/shell/buttonlauncher.h"
 #include "core/base/clientconfig.h"
-#include "core/data/dataset.h"
-#include "core/net/gateway.h"
+#include "core/base/helpers.h"
 #include "core/base/inifile.h"
 #include "core/base/interaction.h"
-#include "core/session/login.h"
-#include "core/shell/mainmenu.h"
-#include "core/session/mainstartup.h"
-#include "core/session/maintables.h"
-#include "core/ui/openers.h"
-#include "core/session/permissions.h"
 #include "core/base/proglog.h"
 #include "core/base/programstate.h"
-#include "core/ui/progresswindows.h"
-#include "core/session/remotesessions.h"
-#include "core/report/reportsources.h"
-#include "core/session/session.h"
-#include "core/net/spparam.h"
-#include "core/shell/startup.h"
-#include "core/base/helpers.h"
+#include "core/data/dataset.h"
 #include "core/data/tablehelpers.h"
+#include "core/net/gateway.h"
+#include "core/net/spparam.h"
 #include "core/net/wirecoding.h"
+#include "core/report/reportsources.h"
+#include "core/session/login.h"
+#include "core/session/mainstartup.h"
+#include "core/session/maintables.h"
+#include "core/session/optionfiles.h"
+#include "core/session/permissions.h"
+#include "core/session/remotesessions.h"
+#include "core/session/session.h"
+#include "core/shell/buttonlauncher.h"
+#include "core/shell/mainmenu.h"
+#include "core/shell/startup.h"
+#include "core/ui/formoptions.h"
+#include "core/ui/openers.h"
+#include "core/ui/progresswindows.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -45,11 +47,13 @@ namespace {
 const QString formSection = QStringLiteral("Form");
 const QString enabledKey = QStringLiteral("Enabled");
 
-QString mfFolder() { return clientConfig().programFolder + QStringLiteral("Temp/mf/"); }
-QString optionPath() { return mfFolder() + QStringLiteral("mf_option.ini"); }
-QString userText() { return QString::number(Login_Session().userCode); }
+QString userText() {
+    return QString::number(Login_Session().userCode);
+}
 
-void log(const QString& text) { Write_Prog_Log(text); }
+void log(const QString& text) {
+    Write_Prog_Log(text);
+}
 
 } // namespace
 
@@ -73,10 +77,10 @@ Tmf::Tmf(QWidget* parent) : QMainWindow(parent) {
         const char* text;
         int width;
         Qt::Alignment align;
-    } panels[] = {{"Date_Time", 110, Qt::AlignCenter}, {"user", 150, Qt::AlignCenter},
-                  {"shift", 110, Qt::AlignCenter},     {"branch", 150, Qt::AlignCenter},
+    } panels[] = {{"Date_Time", 110, Qt::AlignCenter},    {"user", 150, Qt::AlignCenter},
+                  {"shift", 110, Qt::AlignCenter},        {"branch", 150, Qt::AlignCenter},
                   {"Center_ Name", 300, Qt::AlignCenter}, {"Time", 50, Qt::AlignLeft | Qt::AlignVCenter},
-                  {"Log Count", 100, Qt::AlignCenter}, {"Alarm", 200, Qt::AlignLeft | Qt::AlignVCenter}};
+                  {"Log Count", 100, Qt::AlignCenter},    {"Alarm", 200, Qt::AlignLeft | Qt::AlignVCenter}};
     int i = 0;
     for (const auto& p : panels) {
         auto* label = new QLabel(QLatin1String(p.text), bar);
@@ -111,7 +115,9 @@ Tmf::~Tmf() {
         setFormHost(nullptr);
 }
 
-QLabel* Tmf::statusPanel(int index) const { return m_panels.value(index); }
+QLabel* Tmf::statusPanel(int index) const {
+    return m_panels.value(index);
+}
 
 // ---------------------------------------------------------------- creation
 
@@ -125,7 +131,7 @@ bool Tmf::FormCreate() {
 void Tmf::readOptionFile() {
     MainOptions& o = mainTables().options;
     o = MainOptions{};
-    o.fileExisted = QFileInfo::exists(optionPath());
+    o.fileExisted = QFileInfo::exists(mainOptionFilePath());
     if (!o.fileExisted) {
         setWindowState(windowState() | Qt::WindowMaximized);
         reportSettings().allowSelectPrinter = o.allow_select_printer;
@@ -133,25 +139,27 @@ void Tmf::readOptionFile() {
         return;
     }
     // A key that is missing or does not convert takes the missing-file default.
-    const IniFile ini(optionPath());
-    o.top = ini.readInteger(formSection, QStringLiteral("Top"), y());
-    o.left = ini.readInteger(formSection, QStringLiteral("Left"), x());
-    o.height = ini.readInteger(formSection, QStringLiteral("Height"), height());
-    o.width = ini.readInteger(formSection, QStringLiteral("Width"), width());
-    setGeometry(o.left, o.top, o.width, o.height);
+    const IniFile ini(mainOptionFilePath());
+    const FormBounds bounds = readFormBounds(ini, currentBounds(this));
+    o.top = bounds.top;
+    o.left = bounds.left;
+    o.height = bounds.height;
+    o.width = bounds.width;
+    setGeometry(bounds.rect());
     keepOnScreen(this);
     o.allow_select_printer = ini.readBool(formSection, QStringLiteral("allow_select_printer"), true);
     reportSettings().allowSelectPrinter = o.allow_select_printer;
     o.showMainMenu = ini.readBool(QStringLiteral("Show_Main_Menu"), enabledKey, true);
     o.loadAllPerson = ini.readBool(QStringLiteral("Load_All_Person"), enabledKey, false);
     autoLoginOptions() = readAutoLoginOptions();
-    o.showBranchAndShiftOnStart = ini.readBool(QStringLiteral("Show_Branch_And_Shift_Form_On_Start"), enabledKey, true);
+    o.showBranchAndShiftOnStart =
+        ini.readBool(QStringLiteral("Show_Branch_And_Shift_Form_On_Start"), enabledKey, true);
     o.showButtonFormOnStart = ini.readBool(QStringLiteral("Show_Button_Form_On_Start"), enabledKey, true);
     o.showDashboardOnStart = ini.readBool(QStringLiteral("Show_Dashboard_Form_On_Start"), enabledKey, true);
 }
 
 void Tmf::readInsurerLinks() {
-    const QString path = mfFolder() + QStringLiteral("bimeh_salamat_iranian_option.ini");
+    const QString path = mainOptionFolder() + QStringLiteral("/bimeh_salamat_iranian_option.ini");
     const QString section = QStringLiteral("Bimeh_Salamat_Iranian");
     InsurerLinks& links = mainTables().insurerLinks;
     if (QFileInfo::exists(path)) {
@@ -160,7 +168,7 @@ void Tmf::readInsurerLinks() {
             links.values[key] = ini.readString(section, key);
         return;
     }
-    QDir().mkpath(mfFolder());
+    QDir().mkpath(mainOptionFolder());
     IniFile ini(path);
     for (const QString& key : InsurerLinks::keys()) {
         links.values[key].clear();
@@ -169,17 +177,14 @@ void Tmf::readInsurerLinks() {
 }
 
 void Tmf::writeOptionFile() {
-    QDir().mkpath(mfFolder());
+    QDir().mkpath(mainOptionFolder());
     const MainOptions& o = mainTables().options;
-    IniFile ini(optionPath());
-    const QRect g = normalGeometry().isValid() ? normalGeometry() : geometry();
-    ini.writeInteger(formSection, QStringLiteral("Top"), g.y());
-    ini.writeInteger(formSection, QStringLiteral("Left"), g.x());
-    ini.writeInteger(formSection, QStringLiteral("Height"), g.height());
-    ini.writeInteger(formSection, QStringLiteral("Width"), g.width());
+    IniFile ini(mainOptionFilePath());
+    writeFormBounds(ini, FormBounds::of(normalGeometry().isValid() ? normalGeometry() : geometry()));
     ini.writeBool(formSection, QStringLiteral("allow_select_printer"), o.allow_select_printer);
     ini.writeBool(QStringLiteral("Show_Main_Menu"), enabledKey, o.showMainMenu);
-    ini.writeBool(QStringLiteral("Show_Branch_And_Shift_Form_On_Start"), enabledKey, o.showBranchAndShiftOnStart);
+    ini.writeBool(QStringLiteral("Show_Branch_And_Shift_Form_On_Start"), enabledKey,
+                  o.showBranchAndShiftOnStart);
     ini.writeBool(QStringLiteral("Show_Button_Form_On_Start"), enabledKey, o.showButtonFormOnStart);
     ini.writeBool(QStringLiteral("Show_Dashboard_Form_On_Start"), enabledKey, o.showDashboardOnStart);
     ini.writeBool(QStringLiteral("Load_All_Person"), enabledKey, o.loadAllPerson);
@@ -244,8 +249,8 @@ void Tmf::FormShow() {
         log(s.loginRequestText);
         log(QStringLiteral("Begin MainForm Show  شروع فرم اصلی   "));
         if (clientConfig().codingMode > 0)
-            log(QStringLiteral(
-                "برنامه در حالت کدینگ است و ارسال ها بعد از ای پی باید کد شد ارسال  و بعد از دریافت دی کد شوند  "));
+            log(QStringLiteral("برنامه در حالت کدینگ است و ارسال ها بعد از ای پی باید کد شد ارسال  و بعد از "
+                               "دریافت دی کد شوند  "));
     }
     setBackground();
 
@@ -279,8 +284,9 @@ void Tmf::FormShow() {
     const MainSettings& settings = t.settings;
     if (settings.act_timer_exit_minutes >= 1) {
         m_timer->setInterval(settings.act_timer_exit_minutes * 60000);
-        m_schedule = ExitSchedule({settings.exit_time_1, settings.exit_time_2, settings.exit_time_3},
-                                  {settings.alram_exit_time_1, settings.alram_exit_time_2, settings.alram_exit_time_3});
+        m_schedule = ExitSchedule(
+            {settings.exit_time_1, settings.exit_time_2, settings.exit_time_3},
+            {settings.alram_exit_time_1, settings.alram_exit_time_2, settings.alram_exit_time_3});
         const QString now = Server_Time();
         m_schedule.start(now);
         m_panels[5]->setText(now);
@@ -331,7 +337,8 @@ void Tmf::afterLoginAlarm() {
     const QString text = alarm.hasField(u"s_alarm") ? alarm.value(u"s_alarm") : QString();
     if (!trimmedText(text).isEmpty())
         interaction().showMessage(text);
-    const QString exitFlag = alarm.hasField(u"exit_program_after_alarm") ? alarm.value(u"exit_program_after_alarm") : QString();
+    const QString exitFlag =
+        alarm.hasField(u"exit_program_after_alarm") ? alarm.value(u"exit_program_after_alarm") : QString();
     bool ok = false;
     const bool exitAfter = parseBoolText(exitFlag.trimmed(), ok) || isFlagSet(exitFlag.trimmed());
     if (exitAfter) {
@@ -365,7 +372,9 @@ void Tmf::closeEvent(QCloseEvent* event) {
     endProgram();
 }
 
-void Tmf::contextMenuEvent(QContextMenuEvent* event) { m_popup->popup(event->globalPos()); }
+void Tmf::contextMenuEvent(QContextMenuEvent* event) {
+    m_popup->popup(event->globalPos());
+}
 
 // ---------------------------------------------------------------- menus
 
@@ -450,7 +459,8 @@ void Tmf::buildCommands() {
     // The ticket window centres on the main window.
     m_commands.insert(QStringLiteral("Show_ticketing_f"), {0, [this] { Show_ticketing_f(this); }});
     // Offered by the menu to every user, these check the window's code when chosen.
-    for (const char* opener : {"Show_users_f", "Show_1053_consumption_formula_f", "Show_application_settings_f"})
+    for (const char* opener :
+         {"Show_users_f", "Show_1053_consumption_formula_f", "Show_application_settings_f"})
         m_commands[QLatin1String(opener)].guard = findOpener(QLatin1String(opener))->code;
     m_commands.insert(QStringLiteral("change_password"), {0, [this] { changePassword(); }});
     m_commands.insert(QStringLiteral("backup"), {0, [this] { backup(); }});
@@ -458,7 +468,8 @@ void Tmf::buildCommands() {
     m_commands.insert(QStringLiteral("log_window"), {0, [this] { logWindow(); }});
     m_commands.insert(QStringLiteral("option_file"), {0, [this] { optionFile(); }});
     m_commands.insert(QStringLiteral("disable_auto_login"), {0, [this] { disableAutoLogin(); }});
-    m_commands.insert(QStringLiteral("exit"), {0, [] { endProgram(); }}); // at once: the option file is not written
+    m_commands.insert(QStringLiteral("exit"),
+                      {0, [] { endProgram(); }}); // at once: the option file is not written
 }
 
 void Tmf::runCommand(const QString& command) {
@@ -498,7 +509,8 @@ void Tmf::backup() {
     if (!trimmedText(path).isEmpty() && QFileInfo(path).isDir())
         interaction().openPath(path);
     else
-        interaction().showMessage(QStringLiteral(" مسیر بک اپ در شبکه خالی است  \n\rlan_backup_path msetting"));
+        interaction().showMessage(
+            QStringLiteral(" مسیر بک اپ در شبکه خالی است  \n\rlan_backup_path msetting"));
 }
 
 void Tmf::mainRefresh() {
@@ -510,8 +522,8 @@ void Tmf::mainRefresh() {
         return;
     const LoginSession& s = Login_Session();
     Server_Exec_Operation(2402,
-                          spParam({trimmedText(s.machineId), QString::number(s.shiftCode), QString::number(s.branchCode),
-                                   userText()}),
+                          spParam({trimmedText(s.machineId), QString::number(s.shiftCode),
+                                   QString::number(s.branchCode), userText()}),
                           s.sessionToken, s.userCodeText);
 }
 
@@ -528,10 +540,10 @@ void Tmf::logWindow() {
 }
 
 void Tmf::optionFile() {
-    interaction().openPath(mfFolder().chopped(1));
-    if (QFileInfo::exists(optionPath())) {
+    interaction().openPath(mainOptionFolder());
+    if (QFileInfo::exists(mainOptionFilePath())) {
         close();
-        interaction().openPath(optionPath());
+        interaction().openPath(mainOptionFilePath());
     }
 }
 

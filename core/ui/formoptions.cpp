@@ -61,6 +61,15 @@ FormBounds readFormBounds(const IniFile& ini) {
     return b;
 }
 
+FormBounds readFormBounds(const IniFile& ini, const FormBounds& defaults) {
+    FormBounds b;
+    b.top = ini.readInteger(formSection, QStringLiteral("Top"), defaults.top);
+    b.left = ini.readInteger(formSection, QStringLiteral("Left"), defaults.left);
+    b.height = ini.readInteger(formSection, QStringLiteral("Height"), defaults.height);
+    b.width = ini.readInteger(formSection, QStringLiteral("Width"), defaults.width);
+    return b;
+}
+
 void writeFormBounds(IniFile& ini, const FormBounds& bounds) {
     ini.writeInteger(formSection, QStringLiteral("Top"), bounds.top);
     ini.writeInteger(formSection, QStringLiteral("Left"), bounds.left);
@@ -122,6 +131,10 @@ FormBounds normalBounds(QWidget* window) {
         frame->showNormal();
     if (frame != window)
         return FormBounds::of(frame->geometry());
+    return currentBounds(window);
+}
+
+FormBounds currentBounds(const QWidget* window) {
     return FormBounds{window->y(), window->x(), window->height(), window->width()};
 }
 

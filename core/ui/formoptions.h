@@ -32,6 +32,9 @@ bool optionBoolean(const IniFile& ini, const QString& section, const QString& ke
 
 // Section `Form`: Top, Left, Height and Width, read and written in that order.
 FormBounds readFormBounds(const IniFile& ini);
+// The same keys, each one that is missing or does not convert taken from `defaults`
+// instead of raising (the main window and the login form keep their place so).
+FormBounds readFormBounds(const IniFile& ini, const FormBounds& defaults);
 void writeFormBounds(IniFile& ini, const FormBounds& bounds);
 
 // A location-size file: four lines, Top, Left, Height and Width. Nothing when the
@@ -47,6 +50,8 @@ QWidget* windowFrame(QWidget* window);
 // Height and Width the frame's size (a window of its own: its own size). The
 // openers' keepOnScreen brings a place off the screen back once it is shown.
 void placeWindow(QWidget* window, const FormBounds& bounds);
+// A window's own place and size as it stands: its position with the window frame, its size without.
+FormBounds currentBounds(const QWidget* window);
 // The frame's bounds in its normal state (a maximised or minimised window is restored first).
 FormBounds normalBounds(QWidget* window);
 

@@ -1,8 +1,8 @@
 #include "core/report/ui/reportdesigner.h"
 
-#include "core/data/dataset.h"
 #include "core/base/errors.h"
 #include "core/base/interaction.h"
+#include "core/data/dataset.h"
 #include "core/report/reportsources.h"
 
 #include <QCheckBox>
@@ -302,8 +302,26 @@ ReportDesigner::~ReportDesigner() {
 void ReportDesigner::buildWindow() {
     resize(1100, 750);
     auto* splitter = new QSplitter(this);
+    QWidget* left = buildPagePane(splitter);
+    QWidget* right = buildObjectPane(splitter);
+    splitter->addWidget(left);
+    splitter->addWidget(right);
+    splitter->setStretchFactor(0, 3);
+    splitter->setStretchFactor(1, 1);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(splitter);
 
-    auto* left = new QWidget(splitter);
+    // Filled before its signal is connected: the first choice becoming current is no edit.
+    QStringList choices{QString()};
+    choices += m_document.fieldChoices();
+    m_dataField->addItems(choices);
+
+    connectSelection();
+    connectEditors();
+}
+
+QWidget* ReportDesigner::buildPagePane(QWidget* parent) {
+    auto* left = new QWidget(parent);
     auto* leftLayout = new QVBoxLayout(left);
     leftLayout->setContentsMargins(0, 0, 0, 0);
     m_page = new QComboBox(left);
@@ -319,24 +337,32 @@ void ReportDesigner::buildWindow() {
     m_view->setRenderHint(QPainter::Antialiasing);
     leftLayout->addWidget(m_page);
     leftLayout->addWidget(m_view, 1);
+    return left;
+}
 
-    auto* right = new QWidget(splitter);
+QWidget* ReportDesigner::buildObjectPane(QWidget* parent) {
+    auto* right = new QWidget(parent);
     auto* rightLayout = new QVBoxLayout(right);
     m_objects = new QListWidget(right);
     m_objects->setObjectName(QStringLiteral("LB_Objects"));
     rightLayout->addWidget(new QLabel(QStringLiteral("Objects"), right));
     rightLayout->addWidget(m_objects, 1);
+    rightLayout->addLayout(buildPropertyForm(right));
+    rightLayout->addLayout(buildButtons(right));
+    return right;
+}
 
+QFormLayout* ReportDesigner::buildPropertyForm(QWidget* pane) {
     auto* form = new QFormLayout;
-    m_name = new QLabel(right);
+    m_name = new QLabel(pane);
     m_name->setObjectName(QStringLiteral("L_Name"));
-    m_text = new QPlainTextEdit(right);
+    m_text = new QPlainTextEdit(pane);
     m_text->setObjectName(QStringLiteral("E_Text"));
     m_text->setMaximumHeight(90);
-    m_dataField = new QComboBox(right);
+    m_dataField = new QComboBox(pane);
     m_dataField->setObjectName(QStringLiteral("CB_Data_Field"));
-    auto spin = [right](const char* name) {
-        auto* s = new QDoubleSpinBox(right);
+    auto spin = [pane](const char* name) {
+        auto* s = new QDoubleSpinBox(pane);
         s->setObjectName(QString::fromLatin1(name));
         s->setDecimals(2);
         s->setRange(-1000, 5000);
@@ -347,12 +373,12 @@ void ReportDesigner::buildWindow() {
     m_top = spin("SE_Top");
     m_width = spin("SE_Width");
     m_height = spin("SE_Height");
-    m_font = new QFontComboBox(right);
+    m_font = new QFontComboBox(pane);
     m_font->setObjectName(QStringLiteral("FCB_Font"));
-    m_fontSize = new QSpinBox(right);
+    m_fontSize = new QSpinBox(pane);
     m_fontSize->setObjectName(QStringLiteral("SE_Font_Size"));
     m_fontSize->setRange(1, 200);
-    m_bold = new QCheckBox(QStringLiteral("Bold"), right);
+    m_bold = new QCheckBox(QStringLiteral("Bold"), pane);
     m_bold->setObjectName(QStringLiteral("CB_Bold"));
     form->addRow(QStringLiteral("Name"), m_name);
     form->addRow(QStringLiteral("Text"), m_text);
@@ -364,11 +390,13 @@ void ReportDesigner::buildWindow() {
     form->addRow(QStringLiteral("Font"), m_font);
     form->addRow(QStringLiteral("Size"), m_fontSize);
     form->addRow(QString(), m_bold);
-    rightLayout->addLayout(form);
+    return form;
+}
 
+QHBoxLayout* ReportDesigner::buildButtons(QWidget* pane) {
     auto* buttons = new QHBoxLayout;
-    auto button = [right, buttons](const char* name, const QString& caption) {
-        auto* b = new QPushButton(caption, right);
+    auto button = [pane, buttons](const char* name, const QString& caption) {
+        auto* b = new QPushButton(caption, pane);
         b->setObjectName(QString::fromLatin1(name));
         b->setAutoDefault(false);
         buttons->addWidget(b);
@@ -378,19 +406,11 @@ void ReportDesigner::buildWindow() {
     m_delete = button("BB_Delete", QStringLiteral("Delete"));
     m_save = button("BB_Save", QStringLiteral("Save"));
     m_close = button("BB_Close", QStringLiteral("Close"));
-    rightLayout->addLayout(buttons);
+    return buttons;
+}
 
-    splitter->addWidget(left);
-    splitter->addWidget(right);
-    splitter->setStretchFactor(0, 3);
-    splitter->setStretchFactor(1, 1);
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(splitter);
-
-    QStringList choices{QString()};
-    choices += m_document.fieldChoices();
-    m_dataField->addItems(choices);
-
+// The page choice, the scene and the object list select the object the panel shows.
+void ReportDesigner::connectSelection() {
     connect(m_page, &QComboBox::currentIndexChanged, this, [this] {
         m_selected = nullptr;
         rebuildScene();
@@ -410,6 +430,9 @@ void ReportDesigner::buildWindow() {
             return;
         selectObject(m_objects->item(row)->data(Qt::UserRole).toString());
     });
+}
+
+void ReportDesigner::connectEditors() {
     connect(m_text, &QPlainTextEdit::textChanged, this, &ReportDesigner::applyText);
     connect(m_dataField, &QComboBox::currentIndexChanged, this, &ReportDesigner::applyDataField);
     for (QDoubleSpinBox* s : {m_left, m_top, m_width, m_height})

@@ -12,8 +12,10 @@ class QCheckBox;
 class QComboBox;
 class QDoubleSpinBox;
 class QFontComboBox;
+class QFormLayout;
 class QGraphicsScene;
 class QGraphicsView;
+class QHBoxLayout;
 class QLabel;
 class QListWidget;
 class QPlainTextEdit;
@@ -93,6 +95,12 @@ protected:
 
 private:
     void buildWindow();
+    QWidget* buildPagePane(QWidget* parent);
+    QWidget* buildObjectPane(QWidget* parent);
+    QFormLayout* buildPropertyForm(QWidget* pane);
+    QHBoxLayout* buildButtons(QWidget* pane);
+    void connectSelection();
+    void connectEditors();
     void rebuildScene();
     void rebuildObjectList();
     void showSelection();
