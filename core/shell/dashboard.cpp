@@ -183,11 +183,8 @@ void Tdashboard_f::contextMenuEvent(QContextMenuEvent* event) {
 
 void Tdashboard_f::closeEvent(QCloseEvent* event) {
     closeModuleWindow(this, event, [this] {
-        if (!m_option)
-            return;
-        IniFile::Update batch(*m_option);
-        writeFormBounds(*m_option, normalBounds(this));
-        batch.commit();
+        if (m_option)
+            writeFormBounds(*m_option, normalBounds(this));
     });
     m_option.reset();
 }

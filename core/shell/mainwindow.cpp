@@ -180,6 +180,7 @@ void Tmf::writeOptionFile() {
     QDir().mkpath(mainOptionFolder());
     const MainOptions& o = mainTables().options;
     IniFile ini(mainOptionFilePath());
+    IniFile::Update update(ini);
     writeFormBounds(ini, FormBounds::of(normalGeometry().isValid() ? normalGeometry() : geometry()));
     ini.writeBool(formSection, QStringLiteral("allow_select_printer"), o.allow_select_printer);
     ini.writeBool(QStringLiteral("Show_Main_Menu"), enabledKey, o.showMainMenu);
@@ -188,6 +189,7 @@ void Tmf::writeOptionFile() {
     ini.writeBool(QStringLiteral("Show_Button_Form_On_Start"), enabledKey, o.showButtonFormOnStart);
     ini.writeBool(QStringLiteral("Show_Dashboard_Form_On_Start"), enabledKey, o.showDashboardOnStart);
     ini.writeBool(QStringLiteral("Load_All_Person"), enabledKey, o.loadAllPerson);
+    update.commit();
     // The automatic-login keys; the password itself goes to the credential store.
     writeAutoLoginOptions(autoLoginOptions());
 }

@@ -71,10 +71,12 @@ FormBounds readFormBounds(const IniFile& ini, const FormBounds& defaults) {
 }
 
 void writeFormBounds(IniFile& ini, const FormBounds& bounds) {
+    IniFile::Update update(ini); // the four keys land together
     ini.writeInteger(formSection, QStringLiteral("Top"), bounds.top);
     ini.writeInteger(formSection, QStringLiteral("Left"), bounds.left);
     ini.writeInteger(formSection, QStringLiteral("Height"), bounds.height);
     ini.writeInteger(formSection, QStringLiteral("Width"), bounds.width);
+    update.commit();
 }
 
 std::optional<FormBounds> readLocationSizeFile(const QString& path) {

@@ -2,6 +2,7 @@
 
 #include "core/base/errors.h"
 #include "core/base/inifile.h"
+#include "tests/support/filereplacements.h"
 #include "tests/support/testfiles.h"
 
 #include <QTemporaryDir>
@@ -49,7 +50,9 @@ TEST(FormBounds, WrittenAsTopLeftHeightWidthAfterTheKeysAlreadyThere) {
     const QString path = dir.filePath(QStringLiteral("w_option.ini"));
     test::writeFile(path, "[Form]\nallow_select_printer=1\n");
     IniFile ini(path);
+    test::FileReplacements replacements(path);
     writeFormBounds(ini, {1, 2, 3, 4});
     EXPECT_EQ(test::readFile(path),
               QByteArray("[Form]\nallow_select_printer=1\nTop=1\nLeft=2\nHeight=3\nWidth=4\n"));
+    EXPECT_EQ(replacements.count(), 1); // the four keys land together
 }
