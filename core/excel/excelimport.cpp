@@ -336,20 +336,42 @@ QList<DateKind> readCellFormats(const QByteArray& data) {
     return out;
 }
 
+// The format's limits: column XFD and row 1,048,576.
+constexpr int maxSheetColumns = 16384;
+constexpr int maxSheetRows = 1048576;
+
+[[noreturn]] void outsideTheSheet(const QString& where) {
+    throw Error(QStringLiteral("the cell %1 lies outside the sheet (past column XFD or row 1048576)").arg(where));
+}
+
+// "B12" → row 11, column 1. Letters A to Z only, then digits only; a
+// reference past the format's limits is refused with the cell named.
 bool cellReference(QStringView ref, int& row, int& column) {
-    int c = 0;
     qsizetype i = 0;
-    while (i < ref.size() && ref[i].isLetter()) {
-        c = c * 26 + (ref[i].toUpper().unicode() - 'A' + 1);
-        ++i;
+    int c = 0;
+    for (; i < ref.size(); ++i) {
+        const char16_t u = ref[i].toUpper().unicode();
+        if (u < u'A' || u > u'Z')
+            break;
+        if (i >= 3) // four letters are past XFD already, and would overflow soon after
+            outsideTheSheet(ref.toString());
+        c = c * 26 + (u - u'A' + 1);
     }
     if (i == 0 || i == ref.size())
         return false;
-    bool ok = false;
-    const int r = ref.mid(i).toInt(&ok);
-    if (!ok || r < 1)
+    qint64 r = 0;
+    for (qsizetype j = i; j < ref.size(); ++j) {
+        if (!ref[j].isDigit() || ref[j].unicode() > u'9')
+            return false;
+        r = r * 10 + (ref[j].unicode() - u'0');
+        if (r > maxSheetRows)
+            outsideTheSheet(ref.toString());
+    }
+    if (r < 1)
         return false;
-    row = r - 1;
+    if (c > maxSheetColumns)
+        outsideTheSheet(ref.toString());
+    row = int(r - 1);
     column = c - 1;
     return true;
 }
@@ -537,8 +559,11 @@ SheetRows readSheetPart(const QByteArray& data, const WorkbookContext& context) 
             continue;
         if (xml.name() == QLatin1String("row")) {
             bool ok = false;
-            const int r = xml.attributes().value(QLatin1String("r")).toInt(&ok);
-            rowIndex = ok && r > 0 ? r - 1 : rowIndex + 1;
+            const qint64 r = xml.attributes().value(QLatin1String("r")).toLongLong(&ok);
+            const qint64 next = ok && r > 0 ? r - 1 : qint64(rowIndex) + 1;
+            if (next >= maxSheetRows)
+                outsideTheSheet(QStringLiteral("in row %1").arg(next + 1));
+            rowIndex = int(next);
             nextColumn = 0;
             continue;
         }
@@ -548,7 +573,10 @@ SheetRows readSheetPart(const QByteArray& data, const WorkbookContext& context) 
         int row = rowIndex;
         int column = nextColumn;
         if (a.hasAttribute(QLatin1String("r")) && !cellReference(a.value(QLatin1String("r")), row, column))
-            throw Error(QStringLiteral("a cell reference of the sheet cannot be read"));
+            throw Error(QStringLiteral("the cell reference %1 of the sheet cannot be read")
+                            .arg(a.value(QLatin1String("r")).toString()));
+        if (column >= maxSheetColumns)
+            outsideTheSheet(QStringLiteral("after XFD%1").arg(row + 1));
         nextColumn = column + 1;
         RawCell raw;
         raw.type = a.value(QLatin1String("t")).toString();

@@ -2,6 +2,7 @@
 #include "core/excel/excelimport.h"
 #include "core/excel/xlswriter.h"
 #include "tests/support/recordinginteraction.h"
+#include "tests/support/workbookzip.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -117,6 +118,40 @@ TEST(ExcelImport, UnreadableFilesShowTheReason) {
         EXPECT_EQ(Import_Excel_To_Json(path, true), QString()) << c.name;
         ASSERT_EQ(ui.messages().size(), 1) << c.name;
         EXPECT_TRUE(ui.messages()[0].startsWith(QStringLiteral("Excel Error: "))) << c.name;
+    }
+}
+
+TEST(ExcelImport, CellReferencesPastTheFormatsLimitsAreRefusedNamingTheCell) {
+    QTemporaryDir dir;
+    struct Case {
+        const char* what;
+        QByteArray sheetData;
+        const char* named; // what the message names; empty: the sheet reads
+    };
+    const Case cases[] = {
+        {"letters that overflow a number", R"(<row r="1"><c r="MWLQKWL1"><v>1</v></c></row>)", "MWLQKWL1"},
+        {"one column past XFD", R"(<row r="1"><c r="XFE1"><v>1</v></c></row>)", "XFE1"},
+        {"one row past the last", R"(<row r="1"><c r="A1048577"><v>1</v></c></row>)", "A1048577"},
+        {"a row number that overflows", R"(<row r="1"><c r="B99999999999"><v>1</v></c></row>)", "B99999999999"},
+        {"a row element past the last", R"(<row r="1048577"><c><v>1</v></c></row>)", "1048577"},
+        {"a letter that is not A to Z", "<row r=\"1\"><c r=\"\xd8\xa7" "1\"><v>1</v></c></row>", "\xd8\xa7" "1"},
+        {"the last column", R"(<row r="1"><c r="A1"><v>7</v></c><c r="XFD1"><v>1</v></c></row>)", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString path = dir.filePath(QStringLiteral("crafted.xlsx"));
+        ASSERT_TRUE(test::writeWorkbookWithSheet(path, test::worksheetXml(c.sheetData)));
+        test::RecordingInteraction ui;
+        const QString json = Import_Excel_To_Json(path, false);
+        if (*c.named == 0) {
+            EXPECT_TRUE(ui.messages().isEmpty());
+            EXPECT_TRUE(json.contains(QStringLiteral("\"F16384\": 1"))) << json.left(200).toStdString();
+            continue;
+        }
+        EXPECT_EQ(json, QString());
+        ASSERT_EQ(ui.messages().size(), 1);
+        EXPECT_TRUE(ui.messages()[0].startsWith(QStringLiteral("Excel Error: ")));
+        EXPECT_TRUE(ui.messages()[0].contains(QString::fromUtf8(c.named))) << ui.messages()[0].toStdString();
     }
 }
 

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+namespace kv::test {
+
+// Writes a minimal .xlsx workbook whose one sheet is the given worksheet XML
+// (the whole <worksheet> document). False when the file cannot be written.
+bool writeWorkbookWithSheet(const QString& path, const QByteArray& sheetXml);
+
+// A worksheet document around the given <sheetData> content.
+QByteArray worksheetXml(const QByteArray& sheetData);
+
+} // namespace kv::test
