@@ -1,7 +1,7 @@
 #include "core/base/proglog.h"
 
 #include "core/base/clientconfig.h"
-#include "core/base/errors.h"
+#include "core/base/interaction.h"
 #include "core/base/programstate.h"
 
 #include <QCoreApplication>
@@ -37,6 +37,38 @@ QString maskedText(QString text) {
     return text;
 }
 
+// Whether the failure to write the log has been reported since the last line
+// that reached the file (guarded by logMutex()).
+bool& writeFailureReported() {
+    static bool reported = false;
+    return reported;
+}
+
+// Appends one line to the log file; the reason when it could not.
+QString appendLine(const QString& path, const QString& line) {
+    const QString folder = clientConfig().programFolder + QStringLiteral("Temp");
+    if (!QDir().mkpath(folder))
+        return QStringLiteral("Cannot create the folder %1").arg(folder);
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Append))
+        return QStringLiteral("Cannot write the program log %1: %2").arg(path, file.errorString());
+    const QByteArray bytes = (line + QLatin1Char('\n')).toUtf8();
+    if (file.write(bytes) != bytes.size())
+        return QStringLiteral("Cannot write the program log %1: %2").arg(path, file.errorString());
+    return {};
+}
+
+// Messages belong to the main thread; a worker's report waits for its event loop.
+void reportWriteFailure(const QString& reason) {
+    QCoreApplication* app = QCoreApplication::instance();
+    if (!app || QThread::currentThread() == app->thread()) {
+        interaction().showMessage(reason);
+        return;
+    }
+    QMetaObject::invokeMethod(
+        app, [reason] { interaction().showMessage(reason); }, Qt::QueuedConnection);
+}
+
 void showInLogWindow(const QString& line) {
     QCoreApplication* app = QCoreApplication::instance();
     if (!app)
@@ -69,20 +101,22 @@ void Write_Prog_Log(const QString& text, const QDateTime& now) {
         return;
     const QString path = progLogFilePath(now);
     QString line;
+    QString failure;
     {
         QMutexLocker lock(&logMutex());
         line = now.toString(QStringLiteral("HH:mm:ss")) + QStringLiteral("  ") + maskedText(text);
-
-        const QString folder = clientConfig().programFolder + QStringLiteral("Temp");
-        if (!QDir().mkpath(folder))
-            throw Error(QStringLiteral("Cannot create the folder %1").arg(folder));
-        QFile file(path);
-        if (!file.open(QIODevice::WriteOnly | QIODevice::Append))
-            throw Error(QStringLiteral("Cannot write the program log %1: %2").arg(path, file.errorString()));
-        const QByteArray bytes = (line + QLatin1Char('\n')).toUtf8();
-        if (file.write(bytes) != bytes.size())
-            throw Error(QStringLiteral("Cannot write the program log %1: %2").arg(path, file.errorString()));
+        const QString reason = appendLine(path, line);
+        // The log is called from everywhere, worker threads included: it never
+        // raises, and a log that stays unwritable is reported once, not per line.
+        if (reason.isEmpty()) {
+            writeFailureReported() = false;
+        } else if (!writeFailureReported()) {
+            writeFailureReported() = true;
+            failure = reason;
+        }
     }
+    if (!failure.isEmpty())
+        reportWriteFailure(failure);
     showInLogWindow(line);
 }
 

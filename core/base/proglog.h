@@ -12,7 +12,9 @@ namespace kv {
 // while programState().logOn; safe to call from any thread. Every registered
 // secret is replaced by "***" before a line is written or shown. While
 // programState().logWindowSink is set it receives each line on the main
-// thread. A log file that cannot be written raises kv::Error.
+// thread. The log never raises: a file that cannot be written is reported
+// once through interaction() on the main thread (a worker's report waits for
+// the main thread's event loop), and again only after a line got through.
 void Write_Prog_Log(const QString& text);
 void Write_Prog_Log(const QString& text, const QDateTime& now);
 

@@ -2,6 +2,7 @@
 #include "core/base/errors.h"
 #include "core/base/proglog.h"
 #include "core/base/programstate.h"
+#include "tests/support/recordinginteraction.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -157,11 +158,44 @@ TEST_F(ProgLogTest, TheWindowGetsWorkerLinesOnTheMainThread) {
     EXPECT_EQ(shown.size(), 2);
 }
 
-TEST_F(ProgLogTest, ALogThatCannotBeWrittenRaises) {
+TEST_F(ProgLogTest, ALogThatCannotBeWrittenIsReportedOnceAndNeverRaises) {
+    kv::test::RecordingInteraction ui;
     QFile blocker(dir.filePath(QStringLiteral("Temp")));
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly)); // a file where the folder should be
     blocker.close();
-    EXPECT_THROW(Write_Prog_Log(QStringLiteral("x"), QDateTime(may21, QTime(9, 0))), Error);
+    QStringList shown;
+    programState().logWindowSink = [&](const QString& line) { shown << line; };
+    const QDateTime at(may21, QTime(9, 0));
+    EXPECT_NO_THROW(Write_Prog_Log(QStringLiteral("x"), at));
+    EXPECT_NO_THROW(Write_Prog_Log(QStringLiteral("y"), at));
+    ASSERT_EQ(ui.messages().size(), 1);
+    EXPECT_TRUE(ui.messages()[0].contains(dir.filePath(QStringLiteral("Temp"))))
+        << ui.messages()[0].toStdString();
+    EXPECT_EQ(shown.size(), 2); // the open log window still gets the lines
+
+    // A worker thread neither raises nor shows anything itself; once the log
+    // works again, a new failure is reported again, on the main thread.
+    ASSERT_TRUE(QFile::remove(dir.filePath(QStringLiteral("Temp"))));
+    Write_Prog_Log(QStringLiteral("written"), at);
+    ASSERT_TRUE(QDir(dir.filePath(QStringLiteral("Temp"))).removeRecursively());
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    ui.clear();
+    bool raised = false;
+    std::unique_ptr<QThread> worker(QThread::create([&raised, at] {
+        try {
+            Write_Prog_Log(QStringLiteral("from a worker"), at);
+            Write_Prog_Log(QStringLiteral("again"), at);
+        } catch (...) {
+            raised = true;
+        }
+    }));
+    worker->start();
+    ASSERT_TRUE(worker->wait(10000));
+    EXPECT_FALSE(raised);
+    EXPECT_TRUE(ui.messages().isEmpty());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(ui.messages().size(), 1);
 }
 
 TEST(Stamps, CompactDateAndTimeTexts) {
