@@ -25,9 +25,13 @@ namespace {
 
 const QString LfCr = QStringLiteral("\n\r");
 
-QString folder() { return clientConfig().programFolder; }
+QString folder() {
+    return clientConfig().programFolder;
+}
 
-bool containsWord(const QString& text, const QString& word) { return !word.isEmpty() && text.contains(word); }
+bool containsWord(const QString& text, const QString& word) {
+    return !word.isEmpty() && text.contains(word);
+}
 
 void writeLines(const QString& path, const QStringList& lines) {
     QDir().mkpath(QFileInfo(path).absolutePath());
@@ -52,13 +56,19 @@ QStringList readLines(const QString& path) {
     return lines;
 }
 
-QString rememberedPath() { return folder() + QStringLiteral("Temp/username_password.txt"); }
-QString mfOptionPath() { return folder() + QStringLiteral("Temp/mf/mf_option.ini"); }
+QString rememberedPath() {
+    return folder() + QStringLiteral("Temp/username_password.txt");
+}
+QString mfOptionPath() {
+    return folder() + QStringLiteral("Temp/mf/mf_option.ini");
+}
 const QString autoSection = QStringLiteral("Hide_Login_Form_On_Start");
 
 } // namespace
 
-QString Get_Computer_Name() { return QSysInfo::machineHostName(); }
+QString Get_Computer_Name() {
+    return QSysInfo::machineHostName();
+}
 
 QString machineIdentifier() {
     for (const char* path : {"/etc/machine-id", "/var/lib/dbus/machine-id"}) {
@@ -152,7 +162,8 @@ bool supportModeFor(int userCode, const QString& userName, const QString& passwo
 }
 
 bool revealsSupportCommands(const QString& userName) {
-    return containsWord(userName, clientConfig().supportWord) || containsWord(userName, clientConfig().logWord);
+    return containsWord(userName, clientConfig().supportWord) ||
+           containsWord(userName, clientConfig().logWord);
 }
 
 int performLogin(const QString& userName, const QString& password) {
@@ -163,8 +174,9 @@ int performLogin(const QString& userName, const QString& password) {
     s.relayUserCode = QStringLiteral("0");
     s.ticketingUserCode = QStringLiteral("0");
     const QString user = trimmedText(userName);
+    // The password is not made a log secret: only the request carries it, and
+    // its log line masks the field.
     const QString pass = trimmedText(password);
-    addLogSecret(pass);
     QString token = s.loginToken, message = s.loginMessage, name = s.displayName;
     const int code = login_user_get_token(user, pass, token, message, name);
     s.userCode = code;
@@ -290,8 +302,8 @@ QStringList serverListFiles() {
 }
 
 bool applyServerFile(const QString& fileName) {
-    if (fileName.contains(QLatin1Char('/')) || fileName.contains(QLatin1Char('\\')) || fileName == QLatin1String("..") ||
-        fileName == QLatin1String("."))
+    if (fileName.contains(QLatin1Char('/')) || fileName.contains(QLatin1Char('\\')) ||
+        fileName == QLatin1String("..") || fileName == QLatin1String("."))
         return false;
     QFile source(folder() + QStringLiteral("Config/server_list/") + fileName);
     if (!source.open(QIODevice::ReadOnly))
@@ -303,6 +315,8 @@ bool applyServerFile(const QString& fileName) {
     return target.commit();
 }
 
-QString userListPath() { return folder() + QStringLiteral("Temp/login_f/user_list.txt"); }
+QString userListPath() {
+    return folder() + QStringLiteral("Temp/login_f/user_list.txt");
+}
 
 } // namespace kv

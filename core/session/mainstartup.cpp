@@ -1,27 +1,31 @@
 #include "core/session/mainstartup.h"
 
 #include "core/base/clientconfig.h"
-#include "core/net/gateway.h"
 #include "core/base/interaction.h"
-#include "core/session/maintables.h"
-#include "core/session/permissions.h"
 #include "core/base/proglog.h"
 #include "core/base/programstate.h"
-#include "core/session/session.h"
+#include "core/net/gateway.h"
 #include "core/net/spparam.h"
+#include "core/session/maintables.h"
+#include "core/session/permissions.h"
+#include "core/session/session.h"
 
 namespace kv {
 
 namespace {
 
-QString userText() { return QString::number(Login_Session().userCode); }
+QString userText() {
+    return QString::number(Login_Session().userCode);
+}
 
 void load(DataSet& table, int operation, const QString& sp_param) {
     const LoginSession& s = Login_Session();
     Server_Open_DataSet(table, operation, sp_param, s.sessionToken, s.userCodeText);
 }
 
-bool hasRow(DataSet& table) { return table.isActive() && !table.isEmpty(); }
+bool hasRow(DataSet& table) {
+    return table.isActive() && !table.isEmpty();
+}
 
 // Reads a settings column of the first row; a missing column keeps the value.
 struct SettingsRow {
@@ -48,7 +52,9 @@ struct SettingsRow {
 
 } // namespace
 
-QString lookupKey() { return Login_Session().lookupList(); }
+QString lookupKey() {
+    return Login_Session().lookupList();
+}
 
 void loadSessionTables(MainTables& t, const StartupHooks& hooks) {
     const LoginSession& s = Login_Session();
@@ -73,6 +79,7 @@ void loadSessionTables(MainTables& t, const StartupHooks& hooks) {
         t.exportRight = hasPermission(1093);
         t.show_person_notes_auto = hasPermission(1112);
     }
+
     load(t.CDS_Translate, 1512, spParam({QStringLiteral("1"), user}));
     advance();
     if (t.options.loadAllPerson)
@@ -109,15 +116,15 @@ void loadSessionTables(MainTables& t, const StartupHooks& hooks) {
     advance();
 
     load(t.CDS_second_password, 1791, spParam({user}));
-    if (hasRow(t.CDS_second_password)) {
+    // Never logged, so not a log secret either: a short one would mask every number it appears in.
+    if (hasRow(t.CDS_second_password))
         SettingsRow(t.CDS_second_password).read("second_password", settings.stored_second_password);
-        addLogSecret(settings.stored_second_password);
-    }
 
     if (settings.act_insurance_tamin) {
         load(t.CDS_general_use, 1699, spParam({user}));
         if (t.CDS_general_use.isActive() && t.CDS_general_use.isEmpty()) {
-            interaction().showMessage(QStringLiteral(" عدم وجود تنظیمات بیمه تامین \n\rinsurance_tamin_setting"));
+            interaction().showMessage(
+                QStringLiteral(" عدم وجود تنظیمات بیمه تامین \n\rinsurance_tamin_setting"));
         } else if (hasRow(t.CDS_general_use)) {
             const SettingsRow row(t.CDS_general_use);
             row.read("URLMain", settings.URLMain);
@@ -131,7 +138,6 @@ void loadSessionTables(MainTables& t, const StartupHooks& hooks) {
             row.read("tamin_remot_server_ip_port", settings.tamin_remot_server_ip_port);
             row.read("tamin_remot_server_username", settings.tamin_remot_server_username);
             row.read("tamin_remot_server_password", settings.tamin_remot_server_password);
-            addLogSecret(settings.tamin_remot_server_password);
         }
     }
 

@@ -1,19 +1,21 @@
 #include "core/session/remotesessions.h"
 
 #include "core/base/clientconfig.h"
-#include "core/data/dataset.h"
 #include "core/base/errors.h"
-#include "core/net/gateway.h"
 #include "core/base/interaction.h"
 #include "core/base/proglog.h"
-#include "core/session/session.h"
+#include "core/data/dataset.h"
+#include "core/net/gateway.h"
 #include "core/net/spparam.h"
+#include "core/session/session.h"
 
 namespace kv {
 
 namespace {
 
-QString flagText(bool on) { return on ? QStringLiteral("-1") : QStringLiteral("0"); }
+QString flagText(bool on) {
+    return on ? QStringLiteral("-1") : QStringLiteral("0");
+}
 
 enum class OnFailure { Log, Show };
 
@@ -25,14 +27,15 @@ void remoteLogin(const QString& server, const QString& userName, const QString& 
     ClientConfig& config = clientConfig();
     s.savedServerAddress = config.port(QStringLiteral("Port_01"));
     config.setPort(QStringLiteral("Port_01"), server);
-    addLogSecret(password);
+    // The password rides in the parameters of this one request.
+    const ScopedLogSecret typed(password);
     try {
         DataSet table;
-        const QString param = spParam({s.branchCodeText, s.computerName, QStringLiteral("Machine#IP"), s.machineId,
-                                       userName, password});
+        const QString param = spParam({s.branchCodeText, s.computerName, QStringLiteral("Machine#IP"),
+                                       s.machineId, userName, password});
         Server_Open_DataSet(table, 1401, param, QStringLiteral("0"), QStringLiteral("0"));
-        if (table.isActive() && !table.isEmpty() && table.fieldCount() > 3 && table.hasField(u"user_login_token") &&
-            table.hasField(u"user_login_cp")) {
+        if (table.isActive() && !table.isEmpty() && table.fieldCount() > 3 &&
+            table.hasField(u"user_login_token") && table.hasField(u"user_login_cp")) {
             token = table.value(u"user_login_token");
             userCode = table.value(u"user_login_cp");
             addLogSecret(token);
@@ -50,14 +53,13 @@ void remoteLogin(const QString& server, const QString& userName, const QString& 
 void logServer(const QString& address, const QString& user, const QString& password) {
     Write_Prog_Log(address);
     Write_Prog_Log(user);
-    Write_Prog_Log(password); // registered as a secret: the log shows ***
+    Write_Prog_Log(password.isEmpty() ? QString() : QStringLiteral("***"));
 }
 
 } // namespace
 
 void take_token_ticketing_remot_server() {
     LoginSession& s = Login_Session();
-    addLogSecret(s.ticketingPassword);
     Write_Prog_Log(QString());
     Write_Prog_Log(QStringLiteral("act_ticketing_remot_server= ") + flagText(s.actTicketingRemoteServer));
     if (!s.actTicketingRemoteServer)
@@ -72,26 +74,25 @@ void take_token_ticketing_remot_server() {
             s.ticketingUserName = settings.value(u"ticketing_remot_server_username");
         if (settings.hasField(u"ticketing_remot_server_password"))
             s.ticketingPassword = settings.value(u"ticketing_remot_server_password");
-        addLogSecret(s.ticketingPassword);
     }
     logServer(s.ticketingServer, s.ticketingUserName, s.ticketingPassword);
     if (!s.ticketingServer.isEmpty() && !s.ticketingUserName.isEmpty() && !s.ticketingPassword.isEmpty())
-        remoteLogin(s.ticketingServer, s.ticketingUserName, s.ticketingPassword, s.ticketingToken, s.ticketingUserCode,
-                    QStringLiteral("OK take_token_ticketing_remot_server   "),
+        remoteLogin(s.ticketingServer, s.ticketingUserName, s.ticketingPassword, s.ticketingToken,
+                    s.ticketingUserCode, QStringLiteral("OK take_token_ticketing_remot_server   "),
                     QStringLiteral("Error take_token_ticketing_remot_server   "), OnFailure::Log);
     Write_Prog_Log(QStringLiteral("End take_token_ticketing_remot_server   "));
 }
 
 void take_token_tamin_remot_server() {
     LoginSession& s = Login_Session();
-    addLogSecret(s.relayPassword);
     Write_Prog_Log(QString());
     Write_Prog_Log(QStringLiteral("act_insurance_tamin= ") + flagText(s.actInsuranceTamin));
     // The server keeps one token per server and user: a second login would end the first session.
     if (s.relayServer == s.ticketingServer && s.relayUserName == s.ticketingUserName) {
         s.relayToken = s.ticketingToken;
         s.relayUserCode = s.ticketingUserCode;
-        Write_Prog_Log(QStringLiteral(" take_token_tamin_remot_server  USE  take_token_ticketing_remot_server  "));
+        Write_Prog_Log(
+            QStringLiteral(" take_token_tamin_remot_server  USE  take_token_ticketing_remot_server  "));
         return;
     }
     if (!s.actInsuranceTamin)
@@ -108,7 +109,6 @@ void take_token_tamin_remot_server() {
 void take_token_ticketing_remot_server_befor_login() {
     LoginSession& s = Login_Session();
     const ClientConfig& config = clientConfig();
-    addLogSecret(config.ticketingPassword);
     Write_Prog_Log(QString());
     Write_Prog_Log(QStringLiteral("Begin take_token_ticketing_remot_server_befor_login   "));
     Write_Prog_Log(QStringLiteral("act_ticketing_befor_login= ") + flagText(config.actTicketingBeforLogin));
@@ -117,8 +117,9 @@ void take_token_ticketing_remot_server_befor_login() {
     logServer(config.ticketingServer, config.ticketingUsername, config.ticketingPassword);
     if (!config.ticketingServer.isEmpty() && !config.ticketingUsername.isEmpty() &&
         !config.ticketingPassword.isEmpty())
-        remoteLogin(config.ticketingServer, config.ticketingUsername, config.ticketingPassword, s.ticketingToken,
-                    s.ticketingUserCode, QStringLiteral("OK take_token_ticketing_remot_server   "),
+        remoteLogin(config.ticketingServer, config.ticketingUsername, config.ticketingPassword,
+                    s.ticketingToken, s.ticketingUserCode,
+                    QStringLiteral("OK take_token_ticketing_remot_server   "),
                     QStringLiteral("Error   take_token_ticketing_remot_server_befor_login"), OnFailure::Show);
     Write_Prog_Log(QStringLiteral("End take_token_ticketing_remot_server_befor_login   "));
 }

@@ -105,6 +105,37 @@ TEST_F(ProgLogTest, SecretsNeverReachTheFileOrTheWindow) {
     EXPECT_EQ(shown, expected);
 }
 
+TEST_F(ProgLogTest, PasswordAndTokenFieldsAreMaskedByNameAndShortSecretsOnlyWhole) {
+    struct Case {
+        const char* text;
+        const char* logged;
+    };
+    const Case cases[] = {
+        {"http://h/kv?id=1112&username=demo&password=p4ss", "http://h/kv?id=1112&username=demo&password=***"},
+        {"id=3000&sp_param='x'&Login_User_Token=abc&Login_User_cp=12",
+         "id=3000&sp_param='x'&Login_User_Token=***&Login_User_cp=12"},
+        {"token=abc lucp=7 Auto_Login_Password=zz", "token=*** lucp=7 Auto_Login_Password=***"},
+        {"password=&Login_User_Token=", "password=&Login_User_Token="}, // nothing to hide
+        {"take_token_ticketing_remot_server   ", "take_token_ticketing_remot_server   "},
+        // With the one-character secret "1": only where it stands whole.
+        {"1112  id=1112 Login_User_cp=12", "1112  id=1112 Login_User_cp=12"},
+        {"sp_param='1','12','x1'", "sp_param='***','12','x1'"},
+    };
+    const QDateTime at(may21, QTime(14, 0, 0));
+    QStringList expected;
+    {
+        const ScopedLogSecret typed(QStringLiteral("1"));
+        for (const Case& c : cases) {
+            Write_Prog_Log(QString::fromUtf8(c.text), at);
+            expected << QStringLiteral("14:00:00  ") + QString::fromUtf8(c.logged);
+        }
+    }
+    // The typed secret served its exchange only.
+    Write_Prog_Log(QStringLiteral("sp_param='1'"), at);
+    expected << QStringLiteral("14:00:00  sp_param='1'");
+    EXPECT_EQ(linesOf(QStringLiteral("P_Log_2023521_14.txt")), expected);
+}
+
 TEST_F(ProgLogTest, ConcurrentWritersLoseNoLine) {
     constexpr int threads = 8;
     constexpr int perThread = 250;

@@ -1,40 +1,41 @@
 #include "core/base/clientconfig.h"
+#include "core/base/proglog.h"
+#include "core/base/programstate.h"
 #include "core/data/dataset.h"
 #include "core/net/gateway.h"
 #include "core/net/httpclient.h"
+#include "core/net/wirecoding.h"
 #include "core/session/login.h"
-#include "core/shell/loginform.h"
-#include "core/base/programstate.h"
 #include "core/session/remotesessions.h"
 #include "core/session/session.h"
+#include "core/shell/loginform.h"
 #include "core/shell/startup.h"
-#include "core/net/wirecoding.h"
 #include "tests/support/fixtureserver.h"
 #include "tests/support/memorycredentialstore.h"
 #include "tests/support/recordinginteraction.h"
 
+#include "tests/support/testfiles.h"
+#include <QApplication>
 #include <QDialog>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
-#include <QLabel>
 #include <QTableView>
-#include <QApplication>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
-#include "tests/support/testfiles.h"
 
 #include <gtest/gtest.h>
 
 using namespace kv;
-using kv::test::writeFile;
 using kv::test::FixtureServer;
 using kv::test::NameValue;
 using kv::test::Reply;
+using kv::test::writeFile;
 
 namespace {
 
@@ -96,7 +97,8 @@ TEST_F(Startup, LoginPostsTrimmedNameAndPasswordCodedByteForByteAndReadsTheAnswe
     ASSERT_TRUE(loadClientConfig(folder).ok());
     EXPECT_EQ(performLogin("  demo ", "\tsecret  "), 12);
     const auto request = server.requests().constLast();
-    EXPECT_EQ(request.fields, (QList<NameValue>{{"id", "1112"}, {"username", "demo"}, {"password", "secret"}}));
+    EXPECT_EQ(request.fields,
+              (QList<NameValue>{{"id", "1112"}, {"username", "demo"}, {"password", "secret"}}));
     const QString coded = Code_Wire_Text("id=1112\nusername=demo\npassword=secret", 2);
     EXPECT_EQ(request.body, HttpClient::formBody({coded}));
     const LoginSession& s = Login_Session();
@@ -109,10 +111,70 @@ TEST_F(Startup, LoginPostsTrimmedNameAndPasswordCodedByteForByteAndReadsTheAnswe
     EXPECT_FALSE(s.loginRequestText.contains("secret"));
 }
 
+namespace {
+
+QString logText(const QString& folder) {
+    QString text;
+    QDirIterator logs(folder + "Temp", {"P_Log_*"}, QDir::Files);
+    while (logs.hasNext()) {
+        QFile f(logs.next());
+        if (f.open(QIODevice::ReadOnly))
+            text += QString::fromUtf8(f.readAll());
+    }
+    return text;
+}
+
+} // namespace
+
+TEST_F(Startup, AShortPasswordLeavesTheLogReadableAndNeverReachesIt) {
+    ASSERT_TRUE(loadClientConfig(folder).ok());
+    programState().logOn = true;
+    DataSet catalogue;
+    catalogue.addField("c_permission");
+    catalogue.addField("n_permission");
+    catalogue.open();
+    catalogue.appendRecord({"1112", "id=1112 Login_User_cp=12"});
+    programState().permissionCatalogue = &catalogue;
+    server.setHandler([](const kv::test::Request& r) -> std::optional<Reply> {
+        if (r.id() == "1112" && r.field("password") == "1")
+            return Reply::json(loginAnswer("12", "TOKEN-77", "Dr. Demo", "welcome"));
+        return std::nullopt;
+    });
+    EXPECT_EQ(performLogin("demo", " 1 "), 12);
+    EXPECT_EQ(server.requests().constLast().field("password"), "1");
+    Write_Prog_Log("after login: sp_param='1','12' Login_User_cp=12 token TOKEN-77");
+    programState().permissionCatalogue = nullptr;
+
+    const QString text = logText(folder);
+    EXPECT_TRUE(text.contains("  1112  id=1112 Login_User_cp=12\n")) << text.toStdString();
+    EXPECT_TRUE(text.contains("&username=demo&password=***")) << text.toStdString();
+    EXPECT_FALSE(text.contains("password=1"));
+    EXPECT_TRUE(text.contains("after login: sp_param='1','12' Login_User_cp=12 token ***"))
+        << text.toStdString();
+
+    // A remote login's short password is masked in its own request only.
+    FixtureServer relay;
+    relay.answerRows(1401, {{{"user_login_token", "R-TOKEN-9"}, {"user_login_cp", "44"}}});
+    LoginSession& s = Login_Session();
+    s.actInsuranceTamin = true;
+    s.relayServer = relay.url();
+    s.relayUserName = "relay-user";
+    s.relayPassword = "9";
+    s.branchCodeText = "1";
+    take_token_tamin_remot_server();
+    EXPECT_EQ(relay.requests().constLast().spParam().right(4), ",'9'");
+    Write_Prog_Log("branch '9' of 19");
+    const QString after = logText(folder);
+    EXPECT_FALSE(after.contains("'relay-user','9'"));
+    EXPECT_TRUE(after.contains("'relay-user','***'")) << after.toStdString();
+    EXPECT_TRUE(after.contains("branch '9' of 19"));
+}
+
 TEST_F(Startup, AnUnreadableLoginAnswerIsARefusalWithoutMessage) {
     ASSERT_TRUE(loadClientConfig(folder).ok());
     server.setHandler({});
-    for (const Reply& reply : {Reply::error(), Reply::json(R"({"Data":[{"x":"1"}]})"), Reply::raw("garbage")}) {
+    for (const Reply& reply :
+         {Reply::error(), Reply::json(R"({"Data":[{"x":"1"}]})"), Reply::raw("garbage")}) {
         server.answer(1112, reply);
         EXPECT_EQ(performLogin("demo", "secret"), 0);
         EXPECT_EQ(Login_Session().loginMessage, QString());
@@ -128,7 +190,8 @@ TEST_F(Startup, RefusedThenAcceptedLoginThroughTheForm) {
     });
     EXPECT_TRUE(Load_Client_Config_And_Login());
     const QString refused = QStringLiteral("نام کاربری یا رمز اشتباه است") + LfCr + LfCr + "Default " + LfCr +
-                            "Username" + LfCr + "Password" + LfCr + LfCr + LfCr + "admin" + LfCr + "admin" + LfCr;
+                            "Username" + LfCr + "Password" + LfCr + LfCr + LfCr + "admin" + LfCr + "admin" +
+                            LfCr;
     EXPECT_EQ(ui.messages(), QStringList{refused});
     EXPECT_EQ(Login_Session().userCode, 12);
     EXPECT_EQ(clientConfig().restartCode, "-1111");
@@ -146,7 +209,8 @@ TEST_F(Startup, AFailedConnectionShowsTheChecklistThenTheRefusal) {
     });
     EXPECT_FALSE(Load_Client_Config_And_Login());
     ASSERT_EQ(ui.messages().size(), 2);
-    EXPECT_TRUE(ui.messages()[0].startsWith(QStringLiteral("  عدم دسترسی به سرور شبکه و یا سرور اینترنتی") + LfCr + LfCr));
+    EXPECT_TRUE(ui.messages()[0].startsWith(QStringLiteral("  عدم دسترسی به سرور شبکه و یا سرور اینترنتی") +
+                                            LfCr + LfCr));
     EXPECT_TRUE(ui.messages()[1].startsWith(LfCr + LfCr + "Default "));
     EXPECT_EQ(ui.of("terminate").size(), 1);
 }
@@ -158,7 +222,8 @@ TEST_F(Startup, MissingOrUnreadableConfigurationEndsTheProgram) {
     EXPECT_EQ(ui.of("terminate").size(), 1);
 
     ui.clear();
-    writeFile(folder + "Config/Client_Config.ini", "[config]\nCoding_Mode=two\nact_ticketing_befor_login=0\n");
+    writeFile(folder + "Config/Client_Config.ini",
+              "[config]\nCoding_Mode=two\nact_ticketing_befor_login=0\n");
     EXPECT_FALSE(Load_Client_Config_And_Login());
     ASSERT_EQ(ui.messages().size(), 1);
     EXPECT_TRUE(ui.messages()[0].contains("Coding_Mode"));
@@ -194,7 +259,8 @@ TEST_F(Startup, AutomaticLoginWithAWrongPasswordShowsTheMessageThenTheForm) {
 }
 
 TEST_F(Startup, AServerFileReplacesTheWholeConfigurationAndRestarts) {
-    writeFile(folder + "Config/server_list/branch-2.ini", "[config]\nCoding_Mode=1\nact_ticketing_befor_login=0\n");
+    writeFile(folder + "Config/server_list/branch-2.ini",
+              "[config]\nCoding_Mode=1\nact_ticketing_befor_login=0\n");
     ui.answers.enqueue(Interaction::Answer::Yes);
     whenLoginFormOpens([](Tlogin_f* form) {
         form->SelectServer();
@@ -204,7 +270,8 @@ TEST_F(Startup, AServerFileReplacesTheWholeConfigurationAndRestarts) {
         QTest::keyClick(list, Qt::Key_Return);
     });
     EXPECT_FALSE(Load_Client_Config_And_Login());
-    EXPECT_EQ(ui.of("ask"), QStringList{"Selected server" + LfCr + LfCr + "branch-2.ini" + LfCr + LfCr + "OK?"});
+    EXPECT_EQ(ui.of("ask"),
+              QStringList{"Selected server" + LfCr + LfCr + "branch-2.ini" + LfCr + LfCr + "OK?"});
     EXPECT_TRUE(ui.messages().contains("Please login again "));
     EXPECT_EQ(ui.of("start").size(), 1);
     ASSERT_TRUE(loadClientConfig(folder).ok());
@@ -253,8 +320,9 @@ TEST_F(Startup, RememberedCredentialsSurviveARestartWithoutThePasswordInAnyFile)
 
 TEST_F(Startup, PlainPasswordsLeftInFilesMoveToTheStore) {
     writeFile(folder + "Temp/username_password.txt", "demo\r\nold-pass\r\n0\r\n");
-    writeFile(folder + "Temp/mf/mf_option.ini",
-              "[Hide_Login_Form_On_Start]\nEnabled=-1\nAuto_Login_Username=demo\nAuto_Login_Password=old-auto\n");
+    writeFile(
+        folder + "Temp/mf/mf_option.ini",
+        "[Hide_Login_Form_On_Start]\nEnabled=-1\nAuto_Login_Username=demo\nAuto_Login_Password=old-auto\n");
     EXPECT_EQ(readRememberedCredentials().password, "old-pass");
     EXPECT_EQ(readAutoLoginOptions().password, "old-auto");
     for (const QString& name : {"Temp/username_password.txt", "Temp/mf/mf_option.ini"}) {
@@ -480,8 +548,9 @@ TEST_F(Startup, TicketButtonLogsInToTheTicketServerBeforeTheUserLogsIn) {
                                {"user_login_cp", "9"},
                                {"user_login_np", "support"},
                                {"user_login_message", ""}}});
-    writeConfig(0, "ticketing_remot_server_ip_port=" + tickets.url().toUtf8() +
-                       "\nticketing_remot_server_username=clinic01\nticketing_remot_server_password=secret01\n");
+    writeConfig(0,
+                "ticketing_remot_server_ip_port=" + tickets.url().toUtf8() +
+                    "\nticketing_remot_server_username=clinic01\nticketing_remot_server_password=secret01\n");
     QFile config(folder + "Config/Client_Config.ini");
     ASSERT_TRUE(config.open(QIODevice::ReadOnly));
     QByteArray text = config.readAll();
