@@ -1,16 +1,15 @@
 #include "core/session/login.h"
 
 #include "core/base/clientconfig.h"
-#include "core/session/credentialstore.h"
-#include "core/data/dataset.h"
 #include "core/base/errors.h"
 #include "core/base/inifile.h"
-#include "core/base/interaction.h"
-#include "core/net/jsontotable.h"
 #include "core/base/proglog.h"
 #include "core/base/programstate.h"
-#include "core/session/session.h"
+#include "core/data/dataset.h"
+#include "core/net/jsontotable.h"
 #include "core/net/wirecoding.h"
+#include "core/session/credentialstore.h"
+#include "core/session/session.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -82,8 +81,45 @@ QString machineIdentifier() {
     return QString::fromLatin1(QSysInfo::machineUniqueId());
 }
 
+namespace {
+
+QString networkChecklist() {
+    return QStringList{QStringLiteral("  عدم دسترسی به سرور شبکه و یا سرور اینترنتی"),
+                       QStringLiteral(" موارد ذیل بررسی و چک شود "),
+                       QStringLiteral("   سخت افزار شبکه , کابل شبکه , هاب سوئیچ و مودم اینترنتی   "),
+                       QStringLiteral("  اتصال به اینترنت   "), QStringLiteral("  سرویس های سرور   ")}
+        .join(LfCr + LfCr);
+}
+
+bool isSecureChannelFailure(const QString& text) {
+    for (const char* word : {"certificate", "SSL", "TLS"})
+        if (text.contains(QLatin1String(word), Qt::CaseInsensitive))
+            return true;
+    return false;
+}
+
+// What the user is told when the exchange itself failed.
+QString exchangeFailureText(const HttpError& e) {
+    if (e.status() > 0)
+        return QStringLiteral("The server answered the login with an error.") + LfCr + LfCr + e.message();
+    if (isSecureChannelFailure(e.message()))
+        return QStringLiteral(
+                   "The secure (TLS) connection to the server failed: check the server's certificate "
+                   "and the address in Port_01.") +
+               LfCr + LfCr + e.message();
+    return networkChecklist() + LfCr + LfCr + e.message();
+}
+
+QString unreadableAnswerText(const QString& detail) {
+    return QStringLiteral("The server's answer to the login could not be read.") + LfCr + LfCr + detail;
+}
+
+} // namespace
+
 int login_user_get_token(const QString& userName, const QString& password, QString& token, QString& message,
                          QString& displayName) {
+    LoginSession& session = Login_Session();
+    session.loginFailure.clear();
     DataSet table;
     TJsonToTable loader;
     loader.Url = clientConfig().port(QStringLiteral("Port_01"));
@@ -92,37 +128,34 @@ int login_user_get_token(const QString& userName, const QString& password, QStri
     loader.ClientDataSet = &table;
     try {
         loader.OpenNoThread();
-    } catch (const HttpError&) {
-        interaction().showMessage(
-            QStringList{QStringLiteral("  عدم دسترسی به سرور شبکه و یا سرور اینترنتی"),
-                        QStringLiteral(" موارد ذیل بررسی و چک شود "),
-                        QStringLiteral("   سخت افزار شبکه , کابل شبکه , هاب سوئیچ و مودم اینترنتی   "),
-                        QStringLiteral("  اتصال به اینترنت   "), QStringLiteral("  سرویس های سرور   ")}
-                .join(LfCr + LfCr));
+    } catch (const HttpError& e) {
+        session.loginFailure = exchangeFailureText(e);
         return 0;
-    } catch (const AnswerError&) {
-        // An answer that cannot be read is a refused login with no message.
+    } catch (const AnswerError& e) {
         table.close();
+        session.loginFailure = unreadableAnswerText(e.message());
     }
 
     // The request as a URL, for the log and for testing by hand; never the password.
-    Login_Session().loginRequestText = loader.Url + QStringLiteral("?id=1112&username=") + userName +
-                                       QStringLiteral("&password=") + (password.isEmpty() ? QString() : QStringLiteral("***"));
+    session.loginRequestText = loader.Url + QStringLiteral("?id=1112&username=") + userName +
+                               QStringLiteral("&password=") +
+                               (password.isEmpty() ? QString() : QStringLiteral("***"));
     if (programState().logOn) {
         Write_Prog_Log(QStringLiteral("login_user_get_token     لاگین و گرفتن توکن  "));
         if (clientConfig().codingMode > 0)
-            Write_Prog_Log(QStringLiteral(
-                "برنامه در حالت کدینگ است و ارسال ها بعد از ای پی باید کد شد ارسال  و بعد از دریافت دی کد شوند  "));
+            Write_Prog_Log(QStringLiteral("برنامه در حالت کدینگ است و ارسال ها بعد از ای پی باید کد شد ارسال "
+                                          " و بعد از دریافت دی کد شوند  "));
         if (DataSet* catalogue = programState().permissionCatalogue; catalogue && catalogue->isActive()) {
             const int code = catalogue->fieldIndex(u"c_permission");
             const int name = catalogue->fieldIndex(u"n_permission");
             for (int row = 0; code >= 0 && row < catalogue->recordCount(); ++row)
                 if (catalogue->valueAt(row, code).startsWith(QLatin1String("1112"))) {
-                    Write_Prog_Log(QStringLiteral("1112  ") + (name >= 0 ? catalogue->valueAt(row, name) : QString()));
+                    Write_Prog_Log(QStringLiteral("1112  ") +
+                                   (name >= 0 ? catalogue->valueAt(row, name) : QString()));
                     break;
                 }
         }
-        Write_Prog_Log(Login_Session().loginRequestText);
+        Write_Prog_Log(session.loginRequestText);
     }
 
     const bool usable = table.isActive() && !table.isEmpty() && table.hasField(u"user_login_cp") &&
@@ -132,6 +165,14 @@ int login_user_get_token(const QString& userName, const QString& password, QStri
         token.clear();
         message.clear();
         displayName.clear();
+        // Only a login row is the server's verdict; anything else failed on the way.
+        if (session.loginFailure.isEmpty())
+            session.loginFailure = table.isActive()
+                                       ? unreadableAnswerText(QStringLiteral("It holds no login row."))
+                                       : QStringLiteral("The server could not process the login (it answered "
+                                                        "\"error\").");
+        if (programState().logOn)
+            Write_Prog_Log(session.loginFailure);
         return 0;
     }
     table.last();
@@ -195,8 +236,11 @@ int performLogin(const QString& userName, const QString& password) {
 }
 
 QString refusedLoginMessage(const QString& serverMessage, int breaksBeforeAccount) {
-    QString text = serverMessage + LfCr + LfCr + QStringLiteral("Default ") + LfCr + QStringLiteral("Username") + LfCr +
-                   QStringLiteral("Password");
+    // The default account only helps with a refusal by the server.
+    if (!Login_Session().loginFailure.isEmpty())
+        return Login_Session().loginFailure;
+    QString text = serverMessage + LfCr + LfCr + QStringLiteral("Default ") + LfCr +
+                   QStringLiteral("Username") + LfCr + QStringLiteral("Password");
     for (int i = 0; i < breaksBeforeAccount; ++i)
         text += LfCr;
     return text + clientConfig().defaultUserName + LfCr + clientConfig().defaultPassword + LfCr;

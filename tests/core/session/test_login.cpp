@@ -170,16 +170,55 @@ TEST_F(Startup, AShortPasswordLeavesTheLogReadableAndNeverReachesIt) {
     EXPECT_TRUE(after.contains("branch '9' of 19"));
 }
 
-TEST_F(Startup, AnUnreadableLoginAnswerIsARefusalWithoutMessage) {
+TEST_F(Startup, ALoginThatFailedForAReasonShowsTheReasonWithoutTheDefaultAccount) {
+    struct Case {
+        const char* what;
+        int codingMode;
+        Reply reply;
+        const char* reason; // a part of the message
+    };
+    const QList<Case> cases = {
+        {"error answer", 0, Reply::error(), "\"error\""},
+        {"no login columns", 0, Reply::json(R"({"Data":[{"x":"1"}]})"), "could not be read"},
+        {"not JSON", 0, Reply::raw("garbage"), "could not be read"},
+        {"HTTP 500", 0, Reply::status(500), "500"},
+        {"bad Base64", 1, Reply::raw("@@not base64@@"), "Base64"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        writeConfig(c.codingMode);
+        ASSERT_TRUE(loadClientConfig(folder).ok());
+        server.setCodingMode(c.codingMode);
+        server.setHandler([&c](const kv::test::Request& r) -> std::optional<Reply> {
+            return r.id() == "1112" ? std::optional<Reply>(c.reply) : std::nullopt;
+        });
+        ui.clear();
+        programState().terminating = false;
+        autoLoginOptions() = AutoLoginOptions{true, "demo", "secret"};
+        whenLoginFormOpens([](Tlogin_f* form) {
+            typeLogin(form, "demo", "secret");
+            form->reject();
+        });
+        EXPECT_FALSE(Load_Client_Config_And_Login());
+        // Once for the automatic login, once from the form: the reason each time.
+        ASSERT_EQ(ui.messages().size(), 2);
+        for (const QString& shown : ui.messages()) {
+            EXPECT_TRUE(shown.contains(QLatin1String(c.reason))) << shown.toStdString();
+            EXPECT_FALSE(shown.contains("Default ")) << shown.toStdString();
+        }
+        EXPECT_EQ(Login_Session().userCode, 0);
+    }
+    autoLoginOptions() = AutoLoginOptions{};
+
+    // A refusal by the server clears the reason of an earlier failure.
+    server.setCodingMode(0);
+    writeConfig(0);
     ASSERT_TRUE(loadClientConfig(folder).ok());
     server.setHandler({});
-    for (const Reply& reply :
-         {Reply::error(), Reply::json(R"({"Data":[{"x":"1"}]})"), Reply::raw("garbage")}) {
-        server.answer(1112, reply);
-        EXPECT_EQ(performLogin("demo", "secret"), 0);
-        EXPECT_EQ(Login_Session().loginMessage, QString());
-    }
-    EXPECT_TRUE(ui.shown.isEmpty());
+    server.answerJson(1112, loginAnswer("0", "", "", "no"));
+    EXPECT_EQ(performLogin("demo", "bad"), 0);
+    EXPECT_TRUE(Login_Session().loginFailure.isEmpty());
+    EXPECT_TRUE(refusedLoginMessage("no", 1).startsWith("no" + LfCr + LfCr + "Default "));
 }
 
 TEST_F(Startup, RefusedThenAcceptedLoginThroughTheForm) {
@@ -200,7 +239,7 @@ TEST_F(Startup, RefusedThenAcceptedLoginThroughTheForm) {
     EXPECT_TRUE(QFile::exists(folder + "Temp/login_f/login_f_option.ini"));
 }
 
-TEST_F(Startup, AFailedConnectionShowsTheChecklistThenTheRefusal) {
+TEST_F(Startup, AFailedConnectionShowsTheChecklistAndWhatFailedButNoRefusal) {
     writeFile(folder + "Config/Client_Config.ini",
               "[config]\nCoding_Mode=0\nPort_01=http://127.0.0.1:1/kv\nact_ticketing_befor_login=0\n");
     whenLoginFormOpens([](Tlogin_f* form) {
@@ -208,11 +247,26 @@ TEST_F(Startup, AFailedConnectionShowsTheChecklistThenTheRefusal) {
         form->reject();
     });
     EXPECT_FALSE(Load_Client_Config_And_Login());
-    ASSERT_EQ(ui.messages().size(), 2);
+    ASSERT_EQ(ui.messages().size(), 1);
     EXPECT_TRUE(ui.messages()[0].startsWith(QStringLiteral("  عدم دسترسی به سرور شبکه و یا سرور اینترنتی") +
                                             LfCr + LfCr));
-    EXPECT_TRUE(ui.messages()[1].startsWith(LfCr + LfCr + "Default "));
+    EXPECT_TRUE(ui.messages()[0].contains("127.0.0.1:1")) << ui.messages()[0].toStdString();
+    EXPECT_FALSE(ui.messages()[0].contains("Default "));
     EXPECT_EQ(ui.of("terminate").size(), 1);
+}
+
+TEST_F(Startup, AFailedSecureConnectionSaysSoInsteadOfTheNetworkChecklist) {
+    // TLS spoken to a plain HTTP server: the handshake fails.
+    QString address = server.url();
+    address.replace("http://", "https://");
+    writeFile(folder + "Config/Client_Config.ini",
+              "[config]\nCoding_Mode=0\nPort_01=" + address.toUtf8() + "\nact_ticketing_befor_login=0\n");
+    ASSERT_TRUE(loadClientConfig(folder).ok());
+    EXPECT_EQ(performLogin("demo", "secret"), 0);
+    const QString shown = refusedLoginMessage(Login_Session().loginMessage, 3);
+    EXPECT_TRUE(shown.contains("TLS")) << shown.toStdString();
+    EXPECT_FALSE(shown.contains(QStringLiteral("عدم دسترسی به سرور شبکه")));
+    EXPECT_FALSE(shown.contains("Default "));
 }
 
 TEST_F(Startup, MissingOrUnreadableConfigurationEndsTheProgram) {
