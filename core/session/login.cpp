@@ -272,11 +272,13 @@ RememberedCredentials readRememberedCredentials() {
     c.userName = lines.value(0);
     const QString key = credentialKey(QStringLiteral("remembered"));
     if (!lines.value(1).isEmpty()) {
-        // A password written in clear by an older version moves to the store.
+        // A password written in clear by an older version moves to the store;
+        // it leaves the file only once the store has taken it.
         c.password = lines.value(1);
-        credentialStore().write(key, c.password);
-        lines[1].clear();
-        writeLines(path, lines);
+        if (credentialStore().write(key, c.password)) {
+            lines[1].clear();
+            writeLines(path, lines);
+        }
         return c;
     }
     c.password = credentialStore().read(key).value_or(QString());
@@ -316,10 +318,11 @@ AutoLoginOptions readAutoLoginOptions() {
     const QString key = credentialKey(QStringLiteral("auto_login"));
     const QString plain = ini.readString(autoSection, QStringLiteral("Auto_Login_Password"));
     if (!plain.isEmpty()) {
-        // A password left in the file moves to the store; without a store it
-        // serves this start only and is not remembered.
-        credentialStore().write(key, plain);
-        ini.writeString(autoSection, QStringLiteral("Auto_Login_Password"), QString());
+        // A password left in the file moves to the store, and leaves the file
+        // only once the store has taken it: blanking it otherwise would send
+        // an empty password at the next start.
+        if (credentialStore().write(key, plain))
+            ini.writeString(autoSection, QStringLiteral("Auto_Login_Password"), QString());
         o.password = plain;
         return o;
     }

@@ -59,6 +59,9 @@ struct AutoLoginOptions {
     bool enabled = false;
     QString userName;
     QString password;
+    // Whether start-up may log in with these: switched on, with a name and a
+    // password that could be read (else the login form opens).
+    bool usable() const { return enabled && !userName.trimmed().isEmpty() && !password.isEmpty(); }
 };
 AutoLoginOptions& autoLoginOptions();
 AutoLoginOptions readAutoLoginOptions();

@@ -386,6 +386,40 @@ TEST_F(Startup, PlainPasswordsLeftInFilesMoveToTheStore) {
     }
 }
 
+TEST_F(Startup, WithoutAStoreTheAutomaticLoginKeepsItsPasswordOrOpensTheForm) {
+    ASSERT_TRUE(loadClientConfig(folder).ok());
+    store.acceptsWrites = false; // no desktop store
+    writeFile(
+        folder + "Temp/mf/mf_option.ini",
+        "[Hide_Login_Form_On_Start]\nEnabled=-1\nAuto_Login_Username=demo\nAuto_Login_Password=secret\n");
+    // The store refused it: it stays in the file and the next start still logs in.
+    for (int start = 0; start < 2; ++start) {
+        SCOPED_TRACE(start);
+        autoLoginOptions() = readAutoLoginOptions();
+        EXPECT_EQ(autoLoginOptions().password, "secret");
+        server.clearRequests();
+        EXPECT_TRUE(Load_Client_Config_And_Login());
+        ASSERT_EQ(server.requests().size(), 1);
+        EXPECT_EQ(server.requests()[0].field("password"), "secret");
+    }
+    writeFile(folder + "Temp/username_password.txt", "demo\r\nold-pass\r\n0\r\n");
+    EXPECT_EQ(readRememberedCredentials().password, "old-pass");
+    EXPECT_EQ(readRememberedCredentials().password, "old-pass");
+
+    // No password to be read at all: the form opens and nothing is posted with an empty password.
+    writeAutoLoginOptions(AutoLoginOptions{true, "demo", "secret"}); // the store refuses it again
+    autoLoginOptions() = readAutoLoginOptions();
+    EXPECT_TRUE(autoLoginOptions().enabled);
+    EXPECT_TRUE(autoLoginOptions().password.isEmpty());
+    server.clearRequests();
+    whenLoginFormOpens([](Tlogin_f* form) { typeLogin(form, "demo", "secret"); });
+    EXPECT_TRUE(Load_Client_Config_And_Login());
+    ASSERT_EQ(server.requests().size(), 1);
+    EXPECT_EQ(server.requests()[0].field("password"), "secret");
+    EXPECT_TRUE(ui.messages().isEmpty());
+    autoLoginOptions() = AutoLoginOptions{};
+}
+
 TEST(Session, ParameterLayouts) {
     LoginSession s;
     s.sessionToken = "T";
