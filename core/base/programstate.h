@@ -10,16 +10,17 @@ class DataSet;
 // Switches and values that the whole program shares at run time and that do
 // not belong to the configuration file or to the session.
 struct ProgramState {
-    bool logOn = false;           // the program log switch
-    bool terminating = false;     // the program has been told to end
-    bool confirmSwitch = false;   // next refusal of Server_Exec_Operation goes to the confirmation dialog
-    QString serverDate;           // 1399/12/12, kept since start-up
+    bool logOn = false;         // the program log switch
+    bool terminating = false;   // the program has been told to end
+    bool restartAsked = false;  // a fresh copy has been started: this one posts nothing more
+    bool confirmSwitch = false; // next refusal of Server_Exec_Operation goes to the confirmation dialog
+    QString serverDate;         // 1399/12/12, kept since start-up
     DataSet* permissionCatalogue = nullptr; // CDS_users_permission_itm, when loaded
     DataSet* permissionSet = nullptr;       // the user's permitted codes (c_permission), when loaded
     DataSet* translationTable = nullptr;    // CDS_Translate, when loaded
     // Hand-off values other windows read when they open.
-    QString selected_nu;  // the user name a password dialog works on
-    int selected_cp = 0;  // the person (or user) a window works on
+    QString selected_nu; // the user name a password dialog works on
+    int selected_cp = 0; // the person (or user) a window works on
     // Cleared after each login so that the first card payment initiates the terminal service again.
     bool Iran_Kish_Initiate_OK = false;
     // The user's second password as the server sent it (empty: none) and what its

@@ -27,6 +27,11 @@ bool hasRow(DataSet& table) {
     return table.isActive() && !table.isEmpty();
 }
 
+// The server asked for a restart: a fresh copy loads everything again.
+bool restarting() {
+    return programState().restartAsked;
+}
+
 // Reads a settings column of the first row; a missing column keeps the value.
 struct SettingsRow {
     DataSet& table;
@@ -70,6 +75,8 @@ void loadSessionTables(MainTables& t, const StartupHooks& hooks) {
     advance();
     load(t.CDS_users_permission, 1001, user);
     advance();
+    if (restarting())
+        return;
     if (hasRow(t.CDS_users_permission)) {
         Write_Prog_Log(QStringLiteral(" فعال کردن منوها با توجه به مجوز ها "));
         if (hooks.applyMenuPermissions)
@@ -86,6 +93,8 @@ void loadSessionTables(MainTables& t, const StartupHooks& hooks) {
         load(t.CDS_per, 1511, lookupKey());
     advance();
     load(t.CDS_expert, 1514, spParam({user}));
+    if (restarting())
+        return;
     if (t.CDS_expert.isActive() && t.CDS_expert.locate(QStringLiteral("cp"), user))
         settings.selected_cp_expert = s.userCode;
     advance();
@@ -93,6 +102,8 @@ void loadSessionTables(MainTables& t, const StartupHooks& hooks) {
     advance();
     load(t.CDS_weekly, 1513, spParam({QString::number(s.languageCode), user}));
     advance();
+    if (restarting())
+        return;
 
     load(t.CDS_combo_6_bnk, 1604, QString());
     load(t.CDS_combo_10_pay, 1605, QString());
@@ -119,6 +130,8 @@ void loadSessionTables(MainTables& t, const StartupHooks& hooks) {
     // Never logged, so not a log secret either: a short one would mask every number it appears in.
     if (hasRow(t.CDS_second_password))
         SettingsRow(t.CDS_second_password).read("second_password", settings.stored_second_password);
+    if (restarting())
+        return;
 
     if (settings.act_insurance_tamin) {
         load(t.CDS_general_use, 1699, spParam({user}));
@@ -155,6 +168,8 @@ void loadSessionTables(MainTables& t, const StartupHooks& hooks) {
                  settings.act_control_and_prevent_client_side_for_reception_insert_or_update);
     }
 
+    if (restarting())
+        return;
     const QString key = lookupKey();
     load(t.CDS_ser_c, 1502, key);
     load(t.CDS_ser_cs, 1503, key);
@@ -164,6 +179,8 @@ void loadSessionTables(MainTables& t, const StartupHooks& hooks) {
     load(t.CDS_insura, 1507, key);
     load(t.CDS_insura_sub, 1508, key);
 
+    if (restarting())
+        return;
     const QString language = QString::number(s.languageCode);
     load(t.CDS_combo_11_bnk_c, 1601, QString());
     load(t.CDS_combo_12_cheque_c_kind, 1602, QString());
@@ -187,6 +204,8 @@ void loadSessionTables(MainTables& t, const StartupHooks& hooks) {
         {"CDS_Lookup_c_follow_31", "31", t.CDS_Lookup_c_special_insura_31},
     };
     for (const auto& combo : combos) {
+        if (restarting())
+            return;
         Write_Prog_Log(QLatin1String(combo.logName));
         load(combo.table, 1539, spParam({QLatin1String(combo.list), user}));
     }

@@ -1,0 +1,85 @@
+#include "core/base/clientconfig.h"
+#include "core/base/programstate.h"
+#include "core/data/dataset.h"
+#include "core/net/gateway.h"
+#include "core/session/login.h"
+#include "core/session/mainstartup.h"
+#include "core/session/maintables.h"
+#include "core/session/permissions.h"
+#include "core/session/session.h"
+#include "core/ui/openers.h"
+#include "tests/support/fixtureserver.h"
+#include "tests/support/recordinginteraction.h"
+
+#include <QDialog>
+#include <QScopeGuard>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+using namespace kv;
+using kv::test::FixtureServer;
+using kv::test::Reply;
+using kv::test::Row;
+
+namespace {
+
+// A logged-in session on the fixture server, before the start-up loading.
+class MainStartup : public ::testing::Test {
+protected:
+    void SetUp() override {
+        resetMainTables();
+        clientConfig().setPort("Port_01", server.url());
+        clientConfig().restartCode = "-1111";
+        LoginSession& s = Login_Session();
+        s.userCode = 12;
+        s.userCodeText = "12";
+        s.sessionToken = "TOK";
+        s.machineId = "mid";
+    }
+    void TearDown() override { resetMainTables(); }
+
+    // Runs the start-up loading; returns how often the menus were set from the permissions.
+    int loadTables() {
+        int menuUpdates = 0;
+        loadSessionTables(mainTables(), StartupHooks{{}, [&menuUpdates] { ++menuUpdates; }});
+        return menuUpdates;
+    }
+    QStringList postedIds() const {
+        QStringList ids;
+        for (const auto& r : server.requests())
+            ids << r.id();
+        return ids;
+    }
+
+    FixtureServer server;
+    kv::test::RecordingInteraction ui;
+};
+
+} // namespace
+
+TEST_F(MainStartup, ARestartAskedByTheServerStopsTheLoadingAndStartsOneCopy) {
+    // The operation whose answer asks for the restart; nothing is posted after it.
+    for (const char* restartAt : {"1001", "1514", "1791", "1502", "1539"}) {
+        SCOPED_TRACE(restartAt);
+        resetMainTables();
+        programState() = ProgramState{};
+        server.clearRequests();
+        server.clearAnswers();
+        ui.clear();
+        server.answerStatus(QString::fromLatin1(restartAt).toInt(), "-1111", "Please start again");
+
+        loadTables();
+        EXPECT_EQ(postedIds().constLast(), restartAt);
+        EXPECT_EQ(postedIds().count(restartAt), 1);
+        EXPECT_EQ(ui.of("start").size(), 1);
+        EXPECT_EQ(ui.of("terminate").size(), 1);
+
+        // What the main window asks next is not posted either.
+        const int posted = int(server.requests().size());
+        EXPECT_EQ(Server_Date(), QString());
+        DataSet alarm;
+        Server_Open_DataSet(alarm, 1589, "", "TOK", "12");
+        EXPECT_EQ(server.requests().size(), posted);
+        EXPECT_EQ(ui.of("start").size(), 1);
+    }
+}
