@@ -1,6 +1,7 @@
 #include "core/session/mainstartup.h"
 
 #include "core/base/clientconfig.h"
+#include "core/base/errors.h"
 #include "core/base/interaction.h"
 #include "core/base/proglog.h"
 #include "core/base/programstate.h"
@@ -13,6 +14,8 @@
 namespace kv {
 
 namespace {
+
+const QString LfCr = QStringLiteral("\n\r");
 
 QString userText() {
     return QString::number(Login_Session().userCode);
@@ -30,6 +33,28 @@ bool hasRow(DataSet& table) {
 // The server asked for a restart: a fresh copy loads everything again.
 bool restarting() {
     return programState().restartAsked;
+}
+
+// Loads the user's permission set; the reason when its answer could not be
+// read (then the set is closed and no code is held). An empty answer or
+// "error" is an empty set; a status row is the server's own message, which
+// the gateway has shown.
+QString loadPermissionSet(DataSet& set, const QString& user) {
+    try {
+        load(set, 1001, user);
+    } catch (const Error& e) {
+        set.close();
+        return e.message();
+    }
+    if (isStatusRow(set, false)) {
+        set.close();
+        return {};
+    }
+    if (hasRow(set) && !set.hasField(u"c_permission")) {
+        set.close();
+        return QStringLiteral("The answer holds no c_permission column.");
+    }
+    return {};
 }
 
 // Reads a settings column of the first row; a missing column keeps the value.
@@ -73,11 +98,18 @@ void loadSessionTables(MainTables& t, const StartupHooks& hooks) {
     if (programState().logOn && s.supportMode)
         load(t.CDS_users_permission_itm, 1000, user);
     advance();
-    load(t.CDS_users_permission, 1001, user);
+    const QString permissionFailure = loadPermissionSet(t.CDS_users_permission, user);
     advance();
     if (restarting())
         return;
-    if (hasRow(t.CDS_users_permission)) {
+    if (!permissionFailure.isEmpty()) {
+        // Without a readable set the user holds nothing: the menus follow the
+        // (missing) codes instead of keeping their design visibility.
+        interaction().showMessage(QStringLiteral("The user's permissions (1001) could not be loaded.") +
+                                  LfCr + LfCr + permissionFailure);
+        if (hooks.applyMenuPermissions)
+            hooks.applyMenuPermissions();
+    } else if (hasRow(t.CDS_users_permission)) {
         Write_Prog_Log(QStringLiteral(" فعال کردن منوها با توجه به مجوز ها "));
         if (hooks.applyMenuPermissions)
             hooks.applyMenuPermissions();

@@ -83,3 +83,42 @@ TEST_F(MainStartup, ARestartAskedByTheServerStopsTheLoadingAndStartsOneCopy) {
         EXPECT_EQ(ui.of("start").size(), 1);
     }
 }
+
+TEST_F(MainStartup, WithoutAReadablePermissionSetTheUserHoldsNothingAndIsTold) {
+    struct Case {
+        const char* what;
+        Reply reply;
+    };
+    const QList<Case> cases = {
+        {"not JSON", Reply::raw("garbage")},
+        {"HTTP 500", Reply::status(500)},
+        {"no c_permission column", Reply::json(R"({"Data":[{"x":"1091"}]})")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        resetMainTables();
+        programState() = ProgramState{};
+        server.clearRequests();
+        ui.clear();
+        server.answer(1001, c.reply);
+
+        int menuUpdates = 0;
+        EXPECT_NO_THROW(menuUpdates = loadTables());
+        EXPECT_EQ(menuUpdates, 1); // the menus follow the codes, of which none is held
+        ASSERT_EQ(ui.messages().size(), 1);
+        EXPECT_TRUE(ui.messages()[0].contains("1001")) << ui.messages()[0].toStdString();
+        EXPECT_FALSE(hasPermission(1091));
+        EXPECT_FALSE(runRights().print);
+        EXPECT_FALSE(mainTables().printRight);
+        EXPECT_TRUE(postedIds().contains("1512")); // the rest of the loading goes on
+    }
+
+    // A readable empty set, or the server's "error" (no rows), keeps the menus' design and says nothing.
+    for (const Reply& empty : {Reply::json(R"({"Data":[]})"), Reply::error()}) {
+        resetMainTables();
+        ui.clear();
+        server.answer(1001, empty);
+        EXPECT_EQ(loadTables(), 0);
+        EXPECT_TRUE(ui.messages().isEmpty());
+    }
+}
