@@ -162,6 +162,8 @@ void loadSessionTables(MainTables& t, const StartupHooks& hooks) {
     // Never logged, so not a log secret either: a short one would mask every number it appears in.
     if (hasRow(t.CDS_second_password))
         SettingsRow(t.CDS_second_password).read("second_password", settings.stored_second_password);
+    // The report window asks for it from here.
+    programState().stored_second_password = settings.stored_second_password;
     if (restarting())
         return;
 

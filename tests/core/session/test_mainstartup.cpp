@@ -57,6 +57,34 @@ protected:
 
 } // namespace
 
+TEST_F(MainStartup, TheSecondPasswordOfTheLoggedInUserIsAskedBeforeTheReportOpens) {
+    Login_Session() = LoginSession{};
+    server.answerRows(1112, {{{"user_login_cp", "12"},
+                              {"user_login_token", "TOK"},
+                              {"user_login_np", "Dr. Demo"},
+                              {"user_login_message", ""}}});
+    server.answerRows(1791, {{{"second_password", "s3cret"}}});
+    ASSERT_EQ(performLogin("demo", "secret"), 12);
+    loadTables();
+
+    int prompts = 0;
+    const FormFactory previous =
+        formRegistry().replace("Tsecond_password_f", [&prompts](QWidget* parent) -> QWidget* {
+            auto* dialog = new QDialog(parent);
+            QTimer::singleShot(0, dialog, [&prompts, dialog] {
+                ++prompts;
+                programState().typed_second_password = "wrong";
+                dialog->accept();
+            });
+            return dialog;
+        });
+    const auto restore = qScopeGuard([&previous] { formRegistry().replace("Tsecond_password_f", previous); });
+
+    Show_Report_1_F();
+    EXPECT_EQ(prompts, 1);
+    EXPECT_FALSE(isFormOpen("TReport_1_F")); // a wrong answer opens nothing
+}
+
 TEST_F(MainStartup, ARestartAskedByTheServerStopsTheLoadingAndStartsOneCopy) {
     // The operation whose answer asks for the restart; nothing is posted after it.
     for (const char* restartAt : {"1001", "1514", "1791", "1502", "1539"}) {
