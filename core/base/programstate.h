@@ -9,6 +9,16 @@ class DataSet;
 
 // Switches and values that the whole program shares at run time and that do
 // not belong to the configuration file or to the session.
+// The rights that hold for the whole run, fixed once when the user's
+// permission set first arrives: a later reload of the rights changes none.
+struct RunRights {
+    bool fixed = false;
+    bool print = false;               // 1091
+    bool design = false;              // 1092
+    bool exportData = false;          // 1093
+    bool showPersonNotesAuto = false; // 1112
+};
+
 struct ProgramState {
     bool logOn = false;         // the program log switch
     bool terminating = false;   // the program has been told to end
@@ -27,6 +37,7 @@ struct ProgramState {
     // prompt last accepted; kept in memory only, never logged or shown.
     QString stored_second_password;
     QString typed_second_password;
+    RunRights rights;
     // While the log window is open it receives every log line (on the main thread).
     std::function<void(const QString&)> logWindowSink;
 };

@@ -113,11 +113,13 @@ void loadSessionTables(MainTables& t, const StartupHooks& hooks) {
         Write_Prog_Log(QStringLiteral(" فعال کردن منوها با توجه به مجوز ها "));
         if (hooks.applyMenuPermissions)
             hooks.applyMenuPermissions();
-        t.printRight = hasPermission(1091);
-        t.designRight = hasPermission(1092);
-        t.exportRight = hasPermission(1093);
-        t.show_person_notes_auto = hasPermission(1112);
     }
+    fixRunRights();
+    const RunRights& rights = runRights();
+    t.printRight = rights.print;
+    t.designRight = rights.design;
+    t.exportRight = rights.exportData;
+    t.show_person_notes_auto = rights.showPersonNotesAuto;
 
     load(t.CDS_Translate, 1512, spParam({QStringLiteral("1"), user}));
     advance();

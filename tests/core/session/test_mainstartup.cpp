@@ -23,6 +23,13 @@ using kv::test::Row;
 
 namespace {
 
+QList<Row> permissionRows(const QStringList& codes) {
+    QList<Row> rows;
+    for (const QString& c : codes)
+        rows << Row{{"c_permission", c}};
+    return rows;
+}
+
 // A logged-in session on the fixture server, before the start-up loading.
 class MainStartup : public ::testing::Test {
 protected:
@@ -149,4 +156,24 @@ TEST_F(MainStartup, WithoutAReadablePermissionSetTheUserHoldsNothingAndIsTold) {
         EXPECT_EQ(loadTables(), 0);
         EXPECT_TRUE(ui.messages().isEmpty());
     }
+}
+
+TEST_F(MainStartup, TheRunsRightsAreFixedWhenThePermissionSetFirstArrives) {
+    server.answerRows(1001, permissionRows({"1091", "1093", "1112"}));
+    loadTables();
+    EXPECT_TRUE(mainTables().printRight);
+    EXPECT_TRUE(mainTables().exportRight);
+    EXPECT_TRUE(mainTables().show_person_notes_auto);
+
+    // A reload of the users' rights mid-session changes none of them.
+    server.answerRows(1001, permissionRows({"1092"}));
+    const LoginSession& s = Login_Session();
+    Server_Open_DataSet(mainTables().CDS_users_permission, 1001, "12", s.sessionToken, s.userCodeText);
+    ASSERT_TRUE(hasPermission(1092));
+    ASSERT_FALSE(hasPermission(1091));
+    const RunRights& rights = runRights();
+    EXPECT_TRUE(rights.print);
+    EXPECT_FALSE(rights.design);
+    EXPECT_TRUE(rights.exportData);
+    EXPECT_TRUE(rights.showPersonNotesAuto);
 }
