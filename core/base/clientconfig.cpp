@@ -91,10 +91,14 @@ ClientConfigLoad loadClientConfig(const QString& programFolder) {
     const QString codingText = read("Coding_Mode");
     bool ok = false;
     const qint16 codingMode = codingText.toShort(&ok, 10);
-    if (!ok) {
+    // Only the modes 0, 1 and 2 exist; any other would post every request empty.
+    if (!ok || codingMode < 0 || codingMode > 2) {
         result.status = ClientConfigLoad::Status::BadValue;
         result.key = QStringLiteral("Coding_Mode");
-        result.message = badValueMessage(result.key, codingText, "integer", config.configFilePath);
+        result.message = ok ? QStringLiteral("'%1' is not a valid value for Coding_Mode (0, 1 or 2)")
+                                      .arg(trimmedText(codingText)) +
+                                  messageBreak + config.configFilePath
+                            : badValueMessage(result.key, codingText, "integer", config.configFilePath);
         return result;
     }
     config.codingMode = codingMode;

@@ -9,11 +9,11 @@ namespace kv {
 // The installation's configuration, read once at start-up from
 // Config/Client_Config.ini under the program folder (section `config`).
 struct ClientConfig {
-    QString programFolder;    // ends with '/'
-    QString configFilePath;   // programFolder + "Config/Client_Config.ini"
-    QString programName;      // Program_Name
-    qint16 codingMode = 0;    // Coding_Mode
-    QMap<QString, QString> ports; // Port_01 … Port_12, Port_06P, keyed by their exact names
+    QString programFolder;               // ends with '/'
+    QString configFilePath;              // programFolder + "Config/Client_Config.ini"
+    QString programName;                 // Program_Name
+    qint16 codingMode = 0;               // Coding_Mode
+    QMap<QString, QString> ports;        // Port_01 … Port_12, Port_06P, keyed by their exact names
     bool actTicketingBeforLogin = false; // act_ticketing_befor_login
     QString ticketingServer;   // ticketing_remot_server_ip_port
     QString ticketingUsername; // ticketing_remot_server_username
@@ -28,8 +28,8 @@ struct ClientConfig {
     // the initial account that the refused-login message names.
     QString supportWord = QStringLiteral("korvalin");  // support_word
     QString logWord = QStringLiteral("velqa");         // log_word
-    QString defaultUserName = QStringLiteral("admin");  // default_account_username
-    QString defaultPassword = QStringLiteral("admin");  // default_account_password
+    QString defaultUserName = QStringLiteral("admin"); // default_account_username
+    QString defaultPassword = QStringLiteral("admin"); // default_account_password
 
     QString port(const QString& key) const { return ports.value(key); }
     void setPort(const QString& key, const QString& url) { ports[key] = url; }
@@ -53,7 +53,7 @@ struct ClientConfigLoad {
 
 // Sets programFolder (a '/' is added when missing) and configFilePath, then
 // reads section `config` of the file into clientConfig(). Keys that are
-// missing read as empty texts; Coding_Mode must be a 16-bit integer and
+// missing read as empty texts; Coding_Mode must be 0, 1 or 2 and
 // act_ticketing_befor_login a boolean text.
 ClientConfigLoad loadClientConfig(const QString& programFolder);
 

@@ -47,7 +47,9 @@ Interaction& interaction() {
     return g_default ? *g_default : consoleInteraction();
 }
 
-void setDefaultInteraction(Interaction* interaction) { g_default = interaction; }
+void setDefaultInteraction(Interaction* interaction) {
+    g_default = interaction;
+}
 
 Interaction* setInteraction(Interaction* replacement) {
     Interaction* previous = g_installed;
@@ -61,6 +63,10 @@ void endProgram() {
 }
 
 void restartProgram() {
+    // One copy per run: every later request that asks again is ignored.
+    if (programState().restartAsked)
+        return;
+    programState().restartAsked = true;
     interaction().startProgram(QCoreApplication::applicationFilePath());
     endProgram();
 }

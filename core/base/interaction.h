@@ -22,14 +22,18 @@ public:
     virtual void showError(const QString& text) = 0;
     // Yes/No question; `withCancel` adds a Cancel button.
     virtual Answer ask(const QString& text, const QString& caption = {}, bool withCancel = false) = 0;
-    bool askYesNo(const QString& text, const QString& caption = {}) { return ask(text, caption) == Answer::Yes; }
+    bool askYesNo(const QString& text, const QString& caption = {}) {
+        return ask(text, caption) == Answer::Yes;
+    }
     // The confirmation dialog: modal, closed only after the user ticks the box and presses OK.
     virtual void showConfirmMessage(const QString& text) = 0;
     // Asks for one line of text; false when the user cancels.
-    virtual bool inputText(const QString& caption, const QString& prompt, QString& value, bool password = false) = 0;
+    virtual bool inputText(const QString& caption, const QString& prompt, QString& value,
+                           bool password = false) = 0;
 
     virtual QString chooseOpenFile(const QString& caption, const QString& folder, const QString& filter) = 0;
-    virtual QStringList chooseOpenFiles(const QString& caption, const QString& folder, const QString& filter) = 0;
+    virtual QStringList chooseOpenFiles(const QString& caption, const QString& folder,
+                                        const QString& filter) = 0;
     virtual QString chooseSaveFile(const QString& caption, const QString& path, const QString& filter) = 0;
     virtual QString chooseFolder(const QString& caption, const QString& folder) = 0;
 
@@ -52,7 +56,8 @@ Interaction* setInteraction(Interaction* replacement);
 // Asks the program to end once control returns to the event loop (or at
 // once, when the loop has not started yet: program entry checks the flag).
 void endProgram();
-// Starts a fresh copy of this program and asks this one to end.
+// Starts a fresh copy of this program and asks this one to end; only the
+// first call of a run does anything (programState().restartAsked).
 void restartProgram();
 
 } // namespace kv

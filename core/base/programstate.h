@@ -9,23 +9,35 @@ class DataSet;
 
 // Switches and values that the whole program shares at run time and that do
 // not belong to the configuration file or to the session.
+// The rights that hold for the whole run, fixed once when the user's
+// permission set first arrives: a later reload of the rights changes none.
+struct RunRights {
+    bool fixed = false;
+    bool print = false;               // 1091
+    bool design = false;              // 1092
+    bool exportData = false;          // 1093
+    bool showPersonNotesAuto = false; // 1112
+};
+
 struct ProgramState {
-    bool logOn = false;           // the program log switch
-    bool terminating = false;     // the program has been told to end
-    bool confirmSwitch = false;   // next refusal of Server_Exec_Operation goes to the confirmation dialog
-    QString serverDate;           // 1399/12/12, kept since start-up
+    bool logOn = false;         // the program log switch
+    bool terminating = false;   // the program has been told to end
+    bool restartAsked = false;  // a fresh copy has been started: this one posts nothing more
+    bool confirmSwitch = false; // next refusal of Server_Exec_Operation goes to the confirmation dialog
+    QString serverDate;         // 1399/12/12, kept since start-up
     DataSet* permissionCatalogue = nullptr; // CDS_users_permission_itm, when loaded
     DataSet* permissionSet = nullptr;       // the user's permitted codes (c_permission), when loaded
     DataSet* translationTable = nullptr;    // CDS_Translate, when loaded
     // Hand-off values other windows read when they open.
-    QString selected_nu;  // the user name a password dialog works on
-    int selected_cp = 0;  // the person (or user) a window works on
+    QString selected_nu; // the user name a password dialog works on
+    int selected_cp = 0; // the person (or user) a window works on
     // Cleared after each login so that the first card payment initiates the terminal service again.
     bool Iran_Kish_Initiate_OK = false;
     // The user's second password as the server sent it (empty: none) and what its
     // prompt last accepted; kept in memory only, never logged or shown.
     QString stored_second_password;
     QString typed_second_password;
+    RunRights rights;
     // While the log window is open it receives every log line (on the main thread).
     std::function<void(const QString&)> logWindowSink;
 };

@@ -24,8 +24,14 @@ QStringList sessionLines(const OpNumber& id, const QString& sp_param, const QStr
 
 QString serverUrl() { return clientConfig().port(QStringLiteral("Port_01")); }
 
+// Once the server has asked for a restart this copy is on its way out: a
+// further request could only ask again and start yet another copy.
+bool restarting() { return programState().restartAsked; }
+
 // Posts the lines and loads the answer into the table ("error" loads nothing).
 void postInto(DataSet& table, const QStringList& lines) {
+    if (restarting())
+        return;
     const QByteArray answer = TJsonToTable::postLines(serverUrl(), lines);
     if (!isErrorAnswer(answer))
         TJsonToTable::MyJsonToTable(answer, &table);
@@ -80,6 +86,8 @@ bool findCatalogueRow(const OpNumber& id, QString& name, QString& descr) {
 
 // The direct posts: code, post, and decode a plain-text answer; empty optional on "error".
 bool postDirect(const QStringList& lines, QString& answer) {
+    if (restarting())
+        return false;
     const QByteArray raw = TJsonToTable::postLines(serverUrl(), lines);
     if (isErrorAnswer(raw))
         return false;

@@ -3,7 +3,6 @@
 #include "core/base/clientconfig.h"
 #include "core/base/errors.h"
 #include "core/base/inifile.h"
-#include "core/base/interaction.h"
 #include "core/base/proglog.h"
 #include "core/base/programstate.h"
 #include "core/data/dataset.h"
@@ -80,8 +79,45 @@ QString machineIdentifier() {
     return QString::fromLatin1(QSysInfo::machineUniqueId());
 }
 
+namespace {
+
+QString networkChecklist() {
+    return QStringList{QStringLiteral("  عدم دسترسی به سرور شبکه و یا سرور اینترنتی"),
+                       QStringLiteral(" موارد ذیل بررسی و چک شود "),
+                       QStringLiteral("   سخت افزار شبکه , کابل شبکه , هاب سوئیچ و مودم اینترنتی   "),
+                       QStringLiteral("  اتصال به اینترنت   "), QStringLiteral("  سرویس های سرور   ")}
+        .join(LfCr + LfCr);
+}
+
+bool isSecureChannelFailure(const QString& text) {
+    for (const char* word : {"certificate", "SSL", "TLS"})
+        if (text.contains(QLatin1String(word), Qt::CaseInsensitive))
+            return true;
+    return false;
+}
+
+// What the user is told when the exchange itself failed.
+QString exchangeFailureText(const HttpError& e) {
+    if (e.status() > 0)
+        return QStringLiteral("The server answered the login with an error.") + LfCr + LfCr + e.message();
+    if (isSecureChannelFailure(e.message()))
+        return QStringLiteral(
+                   "The secure (TLS) connection to the server failed: check the server's certificate "
+                   "and the address in Port_01.") +
+               LfCr + LfCr + e.message();
+    return networkChecklist() + LfCr + LfCr + e.message();
+}
+
+QString unreadableAnswerText(const QString& detail) {
+    return QStringLiteral("The server's answer to the login could not be read.") + LfCr + LfCr + detail;
+}
+
+} // namespace
+
 int login_user_get_token(const QString& userName, const QString& password, QString& token, QString& message,
                          QString& displayName) {
+    LoginSession& session = Login_Session();
+    session.loginFailure.clear();
     DataSet table;
     TJsonToTable loader;
     loader.Url = clientConfig().port(QStringLiteral("Port_01"));
@@ -90,23 +126,18 @@ int login_user_get_token(const QString& userName, const QString& password, QStri
     loader.ClientDataSet = &table;
     try {
         loader.OpenNoThread();
-    } catch (const HttpError&) {
-        interaction().showMessage(
-            QStringList{QStringLiteral("  عدم دسترسی به سرور شبکه و یا سرور اینترنتی"),
-                        QStringLiteral(" موارد ذیل بررسی و چک شود "),
-                        QStringLiteral("   سخت افزار شبکه , کابل شبکه , هاب سوئیچ و مودم اینترنتی   "),
-                        QStringLiteral("  اتصال به اینترنت   "), QStringLiteral("  سرویس های سرور   ")}
-                .join(LfCr + LfCr));
+    } catch (const HttpError& e) {
+        session.loginFailure = exchangeFailureText(e);
         return 0;
-    } catch (const AnswerError&) {
-        // An answer that cannot be read is a refused login with no message.
+    } catch (const AnswerError& e) {
         table.close();
+        session.loginFailure = unreadableAnswerText(e.message());
     }
 
     // The request as a URL, for the log and for testing by hand; never the password.
-    Login_Session().loginRequestText = loader.Url + QStringLiteral("?id=1112&username=") + userName +
-                                       QStringLiteral("&password=") +
-                                       (password.isEmpty() ? QString() : QStringLiteral("***"));
+    session.loginRequestText = loader.Url + QStringLiteral("?id=1112&username=") + userName +
+                               QStringLiteral("&password=") +
+                               (password.isEmpty() ? QString() : QStringLiteral("***"));
     if (programState().logOn) {
         Write_Prog_Log(QStringLiteral("login_user_get_token     لاگین و گرفتن توکن  "));
         if (clientConfig().codingMode > 0)
@@ -122,7 +153,7 @@ int login_user_get_token(const QString& userName, const QString& password, QStri
                     break;
                 }
         }
-        Write_Prog_Log(Login_Session().loginRequestText);
+        Write_Prog_Log(session.loginRequestText);
     }
 
     const bool usable = table.isActive() && !table.isEmpty() && table.hasField(u"user_login_cp") &&
@@ -132,6 +163,14 @@ int login_user_get_token(const QString& userName, const QString& password, QStri
         token.clear();
         message.clear();
         displayName.clear();
+        // Only a login row is the server's verdict; anything else failed on the way.
+        if (session.loginFailure.isEmpty())
+            session.loginFailure = table.isActive()
+                                       ? unreadableAnswerText(QStringLiteral("It holds no login row."))
+                                       : QStringLiteral("The server could not process the login (it answered "
+                                                        "\"error\").");
+        if (programState().logOn)
+            Write_Prog_Log(session.loginFailure);
         return 0;
     }
     table.last();
@@ -174,8 +213,9 @@ int performLogin(const QString& userName, const QString& password) {
     s.relayUserCode = QStringLiteral("0");
     s.ticketingUserCode = QStringLiteral("0");
     const QString user = trimmedText(userName);
+    // The password is not made a log secret: only the request carries it, and
+    // its log line masks the field.
     const QString pass = trimmedText(password);
-    addLogSecret(pass);
     QString token = s.loginToken, message = s.loginMessage, name = s.displayName;
     const int code = login_user_get_token(user, pass, token, message, name);
     s.userCode = code;
@@ -194,6 +234,9 @@ int performLogin(const QString& userName, const QString& password) {
 }
 
 QString refusedLoginMessage(const QString& serverMessage, int breaksBeforeAccount) {
+    // The default account only helps with a refusal by the server.
+    if (!Login_Session().loginFailure.isEmpty())
+        return Login_Session().loginFailure;
     QString text = serverMessage + LfCr + LfCr + QStringLiteral("Default ") + LfCr +
                    QStringLiteral("Username") + LfCr + QStringLiteral("Password");
     for (int i = 0; i < breaksBeforeAccount; ++i)
@@ -227,11 +270,13 @@ RememberedCredentials readRememberedCredentials() {
     c.userName = lines.value(0);
     const QString key = credentialKey(QStringLiteral("remembered"));
     if (!lines.value(1).isEmpty()) {
-        // A password written in clear by an older version moves to the store.
+        // A password written in clear by an older version moves to the store;
+        // it leaves the file only once the store has taken it.
         c.password = lines.value(1);
-        credentialStore().write(key, c.password);
-        lines[1].clear();
-        writeLines(path, lines);
+        if (credentialStore().write(key, c.password)) {
+            lines[1].clear();
+            writeLines(path, lines);
+        }
         return c;
     }
     c.password = credentialStore().read(key).value_or(QString());
@@ -271,10 +316,11 @@ AutoLoginOptions readAutoLoginOptions() {
     const QString key = credentialKey(QStringLiteral("auto_login"));
     const QString plain = ini.readString(autoSection, QStringLiteral("Auto_Login_Password"));
     if (!plain.isEmpty()) {
-        // A password left in the file moves to the store; without a store it
-        // serves this start only and is not remembered.
-        credentialStore().write(key, plain);
-        ini.writeString(autoSection, QStringLiteral("Auto_Login_Password"), QString());
+        // A password left in the file moves to the store, and leaves the file
+        // only once the store has taken it: blanking it otherwise would send
+        // an empty password at the next start.
+        if (credentialStore().write(key, plain))
+            ini.writeString(autoSection, QStringLiteral("Auto_Login_Password"), QString());
         o.password = plain;
         return o;
     }

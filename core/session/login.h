@@ -7,8 +7,11 @@
 namespace kv {
 
 // Operation 1112 on Port_01: returns the user code (0 or less: refused) and
-// gives out the token, the server's message and the display name. A failed
-// connection shows the checklist message and returns 0 leaving them as they were.
+// gives out the token, the server's message and the display name. When no
+// verdict of the server arrived (no connection, a certificate that was not
+// accepted, an HTTP error, an answer that cannot be read) it returns 0 and
+// Login_Session().loginFailure says what failed; it is empty after a verdict.
+// After a failed exchange the token, message and name stay as they were.
 int login_user_get_token(const QString& userName, const QString& password, QString& token, QString& message,
                          QString& displayName);
 
@@ -22,7 +25,9 @@ void prepareLoginSession();
 // Logs in with the trimmed name and password and, on success, sets the
 // session values of a logged-in user. Returns the user code.
 int performLogin(const QString& userName, const QString& password);
-// The refused-login message: the server's message and the default account.
+// The message for a login that did not succeed: what failed, when the server
+// gave no verdict (Login_Session().loginFailure); for a refusal by the
+// server, its message and the default account.
 QString refusedLoginMessage(const QString& serverMessage, int breaksBeforeAccount);
 // Support mode: user code 1 with the support word in both name and password.
 bool supportModeFor(int userCode, const QString& userName, const QString& password);
@@ -54,6 +59,9 @@ struct AutoLoginOptions {
     bool enabled = false;
     QString userName;
     QString password;
+    // Whether start-up may log in with these: switched on, with a name and a
+    // password that could be read (else the login form opens).
+    bool usable() const { return enabled && !userName.trimmed().isEmpty() && !password.isEmpty(); }
 };
 AutoLoginOptions& autoLoginOptions();
 AutoLoginOptions readAutoLoginOptions();

@@ -1,27 +1,61 @@
 #include "core/session/mainstartup.h"
 
 #include "core/base/clientconfig.h"
-#include "core/net/gateway.h"
+#include "core/base/errors.h"
 #include "core/base/interaction.h"
-#include "core/session/maintables.h"
-#include "core/session/permissions.h"
 #include "core/base/proglog.h"
 #include "core/base/programstate.h"
-#include "core/session/session.h"
+#include "core/net/gateway.h"
 #include "core/net/spparam.h"
+#include "core/session/maintables.h"
+#include "core/session/permissions.h"
+#include "core/session/session.h"
 
 namespace kv {
 
 namespace {
 
-QString userText() { return QString::number(Login_Session().userCode); }
+const QString LfCr = QStringLiteral("\n\r");
+
+QString userText() {
+    return QString::number(Login_Session().userCode);
+}
 
 void load(DataSet& table, int operation, const QString& sp_param) {
     const LoginSession& s = Login_Session();
     Server_Open_DataSet(table, operation, sp_param, s.sessionToken, s.userCodeText);
 }
 
-bool hasRow(DataSet& table) { return table.isActive() && !table.isEmpty(); }
+bool hasRow(DataSet& table) {
+    return table.isActive() && !table.isEmpty();
+}
+
+// The server asked for a restart: a fresh copy loads everything again.
+bool restarting() {
+    return programState().restartAsked;
+}
+
+// Loads the user's permission set; the reason when its answer could not be
+// read (then the set is closed and no code is held). An empty answer or
+// "error" is an empty set; a status row is the server's own message, which
+// the gateway has shown.
+QString loadPermissionSet(DataSet& set, const QString& user) {
+    try {
+        load(set, 1001, user);
+    } catch (const Error& e) {
+        set.close();
+        return e.message();
+    }
+    if (isStatusRow(set, false)) {
+        set.close();
+        return {};
+    }
+    if (hasRow(set) && !set.hasField(u"c_permission")) {
+        set.close();
+        return QStringLiteral("The answer holds no c_permission column.");
+    }
+    return {};
+}
 
 // Reads a settings column of the first row; a missing column keeps the value.
 struct SettingsRow {
@@ -48,7 +82,9 @@ struct SettingsRow {
 
 } // namespace
 
-QString lookupKey() { return Login_Session().lookupList(); }
+QString lookupKey() {
+    return Login_Session().lookupList();
+}
 
 void loadSessionTables(MainTables& t, const StartupHooks& hooks) {
     const LoginSession& s = Login_Session();
@@ -62,23 +98,37 @@ void loadSessionTables(MainTables& t, const StartupHooks& hooks) {
     if (programState().logOn && s.supportMode)
         load(t.CDS_users_permission_itm, 1000, user);
     advance();
-    load(t.CDS_users_permission, 1001, user);
+    const QString permissionFailure = loadPermissionSet(t.CDS_users_permission, user);
     advance();
-    if (hasRow(t.CDS_users_permission)) {
+    if (restarting())
+        return;
+    if (!permissionFailure.isEmpty()) {
+        // Without a readable set the user holds nothing: the menus follow the
+        // (missing) codes instead of keeping their design visibility.
+        interaction().showMessage(QStringLiteral("The user's permissions (1001) could not be loaded.") +
+                                  LfCr + LfCr + permissionFailure);
+        if (hooks.applyMenuPermissions)
+            hooks.applyMenuPermissions();
+    } else if (hasRow(t.CDS_users_permission)) {
         Write_Prog_Log(QStringLiteral(" فعال کردن منوها با توجه به مجوز ها "));
         if (hooks.applyMenuPermissions)
             hooks.applyMenuPermissions();
-        t.printRight = hasPermission(1091);
-        t.designRight = hasPermission(1092);
-        t.exportRight = hasPermission(1093);
-        t.show_person_notes_auto = hasPermission(1112);
     }
+    fixRunRights();
+    const RunRights& rights = runRights();
+    t.printRight = rights.print;
+    t.designRight = rights.design;
+    t.exportRight = rights.exportData;
+    t.show_person_notes_auto = rights.showPersonNotesAuto;
+
     load(t.CDS_Translate, 1512, spParam({QStringLiteral("1"), user}));
     advance();
     if (t.options.loadAllPerson)
         load(t.CDS_per, 1511, lookupKey());
     advance();
     load(t.CDS_expert, 1514, spParam({user}));
+    if (restarting())
+        return;
     if (t.CDS_expert.isActive() && t.CDS_expert.locate(QStringLiteral("cp"), user))
         settings.selected_cp_expert = s.userCode;
     advance();
@@ -86,6 +136,8 @@ void loadSessionTables(MainTables& t, const StartupHooks& hooks) {
     advance();
     load(t.CDS_weekly, 1513, spParam({QString::number(s.languageCode), user}));
     advance();
+    if (restarting())
+        return;
 
     load(t.CDS_combo_6_bnk, 1604, QString());
     load(t.CDS_combo_10_pay, 1605, QString());
@@ -109,15 +161,19 @@ void loadSessionTables(MainTables& t, const StartupHooks& hooks) {
     advance();
 
     load(t.CDS_second_password, 1791, spParam({user}));
-    if (hasRow(t.CDS_second_password)) {
+    // Never logged, so not a log secret either: a short one would mask every number it appears in.
+    if (hasRow(t.CDS_second_password))
         SettingsRow(t.CDS_second_password).read("second_password", settings.stored_second_password);
-        addLogSecret(settings.stored_second_password);
-    }
+    // The report window asks for it from here.
+    programState().stored_second_password = settings.stored_second_password;
+    if (restarting())
+        return;
 
     if (settings.act_insurance_tamin) {
         load(t.CDS_general_use, 1699, spParam({user}));
         if (t.CDS_general_use.isActive() && t.CDS_general_use.isEmpty()) {
-            interaction().showMessage(QStringLiteral(" عدم وجود تنظیمات بیمه تامین \n\rinsurance_tamin_setting"));
+            interaction().showMessage(
+                QStringLiteral(" عدم وجود تنظیمات بیمه تامین \n\rinsurance_tamin_setting"));
         } else if (hasRow(t.CDS_general_use)) {
             const SettingsRow row(t.CDS_general_use);
             row.read("URLMain", settings.URLMain);
@@ -131,7 +187,6 @@ void loadSessionTables(MainTables& t, const StartupHooks& hooks) {
             row.read("tamin_remot_server_ip_port", settings.tamin_remot_server_ip_port);
             row.read("tamin_remot_server_username", settings.tamin_remot_server_username);
             row.read("tamin_remot_server_password", settings.tamin_remot_server_password);
-            addLogSecret(settings.tamin_remot_server_password);
         }
     }
 
@@ -149,6 +204,8 @@ void loadSessionTables(MainTables& t, const StartupHooks& hooks) {
                  settings.act_control_and_prevent_client_side_for_reception_insert_or_update);
     }
 
+    if (restarting())
+        return;
     const QString key = lookupKey();
     load(t.CDS_ser_c, 1502, key);
     load(t.CDS_ser_cs, 1503, key);
@@ -158,6 +215,8 @@ void loadSessionTables(MainTables& t, const StartupHooks& hooks) {
     load(t.CDS_insura, 1507, key);
     load(t.CDS_insura_sub, 1508, key);
 
+    if (restarting())
+        return;
     const QString language = QString::number(s.languageCode);
     load(t.CDS_combo_11_bnk_c, 1601, QString());
     load(t.CDS_combo_12_cheque_c_kind, 1602, QString());
@@ -181,6 +240,8 @@ void loadSessionTables(MainTables& t, const StartupHooks& hooks) {
         {"CDS_Lookup_c_follow_31", "31", t.CDS_Lookup_c_special_insura_31},
     };
     for (const auto& combo : combos) {
+        if (restarting())
+            return;
         Write_Prog_Log(QLatin1String(combo.logName));
         load(combo.table, 1539, spParam({QLatin1String(combo.list), user}));
     }

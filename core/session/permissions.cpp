@@ -1,7 +1,7 @@
 #include "core/session/permissions.h"
 
-#include "core/data/dataset.h"
 #include "core/base/programstate.h"
+#include "core/data/dataset.h"
 
 namespace kv {
 
@@ -17,6 +17,24 @@ bool hasPermission(const QString& code) {
         if (set->valueAt(row, column).trimmed() == wanted)
             return true;
     return false;
+}
+
+void fixRunRights() {
+    RunRights& rights = programState().rights;
+    if (rights.fixed)
+        return;
+    rights.fixed = true;
+    rights.print = hasPermission(1091);
+    rights.design = hasPermission(1092);
+    rights.exportData = hasPermission(1093);
+    rights.showPersonNotesAuto = hasPermission(1112);
+}
+
+const RunRights& runRights() {
+    DataSet* set = programState().permissionSet;
+    if (!programState().rights.fixed && set && set->isActive())
+        fixRunRights();
+    return programState().rights;
 }
 
 } // namespace kv

@@ -32,7 +32,8 @@ void remoteLogin(const QString& server, const QString& userName, const QString& 
     // server.
     const auto restore =
         qScopeGuard([&] { config.setPort(QStringLiteral("Port_01"), s.savedServerAddress); });
-    addLogSecret(password);
+    // The password rides in the parameters of this one request.
+    const ScopedLogSecret typed(password);
     try {
         DataSet table;
         const QString param = spParam({s.branchCodeText, s.computerName, QStringLiteral("Machine#IP"),
@@ -56,14 +57,13 @@ void remoteLogin(const QString& server, const QString& userName, const QString& 
 void logServer(const QString& address, const QString& user, const QString& password) {
     Write_Prog_Log(address);
     Write_Prog_Log(user);
-    Write_Prog_Log(password); // registered as a secret: the log shows ***
+    Write_Prog_Log(password.isEmpty() ? QString() : QStringLiteral("***"));
 }
 
 } // namespace
 
 void take_token_ticketing_remot_server() {
     LoginSession& s = Login_Session();
-    addLogSecret(s.ticketingPassword);
     Write_Prog_Log(QString());
     Write_Prog_Log(QStringLiteral("act_ticketing_remot_server= ") + flagText(s.actTicketingRemoteServer));
     if (!s.actTicketingRemoteServer)
@@ -78,7 +78,6 @@ void take_token_ticketing_remot_server() {
             s.ticketingUserName = settings.value(u"ticketing_remot_server_username");
         if (settings.hasField(u"ticketing_remot_server_password"))
             s.ticketingPassword = settings.value(u"ticketing_remot_server_password");
-        addLogSecret(s.ticketingPassword);
     }
     logServer(s.ticketingServer, s.ticketingUserName, s.ticketingPassword);
     if (!s.ticketingServer.isEmpty() && !s.ticketingUserName.isEmpty() && !s.ticketingPassword.isEmpty())
@@ -90,7 +89,6 @@ void take_token_ticketing_remot_server() {
 
 void take_token_tamin_remot_server() {
     LoginSession& s = Login_Session();
-    addLogSecret(s.relayPassword);
     Write_Prog_Log(QString());
     Write_Prog_Log(QStringLiteral("act_insurance_tamin= ") + flagText(s.actInsuranceTamin));
     // The server keeps one token per server and user: a second login would end the first session.
@@ -115,7 +113,6 @@ void take_token_tamin_remot_server() {
 void take_token_ticketing_remot_server_befor_login() {
     LoginSession& s = Login_Session();
     const ClientConfig& config = clientConfig();
-    addLogSecret(config.ticketingPassword);
     Write_Prog_Log(QString());
     Write_Prog_Log(QStringLiteral("Begin take_token_ticketing_remot_server_befor_login   "));
     Write_Prog_Log(QStringLiteral("act_ticketing_befor_login= ") + flagText(config.actTicketingBeforLogin));

@@ -7,14 +7,15 @@ namespace kv {
 
 // The logged-in session that every request draws on.
 struct LoginSession {
-    int userCode = 0;           // 0 until a login succeeds
-    QString userCodeText;       // the user code as decimal text, after a login
-    QString loginToken;         // user_login_token of every login answer
-    QString sessionToken;       // a copy of the login token after a successful login
-    QString displayName;        // user_login_np
-    QString loginMessage;       // user_login_message
-    QString loginUserName;      // as typed, trimmed, after a successful login
-    QString loginPassword;      // kept in memory only; never logged or shown
+    int userCode = 0;      // 0 until a login succeeds
+    QString userCodeText;  // the user code as decimal text, after a login
+    QString loginToken;    // user_login_token of every login answer
+    QString sessionToken;  // a copy of the login token after a successful login
+    QString displayName;   // user_login_np
+    QString loginMessage;  // user_login_message
+    QString loginFailure;  // why the last login got no verdict from the server; empty after one
+    QString loginUserName; // as typed, trimmed, after a successful login
+    QString loginPassword; // kept in memory only; never logged or shown
     bool supportMode = false;
     qint16 languageCode = 1;
     int shiftCode = 0;
@@ -26,18 +27,19 @@ struct LoginSession {
     QString computerName;
     QString machineIpPlaceholder; // the literal "Machine#IP"
     QString machineId;
-    QString sessionPrefix;        // built once by the main window after start-up
-    QString loginRequestText;     // the login request as a URL, for the log (password masked)
+    QString sessionPrefix;    // built once by the main window after start-up
+    QString loginRequestText; // the login request as a URL, for the log (password masked)
     // Remote sessions on the relay and support-ticket servers.
     QString relayToken;
     QString relayUserCode = QStringLiteral("0");
     QString ticketingToken;
     QString ticketingUserCode = QStringLiteral("0");
-    QString ticketingServer, ticketingUserName, ticketingPassword; // from the configuration, then operation 1698
-    QString relayServer, relayUserName, relayPassword;             // operation 1699
-    QString savedServerAddress;   // Port_01 while a remote login points it elsewhere
-    bool actTicketingRemoteServer = false; // act_ticketing_remot_server (operation 1500)
-    bool actInsuranceTamin = false;        // act_insurance_tamin (operation 1500)
+    QString ticketingServer, ticketingUserName,
+        ticketingPassword;                             // from the configuration, then operation 1698
+    QString relayServer, relayUserName, relayPassword; // operation 1699
+    QString savedServerAddress;                        // Port_01 while a remote login points it elsewhere
+    bool actTicketingRemoteServer = false;             // act_ticketing_remot_server (operation 1500)
+    bool actInsuranceTamin = false;                    // act_insurance_tamin (operation 1500)
 
     // The seven values that begin the parameter text of newer operations.
     QString buildSessionPrefix() const;

@@ -2,11 +2,11 @@
 
 #include "core/base/clientconfig.h"
 #include "core/base/interaction.h"
-#include "core/session/login.h"
 #include "core/base/programstate.h"
-#include "core/shell/loginform.h"
-#include "core/session/session.h"
 #include "core/net/wirecoding.h"
+#include "core/session/login.h"
+#include "core/session/session.h"
+#include "core/shell/loginform.h"
 
 #include <QApplication>
 
@@ -27,8 +27,9 @@ bool Load_Client_Config_And_Login() {
     session.ticketingPassword = clientConfig().ticketingPassword;
 
     const AutoLoginOptions& automatic = autoLoginOptions();
-    bool showForm = !automatic.enabled;
-    if (automatic.enabled) {
+    // Without a password that could be read (no credential store) the form opens.
+    bool showForm = !automatic.usable();
+    if (!showForm) {
         prepareLoginSession();
         if (performLogin(trimmedText(automatic.userName), trimmedText(automatic.password)) <= 0) {
             interaction().showMessage(refusedLoginMessage(session.loginMessage, 1));

@@ -19,12 +19,6 @@
 
 namespace kv {
 
-namespace {
-
-constexpr int exportRight = 1093;
-
-} // namespace
-
 QWidget* makeExportWaitWindow() {
     auto* window = new QWidget(nullptr, Qt::FramelessWindowHint | Qt::Tool | Qt::WindowStaysOnTopHint);
     window->setObjectName(QStringLiteral("WaitWindow"));
@@ -57,7 +51,7 @@ QWidget* makeExportWaitWindow() {
 
 void Export_DataSet_To_Excel(DataSet& table, const QString& root, const QString& folderName,
                              const QString& prefix, const QString& subFolder) {
-    if (!hasPermission(exportRight)) {
+    if (!runRights().exportData) {
         interaction().showMessage(QStringLiteral("No Export_To_Excel_Permission "));
         return;
     }
@@ -81,7 +75,7 @@ void Export_DataSet_To_Excel(DataSet& table, const QString& root, const QString&
 
 bool Export_DataSet_To_Excel_Xls(DataSet& table, const QString& root, const QString& folderName,
                                  const QString& prefix, const QString& subFolder) {
-    if (!hasPermission(exportRight)) {
+    if (!runRights().exportData) {
         interaction().showMessage(QStringLiteral("No Export_To_Excel_Permission "));
         return false;
     }

@@ -2,15 +2,15 @@
 
 #include "core/base/errors.h"
 #include "core/base/helpers.h"
-#include "core/net/gateway.h"
 #include "core/base/interaction.h"
-#include "core/session/permissions.h"
 #include "core/base/proglog.h"
-#include "core/report/ui/reportdesigner.h"
+#include "core/net/gateway.h"
 #include "core/report/reportengine.h"
 #include "core/report/reportpainter.h"
-#include "core/report/ui/reportpreview.h"
 #include "core/report/reportsources.h"
+#include "core/report/ui/reportdesigner.h"
+#include "core/report/ui/reportpreview.h"
+#include "core/session/permissions.h"
 #include "core/session/session.h"
 
 #include <QApplication>
@@ -25,9 +25,6 @@
 namespace kv {
 
 namespace {
-
-constexpr int printRight = 1091;
-constexpr int designRight = 1092;
 
 QWidget* dialogParent() {
     return QApplication::activeWindow();
@@ -133,19 +130,19 @@ void Print_Report(const QString& root, const QString& folder, const QString& sub
     try {
         switch (mode) {
         case ReportPreview:
-            if (hasPermission(printRight))
+            if (runRights().print)
                 reportOutput().preview(FR_All());
             else
                 interaction().showMessage(QStringLiteral("No Print_Permission "));
             break;
         case ReportDesign:
-            if (hasPermission(designRight))
+            if (runRights().design)
                 reportOutput().design(paths.file);
             else
                 interaction().showMessage(QStringLiteral("No Desgin_Print_Permission "));
             break;
         case ReportPrint:
-            if (hasPermission(printRight))
+            if (runRights().print)
                 reportOutput().print(FR_All(), selectPrinter);
             else
                 interaction().showMessage(QStringLiteral("No Print_Permission "));

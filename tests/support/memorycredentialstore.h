@@ -13,6 +13,8 @@ public:
     ~MemoryCredentialStore() override { setCredentialStore(m_previous); }
 
     bool write(const QString& key, const QString& secret) override {
+        if (!acceptsWrites)
+            return false;
         secrets[key] = secret;
         return true;
     }
@@ -24,6 +26,8 @@ public:
     void remove(const QString& key) override { secrets.remove(key); }
 
     QMap<QString, QString> secrets;
+    // Off: the store refuses every write, as when no desktop store is available.
+    bool acceptsWrites = true;
 
 private:
     CredentialStore* m_previous;

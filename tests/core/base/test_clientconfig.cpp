@@ -90,7 +90,11 @@ TEST_F(ClientConfigTest, AValueThatDoesNotConvertIsReportedByItsKey) {
         {"0", "false", nullptr},
         {" 1 ", "0", nullptr},
         {"2", "-1", nullptr},
-        {"-32768", "TRUE", nullptr},
+        {"2", "TRUE", nullptr},
+        {"-32768", "TRUE", "Coding_Mode"},
+        {"3", "true", "Coding_Mode"},
+        {"5", "true", "Coding_Mode"},
+        {"-1", "true", "Coding_Mode"},
         {nullptr, "true", "Coding_Mode"},
         {"", "true", "Coding_Mode"},
         {"abc", "true", "Coding_Mode"},
@@ -121,6 +125,17 @@ TEST_F(ClientConfigTest, AValueThatDoesNotConvertIsReportedByItsKey) {
         EXPECT_TRUE(result.message.contains(QString::fromLatin1(c.badKey))) << result.message.toStdString();
         EXPECT_TRUE(result.message.endsWith(configPath()));
     }
+}
+
+TEST_F(ClientConfigTest, ACodingModeOutsideZeroToTwoNamesTheKeyAndTheValue) {
+    writeConfig("[config]\nPort_01=http://h/\nCoding_Mode= 5 \nact_ticketing_befor_login=0\n");
+    clientConfig().codingMode = 0;
+    const ClientConfigLoad result = loadClientConfig(folder());
+    EXPECT_EQ(result.status, ClientConfigLoad::Status::BadValue);
+    EXPECT_EQ(result.key, QStringLiteral("Coding_Mode"));
+    EXPECT_TRUE(result.message.contains(QStringLiteral("'5'"))) << result.message.toStdString();
+    EXPECT_TRUE(result.message.contains(QStringLiteral("Coding_Mode")));
+    EXPECT_EQ(clientConfig().codingMode, 0); // never put in force
 }
 
 TEST_F(ClientConfigTest, ALaterLoadKeepsNoPortOfTheEarlierFile) {

@@ -2,6 +2,7 @@
 #include "core/base/errors.h"
 #include "core/base/proglog.h"
 #include "core/base/programstate.h"
+#include "tests/support/recordinginteraction.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -104,6 +105,37 @@ TEST_F(ProgLogTest, SecretsNeverReachTheFileOrTheWindow) {
     EXPECT_EQ(shown, expected);
 }
 
+TEST_F(ProgLogTest, PasswordAndTokenFieldsAreMaskedByNameAndShortSecretsOnlyWhole) {
+    struct Case {
+        const char* text;
+        const char* logged;
+    };
+    const Case cases[] = {
+        {"http://h/kv?id=1112&username=demo&password=p4ss", "http://h/kv?id=1112&username=demo&password=***"},
+        {"id=3000&sp_param='x'&Login_User_Token=abc&Login_User_cp=12",
+         "id=3000&sp_param='x'&Login_User_Token=***&Login_User_cp=12"},
+        {"token=abc lucp=7 Auto_Login_Password=zz", "token=*** lucp=7 Auto_Login_Password=***"},
+        {"password=&Login_User_Token=", "password=&Login_User_Token="}, // nothing to hide
+        {"take_token_ticketing_remot_server   ", "take_token_ticketing_remot_server   "},
+        // With the one-character secret "1": only where it stands whole.
+        {"1112  id=1112 Login_User_cp=12", "1112  id=1112 Login_User_cp=12"},
+        {"sp_param='1','12','x1'", "sp_param='***','12','x1'"},
+    };
+    const QDateTime at(may21, QTime(14, 0, 0));
+    QStringList expected;
+    {
+        const ScopedLogSecret typed(QStringLiteral("1"));
+        for (const Case& c : cases) {
+            Write_Prog_Log(QString::fromUtf8(c.text), at);
+            expected << QStringLiteral("14:00:00  ") + QString::fromUtf8(c.logged);
+        }
+    }
+    // The typed secret served its exchange only.
+    Write_Prog_Log(QStringLiteral("sp_param='1'"), at);
+    expected << QStringLiteral("14:00:00  sp_param='1'");
+    EXPECT_EQ(linesOf(QStringLiteral("P_Log_2023521_14.txt")), expected);
+}
+
 TEST_F(ProgLogTest, ConcurrentWritersLoseNoLine) {
     constexpr int threads = 8;
     constexpr int perThread = 250;
@@ -157,11 +189,44 @@ TEST_F(ProgLogTest, TheWindowGetsWorkerLinesOnTheMainThread) {
     EXPECT_EQ(shown.size(), 2);
 }
 
-TEST_F(ProgLogTest, ALogThatCannotBeWrittenRaises) {
+TEST_F(ProgLogTest, ALogThatCannotBeWrittenIsReportedOnceAndNeverRaises) {
+    kv::test::RecordingInteraction ui;
     QFile blocker(dir.filePath(QStringLiteral("Temp")));
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly)); // a file where the folder should be
     blocker.close();
-    EXPECT_THROW(Write_Prog_Log(QStringLiteral("x"), QDateTime(may21, QTime(9, 0))), Error);
+    QStringList shown;
+    programState().logWindowSink = [&](const QString& line) { shown << line; };
+    const QDateTime at(may21, QTime(9, 0));
+    EXPECT_NO_THROW(Write_Prog_Log(QStringLiteral("x"), at));
+    EXPECT_NO_THROW(Write_Prog_Log(QStringLiteral("y"), at));
+    ASSERT_EQ(ui.messages().size(), 1);
+    EXPECT_TRUE(ui.messages()[0].contains(dir.filePath(QStringLiteral("Temp"))))
+        << ui.messages()[0].toStdString();
+    EXPECT_EQ(shown.size(), 2); // the open log window still gets the lines
+
+    // A worker thread neither raises nor shows anything itself; once the log
+    // works again, a new failure is reported again, on the main thread.
+    ASSERT_TRUE(QFile::remove(dir.filePath(QStringLiteral("Temp"))));
+    Write_Prog_Log(QStringLiteral("written"), at);
+    ASSERT_TRUE(QDir(dir.filePath(QStringLiteral("Temp"))).removeRecursively());
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    ui.clear();
+    bool raised = false;
+    std::unique_ptr<QThread> worker(QThread::create([&raised, at] {
+        try {
+            Write_Prog_Log(QStringLiteral("from a worker"), at);
+            Write_Prog_Log(QStringLiteral("again"), at);
+        } catch (...) {
+            raised = true;
+        }
+    }));
+    worker->start();
+    ASSERT_TRUE(worker->wait(10000));
+    EXPECT_FALSE(raised);
+    EXPECT_TRUE(ui.messages().isEmpty());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(ui.messages().size(), 1);
 }
 
 TEST(Stamps, CompactDateAndTimeTexts) {

@@ -1,8 +1,8 @@
+#include "core/base/programstate.h"
 #include "core/data/dataset.h"
 #include "core/excel/excelexport.h"
-#include "core/ui/excelcommands.h"
 #include "core/excel/excelimport.h"
-#include "core/base/programstate.h"
+#include "core/ui/excelcommands.h"
 #include "tests/support/recordinginteraction.h"
 
 #include <QDir>
@@ -148,6 +148,16 @@ TEST_F(ExcelExport, WithoutTheExportRightNothingIsWritten) {
                                           QStringLiteral("No Export_To_Excel_Permission ")}));
     EXPECT_TRUE(ui.of(QStringLiteral("open")).isEmpty());
     EXPECT_FALSE(QFileInfo::exists(root + QStringLiteral("Export")));
+}
+
+TEST_F(ExcelExport, TheExportRightIsFixedForTheRunAtItsFirstCheck) {
+    EXPECT_TRUE(Export_DataSet_To_Excel_Xls(table, root, QStringLiteral("Export"), QStringLiteral("_List_"),
+                                            QStringLiteral("Person")));
+    permissions.emptyDataSet(); // the users' rights reloaded without 1093
+    ui.clear();
+    EXPECT_TRUE(Export_DataSet_To_Excel_Xls(table, root, QStringLiteral("Export"), QStringLiteral("_List_"),
+                                            QStringLiteral("Person")));
+    EXPECT_FALSE(ui.messages().contains(QStringLiteral("No Export_To_Excel_Permission ")));
 }
 
 TEST_F(ExcelExport, AFileThatCannotBeWrittenIsReported) {

@@ -1,9 +1,10 @@
 #include "core/base/clientconfig.h"
-#include "core/data/dataset.h"
 #include "core/base/errors.h"
-#include "core/net/gateway.h"
-#include "core/base/programstate.h"
+#include "core/base/interaction.h"
 #include "core/base/proglog.h"
+#include "core/base/programstate.h"
+#include "core/data/dataset.h"
+#include "core/net/gateway.h"
 #include "core/net/spparam.h"
 #include "tests/support/fixtureserver.h"
 #include "tests/support/recordinginteraction.h"
@@ -77,9 +78,9 @@ TEST_F(Gateway, StatusRowCases) {
     struct Case {
         const char* what;
         QString json;
-        int openResult;       // Server_Open_DataSet
-        int execResult;       // Server_Exec_Operation
-        QStringList shown;    // messages shown by Server_Open_DataSet
+        int openResult;    // Server_Open_DataSet
+        int execResult;    // Server_Exec_Operation
+        QStringList shown; // messages shown by Server_Open_DataSet
         bool restart;
     };
     const QString np = R"({"Data":[{"s_result":"5","s_message":"m","s_param":"p","np":"x"}]})";
@@ -107,15 +108,41 @@ TEST_F(Gateway, StatusRowCases) {
         if (ds.recordCount() > 0)
             EXPECT_EQ(ds.recNo(), ds.recordCount()); // the cursor stays on the last row
         ui.clear();
+        programState().restartAsked = false; // each call stands for a fresh run
+        server.clearRequests();
         EXPECT_EQ(Server_Exec_Operation(3721, "'1'", "T", "12"), c.execResult);
         EXPECT_EQ(lastFields(), sessionFields("3721", "'1'"));
+        EXPECT_EQ(ui.of("start").size(), c.restart ? 1 : 0);
+        programState() = ProgramState{};
     }
+}
+
+TEST_F(Gateway, OnceARestartIsAskedNothingMoreIsPostedAndNoSecondCopyStarts) {
+    server.answerStatus(3721, "-1111", "Please start again");
+    server.answerText(1010, "1402/10/08");
+    DataSet ds;
+    EXPECT_EQ(Server_Open_DataSet(ds, 3721, "", "T", "12"), -1111);
+    ASSERT_EQ(server.requests().size(), 1);
+
+    EXPECT_EQ(Server_Open_DataSet(ds, 3721, "", "T", "12"), 0);
+    EXPECT_FALSE(ds.isActive());
+    EXPECT_EQ(Server_Exec_Operation(3721, "", "T", "12"), 0);
+    EXPECT_EQ(Server_Open_Report_DataSet(ds, 3721, ReportFilter{}, "T", "12"), 0);
+    EXPECT_EQ(Server_Date(), QString());
+    EXPECT_EQ(Server_Get_File_Data(3721, "1", "T", "12"), "0");
+    EXPECT_EQ(server.requests().size(), 1);
+    EXPECT_EQ(ui.of("start").size(), 1);
+    EXPECT_EQ(ui.of("terminate").size(), 1);
+    restartProgram(); // asked again by any other way: still one copy
+    EXPECT_EQ(ui.of("start").size(), 1);
 }
 
 TEST_F(Gateway, ConfirmSwitchRoutesARefusalToTheConfirmationDialogUntilConfirmed) {
     server.answerStatus(3759, "0", "Check failed");
     programState().confirmSwitch = true;
-    ui.onConfirm = [](const QString&) { programState().confirmSwitch = false; }; // the user ticks and presses OK
+    ui.onConfirm = [](const QString&) {
+        programState().confirmSwitch = false;
+    }; // the user ticks and presses OK
     EXPECT_EQ(Server_Exec_Operation(3759, "", "T", "12"), 0);
     EXPECT_EQ(ui.of("confirm"), QStringList{"Check failed"});
     EXPECT_TRUE(ui.messages().isEmpty());
@@ -173,7 +200,8 @@ TEST_F(Gateway, ReportAnswersCountRowsOrShowTheLabelledStatus) {
     EXPECT_EQ(Server_Open_Report_DataSet(ds, 1119, f, "T", "12"), 1);
     server.answerStatus(1119, "0", "No data", "P");
     EXPECT_EQ(Server_Open_Report_DataSet(ds, 1119, f, "T", "12"), 0);
-    EXPECT_EQ(ui.messages(), QStringList{"s_resul=0\n\r\n\rs_message=\n\r\n\rNo data\n\r\n\rs_param=\n\r\n\rP"});
+    EXPECT_EQ(ui.messages(),
+              QStringList{"s_resul=0\n\r\n\rs_message=\n\r\n\rNo data\n\r\n\rs_param=\n\r\n\rP"});
 }
 
 TEST_F(Gateway, FileOperationsPostTheirFieldsAndShowTheLabelledStatus) {
@@ -263,8 +291,10 @@ TEST_F(Gateway, LogModeWritesTheCatalogueLinesAndMasksTheToken) {
     for (const QString& l : text.split('\n', Qt::SkipEmptyParts))
         bodies << l.section("  ", 1);
     const QString url = server.url();
-    EXPECT_EQ(bodies, (QStringList{"-", "2465   'x'  Persons       List of persons", "-",
-                                   url + "?id=2465&sp_param='x'&Login_User_Token=***&Login_User_cp=12", "-",
-                                   "2465   'y'  Persons       List of persons", "-",
-                                   "http://127.0.0.1:1/kv?id=2465&sp_param='y'&Login_User_Token=***&Login_User_cp=12"}));
+    EXPECT_EQ(
+        bodies,
+        (QStringList{"-", "2465   'x'  Persons       List of persons", "-",
+                     url + "?id=2465&sp_param='x'&Login_User_Token=***&Login_User_cp=12", "-",
+                     "2465   'y'  Persons       List of persons", "-",
+                     "http://127.0.0.1:1/kv?id=2465&sp_param='y'&Login_User_Token=***&Login_User_cp=12"}));
 }

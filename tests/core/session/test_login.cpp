@@ -1,40 +1,41 @@
 #include "core/base/clientconfig.h"
+#include "core/base/proglog.h"
+#include "core/base/programstate.h"
 #include "core/data/dataset.h"
 #include "core/net/gateway.h"
 #include "core/net/httpclient.h"
+#include "core/net/wirecoding.h"
 #include "core/session/login.h"
-#include "core/shell/loginform.h"
-#include "core/base/programstate.h"
 #include "core/session/remotesessions.h"
 #include "core/session/session.h"
+#include "core/shell/loginform.h"
 #include "core/shell/startup.h"
-#include "core/net/wirecoding.h"
 #include "tests/support/fixtureserver.h"
 #include "tests/support/memorycredentialstore.h"
 #include "tests/support/recordinginteraction.h"
 
+#include "tests/support/testfiles.h"
+#include <QApplication>
 #include <QDialog>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
-#include <QLabel>
 #include <QTableView>
-#include <QApplication>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
-#include "tests/support/testfiles.h"
 
 #include <gtest/gtest.h>
 
 using namespace kv;
-using kv::test::writeFile;
 using kv::test::FixtureServer;
 using kv::test::NameValue;
 using kv::test::Reply;
+using kv::test::writeFile;
 
 namespace {
 
@@ -96,7 +97,8 @@ TEST_F(Startup, LoginPostsTrimmedNameAndPasswordCodedByteForByteAndReadsTheAnswe
     ASSERT_TRUE(loadClientConfig(folder).ok());
     EXPECT_EQ(performLogin("  demo ", "\tsecret  "), 12);
     const auto request = server.requests().constLast();
-    EXPECT_EQ(request.fields, (QList<NameValue>{{"id", "1112"}, {"username", "demo"}, {"password", "secret"}}));
+    EXPECT_EQ(request.fields,
+              (QList<NameValue>{{"id", "1112"}, {"username", "demo"}, {"password", "secret"}}));
     const QString coded = Code_Wire_Text("id=1112\nusername=demo\npassword=secret", 2);
     EXPECT_EQ(request.body, HttpClient::formBody({coded}));
     const LoginSession& s = Login_Session();
@@ -109,15 +111,114 @@ TEST_F(Startup, LoginPostsTrimmedNameAndPasswordCodedByteForByteAndReadsTheAnswe
     EXPECT_FALSE(s.loginRequestText.contains("secret"));
 }
 
-TEST_F(Startup, AnUnreadableLoginAnswerIsARefusalWithoutMessage) {
+namespace {
+
+QString logText(const QString& folder) {
+    QString text;
+    QDirIterator logs(folder + "Temp", {"P_Log_*"}, QDir::Files);
+    while (logs.hasNext()) {
+        QFile f(logs.next());
+        if (f.open(QIODevice::ReadOnly))
+            text += QString::fromUtf8(f.readAll());
+    }
+    return text;
+}
+
+} // namespace
+
+TEST_F(Startup, AShortPasswordLeavesTheLogReadableAndNeverReachesIt) {
+    ASSERT_TRUE(loadClientConfig(folder).ok());
+    programState().logOn = true;
+    DataSet catalogue;
+    catalogue.addField("c_permission");
+    catalogue.addField("n_permission");
+    catalogue.open();
+    catalogue.appendRecord({"1112", "id=1112 Login_User_cp=12"});
+    programState().permissionCatalogue = &catalogue;
+    server.setHandler([](const kv::test::Request& r) -> std::optional<Reply> {
+        if (r.id() == "1112" && r.field("password") == "1")
+            return Reply::json(loginAnswer("12", "TOKEN-77", "Dr. Demo", "welcome"));
+        return std::nullopt;
+    });
+    EXPECT_EQ(performLogin("demo", " 1 "), 12);
+    EXPECT_EQ(server.requests().constLast().field("password"), "1");
+    Write_Prog_Log("after login: sp_param='1','12' Login_User_cp=12 token TOKEN-77");
+    programState().permissionCatalogue = nullptr;
+
+    const QString text = logText(folder);
+    EXPECT_TRUE(text.contains("  1112  id=1112 Login_User_cp=12\n")) << text.toStdString();
+    EXPECT_TRUE(text.contains("&username=demo&password=***")) << text.toStdString();
+    EXPECT_FALSE(text.contains("password=1"));
+    EXPECT_TRUE(text.contains("after login: sp_param='1','12' Login_User_cp=12 token ***"))
+        << text.toStdString();
+
+    // A remote login's short password is masked in its own request only.
+    FixtureServer relay;
+    relay.answerRows(1401, {{{"user_login_token", "R-TOKEN-9"}, {"user_login_cp", "44"}}});
+    LoginSession& s = Login_Session();
+    s.actInsuranceTamin = true;
+    s.relayServer = relay.url();
+    s.relayUserName = "relay-user";
+    s.relayPassword = "9";
+    s.branchCodeText = "1";
+    take_token_tamin_remot_server();
+    EXPECT_EQ(relay.requests().constLast().spParam().right(4), ",'9'");
+    Write_Prog_Log("branch '9' of 19");
+    const QString after = logText(folder);
+    EXPECT_FALSE(after.contains("'relay-user','9'"));
+    EXPECT_TRUE(after.contains("'relay-user','***'")) << after.toStdString();
+    EXPECT_TRUE(after.contains("branch '9' of 19"));
+}
+
+TEST_F(Startup, ALoginThatFailedForAReasonShowsTheReasonWithoutTheDefaultAccount) {
+    struct Case {
+        const char* what;
+        int codingMode;
+        Reply reply;
+        const char* reason; // a part of the message
+    };
+    const QList<Case> cases = {
+        {"error answer", 0, Reply::error(), "\"error\""},
+        {"no login columns", 0, Reply::json(R"({"Data":[{"x":"1"}]})"), "could not be read"},
+        {"not JSON", 0, Reply::raw("garbage"), "could not be read"},
+        {"HTTP 500", 0, Reply::status(500), "500"},
+        {"bad Base64", 1, Reply::raw("@@not base64@@"), "Base64"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        writeConfig(c.codingMode);
+        ASSERT_TRUE(loadClientConfig(folder).ok());
+        server.setCodingMode(c.codingMode);
+        server.setHandler([&c](const kv::test::Request& r) -> std::optional<Reply> {
+            return r.id() == "1112" ? std::optional<Reply>(c.reply) : std::nullopt;
+        });
+        ui.clear();
+        programState().terminating = false;
+        autoLoginOptions() = AutoLoginOptions{true, "demo", "secret"};
+        whenLoginFormOpens([](Tlogin_f* form) {
+            typeLogin(form, "demo", "secret");
+            form->reject();
+        });
+        EXPECT_FALSE(Load_Client_Config_And_Login());
+        // Once for the automatic login, once from the form: the reason each time.
+        ASSERT_EQ(ui.messages().size(), 2);
+        for (const QString& shown : ui.messages()) {
+            EXPECT_TRUE(shown.contains(QLatin1String(c.reason))) << shown.toStdString();
+            EXPECT_FALSE(shown.contains("Default ")) << shown.toStdString();
+        }
+        EXPECT_EQ(Login_Session().userCode, 0);
+    }
+    autoLoginOptions() = AutoLoginOptions{};
+
+    // A refusal by the server clears the reason of an earlier failure.
+    server.setCodingMode(0);
+    writeConfig(0);
     ASSERT_TRUE(loadClientConfig(folder).ok());
     server.setHandler({});
-    for (const Reply& reply : {Reply::error(), Reply::json(R"({"Data":[{"x":"1"}]})"), Reply::raw("garbage")}) {
-        server.answer(1112, reply);
-        EXPECT_EQ(performLogin("demo", "secret"), 0);
-        EXPECT_EQ(Login_Session().loginMessage, QString());
-    }
-    EXPECT_TRUE(ui.shown.isEmpty());
+    server.answerJson(1112, loginAnswer("0", "", "", "no"));
+    EXPECT_EQ(performLogin("demo", "bad"), 0);
+    EXPECT_TRUE(Login_Session().loginFailure.isEmpty());
+    EXPECT_TRUE(refusedLoginMessage("no", 1).startsWith("no" + LfCr + LfCr + "Default "));
 }
 
 TEST_F(Startup, RefusedThenAcceptedLoginThroughTheForm) {
@@ -128,7 +229,8 @@ TEST_F(Startup, RefusedThenAcceptedLoginThroughTheForm) {
     });
     EXPECT_TRUE(Load_Client_Config_And_Login());
     const QString refused = QStringLiteral("نام کاربری یا رمز اشتباه است") + LfCr + LfCr + "Default " + LfCr +
-                            "Username" + LfCr + "Password" + LfCr + LfCr + LfCr + "admin" + LfCr + "admin" + LfCr;
+                            "Username" + LfCr + "Password" + LfCr + LfCr + LfCr + "admin" + LfCr + "admin" +
+                            LfCr;
     EXPECT_EQ(ui.messages(), QStringList{refused});
     EXPECT_EQ(Login_Session().userCode, 12);
     EXPECT_EQ(clientConfig().restartCode, "-1111");
@@ -137,7 +239,7 @@ TEST_F(Startup, RefusedThenAcceptedLoginThroughTheForm) {
     EXPECT_TRUE(QFile::exists(folder + "Temp/login_f/login_f_option.ini"));
 }
 
-TEST_F(Startup, AFailedConnectionShowsTheChecklistThenTheRefusal) {
+TEST_F(Startup, AFailedConnectionShowsTheChecklistAndWhatFailedButNoRefusal) {
     writeFile(folder + "Config/Client_Config.ini",
               "[config]\nCoding_Mode=0\nPort_01=http://127.0.0.1:1/kv\nact_ticketing_befor_login=0\n");
     whenLoginFormOpens([](Tlogin_f* form) {
@@ -145,10 +247,26 @@ TEST_F(Startup, AFailedConnectionShowsTheChecklistThenTheRefusal) {
         form->reject();
     });
     EXPECT_FALSE(Load_Client_Config_And_Login());
-    ASSERT_EQ(ui.messages().size(), 2);
-    EXPECT_TRUE(ui.messages()[0].startsWith(QStringLiteral("  عدم دسترسی به سرور شبکه و یا سرور اینترنتی") + LfCr + LfCr));
-    EXPECT_TRUE(ui.messages()[1].startsWith(LfCr + LfCr + "Default "));
+    ASSERT_EQ(ui.messages().size(), 1);
+    EXPECT_TRUE(ui.messages()[0].startsWith(QStringLiteral("  عدم دسترسی به سرور شبکه و یا سرور اینترنتی") +
+                                            LfCr + LfCr));
+    EXPECT_TRUE(ui.messages()[0].contains("127.0.0.1:1")) << ui.messages()[0].toStdString();
+    EXPECT_FALSE(ui.messages()[0].contains("Default "));
     EXPECT_EQ(ui.of("terminate").size(), 1);
+}
+
+TEST_F(Startup, AFailedSecureConnectionSaysSoInsteadOfTheNetworkChecklist) {
+    // TLS spoken to a plain HTTP server: the handshake fails.
+    QString address = server.url();
+    address.replace("http://", "https://");
+    writeFile(folder + "Config/Client_Config.ini",
+              "[config]\nCoding_Mode=0\nPort_01=" + address.toUtf8() + "\nact_ticketing_befor_login=0\n");
+    ASSERT_TRUE(loadClientConfig(folder).ok());
+    EXPECT_EQ(performLogin("demo", "secret"), 0);
+    const QString shown = refusedLoginMessage(Login_Session().loginMessage, 3);
+    EXPECT_TRUE(shown.contains("TLS")) << shown.toStdString();
+    EXPECT_FALSE(shown.contains(QStringLiteral("عدم دسترسی به سرور شبکه")));
+    EXPECT_FALSE(shown.contains("Default "));
 }
 
 TEST_F(Startup, MissingOrUnreadableConfigurationEndsTheProgram) {
@@ -158,7 +276,8 @@ TEST_F(Startup, MissingOrUnreadableConfigurationEndsTheProgram) {
     EXPECT_EQ(ui.of("terminate").size(), 1);
 
     ui.clear();
-    writeFile(folder + "Config/Client_Config.ini", "[config]\nCoding_Mode=two\nact_ticketing_befor_login=0\n");
+    writeFile(folder + "Config/Client_Config.ini",
+              "[config]\nCoding_Mode=two\nact_ticketing_befor_login=0\n");
     EXPECT_FALSE(Load_Client_Config_And_Login());
     ASSERT_EQ(ui.messages().size(), 1);
     EXPECT_TRUE(ui.messages()[0].contains("Coding_Mode"));
@@ -194,7 +313,8 @@ TEST_F(Startup, AutomaticLoginWithAWrongPasswordShowsTheMessageThenTheForm) {
 }
 
 TEST_F(Startup, AServerFileReplacesTheWholeConfigurationAndRestarts) {
-    writeFile(folder + "Config/server_list/branch-2.ini", "[config]\nCoding_Mode=1\nact_ticketing_befor_login=0\n");
+    writeFile(folder + "Config/server_list/branch-2.ini",
+              "[config]\nCoding_Mode=1\nact_ticketing_befor_login=0\n");
     ui.answers.enqueue(Interaction::Answer::Yes);
     whenLoginFormOpens([](Tlogin_f* form) {
         form->SelectServer();
@@ -204,7 +324,8 @@ TEST_F(Startup, AServerFileReplacesTheWholeConfigurationAndRestarts) {
         QTest::keyClick(list, Qt::Key_Return);
     });
     EXPECT_FALSE(Load_Client_Config_And_Login());
-    EXPECT_EQ(ui.of("ask"), QStringList{"Selected server" + LfCr + LfCr + "branch-2.ini" + LfCr + LfCr + "OK?"});
+    EXPECT_EQ(ui.of("ask"),
+              QStringList{"Selected server" + LfCr + LfCr + "branch-2.ini" + LfCr + LfCr + "OK?"});
     EXPECT_TRUE(ui.messages().contains("Please login again "));
     EXPECT_EQ(ui.of("start").size(), 1);
     ASSERT_TRUE(loadClientConfig(folder).ok());
@@ -253,8 +374,9 @@ TEST_F(Startup, RememberedCredentialsSurviveARestartWithoutThePasswordInAnyFile)
 
 TEST_F(Startup, PlainPasswordsLeftInFilesMoveToTheStore) {
     writeFile(folder + "Temp/username_password.txt", "demo\r\nold-pass\r\n0\r\n");
-    writeFile(folder + "Temp/mf/mf_option.ini",
-              "[Hide_Login_Form_On_Start]\nEnabled=-1\nAuto_Login_Username=demo\nAuto_Login_Password=old-auto\n");
+    writeFile(
+        folder + "Temp/mf/mf_option.ini",
+        "[Hide_Login_Form_On_Start]\nEnabled=-1\nAuto_Login_Username=demo\nAuto_Login_Password=old-auto\n");
     EXPECT_EQ(readRememberedCredentials().password, "old-pass");
     EXPECT_EQ(readAutoLoginOptions().password, "old-auto");
     for (const QString& name : {"Temp/username_password.txt", "Temp/mf/mf_option.ini"}) {
@@ -262,6 +384,40 @@ TEST_F(Startup, PlainPasswordsLeftInFilesMoveToTheStore) {
         ASSERT_TRUE(f.open(QIODevice::ReadOnly));
         EXPECT_FALSE(f.readAll().contains("old-"));
     }
+}
+
+TEST_F(Startup, WithoutAStoreTheAutomaticLoginKeepsItsPasswordOrOpensTheForm) {
+    ASSERT_TRUE(loadClientConfig(folder).ok());
+    store.acceptsWrites = false; // no desktop store
+    writeFile(
+        folder + "Temp/mf/mf_option.ini",
+        "[Hide_Login_Form_On_Start]\nEnabled=-1\nAuto_Login_Username=demo\nAuto_Login_Password=secret\n");
+    // The store refused it: it stays in the file and the next start still logs in.
+    for (int start = 0; start < 2; ++start) {
+        SCOPED_TRACE(start);
+        autoLoginOptions() = readAutoLoginOptions();
+        EXPECT_EQ(autoLoginOptions().password, "secret");
+        server.clearRequests();
+        EXPECT_TRUE(Load_Client_Config_And_Login());
+        ASSERT_EQ(server.requests().size(), 1);
+        EXPECT_EQ(server.requests()[0].field("password"), "secret");
+    }
+    writeFile(folder + "Temp/username_password.txt", "demo\r\nold-pass\r\n0\r\n");
+    EXPECT_EQ(readRememberedCredentials().password, "old-pass");
+    EXPECT_EQ(readRememberedCredentials().password, "old-pass");
+
+    // No password to be read at all: the form opens and nothing is posted with an empty password.
+    writeAutoLoginOptions(AutoLoginOptions{true, "demo", "secret"}); // the store refuses it again
+    autoLoginOptions() = readAutoLoginOptions();
+    EXPECT_TRUE(autoLoginOptions().enabled);
+    EXPECT_TRUE(autoLoginOptions().password.isEmpty());
+    server.clearRequests();
+    whenLoginFormOpens([](Tlogin_f* form) { typeLogin(form, "demo", "secret"); });
+    EXPECT_TRUE(Load_Client_Config_And_Login());
+    ASSERT_EQ(server.requests().size(), 1);
+    EXPECT_EQ(server.requests()[0].field("password"), "secret");
+    EXPECT_TRUE(ui.messages().isEmpty());
+    autoLoginOptions() = AutoLoginOptions{};
 }
 
 TEST(Session, ParameterLayouts) {
@@ -494,8 +650,9 @@ TEST_F(Startup, TicketButtonLogsInToTheTicketServerBeforeTheUserLogsIn) {
                                {"user_login_cp", "9"},
                                {"user_login_np", "support"},
                                {"user_login_message", ""}}});
-    writeConfig(0, "ticketing_remot_server_ip_port=" + tickets.url().toUtf8() +
-                       "\nticketing_remot_server_username=clinic01\nticketing_remot_server_password=secret01\n");
+    writeConfig(0,
+                "ticketing_remot_server_ip_port=" + tickets.url().toUtf8() +
+                    "\nticketing_remot_server_username=clinic01\nticketing_remot_server_password=secret01\n");
     QFile config(folder + "Config/Client_Config.ini");
     ASSERT_TRUE(config.open(QIODevice::ReadOnly));
     QByteArray text = config.readAll();

@@ -1,26 +1,26 @@
 #include "core/base/clientconfig.h"
-#include "core/data/dataset.h"
-#include "core/base/programstate.h"
-#include "core/report/reportengine.h"
-#include "core/ui/reportprint.h"
 #include "core/base/helpers.h"
+#include "core/base/programstate.h"
+#include "core/data/dataset.h"
+#include "core/report/reportengine.h"
 #include "core/report/reportsources.h"
 #include "core/session/session.h"
+#include "core/ui/reportprint.h"
 #include "tests/support/fixtureserver.h"
 #include "tests/support/recordinginteraction.h"
 
+#include "tests/support/testfiles.h"
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
-#include "tests/support/testfiles.h"
 
 #include <gtest/gtest.h>
 #include <memory>
 
 using namespace kv;
-using kv::test::writeFile;
 using kv::test::readFile;
+using kv::test::writeFile;
 
 namespace {
 
@@ -142,6 +142,19 @@ TEST_F(PrintReport, APrintOnlyUserMayNotDesign) {
     writeFile(folder + QStringLiteral("/warehouses_f_1.fr3"), blankTemplate);
     call(2);
     EXPECT_TRUE(output->calls.isEmpty());
+    EXPECT_EQ(ui.messages(), QStringList{QStringLiteral("No Desgin_Print_Permission ")});
+}
+
+TEST_F(PrintReport, TheRightsOfTheFirstCheckHoldForTheRunDespiteAReload) {
+    grant({"1091"});
+    writeFile(folder + QStringLiteral("/warehouses_f_1.fr3"), blankTemplate);
+    call(1);
+    // The users' rights are reloaded mid-session: design granted, print taken away.
+    permissions.emptyDataSet();
+    grant({"1092"});
+    call(3);
+    call(2);
+    EXPECT_EQ(output->calls, (QStringList{QStringLiteral("preview"), QStringLiteral("print with dialog")}));
     EXPECT_EQ(ui.messages(), QStringList{QStringLiteral("No Desgin_Print_Permission ")});
 }
 
