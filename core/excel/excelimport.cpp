@@ -6,6 +6,7 @@
 #include "core/data/dataset.h"
 #include "core/data/tablehelpers.h"
 
+#include <QDataStream>
 #include <QDate>
 #include <QFile>
 #include <QFileInfo>
@@ -20,6 +21,13 @@
 
 #include <freexl.h>
 #include <zip.h>
+
+#include <cerrno>
+#include <csignal>
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace kv {
 
@@ -83,9 +91,7 @@ struct FreexlHandle {
     }
 };
 
-} // namespace
-
-SheetRows readXlsSheet(const QString& path) {
+SheetRows readXlsInThisProcess(const QString& path) {
     FreexlHandle xls;
     const QByteArray name = QFile::encodeName(path);
     int rc = freexl_open(name.constData(), &xls.handle);
@@ -139,6 +145,124 @@ SheetRows readXlsSheet(const QString& path) {
             setCell(rows, int(r), int(c), cell);
         }
     return rows;
+}
+
+// The rows, or the reason they could not be read, as the reading process hands them back.
+QByteArray encodeSheet(const SheetRows& rows, const QString& failure) {
+    QByteArray out;
+    QDataStream stream(&out, QIODevice::WriteOnly);
+    stream << failure << qint32(rows.size());
+    for (const QList<SheetCell>& row : rows) {
+        stream << qint32(row.size());
+        for (const SheetCell& cell : row)
+            stream << qint32(cell.kind) << cell.text << cell.number;
+    }
+    return out;
+}
+
+SheetRows decodeSheet(const QByteArray& bytes) {
+    QDataStream stream(bytes);
+    QString failure;
+    qint32 rowCount = 0;
+    stream >> failure >> rowCount;
+    if (!failure.isEmpty())
+        throw Error(failure);
+    SheetRows rows;
+    for (qint32 r = 0; r < rowCount && stream.status() == QDataStream::Ok; ++r) {
+        qint32 cellCount = 0;
+        stream >> cellCount;
+        QList<SheetCell> row;
+        for (qint32 c = 0; c < cellCount && stream.status() == QDataStream::Ok; ++c) {
+            qint32 kind = 0;
+            SheetCell cell;
+            stream >> kind >> cell.text >> cell.number;
+            cell.kind = SheetCell::Kind(kind);
+            row.append(cell);
+        }
+        rows.append(row);
+    }
+    if (stream.status() != QDataStream::Ok)
+        throw Error(QStringLiteral("the workbook is damaged or of a version that is not read"));
+    return rows;
+}
+
+// Present when the program is built with a sanitizer (the fuzzing build).
+extern "C" void __sanitizer_set_death_callback(void (*callback)()) __attribute__((weak));
+
+bool writeAll(int fd, const QByteArray& bytes) {
+    for (qsizetype done = 0; done < bytes.size();) {
+        const ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        done += n;
+    }
+    return true;
+}
+
+} // namespace
+
+SheetRows readXlsSheet(const QString& path) {
+    // The .xls library reads past its buffers on some damaged workbooks. It runs
+    // in a child process, so that such a file ends the child and not the program.
+    const QString damaged = QStringLiteral("the workbook is damaged or of a version that is not read");
+    int fds[2];
+    if (::pipe2(fds, O_CLOEXEC) != 0)
+        throw Error(QStringLiteral("the workbook cannot be read: no pipe to its reader"));
+    const pid_t child = ::fork();
+    if (child < 0) {
+        ::close(fds[0]);
+        ::close(fds[1]);
+        throw Error(QStringLiteral("the workbook cannot be read: its reader cannot be started"));
+    }
+    if (child == 0) {
+        ::close(fds[0]);
+        // What the library or a sanitizer says while it fails is not the program's to show,
+        // and a fuzzer's death handler must not take the child's end for its own.
+        if (const int null = ::open("/dev/null", O_WRONLY); null >= 0)
+            ::dup2(null, STDERR_FILENO);
+        if (__sanitizer_set_death_callback)
+            __sanitizer_set_death_callback(nullptr);
+        for (const int deadly : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT})
+            ::signal(deadly, SIG_DFL);
+        QByteArray out;
+        try {
+            out = encodeSheet(readXlsInThisProcess(path), QString());
+        } catch (const Error& e) {
+            out = encodeSheet({}, e.message());
+        } catch (...) {
+            out = encodeSheet({}, damaged);
+        }
+        ::_exit(writeAll(fds[1], out) ? 0 : 1);
+    }
+    ::close(fds[1]);
+    QByteArray received;
+    char buffer[65536];
+    for (;;) {
+        // A reader that neither answers nor ends within a minute is taken as stuck on the file.
+        pollfd wait{fds[0], POLLIN, 0};
+        const int ready = ::poll(&wait, 1, 60000);
+        if (ready < 0 && errno == EINTR)
+            continue;
+        if (ready <= 0) {
+            ::kill(child, SIGKILL);
+            break;
+        }
+        const ssize_t n = ::read(fds[0], buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        received.append(buffer, n);
+    }
+    ::close(fds[0]);
+    int status = 0;
+    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        throw Error(damaged);
+    return decodeSheet(received);
 }
 
 // ---------------------------------------------------------------- .xlsx
@@ -341,7 +465,8 @@ constexpr int maxSheetColumns = 16384;
 constexpr int maxSheetRows = 1048576;
 
 [[noreturn]] void outsideTheSheet(const QString& where) {
-    throw Error(QStringLiteral("the cell %1 lies outside the sheet (past column XFD or row 1048576)").arg(where));
+    throw Error(
+        QStringLiteral("the cell %1 lies outside the sheet (past column XFD or row 1048576)").arg(where));
 }
 
 // "B12" → row 11, column 1. Letters A to Z only, then digits only; a

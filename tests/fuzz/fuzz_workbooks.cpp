@@ -5,9 +5,9 @@
 // the cell parser past the archive's checksums). An unreadable workbook is an
 // expected error (kv::Error); a crash or a sanitizer report is a finding.
 //
-// The .xls road runs only with KV_FUZZ_XLS=1: the system's .xls library reads
-// past a buffer on some damaged workbooks (tests/fuzz/findings/1-xls-*), a
-// fault outside this tree that would stop every run at once.
+// The system's .xls library reads past a buffer on some damaged workbooks
+// (tests/fuzz/findings/1-xls-*); the reader runs it in a child process, so
+// such a file must come back as an error here, not as a crash.
 
 #include "core/base/errors.h"
 #include "core/data/dataset.h"
@@ -46,9 +46,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size == 0)
         return 0;
     const int mode = data[0] % 3;
-    static const bool xlsRoad = qEnvironmentVariableIntValue("KV_FUZZ_XLS") == 1;
-    if (mode == 1 && !xlsRoad)
-        return 0;
     const char* bytes = reinterpret_cast<const char*>(data + 1);
     const qsizetype length = qsizetype(size - 1);
     const QString path = scratchFile(mode == 1 ? ".xls" : ".xlsx");

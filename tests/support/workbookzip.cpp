@@ -44,9 +44,9 @@ bool writeWorkbookWithSheet(const QString& path, const QByteArray& sheetXml) {
     if (!archive)
         return false;
     const QList<QPair<const char*, const QByteArray*>> parts = {{"_rels/.rels", &rootRels},
-                                                                 {"xl/workbook.xml", &workbook},
-                                                                 {"xl/_rels/workbook.xml.rels", &workbookRels},
-                                                                 {"xl/worksheets/sheet1.xml", &sheetXml}};
+                                                                {"xl/workbook.xml", &workbook},
+                                                                {"xl/_rels/workbook.xml.rels", &workbookRels},
+                                                                {"xl/worksheets/sheet1.xml", &sheetXml}};
     for (const auto& [name, data] : parts) {
         // libzip reads the buffers when the archive is closed; they outlive it here.
         zip_source_t* source = zip_source_buffer(archive, data->constData(), zip_uint64_t(data->size()), 0);

@@ -155,6 +155,22 @@ TEST(ExcelImport, CellReferencesPastTheFormatsLimitsAreRefusedNamingTheCell) {
     }
 }
 
+TEST(ExcelImport, AnXlsThatBreaksItsReaderIsAnErrorNotACrash) {
+    // A damaged workbook on which the .xls library reads past its buffers (found by fuzzing).
+    QFile finding(QStringLiteral(KV_SOURCE_DIR "/tests/fuzz/findings/1-xls-freexl-iconv-read-overflow"));
+    ASSERT_TRUE(finding.open(QIODevice::ReadOnly));
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("damaged.xls"));
+    QFile xls(path);
+    ASSERT_TRUE(xls.open(QIODevice::WriteOnly));
+    xls.write(finding.readAll().mid(1)); // the first byte picks the fuzzer's road
+    xls.close();
+    test::RecordingInteraction ui;
+    EXPECT_EQ(Import_Excel_To_Json(path, true), QString());
+    ASSERT_EQ(ui.messages().size(), 1);
+    EXPECT_TRUE(ui.messages()[0].startsWith(QStringLiteral("Excel Error: "))) << ui.messages()[0].toStdString();
+}
+
 TEST(ExcelImport, ColumnsAreTypedOnlyWhenEveryValueAgrees) {
     auto number = [](double v) {
         SheetCell c;
