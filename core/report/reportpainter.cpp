@@ -2,6 +2,7 @@
 
 #include "core/base/errors.h"
 
+#include <QGlyphRun>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
@@ -86,7 +87,12 @@ void paintText(QPainter& painter, const PreparedItem& item) {
     painter.save();
     painter.setClipRect(item.rect, Qt::IntersectClip);
     painter.setPen(item.textColor.isValid() ? item.textColor : QColor(0, 0, 0));
-    layout.draw(&painter, QPointF(inner.left(), top));
+    // Drawn as the laid-out glyph runs rather than as text: the print preview
+    // records its pages as pictures, and a picture lays recorded text out
+    // again, losing the reading order of Persian mixed with digits.
+    const QPointF origin(inner.left(), top);
+    for (const QGlyphRun& run : layout.glyphRuns())
+        painter.drawGlyphRun(origin, run);
     painter.restore();
 }
 
@@ -192,7 +198,8 @@ QPageLayout pageLayoutOf(const PreparedPage& page) {
                        QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
 }
 
-void paintPreparedPages(QPainter& painter, QPagedPaintDevice& device, const PreparedReport& report, double dpi) {
+void paintPreparedPages(QPainter& painter, QPagedPaintDevice& device, const PreparedReport& report,
+                        double dpi) {
     const double scale = dpi / 96.0;
     for (qsizetype i = 0; i < report.pages.size(); ++i) {
         if (i > 0) {
