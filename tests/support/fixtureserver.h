@@ -71,6 +71,14 @@ struct Reply {
 QString rowsJson(const QList<Row>& rows);
 // A one-row status answer: exactly the columns s_result, s_message and s_param.
 QString statusJson(const QString& sResult, const QString& sMessage = {}, const QString& sParam = {});
+
+// The rows of a permission set (operation 1001): one c_permission per code.
+inline QList<Row> permissionRows(const QStringList& codes) {
+    QList<Row> rows;
+    for (const QString& code : codes)
+        rows << Row{{"c_permission", code}};
+    return rows;
+}
 // Escapes one text as the body of a JSON string (without the quotes).
 QString jsonStringBody(const QString& text);
 

@@ -18,17 +18,11 @@
 
 using namespace kv;
 using kv::test::FixtureServer;
+using kv::test::permissionRows;
 using kv::test::Reply;
 using kv::test::Row;
 
 namespace {
-
-QList<Row> permissionRows(const QStringList& codes) {
-    QList<Row> rows;
-    for (const QString& c : codes)
-        rows << Row{{"c_permission", c}};
-    return rows;
-}
 
 // A logged-in session on the fixture server, before the start-up loading.
 class MainStartup : public ::testing::Test {

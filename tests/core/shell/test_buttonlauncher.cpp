@@ -5,6 +5,7 @@
 #include "core/ui/openers.h"
 #include "core/base/programstate.h"
 #include "core/session/session.h"
+#include "tests/support/modalwindows.h"
 #include "tests/support/fixtureserver.h"
 #include "tests/support/recordinginteraction.h"
 
@@ -37,24 +38,10 @@ using kv::test::FixtureServer;
 
 namespace {
 
-// Runs `action`; the first modal window that comes up is named and rejected.
+// The name of the first modal window that `action` brings up (it is then closed).
 QString runClosingModal(const std::function<void()>& action) {
     QString seen;
-    QTimer closer;
-    closer.setInterval(0);
-    QObject::connect(&closer, &QTimer::timeout, [&] {
-        QWidget* modal = QApplication::activeModalWidget();
-        if (!modal || !seen.isEmpty())
-            return;
-        seen = modal->objectName();
-        if (auto* dialog = qobject_cast<QDialog*>(modal))
-            dialog->reject();
-        else
-            modal->close();
-    });
-    closer.start();
-    action();
-    closer.stop();
+    test::runClosingModal(action, [&](QWidget* modal) { seen = modal->objectName(); });
     return seen;
 }
 

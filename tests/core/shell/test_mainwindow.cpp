@@ -26,16 +26,10 @@
 
 using namespace kv;
 using kv::test::FixtureServer;
+using kv::test::permissionRows;
 using kv::test::Row;
 
 namespace {
-
-QList<Row> permissionRows(const QStringList& codes) {
-    QList<Row> rows;
-    for (const QString& c : codes)
-        rows << Row{{"c_permission", c}};
-    return rows;
-}
 
 class MainWindow : public ::testing::Test {
 protected:

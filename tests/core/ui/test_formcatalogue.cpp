@@ -8,6 +8,7 @@
 #include "core/ui/openers.h"
 #include "core/ui/standins.h"
 #include "tests/support/fixtureserver.h"
+#include "tests/support/modalwindows.h"
 #include "tests/support/recordinginteraction.h"
 #include "tests/support/testfiles.h"
 
@@ -44,26 +45,10 @@ SeenWindow look(QWidget* window, bool dialogKind) {
             window->findChild<QLabel*>("L_Not_Available") != nullptr};
 }
 
-// Runs an opener; the first modal window that comes up is looked at and
-// rejected from inside its own event loop.
+// Runs an opener; the first modal window that comes up is looked at and closed.
 std::optional<SeenWindow> runClosingModal(const std::function<void()>& open) {
     std::optional<SeenWindow> seen;
-    QTimer closer;
-    closer.setInterval(0);
-    QObject::connect(&closer, &QTimer::timeout, [&] {
-        QWidget* modal = QApplication::activeModalWidget();
-        if (!modal || seen)
-            return;
-        seen = look(modal, modal->isModal());
-        // done() closes even a dialog that refuses a plain reject until it is confirmed.
-        if (auto* dialog = qobject_cast<QDialog*>(modal))
-            dialog->done(QDialog::Rejected);
-        else
-            modal->close();
-    });
-    closer.start();
-    open();
-    closer.stop();
+    test::runClosingModal(open, [&](QWidget* modal) { seen = look(modal, modal->isModal()); });
     return seen;
 }
 

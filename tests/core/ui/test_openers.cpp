@@ -2,6 +2,8 @@
 
 #include "core/base/programstate.h"
 
+#include "tests/support/modalwindows.h"
+
 #include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -44,27 +46,14 @@ struct SeenModal {
     QWidget* instance = nullptr;
 };
 
-// Runs an opener; the first modal window that comes up is looked at and
-// rejected from inside its own event loop.
+// Runs an opener; the first modal window that comes up is looked at and closed.
 std::optional<SeenModal> runClosingModal(const std::function<void()>& open, const QString& formClass = {}) {
     std::optional<SeenModal> seen;
-    QTimer closer;
-    closer.setInterval(0);
-    QObject::connect(&closer, &QTimer::timeout, [&] {
-        QWidget* modal = QApplication::activeModalWidget();
-        if (!modal || seen)
-            return;
+    test::runClosingModal(open, [&](QWidget* modal) {
         seen = SeenModal{modal->objectName(), modal->windowTitle(), modal->isModal(),
                          !formClass.isEmpty() && isFormOpen(formClass),
                          formClass.isEmpty() ? nullptr : formInstance(formClass)};
-        if (auto* dialog = qobject_cast<QDialog*>(modal))
-            dialog->reject();
-        else
-            modal->close();
     });
-    closer.start();
-    open();
-    closer.stop();
     return seen;
 }
 
