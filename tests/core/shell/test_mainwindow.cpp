@@ -1,25 +1,30 @@
 #include "core/base/clientconfig.h"
+#include "core/base/programstate.h"
 #include "core/data/dataset.h"
+#include "core/report/reportsources.h"
 #include "core/session/login.h"
-#include "core/shell/mainmenu.h"
 #include "core/session/maintables.h"
+#include "core/session/permissions.h"
+#include "core/session/session.h"
+#include "core/session/sessionrecords.h"
+#include "core/shell/loginform.h"
+#include "core/shell/mainmenu.h"
 #include "core/shell/mainwindow.h"
 #include "core/ui/openers.h"
-#include "core/session/permissions.h"
-#include "core/base/programstate.h"
-#include "core/report/reportsources.h"
-#include "core/session/sessionrecords.h"
-#include "core/session/session.h"
 #include "tests/support/fixtureserver.h"
 #include "tests/support/memorycredentialstore.h"
 #include "tests/support/recordinginteraction.h"
+#include "tests/support/testfiles.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMenuBar>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -27,6 +32,7 @@
 using namespace kv;
 using kv::test::FixtureServer;
 using kv::test::Row;
+using kv::test::writeFile;
 
 namespace {
 
@@ -92,9 +98,9 @@ TEST_F(MainWindow, StartUpLoadsTheSessionTablesInOrderWithTheirParameters) {
     mf.FormShow();
     const QString key = "'mid','','','12'";
     using P = QPair<QString, QString>;
-    QList<P> expected = {P{"1001", "12"}, P{"1512", "'1','12'"}, P{"1514", "'12'"}, P{"1510", key}, P{"1513", "'1','12'"},
-                         P{"1604", ""},   P{"1605", ""},         P{"1606", ""},      P{"1500", ""}, P{"1791", "'12'"},
-                         P{"1553", ""}};
+    QList<P> expected = {P{"1001", "12"},       P{"1512", "'1','12'"}, P{"1514", "'12'"}, P{"1510", key},
+                         P{"1513", "'1','12'"}, P{"1604", ""},         P{"1605", ""},     P{"1606", ""},
+                         P{"1500", ""},         P{"1791", "'12'"},     P{"1553", ""}};
     for (const char* id : {"1502", "1503", "1504", "1505", "1506", "1507", "1508"})
         expected << P{id, key};
     expected << P{"1601", ""} << P{"1602", ""} << P{"1603", ""} << P{"1520", "'1'"} << P{"1521", "'1'"}
@@ -182,11 +188,11 @@ TEST_F(MainWindow, MenuVisibilityFollowsExactCodes) {
         bool visible;
     };
     const QList<Case> cases = {
-        {"_1002_Profile_MN", {"10021"}, false, false},     // holding 10021 does not grant 1002
+        {"_1002_Profile_MN", {"10021"}, false, false}, // holding 10021 does not grant 1002
         {"_1002_Profile_MN", {"1002"}, false, true},
-        {"_1002_Main_PM_Profile", {"1002"}, false, true},  // the twin follows the same code
+        {"_1002_Main_PM_Profile", {"1002"}, false, true}, // the twin follows the same code
         {"MN_1043_do_operation", {"1002"}, false, false},
-        {"MN_1043_do_operation", {}, false, true},         // empty set: design visibility
+        {"MN_1043_do_operation", {}, false, true}, // empty set: design visibility
         {"MN_Timeing", {}, false, false},
         {"MN_1045_Application_settings", {"1002"}, true, true},
         {"MN_1045_Application_settings", {"1002"}, false, false},
@@ -221,6 +227,22 @@ TEST_F(MainWindow, WithoutCode1050TheMainMenuGoesAndThePopupStays) {
     QAction* users = mf.popupMenu()->findChild<QAction*>("Main_PM_Users");
     ASSERT_NE(users, nullptr);
     EXPECT_TRUE(users->isVisible());
+}
+
+TEST_F(MainWindow, MistypedLauncherAndDashboardFilesDoNotStopTheStartUp) {
+    writeFile(folder + "Temp/button_f/button_f_option.ini", "[Form]\nTop=x\n[BitBtn_1]\nTag=abc\n");
+    writeFile(folder + "Temp/dashboard_f/dashboard_f_option.ini", "[Form]\nTop=1\nLeft=1.5\n");
+    server.answerRows(1001, permissionRows({"1022", "1036"}));
+    MainOptions& o = mainTables().options;
+    o.showButtonFormOnStart = o.showDashboardOnStart = true;
+    Tmf mf;
+    mf.FormShow();
+    EXPECT_TRUE(isFormOpen("Tbutton_f"));
+    EXPECT_TRUE(isFormOpen("Tdashboard_f"));
+    EXPECT_EQ(mf.findChild<QMenuBar*>("Main_Menu"), nullptr); // 1050 is not held
+    EXPECT_EQ(Login_Session().sessionPrefix, "'TOK','12','','','PC-7','Machine#IP','mid'");
+    EXPECT_TRUE(ui.shown.isEmpty());
+    mf.mdiArea()->closeAllSubWindows();
 }
 
 TEST_F(MainWindow, EmptyPermissionSetKeepsDesignVisibilityAndOpensNothing) {
