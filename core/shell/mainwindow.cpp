@@ -368,7 +368,9 @@ void Tmf::Timer_1_MTimer() {
 // ---------------------------------------------------------------- closing
 
 void Tmf::closeEvent(QCloseEvent* event) {
-    if (m_created)
+    // Ending the program (Exit, the exit timer, an alarm) closes the windows on its way
+    // out; only a close of the window itself keeps the option file.
+    if (m_created && !programState().terminating)
         writeOptionFile();
     QMainWindow::closeEvent(event);
     endProgram();

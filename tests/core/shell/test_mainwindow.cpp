@@ -284,22 +284,49 @@ TEST_F(MainWindow, GuardedCommandsAndBackup) {
 }
 
 TEST_F(MainWindow, ClosingWritesTheOptionFileAndExitDoesNot) {
+    writeFile(folder + "Config/Client_Config.ini",
+              "[config]\nProgram_Name=Clinic\nCoding_Mode=0\nPort_01=" + server.url().toUtf8() +
+                  "\nact_ticketing_befor_login=false\n");
+    server.answerRows(1112, {{{"user_login_cp", "12"},
+                              {"user_login_token", "TOK"},
+                              {"user_login_np", "Dr. Demo"},
+                              {"user_login_message", ""}}});
+    const QString optionFile = folder + "Temp/mf/mf_option.ini";
+    auto logIn = [](Tmf& mf) {
+        QTimer::singleShot(0, [] {
+            auto* form = qobject_cast<Tlogin_f*>(QApplication::activeModalWidget());
+            ASSERT_NE(form, nullptr);
+            form->findChild<QLineEdit*>("E_UserName")->setText("demo");
+            form->findChild<QLineEdit*>("E_Password")->setText("demo");
+            form->findChild<QPushButton*>("BB_Login")->click();
+        });
+        return mf.FormCreate();
+    };
     {
         Tmf mf;
-        ASSERT_FALSE(QFile::exists(folder + "Temp/mf/mf_option.ini"));
-        autoLoginOptions() = AutoLoginOptions{};
-        // Not logged in through FormCreate: the exit command ends at once without writing.
+        ASSERT_TRUE(logIn(mf));
         mf.runCommand("exit");
         EXPECT_EQ(ui.of("terminate").size(), 1);
+        // Ending the program closes every window on its way out.
+        mf.close();
     }
-    EXPECT_FALSE(QFile::exists(folder + "Temp/mf/mf_option.ini"));
+    EXPECT_FALSE(QFile::exists(optionFile));
+
+    programState().terminating = false;
+    resetMainTables();
+    {
+        Tmf mf;
+        ASSERT_TRUE(logIn(mf));
+        mf.close();
+    }
+    EXPECT_TRUE(QFile::exists(optionFile));
 }
 
 TEST(ExitSchedule, TimesReachedSinceTheLastTickFireOnce) {
     ExitSchedule schedule({"12:00", "", "bad"}, {"11:58", "12:00"});
     schedule.start("11:50:00");
     EXPECT_TRUE(schedule.tick("").messages.isEmpty()); // an empty server time never matches
-    auto t = schedule.tick("11:59:30");                 // 11:58 passed between the ticks
+    auto t = schedule.tick("11:59:30");                // 11:58 passed between the ticks
     EXPECT_EQ(t.messages.size(), 1);
     EXPECT_FALSE(t.exitProgram);
     t = schedule.tick("12:04:00"); // exit and warning at once: exit message first
