@@ -526,8 +526,7 @@ void Tmf::mainRefresh() {
         return;
     const LoginSession& s = Login_Session();
     Server_Exec_Operation(2402,
-                          spParam({trimmedText(s.machineId), QString::number(s.shiftCode),
-                                   QString::number(s.branchCode), userText()}),
+                          spParam({trimmedText(s.machineId), s.shiftCodeText, s.branchCodeText, userText()}),
                           s.sessionToken, s.userCodeText);
 }
 

@@ -322,6 +322,27 @@ TEST_F(MainWindow, ClosingWritesTheOptionFileAndExitDoesNot) {
     EXPECT_TRUE(QFile::exists(optionFile));
 }
 
+TEST_F(MainWindow, MainRefreshSendsTheSessionsShiftAndBranchTexts) {
+    server.answerRows(1001, permissionRows({"1050", "1098"}));
+    server.answerStatus(2402, "1");
+    Tmf mf;
+    mf.FormShow();
+    const struct {
+        const char* shift;
+        const char* branch;
+        const char* sent;
+    } cases[] = {{"", "", "'mid','','','12'"}, {"3", "1", "'mid','3','1','12'"}};
+    for (const auto& c : cases) {
+        LoginSession& s = Login_Session();
+        s.shiftCodeText = c.shift;
+        s.branchCodeText = c.branch;
+        ui.answers.enqueue(Interaction::Answer::Yes);
+        mf.runCommand("main_refresh");
+        ASSERT_EQ(server.requests().constLast().id(), "2402");
+        EXPECT_EQ(server.requests().constLast().spParam(), c.sent);
+    }
+}
+
 TEST(ExitSchedule, TimesReachedSinceTheLastTickFireOnce) {
     ExitSchedule schedule({"12:00", "", "bad"}, {"11:58", "12:00"});
     schedule.start("11:50:00");
