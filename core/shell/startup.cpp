@@ -2,11 +2,11 @@
 
 #include "core/base/clientconfig.h"
 #include "core/base/interaction.h"
-#include "core/session/login.h"
 #include "core/base/programstate.h"
-#include "core/shell/loginform.h"
-#include "core/session/session.h"
 #include "core/net/wirecoding.h"
+#include "core/session/login.h"
+#include "core/session/session.h"
+#include "core/shell/loginform.h"
 
 #include <QApplication>
 
@@ -39,7 +39,7 @@ bool Load_Client_Config_And_Login() {
         Tlogin_f form(QApplication::activeWindow());
         form.exec();
     }
-    if (session.userCode <= 0) {
+    if (session.userCode <= 0 || programState().terminating) {
         endProgram();
         return false;
     }
