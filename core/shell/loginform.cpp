@@ -193,7 +193,8 @@ void Tlogin_f::readOptionFile() {
     if (!QFileInfo::exists(optionFilePath()))
         return;
     const IniFile ini(optionFilePath());
-    setGeometry(readFormBounds(ini, currentBounds(this)).rect());
+    // The same bounds it saves: the outer corner with the window frame, the size without.
+    placeWindow(this, readFormBounds(ini, currentBounds(this)));
 }
 
 Tlogin_f::~Tlogin_f() = default;
