@@ -139,6 +139,11 @@ Tdashboard_f::Tdashboard_f(QMdiArea* area) {
 
 Tdashboard_f::~Tdashboard_f() = default;
 
+QSize Tdashboard_f::sizeHint() const {
+    // The child-window frame takes its size from the hint, not from resize().
+    return QSize(800, 450);
+}
+
 void Tdashboard_f::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     if (m_shownOnce)

@@ -36,6 +36,7 @@ public:
     ~Tdashboard_f() override;
 
     DataSet* CDS_Main() const { return m_main; }
+    QSize sizeHint() const override; // the design's client area
 
     // Popup menu commands.
     void Refresh();

@@ -21,6 +21,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -146,6 +147,21 @@ TEST_F(DashboardTest, OpensThroughItsOpenerLoadsTheUsersSummaryAndShowsItWithout
     EXPECT_EQ(dashboard(), window);
     EXPECT_EQ(area->subWindowList().size(), 1);
     EXPECT_EQ(server.requests().size(), 1);
+}
+
+TEST_F(DashboardTest, OpensAtItsDesignedSizeInsideTheFrame) {
+    Show_dashboard_f();
+    Tdashboard_f* window = dashboard();
+    ASSERT_TRUE(window);
+    EXPECT_EQ(window->size(), QSize(800, 450));
+    EXPECT_TRUE(area->viewport()->rect().contains(frameOf(window)->geometry()));
+    // Every page caption shows whole.
+    const auto* pages = window->findChild<QTabWidget*>(QStringLiteral("PC_Main"));
+    ASSERT_TRUE(pages);
+    int tabs = 0;
+    for (int i = 0; i < pages->count(); ++i)
+        tabs += pages->tabBar()->tabRect(i).width();
+    EXPECT_LE(tabs, pages->width());
 }
 
 TEST_F(DashboardTest, OneRowIsSilverAndRefreshLoadsAgain) {

@@ -150,6 +150,15 @@ TEST(FormCatalogue, RowsAreWellFormedAndUnique) {
     }
 }
 
+TEST_F(FormCatalogueTest, AModuleStandInOpensAtItsDesignedSizeInsideTheFrame) {
+    Show_dental_chart_f();
+    QWidget* window = formInstance(QStringLiteral("Tdental_chart_f"));
+    ASSERT_TRUE(window);
+    EXPECT_GE(window->width(), 360);
+    EXPECT_GE(window->height(), 140);
+    EXPECT_TRUE(m_area->viewport()->rect().contains(window->parentWidget()->geometry()));
+}
+
 TEST_F(FormCatalogueTest, EveryRowOpensAsItsWindowOrAsAStandInOfItsKind) {
     for (const OpenerEntry& row : openerTable()) {
         SCOPED_TRACE(row.formClass.toStdString());
@@ -222,6 +231,8 @@ TEST(FormCatalogue, StandInOfAModuleWindowFreesItselfAndADialogIsModal) {
         else
             EXPECT_TRUE(window->testAttribute(Qt::WA_DeleteOnClose));
         EXPECT_TRUE(window->findChild<QLabel*>("L_Not_Available")->text().contains("not available yet"));
+        EXPECT_TRUE(
+            window->findChild<QLabel*>("L_Not_Available")->text().contains(QStringLiteral("آماده نیست")));
         delete window.data();
     }
 }
