@@ -55,11 +55,17 @@ void log(const QString& text) {
     Write_Prog_Log(text);
 }
 
+// The configured program name; before the configuration is read, the application's.
+QString programTitle() {
+    const QString name = clientConfig().programName.trimmed();
+    return name.isEmpty() ? QCoreApplication::applicationName() : name;
+}
+
 } // namespace
 
 Tmf::Tmf(QWidget* parent) : QMainWindow(parent) {
     setObjectName(QStringLiteral("mf"));
-    setWindowTitle(QStringLiteral("MainForm"));
+    setWindowTitle(programTitle());
     resize(1080, 575);
     QFont font(QStringLiteral("Tahoma"));
     font.setPixelSize(13);
@@ -125,6 +131,7 @@ bool Tmf::FormCreate() {
     readOptionFile();
     readInsurerLinks();
     m_created = Load_Client_Config_And_Login();
+    setWindowTitle(programTitle());
     return m_created;
 }
 

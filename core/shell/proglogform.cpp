@@ -24,7 +24,7 @@ QPointer<Tprog_log_f>& openWindow() {
 
 Tprog_log_f::Tprog_log_f(QMdiArea* area) {
     setObjectName(QStringLiteral("prog_log_f"));
-    setWindowTitle(QStringLiteral("p_log_f"));
+    setWindowTitle(QStringLiteral("لوگ برنامه"));
     setAttribute(Qt::WA_DeleteOnClose);
 
     m_memo = new QPlainTextEdit(this);

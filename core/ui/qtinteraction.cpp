@@ -1,5 +1,6 @@
 #include "core/ui/qtinteraction.h"
 
+#include "core/base/clientconfig.h"
 #include "core/base/interaction.h"
 #include "core/ui/confirmdialog.h"
 
@@ -20,8 +21,10 @@ QWidget* dialogParent() {
     return QApplication::activeWindow();
 }
 
+// The configured program name, as the main window shows it.
 QString programCaption() {
-    return QApplication::applicationName();
+    const QString name = clientConfig().programName.trimmed();
+    return name.isEmpty() ? QApplication::applicationName() : name;
 }
 
 class QtInteraction final : public Interaction {

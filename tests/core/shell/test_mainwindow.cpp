@@ -148,6 +148,12 @@ TEST_F(MainWindow, StartUpLoadsTheSessionTablesInOrderWithTheirParameters) {
     EXPECT_EQ(reportDataSets().find("Filter"), &filter);
 }
 
+TEST_F(MainWindow, CarriesTheProgramNameAndIconFromTheStart) {
+    Tmf mf;
+    EXPECT_EQ(mf.windowTitle(), "Clinic");
+    EXPECT_FALSE(mf.windowIcon().isNull());
+}
+
 TEST_F(MainWindow, OptionalLoadsFollowTheirSwitches) {
     QDir().mkpath(folder + "Temp");
     programState().logOn = true;

@@ -43,7 +43,7 @@ TEST_F(ProgLogFormTest, ShowsLinesAsTheyAreWrittenUntilItCloses) {
 
     QPointer<Tprog_log_f> window = new Tprog_log_f;
     EXPECT_TRUE(window->isVisible());
-    EXPECT_EQ(window->windowTitle(), QStringLiteral("p_log_f"));
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("لوگ برنامه"));
     EXPECT_EQ(Tprog_log_f::instance(), window.data());
     const auto* memo = window->findChild<QPlainTextEdit*>(QStringLiteral("Memo_p_log"));
     ASSERT_TRUE(memo);
@@ -131,6 +131,7 @@ TEST_F(ProgLogFormTest, OpensWhollyInsideTheFrameBesideAWideWindow) {
     ASSERT_TRUE(frame);
     EXPECT_EQ(frame->size(), QSize(600, 400));
     EXPECT_TRUE(area.viewport()->rect().contains(frame->geometry())) << frame->x() << "," << frame->y();
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("لوگ برنامه"));
     window->close();
     flushDeletes();
 }

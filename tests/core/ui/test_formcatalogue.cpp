@@ -157,6 +157,7 @@ TEST_F(FormCatalogueTest, AModuleStandInOpensAtItsDesignedSizeInsideTheFrame) {
     EXPECT_GE(window->width(), 360);
     EXPECT_GE(window->height(), 140);
     EXPECT_TRUE(m_area->viewport()->rect().contains(window->parentWidget()->geometry()));
+    EXPECT_FALSE(window->windowIcon().isNull()); // the program's icon
 }
 
 TEST_F(FormCatalogueTest, EveryRowOpensAsItsWindowOrAsAStandInOfItsKind) {

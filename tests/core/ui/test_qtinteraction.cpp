@@ -53,3 +53,15 @@ TEST(QtMessageBoxes, EveryLineBreakShowsAsOne) {
     }
 }
 
+TEST(QtMessageBoxes, CarryTheConfiguredProgramNameAndTheProgramIcon) {
+    clientConfig().programName = QStringLiteral("کلینیک نمونه");
+    const SeenBox message = seeBox([] { interaction().showMessage(QStringLiteral("x")); });
+    EXPECT_EQ(message.caption, QStringLiteral("کلینیک نمونه"));
+    EXPECT_TRUE(message.hasIcon);
+    EXPECT_EQ(seeBox([] { interaction().askYesNo(QStringLiteral("x")); }).caption,
+              QStringLiteral("کلینیک نمونه"));
+    // Before the configuration is read the boxes say the application's name.
+    clientConfig().programName.clear();
+    EXPECT_EQ(seeBox([] { interaction().showMessage(QStringLiteral("x")); }).caption,
+              QApplication::applicationName());
+}
