@@ -36,6 +36,7 @@
 #include <QMenuBar>
 #include <QPainter>
 #include <QProgressBar>
+#include <QRegularExpression>
 #include <QStatusBar>
 #include <QTime>
 #include <QTimer>
@@ -59,6 +60,16 @@ void log(const QString& text) {
 QString programTitle() {
     const QString name = clientConfig().programName.trimmed();
     return name.isEmpty() ? QCoreApplication::applicationName() : name;
+}
+
+// A popup caption of two languages ("Users      کاربران") in two columns: the Persian
+// text where a right-to-left menu starts, the English one in the other column.
+QString twoColumnCaption(const QString& caption) {
+    static const QRegularExpression blanks(QStringLiteral("\\s{2,}"));
+    const QStringList parts = caption.trimmed().split(blanks, Qt::SkipEmptyParts);
+    if (parts.size() != 2)
+        return caption;
+    return parts[1] + QLatin1Char('\t') + parts[0];
 }
 
 } // namespace
@@ -407,7 +418,7 @@ void Tmf::buildMenus() {
             continue;
         if (spec.separatorBefore)
             menu->addSeparator();
-        QAction* action = menu->addAction(spec.caption);
+        QAction* action = menu->addAction(menu == m_popup ? twoColumnCaption(spec.caption) : spec.caption);
         action->setObjectName(spec.name);
         action->setVisible(spec.designVisible);
         if (!spec.shortcut.isEmpty())
@@ -433,8 +444,13 @@ void Tmf::applyMenuPermissions() {
 }
 
 void Tmf::translateMenus() {
-    if (Login_Session().languageCode == 1)
+    if (Login_Session().languageCode == 1) {
+        // The bar, its drop-downs and the popup read from the right, items aligned right.
         menuBar()->setLayoutDirection(Qt::RightToLeft);
+        for (QMenu* menu : menuBar()->findChildren<QMenu*>())
+            menu->setLayoutDirection(Qt::RightToLeft);
+        m_popup->setLayoutDirection(Qt::RightToLeft);
+    }
     const qint16 language = Login_Session().languageCode;
     for (const MenuItemSpec& spec : mainMenuSpecs()) {
         if (!spec.translated)

@@ -154,6 +154,35 @@ TEST_F(MainWindow, CarriesTheProgramNameAndIconFromTheStart) {
     EXPECT_FALSE(mf.windowIcon().isNull());
 }
 
+TEST_F(MainWindow, PersianMenusReadFromTheRightAndThePopupShowsTwoColumns) {
+    Tmf mf;
+    mf.FormShow();
+    QMenuBar* bar = mf.findChild<QMenuBar*>("Main_Menu");
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(bar->layoutDirection(), Qt::RightToLeft);
+    for (const char* name : {"MN_File", "MN_Reception", "_1055_other_operation_MN"}) {
+        SCOPED_TRACE(name);
+        auto* menu = bar->findChild<QMenu*>(name);
+        ASSERT_NE(menu, nullptr);
+        EXPECT_EQ(menu->layoutDirection(), Qt::RightToLeft);
+    }
+    EXPECT_EQ(mf.popupMenu()->layoutDirection(), Qt::RightToLeft);
+    const struct {
+        const char* item;
+        QString text;
+    } cases[] = {
+        {"Main_PM_Users", QStringLiteral("کاربران\tUsers")},
+        {"_1049_Change_Password_PM", QStringLiteral("تغییر رمز\tChange password")},
+        {"_Main_Form_Open_Config_PM", QStringLiteral("تنظیمات فرم اصلی\tMain form config")},
+        {"Exit1", QStringLiteral("خروج\tExit")},
+    };
+    for (const auto& c : cases) {
+        QAction* action = mf.popupMenu()->findChild<QAction*>(c.item);
+        ASSERT_NE(action, nullptr) << c.item;
+        EXPECT_EQ(action->text(), c.text) << c.item;
+    }
+}
+
 TEST_F(MainWindow, OptionalLoadsFollowTheirSwitches) {
     QDir().mkpath(folder + "Temp");
     programState().logOn = true;
