@@ -1,9 +1,9 @@
 #include "app/modules.h"
+#include "core/base/clientconfig.h"
+#include "core/base/programstate.h"
+#include "core/shell/mainwindow.h"
 #include "core/ui/application.h"
 #include "core/ui/openers.h"
-#include "core/base/clientconfig.h"
-#include "core/shell/mainwindow.h"
-#include "core/base/programstate.h"
 #include "core/ui/progresswindows.h"
 
 int main(int argc, char** argv) {
@@ -18,7 +18,7 @@ int main(int argc, char** argv) {
     kv::Tmf mf;
     if (!mf.FormCreate() || kv::programState().terminating)
         return 0;
-    kv::TF_PW pleaseWait; // hidden until a long send shows it
+    kv::F_PW(); // made now, hidden until a long send shows it
     mf.show();
     return app.exec();
 }

@@ -1,13 +1,32 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds the client and the demo application server,
-# starts the server on 127.0.0.1:18080 and opens the client against it.
+# starts the server on 127.0.0.1 and opens the client against it.
+#
+# Usage: tools/run-demo.sh [--port PORT]   (default 18080)
+# The port is written into the demo configuration, bin/Config/Client_Config.ini
+# (Port_01), so the client asks the server it started.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+PORT=18080
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --port) PORT=${2:?--port needs a number}; shift 2 ;;
+    --port=*) PORT=${1#--port=}; shift ;;
+    -h|--help) sed -n '2,7p' "$0"; exit 0 ;;
+    *) echo "run-demo: unknown option $1" >&2; exit 2 ;;
+  esac
+done
+if ! [[ $PORT =~ ^[0-9]+$ ]] || [ "$PORT" -lt 1 ] || [ "$PORT" -gt 65535 ]; then
+  echo "run-demo: --port takes 1 to 65535" >&2
+  exit 2
+fi
 bash tools/install-deps.sh
 BUILD=${BUILD_DIR:-build}
 cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build "$BUILD" -j "$(nproc)" --target Kv_Client kv_demo_server kv_demo_folder
-"$BUILD/bin/kv_demo_server" --port 18080 &
+CONFIG="$BUILD/bin/Config/Client_Config.ini"
+sed -i -E "s#^(Port_01=http://127\.0\.0\.1:)[0-9]+#\1$PORT#" "$CONFIG"
+"$BUILD/bin/kv_demo_server" --port "$PORT" &
 SERVER=$!
 trap 'kill $SERVER 2>/dev/null || true' EXIT
 sleep 0.5

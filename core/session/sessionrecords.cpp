@@ -1,11 +1,11 @@
 #include "core/session/sessionrecords.h"
 
 #include "core/base/clientconfig.h"
-#include "core/data/dataset.h"
-#include "core/session/maintables.h"
 #include "core/base/programstate.h"
-#include "core/session/session.h"
+#include "core/data/dataset.h"
 #include "core/net/wirecoding.h"
+#include "core/session/maintables.h"
+#include "core/session/session.h"
 
 namespace kv {
 
@@ -17,15 +17,16 @@ void declareFilterFields(DataSet& f) {
     text("tdate", 10);
     text("ftime", 20);
     text("ttime", 20);
-    for (const char* n : {"cp", "cp_expert", "cs", "c_pay", "c_bnk", "c_insura", "c_insura_sub", "ins_cp", "edi_cp", "del_cp"})
+    for (const char* n : {"cp", "cp_expert", "cs", "c_pay", "c_bnk", "c_insura", "c_insura_sub", "ins_cp",
+                          "edi_cp", "del_cp"})
         integer(n);
     text("descr", 200);
     text("etime", 5);
     text("stime", 5);
     for (const char* n : {"cr", "cc", "ccs", "c_kind", "cp_technician", "c_shift", "c_branch"})
         integer(n);
-    for (const char* n : {"cp_str", "cp_expert_str", "cs_str", "c_insura_str", "cc_str", "cp_technican_str", "c_shift_str",
-                          "c_branch_str"})
+    for (const char* n : {"cp_str", "cp_expert_str", "cs_str", "c_insura_str", "cc_str", "cp_technican_str",
+                          "c_shift_str", "c_branch_str"})
         text(n, 10000);
     integer("cp_den_lab");
     for (const char* n : {"np_no_lookup", "np_mobil", "np_nid", "np_unid"})
@@ -83,8 +84,8 @@ void Create_CDS_Filter_Lookup_Fields(MainTables& t) {
         {"n_special_insura", 100, t.CDS_Lookup_c_special_insura_31, "c_combo", "n_combo", "c_special_insura"},
     };
     if (t.options.loadAllPerson)
-        f.fieldDef(f.addLookupField(QStringLiteral("np"), QStringLiteral("cp"), &t.CDS_per, QStringLiteral("cp"),
-                                    QStringLiteral("np")))
+        f.fieldDef(f.addLookupField(QStringLiteral("np"), QStringLiteral("cp"), &t.CDS_per,
+                                    QStringLiteral("cp"), QStringLiteral("np")))
             .size = 50;
     for (const Lookup& l : lookups)
         f.fieldDef(f.addLookupField(QLatin1String(l.field), QLatin1String(l.keyField), &l.table,
@@ -164,7 +165,9 @@ QTime parseTime(const QString& text) {
 }
 } // namespace
 
-void ExitSchedule::start(const QString& serverTime) { m_previous = parseTime(serverTime); }
+void ExitSchedule::start(const QString& serverTime) {
+    m_previous = parseTime(serverTime);
+}
 
 bool ExitSchedule::reached(const QString& setting, const QTime& now) const {
     if (setting.trimmed().isEmpty())
@@ -174,7 +177,11 @@ bool ExitSchedule::reached(const QString& setting, const QTime& now) const {
         return false;
     if (m_previous <= now)
         return at > m_previous && at <= now;
-    return at > m_previous || at <= now; // midnight passed between the ticks
+    // A clock set back a little (a time correction) reaches nothing; only a step back
+    // of more than half a day is the next day's time after midnight.
+    if (now.secsTo(m_previous) <= 12 * 60 * 60)
+        return false;
+    return at > m_previous || at <= now;
 }
 
 ExitSchedule::Tick ExitSchedule::tick(const QString& serverTime) {
@@ -199,7 +206,9 @@ ExitSchedule::Tick ExitSchedule::tick(const QString& serverTime) {
     if (exit)
         result.messages << QStringLiteral("   زمان خروج از برنامه    Exit time Program : ") + serverTime;
     if (alarm)
-        result.messages << QStringLiteral("!\n\r   هشدار زمان خروج از برنامه    \n\r  Alarm time  program : ") + serverTime;
+        result.messages << QStringLiteral(
+                               "!\n\r   هشدار زمان خروج از برنامه    \n\r  Alarm time  program : ") +
+                               serverTime;
     result.exitProgram = exit;
     m_previous = now;
     return result;

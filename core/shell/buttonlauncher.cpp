@@ -1,18 +1,18 @@
 #include "core/shell/buttonlauncher.h"
 
-#include "core/ui/application.h"
 #include "core/base/clientconfig.h"
-#include "core/shell/dashboard.h"
 #include "core/base/errors.h"
-#include "core/shell/formbuilder.h"
 #include "core/base/helpers.h"
-#include "core/data/tablehelpers.h"
 #include "core/base/inifile.h"
 #include "core/base/interaction.h"
-#include "core/ui/openers.h"
-#include "core/session/permissions.h"
 #include "core/base/programstate.h"
+#include "core/data/tablehelpers.h"
+#include "core/session/permissions.h"
 #include "core/session/session.h"
+#include "core/shell/dashboard.h"
+#include "core/shell/formbuilder.h"
+#include "core/ui/application.h"
+#include "core/ui/openers.h"
 
 #include <QCloseEvent>
 #include <QContextMenuEvent>
@@ -96,7 +96,8 @@ const QList<LauncherButton>& launcherButtons() {
             if (d.opener) {
                 const OpenerEntry* row = findOpener(QLatin1String(d.opener));
                 if (!row)
-                    throw Error(QStringLiteral("The launcher names %1, which the catalogue lacks").arg(d.opener));
+                    throw Error(
+                        QStringLiteral("The launcher names %1, which the catalogue lacks").arg(d.opener));
                 button.formCode = row->code;
                 button.shownFor = d.alwaysShown ? 0 : row->code;
                 button.open = row->open;
@@ -149,19 +150,23 @@ QString separatorLine() {
     return QString(51, QLatin1Char('-'));
 }
 
-LauncherOptions readLauncherOptions(const IniFile& ini) {
+LauncherOptions readLauncherOptions(const IniFile& ini, const FormBounds& design) {
     LauncherOptions options;
+    options.bounds = design;
     if (!QFileInfo::exists(ini.fileName()))
         return options;
     options.fileExists = true;
-    options.bounds = readFormBounds(ini);
-    options.changeFormSize = optionBoolean(ini, sizeSection, QStringLiteral("Enabled"));
-    options.stripVisible = optionBoolean(ini, stripSection, QStringLiteral("Visible"));
+    // Sites edit the file by hand: a key that cannot be used keeps its design value.
+    const LauncherOptions::Button designButton;
+    options.bounds = readFormBounds(ini, design);
+    options.changeFormSize =
+        optionBoolean(ini, sizeSection, QStringLiteral("Enabled"), options.changeFormSize);
+    options.stripVisible = optionBoolean(ini, stripSection, QStringLiteral("Visible"), options.stripVisible);
     for (int n = 1; n <= LauncherOptions::buttonCount; ++n) {
         LauncherOptions::Button& button = options.buttons[size_t(n - 1)];
         const QString section = buttonSection(n);
-        button.visible = optionBoolean(ini, section, QStringLiteral("Visible"));
-        button.tag = optionInteger(ini, section, QStringLiteral("Tag"));
+        button.visible = optionBoolean(ini, section, QStringLiteral("Visible"), designButton.visible);
+        button.tag = optionInteger(ini, section, QStringLiteral("Tag"), designButton.tag);
         button.caption = optionText(ini, section, QStringLiteral("Caption"));
         button.glyphFileName = optionText(ini, section, QStringLiteral("Glyph_File_Name"));
     }
@@ -201,9 +206,6 @@ Tbutton_f::Tbutton_f(QMdiArea* area) {
     // and the strip starts with its first button in a right-to-left program too.
     setLayoutDirection(Qt::LeftToRight);
 
-    m_option = std::make_unique<IniFile>(launcherOptionFilePath());
-    m_options = readLauncherOptions(*m_option);
-
     m_strip = new QScrollArea(this);
     m_strip->setObjectName(QStringLiteral("ScrollBox_Buttons"));
     m_strip->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -211,28 +213,17 @@ Tbutton_f::Tbutton_f(QMdiArea* area) {
     m_strip->setWidgetResizable(false);
     auto* strip = new QWidget;
     strip->setObjectName(QStringLiteral("ScrollBox_Buttons_Content"));
-    const QString glyphFolder = launcherFolder() + QLatin1Char('/');
     for (int n = 1; n <= LauncherOptions::buttonCount; ++n) {
-        const LauncherOptions::Button& options = m_options.buttons[size_t(n - 1)];
-        auto* button = new QPushButton(options.caption, strip);
+        auto* button = new QPushButton(strip);
         button->setObjectName(QStringLiteral("BitBtn_%1").arg(n));
         button->setGeometry(2 + 149 * (n - 1), 2, 150, 40);
         button->setToolTip(configurableButtonHint(n));
-        button->setProperty("Tag", options.tag);
-        button->setVisible(options.visible);
-        const QString glyph = glyphFolder + options.glyphFileName;
-        if (!options.glyphFileName.isEmpty() && QFileInfo(glyph).isFile()) {
-            const QPixmap picture(glyph);
-            button->setIcon(picture);
-            button->setIconSize(picture.size());
-        }
-        const int tag = options.tag;
-        connect(button, &QPushButton::clicked, this, [tag] { Open_Form_By_Permission_Code(tag); });
+        connect(button, &QPushButton::clicked, this,
+                [button] { Open_Form_By_Permission_Code(button->property("Tag").toInt()); });
         m_configurable[size_t(n - 1)] = button;
     }
     strip->resize(2 + 149 * (LauncherOptions::buttonCount - 1) + 150 + 2, 44);
     m_strip->setWidget(strip);
-    m_strip->setVisible(m_options.stripVisible);
 
     for (const LauncherButton& fixed : launcherButtons()) {
         auto* button = new QPushButton(fixed.caption, this);
@@ -263,9 +254,31 @@ Tbutton_f::Tbutton_f(QMdiArea* area) {
         setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
         move(0, 0);
     }
+
+    m_option = std::make_unique<IniFile>(launcherOptionFilePath());
+    m_options = readLauncherOptions(*m_option, normalBounds(this));
+    applyOptions();
     if (m_options.fileExists)
         placeWindow(this, m_options.bounds);
     applyBorder();
+}
+
+void Tbutton_f::applyOptions() {
+    const QString glyphFolder = launcherFolder() + QLatin1Char('/');
+    for (int n = 1; n <= LauncherOptions::buttonCount; ++n) {
+        const LauncherOptions::Button& options = m_options.buttons[size_t(n - 1)];
+        QPushButton* button = m_configurable[size_t(n - 1)];
+        button->setText(options.caption);
+        button->setProperty("Tag", options.tag);
+        button->setVisible(options.visible);
+        const QString glyph = glyphFolder + options.glyphFileName;
+        if (!options.glyphFileName.isEmpty() && QFileInfo(glyph).isFile()) {
+            const QPixmap picture(glyph);
+            button->setIcon(picture);
+            button->setIconSize(picture.size());
+        }
+    }
+    m_strip->setVisible(m_options.stripVisible);
 }
 
 Tbutton_f::~Tbutton_f() = default;

@@ -63,9 +63,10 @@ struct LauncherOptions {
 // <program folder>Temp/button_f/button_f_option.ini
 QString launcherOptionFilePath();
 QString launcherFolder(); // <program folder>Temp/button_f
-// The design values when the file does not exist; otherwise every key read
-// (a missing key or a value that does not convert raises ConversionError).
-LauncherOptions readLauncherOptions(const IniFile& ini);
+// The design values (`design` the window's design bounds) when the file does not exist;
+// otherwise every key read, a missing key or a value that does not convert taking its
+// design value (and logged).
+LauncherOptions readLauncherOptions(const IniFile& ini, const FormBounds& design = {});
 // The whole file, sections and keys in the order of the window's table.
 void writeLauncherOptions(IniFile& ini, const LauncherOptions& options, const FormBounds& bounds);
 // "B1" … "B15"
@@ -78,9 +79,9 @@ QString separatorLine();
 class Tbutton_f : public QWidget {
     Q_OBJECT
 public:
-    // Reads the option file when it exists; a missing key or a value that does not
-    // convert raises ConversionError and no window is made. With an area the window
-    // places itself in a child-window frame of it (shown by the caller).
+    // Reads the option file when it exists (a key that cannot be used keeps its design
+    // value). With an area the window places itself in a child-window frame of it
+    // (shown by the caller).
     explicit Tbutton_f(QMdiArea* area = nullptr);
     ~Tbutton_f() override;
 
@@ -98,6 +99,7 @@ protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
+    void applyOptions();
     void applyBorder();
 
     std::unique_ptr<IniFile> m_option;

@@ -205,7 +205,8 @@ QWidget* makeConfigForm(QWidget* parent) {
     const QString path = Tconfig_f::configFilePath();
     if (!QFileInfo(path).isFile()) {
         interaction().showMessage(QStringLiteral("Not FileExists ") + QStringLiteral("\n\r") + path);
-        interaction().terminateProgram();
+        // The login form may be waiting under the editor: the flag tells it to go.
+        endProgram();
         return nullptr;
     }
     return new Tconfig_f(path, parent);

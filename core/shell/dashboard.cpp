@@ -1,20 +1,20 @@
 #include "core/shell/dashboard.h"
 
-#include "core/ui/application.h"
 #include "core/base/clientconfig.h"
-#include "core/data/dataset.h"
-#include "core/data/datasetmodel.h"
 #include "core/base/errors.h"
-#include "core/ui/formoptions.h"
-#include "core/net/gateway.h"
 #include "core/base/helpers.h"
-#include "core/data/tablehelpers.h"
 #include "core/base/inifile.h"
 #include "core/base/interaction.h"
-#include "core/ui/openers.h"
 #include "core/base/programstate.h"
-#include "core/session/session.h"
+#include "core/data/dataset.h"
+#include "core/data/datasetmodel.h"
+#include "core/data/tablehelpers.h"
+#include "core/net/gateway.h"
 #include "core/net/spparam.h"
+#include "core/session/session.h"
+#include "core/ui/application.h"
+#include "core/ui/formoptions.h"
+#include "core/ui/openers.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -129,17 +129,20 @@ Tdashboard_f::Tdashboard_f(QMdiArea* area) {
     addItem("MN_Exit", QStringLiteral("Exit"), QKeySequence(Qt::Key_Escape), &Tdashboard_f::Exit);
     addItem("MN_ConfigFile", QStringLiteral("Config File"), QKeySequence(), &Tdashboard_f::ConfigFile);
 
-    std::optional<FormBounds> saved;
-    if (QFileInfo::exists(m_option->fileName()))
-        saved = readFormBounds(*m_option);
     resize(800, 450);
     if (area)
         area->addSubWindow(this);
-    if (saved)
-        placeWindow(this, *saved);
+    // Sites edit the file by hand: a key that cannot be used keeps the design value.
+    if (QFileInfo::exists(m_option->fileName()))
+        placeWindow(this, readFormBounds(*m_option, normalBounds(this)));
 }
 
 Tdashboard_f::~Tdashboard_f() = default;
+
+QSize Tdashboard_f::sizeHint() const {
+    // The child-window frame takes its size from the hint, not from resize().
+    return QSize(800, 450);
+}
 
 void Tdashboard_f::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);

@@ -29,13 +29,14 @@ bool isSilverRecord(int recNo);
 class Tdashboard_f : public QWidget {
     Q_OBJECT
 public:
-    // Reads the option file when it exists; a missing key or a value that is not
-    // an integer raises ConversionError and no window is made. With an area the
-    // window places itself in a child-window frame of it (shown by the caller).
+    // Reads the option file when it exists (a key that cannot be used keeps the design
+    // value). With an area the window places itself in a child-window frame of it
+    // (shown by the caller).
     explicit Tdashboard_f(QMdiArea* area = nullptr);
     ~Tdashboard_f() override;
 
     DataSet* CDS_Main() const { return m_main; }
+    QSize sizeHint() const override; // the design's client area
 
     // Popup menu commands.
     void Refresh();

@@ -168,7 +168,12 @@ void Tlogin_f::createPopupMenu() {
 
 void Tlogin_f::connectSignals() {
     connect(m_login, &QPushButton::clicked, this, &Tlogin_f::Login);
-    connect(m_config, &QPushButton::clicked, this, [this] { Show_config_f(this); });
+    connect(m_config, &QPushButton::clicked, this, [this] {
+        Show_config_f(this);
+        // The editor ends the program when the configuration file is missing.
+        if (programState().terminating)
+            reject();
+    });
     connect(m_ticket, &QPushButton::clicked, this, &Tlogin_f::TicketClick);
     connect(m_userListButton, &QPushButton::clicked, this, &Tlogin_f::ShowUserList);
     connect(m_user, &QLineEdit::returnPressed, m_password, qOverload<>(&QWidget::setFocus));
@@ -188,7 +193,8 @@ void Tlogin_f::readOptionFile() {
     if (!QFileInfo::exists(optionFilePath()))
         return;
     const IniFile ini(optionFilePath());
-    setGeometry(readFormBounds(ini, currentBounds(this)).rect());
+    // The same bounds it saves: the outer corner with the window frame, the size without.
+    placeWindow(this, readFormBounds(ini, currentBounds(this)));
 }
 
 Tlogin_f::~Tlogin_f() = default;

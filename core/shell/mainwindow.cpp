@@ -36,6 +36,7 @@
 #include <QMenuBar>
 #include <QPainter>
 #include <QProgressBar>
+#include <QRegularExpression>
 #include <QStatusBar>
 #include <QTime>
 #include <QTimer>
@@ -55,11 +56,27 @@ void log(const QString& text) {
     Write_Prog_Log(text);
 }
 
+// The configured program name; before the configuration is read, the application's.
+QString programTitle() {
+    const QString name = clientConfig().programName.trimmed();
+    return name.isEmpty() ? QCoreApplication::applicationName() : name;
+}
+
+// A popup caption of two languages ("Users      کاربران") in two columns: the Persian
+// text where a right-to-left menu starts, the English one in the other column.
+QString twoColumnCaption(const QString& caption) {
+    static const QRegularExpression blanks(QStringLiteral("\\s{2,}"));
+    const QStringList parts = caption.trimmed().split(blanks, Qt::SkipEmptyParts);
+    if (parts.size() != 2)
+        return caption;
+    return parts[1] + QLatin1Char('\t') + parts[0];
+}
+
 } // namespace
 
 Tmf::Tmf(QWidget* parent) : QMainWindow(parent) {
     setObjectName(QStringLiteral("mf"));
-    setWindowTitle(QStringLiteral("MainForm"));
+    setWindowTitle(programTitle());
     resize(1080, 575);
     QFont font(QStringLiteral("Tahoma"));
     font.setPixelSize(13);
@@ -125,6 +142,7 @@ bool Tmf::FormCreate() {
     readOptionFile();
     readInsurerLinks();
     m_created = Load_Client_Config_And_Login();
+    setWindowTitle(programTitle());
     return m_created;
 }
 
@@ -368,7 +386,9 @@ void Tmf::Timer_1_MTimer() {
 // ---------------------------------------------------------------- closing
 
 void Tmf::closeEvent(QCloseEvent* event) {
-    if (m_created)
+    // Ending the program (Exit, the exit timer, an alarm) closes the windows on its way
+    // out; only a close of the window itself keeps the option file.
+    if (m_created && !programState().terminating)
         writeOptionFile();
     QMainWindow::closeEvent(event);
     endProgram();
@@ -398,7 +418,7 @@ void Tmf::buildMenus() {
             continue;
         if (spec.separatorBefore)
             menu->addSeparator();
-        QAction* action = menu->addAction(spec.caption);
+        QAction* action = menu->addAction(menu == m_popup ? twoColumnCaption(spec.caption) : spec.caption);
         action->setObjectName(spec.name);
         action->setVisible(spec.designVisible);
         if (!spec.shortcut.isEmpty())
@@ -424,8 +444,13 @@ void Tmf::applyMenuPermissions() {
 }
 
 void Tmf::translateMenus() {
-    if (Login_Session().languageCode == 1)
+    if (Login_Session().languageCode == 1) {
+        // The bar, its drop-downs and the popup read from the right, items aligned right.
         menuBar()->setLayoutDirection(Qt::RightToLeft);
+        for (QMenu* menu : menuBar()->findChildren<QMenu*>())
+            menu->setLayoutDirection(Qt::RightToLeft);
+        m_popup->setLayoutDirection(Qt::RightToLeft);
+    }
     const qint16 language = Login_Session().languageCode;
     for (const MenuItemSpec& spec : mainMenuSpecs()) {
         if (!spec.translated)
@@ -524,8 +549,7 @@ void Tmf::mainRefresh() {
         return;
     const LoginSession& s = Login_Session();
     Server_Exec_Operation(2402,
-                          spParam({trimmedText(s.machineId), QString::number(s.shiftCode),
-                                   QString::number(s.branchCode), userText()}),
+                          spParam({trimmedText(s.machineId), s.shiftCodeText, s.branchCodeText, userText()}),
                           s.sessionToken, s.userCodeText);
 }
 

@@ -11,6 +11,8 @@
 #include <QPointer>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace kv {
 
 namespace {
@@ -22,7 +24,7 @@ QPointer<Tprog_log_f>& openWindow() {
 
 Tprog_log_f::Tprog_log_f(QMdiArea* area) {
     setObjectName(QStringLiteral("prog_log_f"));
-    setWindowTitle(QStringLiteral("p_log_f"));
+    setWindowTitle(QStringLiteral("لوگ برنامه"));
     setAttribute(Qt::WA_DeleteOnClose);
 
     m_memo = new QPlainTextEdit(this);
@@ -42,6 +44,12 @@ Tprog_log_f::Tprog_log_f(QMdiArea* area) {
         QMdiSubWindow* frame = area->addSubWindow(this);
         frame->resize(600, 400);
         frame->show();
+        // The frame's free-place search may put it beside a wide window, past the area's
+        // edge: the whole window, title buttons included, stays inside.
+        const QRect inside = area->viewport()->rect();
+        if (!inside.isEmpty() && !inside.contains(frame->geometry()))
+            frame->move(std::clamp(frame->x(), 0, std::max(0, inside.width() - frame->width())),
+                        std::clamp(frame->y(), 0, std::max(0, inside.height() - frame->height())));
     } else {
         resize(600, 400);
         show();

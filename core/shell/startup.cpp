@@ -40,7 +40,7 @@ bool Load_Client_Config_And_Login() {
         Tlogin_f form(QApplication::activeWindow());
         form.exec();
     }
-    if (session.userCode <= 0) {
+    if (session.userCode <= 0 || programState().terminating) {
         endProgram();
         return false;
     }

@@ -4,10 +4,14 @@
 #include "core/base/interaction.h"
 #include "core/ui/qtinteraction.h"
 
+#include <QIcon>
+
 namespace kv {
 
 KvApplication::KvApplication(int& argc, char** argv) : QApplication(argc, argv) {
     useQtInteraction();
+    // Every window that sets no icon of its own shows the program's.
+    setWindowIcon(QIcon(QStringLiteral(":/kv/icons/kv_client.png")));
 }
 
 bool KvApplication::notify(QObject* receiver, QEvent* event) {

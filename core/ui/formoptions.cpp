@@ -3,6 +3,7 @@
 #include "core/base/clientconfig.h"
 #include "core/base/errors.h"
 #include "core/base/inifile.h"
+#include "core/base/proglog.h"
 #include "core/base/text.h"
 
 #include <QDir>
@@ -10,6 +11,7 @@
 #include <QFileInfo>
 #include <QMdiSubWindow>
 #include <QSaveFile>
+#include <QVariant>
 #include <QWidget>
 
 namespace kv {
@@ -52,6 +54,33 @@ bool optionBoolean(const IniFile& ini, const QString& section, const QString& ke
     return value;
 }
 
+namespace {
+
+template <typename T, typename Read>
+T readOrFallback(const IniFile& ini, const QString& section, const QString& key, T fallback, Read read) {
+    try {
+        return read(ini, section, key);
+    } catch (const ConversionError& e) {
+        Write_Prog_Log(QStringLiteral("%1 [%2] %3: %4; %5 is used")
+                           .arg(ini.fileName(), section, key, e.message(), QVariant(fallback).toString()));
+        return fallback;
+    }
+}
+
+} // namespace
+
+int optionInteger(const IniFile& ini, const QString& section, const QString& key, int fallback) {
+    return readOrFallback<int>(
+        ini, section, key, fallback,
+        [](const IniFile& i, const QString& s, const QString& k) { return optionInteger(i, s, k); });
+}
+
+bool optionBoolean(const IniFile& ini, const QString& section, const QString& key, bool fallback) {
+    return readOrFallback<bool>(
+        ini, section, key, fallback,
+        [](const IniFile& i, const QString& s, const QString& k) { return optionBoolean(i, s, k); });
+}
+
 FormBounds readFormBounds(const IniFile& ini) {
     FormBounds b;
     b.top = optionInteger(ini, formSection, QStringLiteral("Top"));
@@ -63,10 +92,10 @@ FormBounds readFormBounds(const IniFile& ini) {
 
 FormBounds readFormBounds(const IniFile& ini, const FormBounds& defaults) {
     FormBounds b;
-    b.top = ini.readInteger(formSection, QStringLiteral("Top"), defaults.top);
-    b.left = ini.readInteger(formSection, QStringLiteral("Left"), defaults.left);
-    b.height = ini.readInteger(formSection, QStringLiteral("Height"), defaults.height);
-    b.width = ini.readInteger(formSection, QStringLiteral("Width"), defaults.width);
+    b.top = optionInteger(ini, formSection, QStringLiteral("Top"), defaults.top);
+    b.left = optionInteger(ini, formSection, QStringLiteral("Left"), defaults.left);
+    b.height = optionInteger(ini, formSection, QStringLiteral("Height"), defaults.height);
+    b.width = optionInteger(ini, formSection, QStringLiteral("Width"), defaults.width);
     return b;
 }
 

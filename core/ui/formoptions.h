@@ -30,10 +30,15 @@ int optionInteger(const IniFile& ini, const QString& section, const QString& key
 // "True"/"False" in any letter case, or a number (0 false, any other true).
 bool optionBoolean(const IniFile& ini, const QString& section, const QString& key);
 
+// The same for a file that sites edit by hand: a key that is missing or does not
+// convert takes `fallback`, and the program log names the file, the key and the value.
+int optionInteger(const IniFile& ini, const QString& section, const QString& key, int fallback);
+bool optionBoolean(const IniFile& ini, const QString& section, const QString& key, bool fallback);
+
 // Section `Form`: Top, Left, Height and Width, read and written in that order.
 FormBounds readFormBounds(const IniFile& ini);
 // The same keys, each one that is missing or does not convert taken from `defaults`
-// instead of raising (the main window and the login form keep their place so).
+// (and logged) instead of raising: a window keeps its design place for it.
 FormBounds readFormBounds(const IniFile& ini, const FormBounds& defaults);
 void writeFormBounds(IniFile& ini, const FormBounds& bounds);
 

@@ -1,7 +1,9 @@
 #include "core/ui/progresswindows.h"
 
+#include <QApplication>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QPointer>
 #include <QProgressBar>
 #include <QScreen>
 #include <QVBoxLayout>
@@ -64,6 +66,16 @@ TF_PW::TF_PW(QWidget* parent)
     layout->addWidget(m_label);
 
     centreOnScreen(this);
+}
+
+TF_PW& F_PW() {
+    static QPointer<TF_PW> window;
+    if (!window) {
+        window = new TF_PW;
+        // A window must go before the application object does.
+        QObject::connect(qApp, &QCoreApplication::aboutToQuit, window, [] { delete window.data(); });
+    }
+    return *window;
 }
 
 } // namespace kv

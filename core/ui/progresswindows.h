@@ -34,4 +34,8 @@ private:
     QLabel* m_label;
 };
 
+// The program's one "Please wait" window: made hidden on the first call (the
+// application object must exist) and kept until the application ends.
+TF_PW& F_PW();
+
 } // namespace kv

@@ -1,5 +1,6 @@
 #include "core/ui/qtinteraction.h"
 
+#include "core/base/clientconfig.h"
 #include "core/base/interaction.h"
 #include "core/ui/confirmdialog.h"
 
@@ -9,28 +10,44 @@
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QUrl>
 
 namespace kv {
 
 namespace {
 
-QWidget* dialogParent() { return QApplication::activeWindow(); }
+QWidget* dialogParent() {
+    return QApplication::activeWindow();
+}
 
-QString programCaption() { return QApplication::applicationName(); }
+// The configured program name, as the main window shows it.
+QString programCaption() {
+    const QString name = clientConfig().programName.trimmed();
+    return name.isEmpty() ? QApplication::applicationName() : name;
+}
 
 class QtInteraction final : public Interaction {
 public:
     void showMessage(const QString& text, Icon icon) override {
         QMessageBox box(dialogParent());
         box.setWindowTitle(programCaption());
-        box.setText(text);
+        box.setText(messageBoxText(text));
         switch (icon) {
-        case Icon::Information: box.setIcon(QMessageBox::Information); break;
-        case Icon::Warning: box.setIcon(QMessageBox::Warning); break;
-        case Icon::Error: box.setIcon(QMessageBox::Critical); break;
-        case Icon::Question: box.setIcon(QMessageBox::Question); break;
-        case Icon::None: break;
+        case Icon::Information:
+            box.setIcon(QMessageBox::Information);
+            break;
+        case Icon::Warning:
+            box.setIcon(QMessageBox::Warning);
+            break;
+        case Icon::Error:
+            box.setIcon(QMessageBox::Critical);
+            break;
+        case Icon::Question:
+            box.setIcon(QMessageBox::Question);
+            break;
+        case Icon::None:
+            break;
         }
         box.exec();
     }
@@ -41,8 +58,8 @@ public:
         auto buttons = QMessageBox::Yes | QMessageBox::No;
         if (withCancel)
             buttons |= QMessageBox::Cancel;
-        const auto r = QMessageBox::question(dialogParent(), caption.isEmpty() ? programCaption() : caption, text,
-                                             buttons, QMessageBox::No);
+        const auto r = QMessageBox::question(dialogParent(), caption.isEmpty() ? programCaption() : caption,
+                                             messageBoxText(text), buttons, QMessageBox::No);
         if (r == QMessageBox::Yes)
             return Answer::Yes;
         if (r == QMessageBox::No)
@@ -57,8 +74,9 @@ public:
 
     bool inputText(const QString& caption, const QString& prompt, QString& value, bool password) override {
         bool ok = false;
-        const QString typed = QInputDialog::getText(dialogParent(), caption, prompt,
-                                                    password ? QLineEdit::Password : QLineEdit::Normal, value, &ok);
+        const QString typed =
+            QInputDialog::getText(dialogParent(), caption, messageBoxText(prompt),
+                                  password ? QLineEdit::Password : QLineEdit::Normal, value, &ok);
         if (ok)
             value = typed;
         return ok;
@@ -67,7 +85,8 @@ public:
     QString chooseOpenFile(const QString& caption, const QString& folder, const QString& filter) override {
         return QFileDialog::getOpenFileName(dialogParent(), caption, folder, filter);
     }
-    QStringList chooseOpenFiles(const QString& caption, const QString& folder, const QString& filter) override {
+    QStringList chooseOpenFiles(const QString& caption, const QString& folder,
+                                const QString& filter) override {
         return QFileDialog::getOpenFileNames(dialogParent(), caption, folder, filter);
     }
     QString chooseSaveFile(const QString& caption, const QString& path, const QString& filter) override {
@@ -82,7 +101,8 @@ public:
         return QDesktopServices::openUrl(url);
     }
 
-    bool startProgram(const QString& program, const QStringList& arguments, const QString& workingFolder) override {
+    bool startProgram(const QString& program, const QStringList& arguments,
+                      const QString& workingFolder) override {
         return QProcess::startDetached(program, arguments, workingFolder);
     }
 
@@ -96,6 +116,15 @@ QtInteraction& qtInteraction() {
 
 } // namespace
 
-void useQtInteraction() { setDefaultInteraction(&qtInteraction()); }
+QString messageBoxText(const QString& text) {
+    // Texts are built with LF CR, CR LF or LF; a box would show LF CR as two breaks.
+    static const QRegularExpression lineBreak(QStringLiteral("\n\r|\r\n|\r"));
+    QString shown = text;
+    return shown.replace(lineBreak, QStringLiteral("\n"));
+}
+
+void useQtInteraction() {
+    setDefaultInteraction(&qtInteraction());
+}
 
 } // namespace kv

@@ -21,10 +21,13 @@ QWidget* createStandIn(const OpenerEntry& row, QWidget* parent) {
     window->setObjectName(row.formClass);
     window->setWindowTitle(row.caption);
     auto* layout = new QVBoxLayout(window);
-    auto* text = new QLabel(QStringLiteral("This window is not available yet."), window);
+    auto* text =
+        new QLabel(QStringLiteral("این پنجره هنوز آماده نیست.\nThis window is not available yet."), window);
     text->setObjectName(QStringLiteral("L_Not_Available"));
     text->setAlignment(Qt::AlignCenter);
     layout->addWidget(text);
+    // A child-window frame sizes itself from the hint: the design size is the least it takes.
+    window->setMinimumSize(360, 140);
     window->resize(360, 140);
     return window;
 }

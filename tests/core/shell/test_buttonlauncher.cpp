@@ -1,14 +1,15 @@
-#include "core/shell/buttonlauncher.h"
 #include "core/base/clientconfig.h"
-#include "core/data/dataset.h"
 #include "core/base/errors.h"
-#include "core/ui/openers.h"
 #include "core/base/programstate.h"
+#include "core/data/dataset.h"
 #include "core/session/session.h"
-#include "tests/support/modalwindows.h"
+#include "core/shell/buttonlauncher.h"
+#include "core/ui/openers.h"
 #include "tests/support/fixtureserver.h"
+#include "tests/support/modalwindows.h"
 #include "tests/support/recordinginteraction.h"
 
+#include "tests/support/testfiles.h"
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
@@ -24,17 +25,16 @@
 #include <QTest>
 #include <QTimer>
 #include <QVBoxLayout>
-#include "tests/support/testfiles.h"
 
 #include <gtest/gtest.h>
 
 #include <set>
 
 using namespace kv;
-using kv::test::writeFile;
-using kv::test::readFile;
-using kv::test::flushDeletes;
 using kv::test::FixtureServer;
+using kv::test::flushDeletes;
+using kv::test::readFile;
+using kv::test::writeFile;
 
 namespace {
 
@@ -406,20 +406,33 @@ TEST_F(LauncherTest, TheBorderFollowsChangeFormSize) {
     }
 }
 
-TEST_F(LauncherTest, AnOptionFileThatDoesNotConvertStopsTheLauncher) {
-    const QByteArray good = optionFile(0, 0, 330, 1160, "-1", "-1");
+TEST_F(LauncherTest, AKeyThatDoesNotConvertKeepsItsDesignValueIsLoggedAndTheLauncherOpens) {
+    const QByteArray good = optionFile(7, 9, 330, 1160, "-1", "-1", {{3, {true, "1003", "P", "", ""}}});
+    QStringList logged;
+    programState().logOn = true;
+    programState().logWindowSink = [&](const QString& line) { logged << line; };
+    hold({"1022"});
     const struct {
         QByteArray from, to;
-        const char* message;
+        const char* log; // nullptr: nothing logged
+        std::function<void(Tbutton_f*)> check;
     } cases[] = {
-        {"Top=0", "Top=1.5", "'1.5' is not a valid integer value"},
+        {"Top=7", "Top=1.5", "[Form] Top: '1.5' is not a valid integer value",
+         [](Tbutton_f* w) { EXPECT_EQ(frameOf(w)->geometry().topLeft(), QPoint(9, 0)); }},
         {"[BitBtn_7]\nVisible=-1\nTag=919191", "[BitBtn_7]\nVisible=-1\nTag=abc",
-         "'abc' is not a valid integer value"},
-        {"[BitBtn_2]\nVisible=-1", "[BitBtn_2]\nVisible=yes", "'yes' is not a valid boolean value"},
-        {"[ScrollBox_Buttons]\nVisible=-1\n", "[ScrollBox_Buttons]\n", "'' is not a valid boolean value"},
-        {"Caption=\nHint=B15\nGlyph_File_Name=\n", "Hint=B15\n", nullptr}, // a missing caption is empty text
+         "[BitBtn_7] Tag: 'abc' is not a valid integer value",
+         [](Tbutton_f* w) { EXPECT_EQ(button(w, "BitBtn_7")->property("Tag").toInt(), 919191); }},
+        {"[BitBtn_2]\nVisible=-1", "[BitBtn_2]\nVisible=yes",
+         "[BitBtn_2] Visible: 'yes' is not a valid boolean value",
+         [](Tbutton_f* w) { EXPECT_TRUE(button(w, "BitBtn_2")->isVisibleTo(w)); }},
+        {"[ScrollBox_Buttons]\nVisible=-1\n", "[ScrollBox_Buttons]\n",
+         "[ScrollBox_Buttons] Visible: '' is not a valid boolean value",
+         [](Tbutton_f* w) { EXPECT_TRUE(w->findChild<QScrollArea*>("ScrollBox_Buttons")->isVisibleTo(w)); }},
+        {"Caption=\nHint=B15\nGlyph_File_Name=\n", "Hint=B15\n", nullptr, // a missing caption is empty text
+         [](Tbutton_f* w) { EXPECT_EQ(button(w, "BitBtn_15")->text(), QString()); }},
         {"[BitBtn_15]\nVisible=-1\nTag=919191\n", "[BitBtn_15]\nVisible=-1\n",
-         "'' is not a valid integer value"},
+         "[BitBtn_15] Tag: '' is not a valid integer value",
+         [](Tbutton_f* w) { EXPECT_EQ(button(w, "BitBtn_15")->property("Tag").toInt(), 919191); }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.to.toStdString());
@@ -427,21 +440,18 @@ TEST_F(LauncherTest, AnOptionFileThatDoesNotConvertStopsTheLauncher) {
         ASSERT_TRUE(file.contains(c.from));
         file.replace(c.from, c.to);
         writeFile(launcherOptionFilePath(), file);
-        if (!c.message) {
-            Tbutton_f* window = open();
-            ASSERT_TRUE(window);
-            exit(window);
-            continue;
-        }
-        try {
-            Show_button_f();
-            ADD_FAILURE() << "no conversion error";
-        } catch (const ConversionError& e) {
-            EXPECT_EQ(e.message(), QString::fromLatin1(c.message));
-        }
-        EXPECT_FALSE(isFormOpen(QStringLiteral("Tbutton_f")));
-        EXPECT_TRUE(area->subWindowList().isEmpty());
-        EXPECT_EQ(readFile(launcherOptionFilePath()), file);
+        logged.clear();
+        Tbutton_f* window = open();
+        ASSERT_TRUE(window);
+        c.check(window);
+        // The keys that convert are read as usual.
+        EXPECT_EQ(button(window, "BitBtn_3")->text(), "P");
+        EXPECT_EQ(button(window, "BitBtn_3")->property("Tag").toInt(), 1003);
+        const QStringList hits = logged.filter(c.log ? c.log : "not a valid");
+        EXPECT_EQ(hits.size(), c.log ? 1 : 0) << logged.join('\n').toStdString();
+        for (const QString& line : hits)
+            EXPECT_TRUE(line.contains(launcherOptionFilePath()));
+        exit(window);
     }
 }
 

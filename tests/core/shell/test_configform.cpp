@@ -1,8 +1,11 @@
 #include "core/base/clientconfig.h"
-#include "core/shell/configform.h"
-#include "core/ui/openers.h"
 #include "core/base/inifile.h"
+#include "core/base/programstate.h"
 #include "core/net/wirecoding.h"
+#include "core/shell/configform.h"
+#include "core/shell/loginform.h"
+#include "core/shell/startup.h"
+#include "core/ui/openers.h"
 #include "tests/support/recordinginteraction.h"
 
 #include <QApplication>
@@ -321,6 +324,25 @@ TEST_F(ConfigFormTest, AMissingFileIsReportedAndEndsTheProgramWithoutOpening) {
     EXPECT_EQ(ui.shown[1].kind, QStringLiteral("terminate"));
     for (QWidget* w : QApplication::topLevelWidgets())
         EXPECT_FALSE(qobject_cast<Tconfig_f*>(w));
+}
+
+TEST_F(ConfigFormTest, AFileMissingWhenTheLoginFormOpensTheEditorEndsTheProgram) {
+    writeConfig("[config]\nProgram_Name=Clinic\nCoding_Mode=0\nPort_01=http://127.0.0.1:1/"
+                "\nact_ticketing_befor_login=false\n");
+    bool stayed = true;
+    QTimer::singleShot(0, [&] {
+        auto* form = qobject_cast<Tlogin_f*>(QApplication::activeModalWidget());
+        ASSERT_TRUE(form);
+        QFile::remove(configPath());
+        form->findChild<QPushButton*>(QStringLiteral("BB_Config"))->click();
+        stayed = form->isVisible();
+        if (stayed)
+            form->reject(); // the test goes on either way
+    });
+    EXPECT_FALSE(Load_Client_Config_And_Login());
+    EXPECT_FALSE(stayed);
+    EXPECT_TRUE(programState().terminating);
+    EXPECT_EQ(ui.messages(), QStringList{QStringLiteral("Not FileExists \n\r") + configPath()});
 }
 
 TEST_F(ConfigFormTest, TheOpenerShowsTheProgramFoldersFileModally) {

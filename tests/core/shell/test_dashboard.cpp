@@ -1,17 +1,18 @@
-#include "core/shell/buttonlauncher.h"
 #include "core/base/clientconfig.h"
-#include "core/shell/dashboard.h"
-#include "core/data/dataset.h"
-#include "core/ui/datashow.h"
 #include "core/base/errors.h"
-#include "core/ui/formoptions.h"
 #include "core/base/inifile.h"
-#include "core/ui/openers.h"
 #include "core/base/programstate.h"
+#include "core/data/dataset.h"
 #include "core/session/session.h"
+#include "core/shell/buttonlauncher.h"
+#include "core/shell/dashboard.h"
+#include "core/ui/datashow.h"
+#include "core/ui/formoptions.h"
+#include "core/ui/openers.h"
 #include "tests/support/fixtureserver.h"
 #include "tests/support/recordinginteraction.h"
 
+#include "tests/support/testfiles.h"
 #include <QAction>
 #include <QApplication>
 #include <QDir>
@@ -20,23 +21,23 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QVBoxLayout>
-#include "tests/support/testfiles.h"
 
 #include <gtest/gtest.h>
 
 using namespace kv;
-using kv::test::writeFile;
-using kv::test::readFile;
-using kv::test::flushDeletes;
 using kv::test::FixtureServer;
+using kv::test::flushDeletes;
 using kv::test::NameValue;
+using kv::test::readFile;
 using kv::test::Row;
+using kv::test::writeFile;
 
 namespace {
 
@@ -148,6 +149,21 @@ TEST_F(DashboardTest, OpensThroughItsOpenerLoadsTheUsersSummaryAndShowsItWithout
     EXPECT_EQ(server.requests().size(), 1);
 }
 
+TEST_F(DashboardTest, OpensAtItsDesignedSizeInsideTheFrame) {
+    Show_dashboard_f();
+    Tdashboard_f* window = dashboard();
+    ASSERT_TRUE(window);
+    EXPECT_EQ(window->size(), QSize(800, 450));
+    EXPECT_TRUE(area->viewport()->rect().contains(frameOf(window)->geometry()));
+    // Every page caption shows whole.
+    const auto* pages = window->findChild<QTabWidget*>(QStringLiteral("PC_Main"));
+    ASSERT_TRUE(pages);
+    int tabs = 0;
+    for (int i = 0; i < pages->count(); ++i)
+        tabs += pages->tabBar()->tabRect(i).width();
+    EXPECT_LE(tabs, pages->width());
+}
+
 TEST_F(DashboardTest, OneRowIsSilverAndRefreshLoadsAgain) {
     server.answerRows(3101, {summaryRows.first()});
     Show_dashboard_f();
@@ -241,28 +257,46 @@ TEST_F(DashboardTest, ASavedPlaceOutsideTheFrameIsBroughtBack) {
     EXPECT_TRUE(area->viewport()->rect().intersects(placed)) << placed.x() << "," << placed.y();
 }
 
-TEST_F(DashboardTest, AnOptionFileThatLacksAKeyOrHoldsANonIntegerStopsTheWindow) {
+TEST_F(DashboardTest, AKeyThatCannotBeUsedKeepsTheDesignValueIsLoggedAndTheWindowOpens) {
+    server.answerRows(3101, summaryRows);
+    Show_dashboard_f();
+    ASSERT_TRUE(dashboard());
+    const QRect design = frameOf(dashboard())->geometry();
+    area->closeAllSubWindows();
+    flushDeletes();
+
+    QStringList logged;
+    programState().logOn = true;
+    programState().logWindowSink = [&](const QString& line) { logged << line; };
     const struct {
         const char* file;
-        const char* message;
+        QRect placed;
+        const char* log; // nullptr: nothing logged
     } cases[] = {
-        {"[Form]\nTop=1\nLeft=2\nHeight=300\n", "'' is not a valid integer value"},
-        {"[Form]\nTop=1\nLeft=x2\nHeight=300\nWidth=400\n", "'x2' is not a valid integer value"},
-        {"[Other]\nTop=1\n", "'' is not a valid integer value"},
+        {"[Form]\nTop=1\nLeft=2\nHeight=300\n", QRect(2, 1, design.width(), 300),
+         "[Form] Width: '' is not a valid integer value"},
+        {"[Form]\nTop=1\nLeft=x2\nHeight=300\nWidth=400\n", QRect(design.left(), 1, 400, 300),
+         "[Form] Left: 'x2' is not a valid integer value"},
+        {"[Other]\nTop=1\n", design, "[Form] Top: '' is not a valid integer value"},
+        {"[Form]\nTop=3\nLeft=4\nHeight=300\nWidth=400\n", QRect(4, 3, 400, 300), nullptr},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
+        logged.clear();
+        server.clearRequests();
         writeFile(dashboardOptionFilePath(), c.file);
-        try {
-            Show_dashboard_f();
-            ADD_FAILURE() << "no conversion error";
-        } catch (const ConversionError& e) {
-            EXPECT_EQ(e.message(), QString::fromLatin1(c.message));
-        }
-        EXPECT_FALSE(isFormOpen(QStringLiteral("Tdashboard_f")));
-        EXPECT_TRUE(area->subWindowList().isEmpty());
-        EXPECT_TRUE(server.requests().isEmpty());
-        // The file is left as the site wrote it.
+        Show_dashboard_f();
+        ASSERT_TRUE(dashboard());
+        EXPECT_EQ(frameOf(dashboard())->geometry(), c.placed);
+        EXPECT_EQ(server.requests().size(), 1); // the summary loads as usual
+        const QStringList hits = logged.filter(c.log ? c.log : "not a valid");
+        EXPECT_EQ(hits.size(), c.log ? 1 : 0) << logged.join('\n').toStdString();
+        for (const QString& line : hits)
+            EXPECT_TRUE(line.contains(dashboardOptionFilePath()));
+        programState().terminating = true; // the file stays as the site wrote it
+        area->closeAllSubWindows();
+        flushDeletes();
+        programState().terminating = false;
         EXPECT_EQ(readFile(dashboardOptionFilePath()), QByteArray(c.file));
     }
 }

@@ -1,25 +1,30 @@
 #include "core/base/clientconfig.h"
+#include "core/base/programstate.h"
 #include "core/data/dataset.h"
+#include "core/report/reportsources.h"
 #include "core/session/login.h"
-#include "core/shell/mainmenu.h"
 #include "core/session/maintables.h"
+#include "core/session/permissions.h"
+#include "core/session/session.h"
+#include "core/session/sessionrecords.h"
+#include "core/shell/loginform.h"
+#include "core/shell/mainmenu.h"
 #include "core/shell/mainwindow.h"
 #include "core/ui/openers.h"
-#include "core/session/permissions.h"
-#include "core/base/programstate.h"
-#include "core/report/reportsources.h"
-#include "core/session/sessionrecords.h"
-#include "core/session/session.h"
 #include "tests/support/fixtureserver.h"
 #include "tests/support/memorycredentialstore.h"
 #include "tests/support/recordinginteraction.h"
+#include "tests/support/testfiles.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMenuBar>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -28,6 +33,7 @@ using namespace kv;
 using kv::test::FixtureServer;
 using kv::test::permissionRows;
 using kv::test::Row;
+using kv::test::writeFile;
 
 namespace {
 
@@ -86,9 +92,9 @@ TEST_F(MainWindow, StartUpLoadsTheSessionTablesInOrderWithTheirParameters) {
     mf.FormShow();
     const QString key = "'mid','','','12'";
     using P = QPair<QString, QString>;
-    QList<P> expected = {P{"1001", "12"}, P{"1512", "'1','12'"}, P{"1514", "'12'"}, P{"1510", key}, P{"1513", "'1','12'"},
-                         P{"1604", ""},   P{"1605", ""},         P{"1606", ""},      P{"1500", ""}, P{"1791", "'12'"},
-                         P{"1553", ""}};
+    QList<P> expected = {P{"1001", "12"},       P{"1512", "'1','12'"}, P{"1514", "'12'"}, P{"1510", key},
+                         P{"1513", "'1','12'"}, P{"1604", ""},         P{"1605", ""},     P{"1606", ""},
+                         P{"1500", ""},         P{"1791", "'12'"},     P{"1553", ""}};
     for (const char* id : {"1502", "1503", "1504", "1505", "1506", "1507", "1508"})
         expected << P{id, key};
     expected << P{"1601", ""} << P{"1602", ""} << P{"1603", ""} << P{"1520", "'1'"} << P{"1521", "'1'"}
@@ -136,6 +142,41 @@ TEST_F(MainWindow, StartUpLoadsTheSessionTablesInOrderWithTheirParameters) {
     EXPECT_EQ(reportDataSets().find("Filter"), &filter);
 }
 
+TEST_F(MainWindow, CarriesTheProgramNameAndIconFromTheStart) {
+    Tmf mf;
+    EXPECT_EQ(mf.windowTitle(), "Clinic");
+    EXPECT_FALSE(mf.windowIcon().isNull());
+}
+
+TEST_F(MainWindow, PersianMenusReadFromTheRightAndThePopupShowsTwoColumns) {
+    Tmf mf;
+    mf.FormShow();
+    QMenuBar* bar = mf.findChild<QMenuBar*>("Main_Menu");
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(bar->layoutDirection(), Qt::RightToLeft);
+    for (const char* name : {"MN_File", "MN_Reception", "_1055_other_operation_MN"}) {
+        SCOPED_TRACE(name);
+        auto* menu = bar->findChild<QMenu*>(name);
+        ASSERT_NE(menu, nullptr);
+        EXPECT_EQ(menu->layoutDirection(), Qt::RightToLeft);
+    }
+    EXPECT_EQ(mf.popupMenu()->layoutDirection(), Qt::RightToLeft);
+    const struct {
+        const char* item;
+        QString text;
+    } cases[] = {
+        {"Main_PM_Users", QStringLiteral("کاربران\tUsers")},
+        {"_1049_Change_Password_PM", QStringLiteral("تغییر رمز\tChange password")},
+        {"_Main_Form_Open_Config_PM", QStringLiteral("تنظیمات فرم اصلی\tMain form config")},
+        {"Exit1", QStringLiteral("خروج\tExit")},
+    };
+    for (const auto& c : cases) {
+        QAction* action = mf.popupMenu()->findChild<QAction*>(c.item);
+        ASSERT_NE(action, nullptr) << c.item;
+        EXPECT_EQ(action->text(), c.text) << c.item;
+    }
+}
+
 TEST_F(MainWindow, OptionalLoadsFollowTheirSwitches) {
     QDir().mkpath(folder + "Temp");
     programState().logOn = true;
@@ -176,11 +217,11 @@ TEST_F(MainWindow, MenuVisibilityFollowsExactCodes) {
         bool visible;
     };
     const QList<Case> cases = {
-        {"_1002_Profile_MN", {"10021"}, false, false},     // holding 10021 does not grant 1002
+        {"_1002_Profile_MN", {"10021"}, false, false}, // holding 10021 does not grant 1002
         {"_1002_Profile_MN", {"1002"}, false, true},
-        {"_1002_Main_PM_Profile", {"1002"}, false, true},  // the twin follows the same code
+        {"_1002_Main_PM_Profile", {"1002"}, false, true}, // the twin follows the same code
         {"MN_1043_do_operation", {"1002"}, false, false},
-        {"MN_1043_do_operation", {}, false, true},         // empty set: design visibility
+        {"MN_1043_do_operation", {}, false, true}, // empty set: design visibility
         {"MN_Timeing", {}, false, false},
         {"MN_1045_Application_settings", {"1002"}, true, true},
         {"MN_1045_Application_settings", {"1002"}, false, false},
@@ -215,6 +256,22 @@ TEST_F(MainWindow, WithoutCode1050TheMainMenuGoesAndThePopupStays) {
     QAction* users = mf.popupMenu()->findChild<QAction*>("Main_PM_Users");
     ASSERT_NE(users, nullptr);
     EXPECT_TRUE(users->isVisible());
+}
+
+TEST_F(MainWindow, MistypedLauncherAndDashboardFilesDoNotStopTheStartUp) {
+    writeFile(folder + "Temp/button_f/button_f_option.ini", "[Form]\nTop=x\n[BitBtn_1]\nTag=abc\n");
+    writeFile(folder + "Temp/dashboard_f/dashboard_f_option.ini", "[Form]\nTop=1\nLeft=1.5\n");
+    server.answerRows(1001, permissionRows({"1022", "1036"}));
+    MainOptions& o = mainTables().options;
+    o.showButtonFormOnStart = o.showDashboardOnStart = true;
+    Tmf mf;
+    mf.FormShow();
+    EXPECT_TRUE(isFormOpen("Tbutton_f"));
+    EXPECT_TRUE(isFormOpen("Tdashboard_f"));
+    EXPECT_EQ(mf.findChild<QMenuBar*>("Main_Menu"), nullptr); // 1050 is not held
+    EXPECT_EQ(Login_Session().sessionPrefix, "'TOK','12','','','PC-7','Machine#IP','mid'");
+    EXPECT_TRUE(ui.shown.isEmpty());
+    mf.mdiArea()->closeAllSubWindows();
 }
 
 TEST_F(MainWindow, EmptyPermissionSetKeepsDesignVisibilityAndOpensNothing) {
@@ -256,22 +313,70 @@ TEST_F(MainWindow, GuardedCommandsAndBackup) {
 }
 
 TEST_F(MainWindow, ClosingWritesTheOptionFileAndExitDoesNot) {
+    writeFile(folder + "Config/Client_Config.ini",
+              "[config]\nProgram_Name=Clinic\nCoding_Mode=0\nPort_01=" + server.url().toUtf8() +
+                  "\nact_ticketing_befor_login=false\n");
+    server.answerRows(1112, {{{"user_login_cp", "12"},
+                              {"user_login_token", "TOK"},
+                              {"user_login_np", "Dr. Demo"},
+                              {"user_login_message", ""}}});
+    const QString optionFile = folder + "Temp/mf/mf_option.ini";
+    auto logIn = [](Tmf& mf) {
+        QTimer::singleShot(0, [] {
+            auto* form = qobject_cast<Tlogin_f*>(QApplication::activeModalWidget());
+            ASSERT_NE(form, nullptr);
+            form->findChild<QLineEdit*>("E_UserName")->setText("demo");
+            form->findChild<QLineEdit*>("E_Password")->setText("demo");
+            form->findChild<QPushButton*>("BB_Login")->click();
+        });
+        return mf.FormCreate();
+    };
     {
         Tmf mf;
-        ASSERT_FALSE(QFile::exists(folder + "Temp/mf/mf_option.ini"));
-        autoLoginOptions() = AutoLoginOptions{};
-        // Not logged in through FormCreate: the exit command ends at once without writing.
+        ASSERT_TRUE(logIn(mf));
         mf.runCommand("exit");
         EXPECT_EQ(ui.of("terminate").size(), 1);
+        // Ending the program closes every window on its way out.
+        mf.close();
     }
-    EXPECT_FALSE(QFile::exists(folder + "Temp/mf/mf_option.ini"));
+    EXPECT_FALSE(QFile::exists(optionFile));
+
+    programState().terminating = false;
+    resetMainTables();
+    {
+        Tmf mf;
+        ASSERT_TRUE(logIn(mf));
+        mf.close();
+    }
+    EXPECT_TRUE(QFile::exists(optionFile));
+}
+
+TEST_F(MainWindow, MainRefreshSendsTheSessionsShiftAndBranchTexts) {
+    server.answerRows(1001, permissionRows({"1050", "1098"}));
+    server.answerStatus(2402, "1");
+    Tmf mf;
+    mf.FormShow();
+    const struct {
+        const char* shift;
+        const char* branch;
+        const char* sent;
+    } cases[] = {{"", "", "'mid','','','12'"}, {"3", "1", "'mid','3','1','12'"}};
+    for (const auto& c : cases) {
+        LoginSession& s = Login_Session();
+        s.shiftCodeText = c.shift;
+        s.branchCodeText = c.branch;
+        ui.answers.enqueue(Interaction::Answer::Yes);
+        mf.runCommand("main_refresh");
+        ASSERT_EQ(server.requests().constLast().id(), "2402");
+        EXPECT_EQ(server.requests().constLast().spParam(), c.sent);
+    }
 }
 
 TEST(ExitSchedule, TimesReachedSinceTheLastTickFireOnce) {
     ExitSchedule schedule({"12:00", "", "bad"}, {"11:58", "12:00"});
     schedule.start("11:50:00");
     EXPECT_TRUE(schedule.tick("").messages.isEmpty()); // an empty server time never matches
-    auto t = schedule.tick("11:59:30");                 // 11:58 passed between the ticks
+    auto t = schedule.tick("11:59:30");                // 11:58 passed between the ticks
     EXPECT_EQ(t.messages.size(), 1);
     EXPECT_FALSE(t.exitProgram);
     t = schedule.tick("12:04:00"); // exit and warning at once: exit message first

@@ -1,7 +1,7 @@
 #include "core/base/clientconfig.h"
 #include "core/base/proglog.h"
-#include "core/shell/proglogform.h"
 #include "core/base/programstate.h"
+#include "core/shell/proglogform.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -43,7 +43,7 @@ TEST_F(ProgLogFormTest, ShowsLinesAsTheyAreWrittenUntilItCloses) {
 
     QPointer<Tprog_log_f> window = new Tprog_log_f;
     EXPECT_TRUE(window->isVisible());
-    EXPECT_EQ(window->windowTitle(), QStringLiteral("p_log_f"));
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("لوگ برنامه"));
     EXPECT_EQ(Tprog_log_f::instance(), window.data());
     const auto* memo = window->findChild<QPlainTextEdit*>(QStringLiteral("Memo_p_log"));
     ASSERT_TRUE(memo);
@@ -116,4 +116,22 @@ TEST_F(ProgLogFormTest, AsAChildWindowItGoesAwayWithItsFrame) {
     EXPECT_EQ(Tprog_log_f::instance(), nullptr);
     EXPECT_FALSE(programState().logWindowSink);
     Write_Prog_Log(QStringLiteral("three"), at);
+}
+
+TEST_F(ProgLogFormTest, OpensWhollyInsideTheFrameBesideAWideWindow) {
+    QMdiArea area;
+    area.resize(1080, 500);
+    area.show();
+    // A window as wide as the launcher at the top left, as after the start-up.
+    QMdiSubWindow* wide = area.addSubWindow(new QWidget);
+    wide->setGeometry(0, 0, 1160, 320);
+    wide->show();
+    auto* window = new Tprog_log_f(&area);
+    QMdiSubWindow* frame = qobject_cast<QMdiSubWindow*>(window->parentWidget());
+    ASSERT_TRUE(frame);
+    EXPECT_EQ(frame->size(), QSize(600, 400));
+    EXPECT_TRUE(area.viewport()->rect().contains(frame->geometry())) << frame->x() << "," << frame->y();
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("لوگ برنامه"));
+    window->close();
+    flushDeletes();
 }

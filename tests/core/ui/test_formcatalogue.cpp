@@ -135,6 +135,16 @@ TEST(FormCatalogue, RowsAreWellFormedAndUnique) {
     }
 }
 
+TEST_F(FormCatalogueTest, AModuleStandInOpensAtItsDesignedSizeInsideTheFrame) {
+    Show_dental_chart_f();
+    QWidget* window = formInstance(QStringLiteral("Tdental_chart_f"));
+    ASSERT_TRUE(window);
+    EXPECT_GE(window->width(), 360);
+    EXPECT_GE(window->height(), 140);
+    EXPECT_TRUE(m_area->viewport()->rect().contains(window->parentWidget()->geometry()));
+    EXPECT_FALSE(window->windowIcon().isNull()); // the program's icon
+}
+
 TEST_F(FormCatalogueTest, EveryRowOpensAsItsWindowOrAsAStandInOfItsKind) {
     for (const OpenerEntry& row : openerTable()) {
         SCOPED_TRACE(row.formClass.toStdString());
@@ -207,6 +217,8 @@ TEST(FormCatalogue, StandInOfAModuleWindowFreesItselfAndADialogIsModal) {
         else
             EXPECT_TRUE(window->testAttribute(Qt::WA_DeleteOnClose));
         EXPECT_TRUE(window->findChild<QLabel*>("L_Not_Available")->text().contains("not available yet"));
+        EXPECT_TRUE(
+            window->findChild<QLabel*>("L_Not_Available")->text().contains(QStringLiteral("آماده نیست")));
         delete window.data();
     }
 }
