@@ -1,6 +1,7 @@
 #pragma once
 
-// The module's only public header: users, roles and permissions, passwords, application settings and base tables.
+// The module's only public header: users, roles and permissions, passwords, application settings and base
+// tables.
 
 namespace kv {
 

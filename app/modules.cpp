@@ -1,20 +1,20 @@
 // The one file that names every module.
 #include "app/modules.h"
 
-#include "core/shell/coreforms.h"
 #include "admin/admin.h"
-#include "persons/persons.h"
-#include "catalogue/catalogue.h"
-#include "reception/reception.h"
-#include "desk/desk.h"
-#include "receptionforms/receptionforms.h"
 #include "appointments/appointments.h"
-#include "finance/finance.h"
-#include "personfile/personfile.h"
+#include "catalogue/catalogue.h"
+#include "core/shell/coreforms.h"
 #include "dental/dental.h"
-#include "reports/reports.h"
+#include "desk/desk.h"
 #include "ehealth/ehealth.h"
 #include "eprescription/eprescription.h"
+#include "finance/finance.h"
+#include "personfile/personfile.h"
+#include "persons/persons.h"
+#include "reception/reception.h"
+#include "receptionforms/receptionforms.h"
+#include "reports/reports.h"
 
 namespace kv {
 

@@ -5,8 +5,8 @@
 #include "bench/ratioreporter.h"
 
 #include "core/base/clientconfig.h"
-#include "core/data/dataset.h"
 #include "core/base/errors.h"
+#include "core/data/dataset.h"
 #include "core/net/gateway.h"
 #include "core/net/httpclient.h"
 #include "tests/support/fixtureserver.h"

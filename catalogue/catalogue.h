@@ -1,6 +1,7 @@
 #pragma once
 
-// The module's only public header: services and tariffs, insurers and classifications, restrictions, formulas and stock.
+// The module's only public header: services and tariffs, insurers and classifications, restrictions, formulas
+// and stock.
 
 namespace kv {
 

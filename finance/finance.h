@@ -1,6 +1,7 @@
 #pragma once
 
-// The module's only public header: payments, deposits, cheques, wallets, instalments and the financial windows.
+// The module's only public header: payments, deposits, cheques, wallets, instalments and the financial
+// windows.
 
 namespace kv {
 

@@ -1,6 +1,7 @@
 #pragma once
 
-// The module's only public header: the person list and search, the person record and registration, person sub-sets.
+// The module's only public header: the person list and search, the person record and registration, person
+// sub-sets.
 
 namespace kv {
 

@@ -15,10 +15,10 @@ struct ClientConfig {
     qint16 codingMode = 0;               // Coding_Mode
     QMap<QString, QString> ports;        // Port_01 … Port_12, Port_06P, keyed by their exact names
     bool actTicketingBeforLogin = false; // act_ticketing_befor_login
-    QString ticketingServer;   // ticketing_remot_server_ip_port
-    QString ticketingUsername; // ticketing_remot_server_username
-    QString ticketingPassword; // ticketing_remot_server_password
-    QString restartCode;       // "-1111" once start-up has fixed it
+    QString ticketingServer;             // ticketing_remot_server_ip_port
+    QString ticketingUsername;           // ticketing_remot_server_username
+    QString ticketingPassword;           // ticketing_remot_server_password
+    QString restartCode;                 // "-1111" once start-up has fixed it
     // A request ends with a failure when its whole exchange takes longer than
     // this (request_timeout_seconds), or when less than 10 bytes a second have
     // moved for this long (request_stall_seconds). 0 switches a limit off.

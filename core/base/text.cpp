@@ -3,7 +3,9 @@
 namespace kv {
 
 namespace {
-inline bool isBlankOrControl(QChar c) { return c.unicode() <= 32; }
+inline bool isBlankOrControl(QChar c) {
+    return c.unicode() <= 32;
+}
 } // namespace
 
 QStringView trimmedView(QStringView text) {

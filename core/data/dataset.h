@@ -24,10 +24,10 @@ enum class FieldType { Text, Integer, Float, Money, Boolean, Date, DateTime };
 struct FieldDef {
     QString name;
     FieldType type = FieldType::Text;
-    int size = 255;           // nominal width, as the forms declare it; values are never cut
-    bool required = false;    // checked when a record is posted
-    bool visible = true;      // shown by grids
-    QString displayLabel;     // grid title; the name when empty
+    int size = 255;        // nominal width, as the forms declare it; values are never cut
+    bool required = false; // checked when a record is posted
+    bool visible = true;   // shown by grids
+    QString displayLabel;  // grid title; the name when empty
     // Display text of a value (money grouping, for example); the value itself when unset.
     std::function<QString(const QString& value, bool tableEmpty)> getText;
     // Lookup field: the value is `lookupResultField` of the row of `lookupDataSet`
@@ -58,7 +58,9 @@ public:
     static Filter gt(const QString& field, const QVariant& value) { return leaf(Op::Gt, field, value); }
     static Filter ge(const QString& field, const QVariant& value) { return leaf(Op::Ge, field, value); }
     // `%` stands for any run of characters, `_` for one character.
-    static Filter like(const QString& field, const QString& pattern) { return leaf(Op::Like, field, pattern); }
+    static Filter like(const QString& field, const QString& pattern) {
+        return leaf(Op::Like, field, pattern);
+    }
 
     friend Filter operator&&(const Filter& a, const Filter& b) { return node(Op::And, a, b); }
     friend Filter operator||(const Filter& a, const Filter& b) { return node(Op::Or, a, b); }
@@ -97,11 +99,11 @@ public:
     DataSet* dataSet() const { return m_ds; }
 
     QString asString() const;
-    qint64 asInteger() const;  // raises ConversionError unless empty (0) or an integer text
-    double asFloat() const;    // raises ConversionError unless empty (0) or a number text
+    qint64 asInteger() const;    // raises ConversionError unless empty (0) or an integer text
+    double asFloat() const;      // raises ConversionError unless empty (0) or a number text
     qint64 asMoneyUnits() const; // fixed point, four decimals
-    bool asBoolean() const;    // "1", "-1", "true", "T…", "Y…" are true
-    QDate asDate() const;      // ISO text; invalid when empty
+    bool asBoolean() const;      // "1", "-1", "true", "T…", "Y…" are true
+    QDate asDate() const;        // ISO text; invalid when empty
     bool isNull() const { return asString().isEmpty(); }
     QString displayText() const;
 
@@ -109,7 +111,9 @@ public:
     void setAsInteger(qint64 value) { setAsString(QString::number(value)); }
     void setAsFloat(double value);
     void setAsBoolean(bool value) { setAsString(value ? QStringLiteral("1") : QStringLiteral("0")); }
-    void setAsDate(const QDate& value) { setAsString(value.isValid() ? value.toString(Qt::ISODate) : QString()); }
+    void setAsDate(const QDate& value) {
+        setAsString(value.isValid() ? value.toString(Qt::ISODate) : QString());
+    }
     void clear() { setAsString(QString()); }
 
 private:
@@ -136,18 +140,18 @@ public:
     FieldDef& fieldDef(int index) { return m_fields.at(size_t(index)); }
     int fieldIndex(QStringView name) const; // case-insensitive; -1 when missing
     bool hasField(QStringView name) const { return fieldIndex(name) >= 0; }
-    Field fieldByName(QStringView name);    // raises DataSetError when missing
+    Field fieldByName(QStringView name); // raises DataSetError when missing
     Field field(int index);
     QStringList fieldNames() const;
     // Adds a column, open or closed; rows already held get an empty value in it.
     int addField(const QString& name, FieldType type = FieldType::Text, int size = 255);
-    int addLookupField(const QString& name, const QString& keyField, DataSet* lookup, const QString& lookupKeyField,
-                       const QString& lookupResultField);
+    int addLookupField(const QString& name, const QString& keyField, DataSet* lookup,
+                       const QString& lookupKeyField, const QString& lookupResultField);
     // Removes every column definition (and with them the rows).
     void clearFields();
 
     // ---- activity
-    void open(); // active with the defined columns and no rows (CreateDataSet)
+    void open();  // active with the defined columns and no rows (CreateDataSet)
     void close(); // drops the rows, keeps the columns
     bool isActive() const { return m_state != State::Inactive; }
     State state() const { return m_state; }
@@ -181,9 +185,9 @@ public:
     void appendRecord(const QStringList& values);
 
     // ---- values
-    QString value(int column) const;             // current record
-    QString value(QStringView fieldName) const;  // current record; raises when the field is missing
-    QString valueAt(int row, int column) const;  // visible row
+    QString value(int column) const;            // current record
+    QString value(QStringView fieldName) const; // current record; raises when the field is missing
+    QString valueAt(int row, int column) const; // visible row
     QString displayTextAt(int row, int column) const;
     void setValue(int column, const QString& value); // current record, must be in edit or insert state
     // Sets one value of a visible row: moves there, edits and posts.
@@ -262,14 +266,14 @@ public:
     size_t rowBytes() const;
 
 signals:
-    void structureChanged();        // columns or activity changed: views reset
-    void rowsReset();               // rows changed wholesale: views reset
-    void rowChanged(int row);       // one visible row's values changed
+    void structureChanged();  // columns or activity changed: views reset
+    void rowsReset();         // rows changed wholesale: views reset
+    void rowChanged(int row); // one visible row's values changed
     void rowAboutToBeInserted(int row);
-    void rowInserted(int row);      // a visible row was added
+    void rowInserted(int row); // a visible row was added
     void rowAboutToBeRemoved(int row);
-    void rowRemoved(int row);       // a visible row was removed
-    void currentChanged(int row);   // the cursor moved
+    void rowRemoved(int row);     // a visible row was removed
+    void currentChanged(int row); // the cursor moved
 
 private:
     friend class Field;
@@ -300,13 +304,13 @@ private:
     std::vector<FieldDef> m_fields;
     QHash<QString, int> m_fieldIndex; // lower-case name → index
     std::vector<Record> m_records;
-    std::vector<int> m_view;          // visible rows → record index, unless identity
+    std::vector<int> m_view; // visible rows → record index, unless identity
     State m_state = State::Inactive;
     int m_cursor = -1;
     bool m_eof = true;
     bool m_bof = true;
-    Record m_backup;                  // the record before Edit, for Cancel
-    int m_editBase = -1;              // record being edited or inserted
+    Record m_backup;     // the record before Edit, for Cancel
+    int m_editBase = -1; // record being edited or inserted
     QList<SortKey> m_sort;
     Filter m_filter;
     bool m_filtered = false;

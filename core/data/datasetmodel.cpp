@@ -4,7 +4,9 @@
 
 namespace kv {
 
-DataSetModel::DataSetModel(DataSet* dataSet, QObject* parent) : QAbstractTableModel(parent) { setDataSet(dataSet); }
+DataSetModel::DataSetModel(DataSet* dataSet, QObject* parent) : QAbstractTableModel(parent) {
+    setDataSet(dataSet);
+}
 
 void DataSetModel::setDataSet(DataSet* dataSet) {
     beginResetModel();
@@ -51,7 +53,8 @@ void DataSetModel::rebuildColumns() {
 }
 
 bool DataSetModel::isValidCell(const QModelIndex& index) const {
-    return index.isValid() && index.model() == this && index.row() < m_rows && index.column() < m_columns.size();
+    return index.isValid() && index.model() == this && index.row() < m_rows &&
+           index.column() < m_columns.size();
 }
 
 int DataSetModel::fieldOfColumn(int column) const {

@@ -150,6 +150,8 @@ QStringList jsonAnswerLines(const char* data, size_t size, size_t capacity) {
     return out;
 }
 
-bool isValidUtf8(const char* data, size_t size) { return sj::validate_utf8(data, size); }
+bool isValidUtf8(const char* data, size_t size) {
+    return sj::validate_utf8(data, size);
+}
 
 } // namespace kv

@@ -1,8 +1,8 @@
 #include "core/excel/excelexport.h"
 
-#include "core/data/dataset.h"
 #include "core/base/errors.h"
 #include "core/base/proglog.h"
+#include "core/data/dataset.h"
 
 #include <QDir>
 #include <QElapsedTimer>

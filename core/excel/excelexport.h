@@ -27,6 +27,7 @@ void makeExportFolder(const QString& root, const QString& folderName, const QStr
 // record's field texts in the table's order. The table is left after its
 // last record. False when the file could not be written. `keepAlive` is
 // called about every tenth of a second while rows are written.
-bool Write_DataSet_To_Xlsx(DataSet& table, const QString& fileName, const std::function<void()>& keepAlive = {});
+bool Write_DataSet_To_Xlsx(DataSet& table, const QString& fileName,
+                           const std::function<void()>& keepAlive = {});
 
 } // namespace kv

@@ -1,12 +1,12 @@
 #include "core/net/gateway.h"
 
 #include "core/base/clientconfig.h"
-#include "core/data/dataset.h"
 #include "core/base/errors.h"
 #include "core/base/interaction.h"
-#include "core/net/jsontotable.h"
 #include "core/base/proglog.h"
 #include "core/base/programstate.h"
+#include "core/data/dataset.h"
+#include "core/net/jsontotable.h"
 #include "core/net/wirecoding.h"
 
 namespace kv {
@@ -15,18 +15,25 @@ namespace {
 
 const QString LfCr = QStringLiteral("\n\r");
 
-QString line(const char* name, const QString& value) { return QLatin1String(name) + QLatin1Char('=') + value; }
+QString line(const char* name, const QString& value) {
+    return QLatin1String(name) + QLatin1Char('=') + value;
+}
 
-QStringList sessionLines(const OpNumber& id, const QString& sp_param, const QString& token, const QString& user) {
+QStringList sessionLines(const OpNumber& id, const QString& sp_param, const QString& token,
+                         const QString& user) {
     return {line("id", id.text), line("sp_param", sp_param), line("Login_User_Token", token),
             line("Login_User_cp", user)};
 }
 
-QString serverUrl() { return clientConfig().port(QStringLiteral("Port_01")); }
+QString serverUrl() {
+    return clientConfig().port(QStringLiteral("Port_01"));
+}
 
 // Once the server has asked for a restart this copy is on its way out: a
 // further request could only ask again and start yet another copy.
-bool restarting() { return programState().restartAsked; }
+bool restarting() {
+    return programState().restartAsked;
+}
 
 // Posts the lines and loads the answer into the table ("error" loads nothing).
 void postInto(DataSet& table, const QStringList& lines) {
@@ -106,18 +113,30 @@ int toIntegerOrRaise(const QString& text) {
 } // namespace
 
 QStringList ReportFilter::lines() const {
-    return {line("c_permission", c_permission), line("n_permission", n_permission), line("fdate", fdate),
-            line("tdate", tdate), line("ftime", ftime), line("ttime", ttime), line("cp", cp),
-            line("cp_expert", cp_expert), line("cs", cs), line("c_pay", c_pay), line("c_bnk", c_bnk),
-            line("c_insura", c_insura), line("c_insura_sub", c_insura_sub), line("ins_cp", ins_cp),
-            line("edi_cp", edi_cp), line("del_cp", del_cp), line("descr", descr)};
+    return {line("c_permission", c_permission),
+            line("n_permission", n_permission),
+            line("fdate", fdate),
+            line("tdate", tdate),
+            line("ftime", ftime),
+            line("ttime", ttime),
+            line("cp", cp),
+            line("cp_expert", cp_expert),
+            line("cs", cs),
+            line("c_pay", c_pay),
+            line("c_bnk", c_bnk),
+            line("c_insura", c_insura),
+            line("c_insura_sub", c_insura_sub),
+            line("ins_cp", ins_cp),
+            line("edi_cp", edi_cp),
+            line("del_cp", del_cp),
+            line("descr", descr)};
 }
 
 QStringList PersonDirectValues::lines() const {
-    return {line("np", np),         line("nid", nid),     line("unid", unid),   line("eid", eid),
-            line("fname", fname),   line("lname", lname), line("father", father), line("mobil", mobil),
-            line("tel", tel),       line("fax", fax),     line("email", email), line("web", web),
-            line("addr1", addr1),   line("pocd1", pocd1), line("addr2", addr2), line("pocd2", pocd2)};
+    return {line("np", np),       line("nid", nid),     line("unid", unid),     line("eid", eid),
+            line("fname", fname), line("lname", lname), line("father", father), line("mobil", mobil),
+            line("tel", tel),     line("fax", fax),     line("email", email),   line("web", web),
+            line("addr1", addr1), line("pocd1", pocd1), line("addr2", addr2),   line("pocd2", pocd2)};
 }
 
 bool isStatusRow(DataSet& table, bool exactWidth) {
@@ -125,7 +144,8 @@ bool isStatusRow(DataSet& table, bool exactWidth) {
         return false;
     if (exactWidth ? table.fieldCount() != 3 : table.fieldCount() <= 2)
         return false;
-    return table.fieldDef(0).name == QLatin1String("s_result") && table.fieldDef(1).name == QLatin1String("s_message") &&
+    return table.fieldDef(0).name == QLatin1String("s_result") &&
+           table.fieldDef(1).name == QLatin1String("s_message") &&
            table.fieldDef(2).name == QLatin1String("s_param");
 }
 
@@ -185,8 +205,8 @@ void Server_Open_DataSet_Id_Only(DataSet& table, const OpNumber& id) {
     postInto(table, {line("id", id.text)});
 }
 
-int Server_Open_Report_DataSet(DataSet& table, const OpNumber& id, const ReportFilter& filter, const QString& token,
-                               const QString& userCode) {
+int Server_Open_Report_DataSet(DataSet& table, const OpNumber& id, const ReportFilter& filter,
+                               const QString& token, const QString& userCode) {
     resetTable(table);
     QStringList lines{line("id", id.text)};
     lines += filter.lines();
@@ -199,9 +219,9 @@ int Server_Open_Report_DataSet(DataSet& table, const OpNumber& id, const ReportF
         const int result = statusResult(table);
         if (result <= 0) {
             const QString twice = LfCr + LfCr;
-            interaction().showMessage(QLatin1String("s_resul=") + table.value(0) + twice + QLatin1String("s_message=") +
-                                      twice + table.value(1) + twice + QLatin1String("s_param=") + twice +
-                                      table.value(2));
+            interaction().showMessage(QLatin1String("s_resul=") + table.value(0) + twice +
+                                      QLatin1String("s_message=") + twice + table.value(1) + twice +
+                                      QLatin1String("s_param=") + twice + table.value(2));
         }
         restartWhenAsked(table.value(0));
         return result;
@@ -218,8 +238,9 @@ int fileOperation(const QStringList& lines) {
     table.first();
     const int result = statusResult(table);
     if (result <= 0)
-        interaction().showMessage(QLatin1String("s_resul=") + table.value(0) + LfCr + QLatin1String("s_message=") +
-                                  table.value(1) + LfCr + QLatin1String("s_param=") + table.value(2));
+        interaction().showMessage(QLatin1String("s_resul=") + table.value(0) + LfCr +
+                                  QLatin1String("s_message=") + table.value(1) + LfCr +
+                                  QLatin1String("s_param=") + table.value(2));
     restartWhenAsked(table.value(0));
     return result;
 }
@@ -228,13 +249,15 @@ int fileOperation(const QStringList& lines) {
 int Server_Insert_File(const OpNumber& id, const QString& cp, const QString& cfile, const QString& nfile,
                        const QString& pfile, const QString& token, const QString& userCode) {
     return fileOperation({line("id", id.text), line("cp", cp), line("cfile", cfile), line("nfile", nfile),
-                          line("pfile", pfile), line("Login_User_Token", token), line("Login_User_cp", userCode)});
+                          line("pfile", pfile), line("Login_User_Token", token),
+                          line("Login_User_cp", userCode)});
 }
 
 int Server_Update_File(const OpNumber& id, const QString& id_file, const QString& cfile, const QString& nfile,
                        const QString& pfile, const QString& token, const QString& userCode) {
-    return fileOperation({line("id", id.text), line("id_file", id_file), line("cfile", cfile), line("nfile", nfile),
-                          line("pfile", pfile), line("Login_User_Token", token), line("Login_User_cp", userCode)});
+    return fileOperation({line("id", id.text), line("id_file", id_file), line("cfile", cfile),
+                          line("nfile", nfile), line("pfile", pfile), line("Login_User_Token", token),
+                          line("Login_User_cp", userCode)});
 }
 
 QString Server_Date() {

@@ -41,8 +41,8 @@ int Server_Open_DataSet(DataSet& table, const OpNumber& id, const QString& sp_pa
 int Server_Exec_Operation(const OpNumber& id, const QString& sp_param, const QString& token,
                           const QString& userCode);
 void Server_Open_DataSet_Id_Only(DataSet& table, const OpNumber& id);
-int Server_Open_Report_DataSet(DataSet& table, const OpNumber& id, const ReportFilter& filter, const QString& token,
-                               const QString& userCode);
+int Server_Open_Report_DataSet(DataSet& table, const OpNumber& id, const ReportFilter& filter,
+                               const QString& token, const QString& userCode);
 int Server_Insert_File(const OpNumber& id, const QString& cp, const QString& cfile, const QString& nfile,
                        const QString& pfile, const QString& token, const QString& userCode);
 int Server_Update_File(const OpNumber& id, const QString& id_file, const QString& cfile, const QString& nfile,

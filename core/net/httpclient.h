@@ -16,7 +16,7 @@ class HttpClient {
 public:
     struct Reply {
         int status = 0;
-        QByteArray body;       // with spare capacity behind it for the JSON parser
+        QByteArray body; // with spare capacity behind it for the JSON parser
         QByteArray contentType;
     };
 

@@ -11,7 +11,8 @@ QString Base64_Encode_Text(const QString& text) {
 }
 
 QString Base64_Decode_Text(const QString& text) {
-    const auto result = QByteArray::fromBase64Encoding(text.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
+    const auto result =
+        QByteArray::fromBase64Encoding(text.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
     if (!result || text.size() % 4 != 0)
         throw AnswerError(QStringLiteral("The text is not valid Base64."));
     return QString::fromUtf8(*result);
@@ -69,7 +70,11 @@ QString Decode_Wire_Text(const QString& text, int codingMode) {
     }
 }
 
-QString Code_Wire_Text(const QString& text) { return Code_Wire_Text(text, clientConfig().codingMode); }
-QString Decode_Wire_Text(const QString& text) { return Decode_Wire_Text(text, clientConfig().codingMode); }
+QString Code_Wire_Text(const QString& text) {
+    return Code_Wire_Text(text, clientConfig().codingMode);
+}
+QString Decode_Wire_Text(const QString& text) {
+    return Decode_Wire_Text(text, clientConfig().codingMode);
+}
 
 } // namespace kv

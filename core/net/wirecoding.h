@@ -25,7 +25,11 @@ QString reorderWireText(const QString& text);
 QString unreorderWireText(const QString& text);
 
 // The server sends this word, uncoded in every mode, when it has no answer.
-inline bool isErrorAnswer(const QString& raw) { return raw == QLatin1String("error"); }
-inline bool isErrorAnswer(const QByteArray& raw) { return raw == "error"; }
+inline bool isErrorAnswer(const QString& raw) {
+    return raw == QLatin1String("error");
+}
+inline bool isErrorAnswer(const QByteArray& raw) {
+    return raw == "error";
+}
 
 } // namespace kv

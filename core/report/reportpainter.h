@@ -3,8 +3,8 @@
 #include "core/report/reportengine.h"
 
 #include <QFont>
-#include <QPageLayout>
 #include <QImage>
+#include <QPageLayout>
 
 class QPainter;
 class QPagedPaintDevice;
@@ -32,7 +32,8 @@ QImage renderPreparedPage(const PreparedPage& page, double dotsPerInch = 96);
 QPageLayout pageLayoutOf(const PreparedPage& page);
 // Draws every page on a device whose pages begin at the paper's corner, each
 // with its own paper size and orientation.
-void paintPreparedPages(QPainter& painter, QPagedPaintDevice& device, const PreparedReport& report, double dpi);
+void paintPreparedPages(QPainter& painter, QPagedPaintDevice& device, const PreparedReport& report,
+                        double dpi);
 
 // Writes the pages as a PDF file: to a temporary file first, moved into
 // place when complete. Raises kv::Error when the file cannot be written.

@@ -60,7 +60,9 @@ CredentialStore* g_store = nullptr;
 
 } // namespace
 
-CredentialStore& credentialStore() { return g_store ? *g_store : systemStore(); }
+CredentialStore& credentialStore() {
+    return g_store ? *g_store : systemStore();
+}
 
 CredentialStore* setCredentialStore(CredentialStore* replacement) {
     CredentialStore* previous = g_store;
@@ -68,6 +70,8 @@ CredentialStore* setCredentialStore(CredentialStore* replacement) {
     return previous;
 }
 
-QString credentialKey(const QString& purpose) { return clientConfig().programFolder + QLatin1Char('#') + purpose; }
+QString credentialKey(const QString& purpose) {
+    return clientConfig().programFolder + QLatin1Char('#') + purpose;
+}
 
 } // namespace kv

@@ -2,12 +2,12 @@
 
 #include "core/base/clientconfig.h"
 #include "core/base/errors.h"
-#include "core/net/gateway.h"
 #include "core/base/helpers.h"
-#include "core/net/httpclient.h"
 #include "core/base/inifile.h"
 #include "core/base/interaction.h"
 #include "core/base/proglog.h"
+#include "core/net/gateway.h"
+#include "core/net/httpclient.h"
 #include "core/session/session.h"
 
 #include <QDir>

@@ -4,7 +4,6 @@
 #include <QString>
 #include <QStringList>
 
-
 namespace kv {
 
 // One kind of picture file scanned in a folder: whether it is taken and the
@@ -39,7 +38,6 @@ QString Send_Image_To_Web_Service(const QString& address, const QString& filePat
 // post fails and kv::Error when the answer is not a picture.
 QImage fetchImageFromWebService(const QString& address, const QString& id, const QString& cp,
                                 const QString& idImages, const QString& token, const QString& userCode);
-
 
 // Fetches the picture and saves it to the target file (replacing it). False
 // when the post fails (logged) or the answer is not a picture (shown).

@@ -24,8 +24,8 @@ struct MainSettings {
     // operation 1791; compared, never logged or shown
     QString stored_second_password;
     // operation 1699
-    QString URLMain, PostQuery, PrescriptionTypeQuery, srvTypeQuery, srvCodeQuery, parGrpCodeQuery, drugAmntIdQuery,
-        drugInstIdQuery;
+    QString URLMain, PostQuery, PrescriptionTypeQuery, srvTypeQuery, srvCodeQuery, parGrpCodeQuery,
+        drugAmntIdQuery, drugInstIdQuery;
     QString tamin_remot_server_ip_port, tamin_remot_server_username, tamin_remot_server_password;
     // operation 1553
     bool act_use_reception_hdr = false;
@@ -108,9 +108,9 @@ struct MainTables {
     InsurerLinks insurerLinks;
 
     // Permission flags derived from the permission set at start-up.
-    bool printRight = false;            // 1091
-    bool designRight = false;           // 1092
-    bool exportRight = false;           // 1093
+    bool printRight = false;             // 1091
+    bool designRight = false;            // 1092
+    bool exportRight = false;            // 1093
     bool show_person_notes_auto = false; // 1112
 
     // Looks a shared table up by its name (CDS_ser, CDS_insura, …); nullptr when unknown.

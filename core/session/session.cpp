@@ -10,8 +10,8 @@ LoginSession& Login_Session() {
 }
 
 QString LoginSession::buildSessionPrefix() const {
-    return spParam({sessionToken, userCodeText, shiftCodeText, branchCodeText, computerName, machineIpPlaceholder,
-                    machineId});
+    return spParam({sessionToken, userCodeText, shiftCodeText, branchCodeText, computerName,
+                    machineIpPlaceholder, machineId});
 }
 
 QString LoginSession::withPrefix(const QStringList& values) const {

@@ -9,15 +9,15 @@ namespace kv {
 enum class MenuShown { Code, SupportMode, Always, Never };
 
 struct MenuItemSpec {
-    QString name;       // the action's objectName
-    QString caption;    // exactly as designed, blanks included
-    QString parent;     // the top item it belongs to; empty for a top item; "Main_PM" for the popup
+    QString name;    // the action's objectName
+    QString caption; // exactly as designed, blanks included
+    QString parent;  // the top item it belongs to; empty for a top item; "Main_PM" for the popup
     MenuShown shown = MenuShown::Always;
-    int code = 0;       // with MenuShown::Code
+    int code = 0; // with MenuShown::Code
     bool designVisible = true;
     bool translated = false;
-    QString shortcut;   // "Ctrl+U"
-    QString command;    // an opener name (Show_…) or one of the commands of the main window
+    QString shortcut; // "Ctrl+U"
+    QString command;  // an opener name (Show_…) or one of the commands of the main window
     bool separatorBefore = false;
 };
 

@@ -62,6 +62,8 @@ void Tconfirm_showmessage_f::closeEvent(QCloseEvent* event) {
         QDialog::closeEvent(event);
 }
 
-void Show_Confirm_Message(const QString& text) { interaction().showConfirmMessage(text); }
+void Show_Confirm_Message(const QString& text) {
+    interaction().showConfirmMessage(text);
+}
 
 } // namespace kv

@@ -1,15 +1,15 @@
 #include "core/ui/datashow.h"
 
-#include "core/ui/application.h"
 #include "core/base/clientconfig.h"
+#include "core/base/errors.h"
+#include "core/base/helpers.h"
 #include "core/data/dataset.h"
 #include "core/data/datasetmodel.h"
-#include "core/base/errors.h"
-#include "core/ui/formoptions.h"
-#include "core/base/helpers.h"
 #include "core/data/tablehelpers.h"
-#include "core/ui/openers.h"
 #include "core/session/session.h"
+#include "core/ui/application.h"
+#include "core/ui/formoptions.h"
+#include "core/ui/openers.h"
 
 #include <QHeaderView>
 #include <QKeyEvent>

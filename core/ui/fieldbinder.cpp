@@ -66,7 +66,8 @@ void FieldBinder::show(const Binding& b) {
         l->setText(col >= 0 && !m_ds->isEmpty() ? m_ds->displayTextAt(m_ds->currentRow(), col) : QString());
     } else if (auto* c = qobject_cast<QCheckBox*>(b.editor.data())) {
         const QString t = value.trimmed();
-        c->setChecked(!t.isEmpty() && t != QLatin1String("0") && !t.startsWith(QLatin1Char('F'), Qt::CaseInsensitive) &&
+        c->setChecked(!t.isEmpty() && t != QLatin1String("0") &&
+                      !t.startsWith(QLatin1Char('F'), Qt::CaseInsensitive) &&
                       !t.startsWith(QLatin1Char('N'), Qt::CaseInsensitive));
     } else if (auto* cb = qobject_cast<QComboBox*>(b.editor.data())) {
         if (cb->isEditable())

@@ -200,7 +200,8 @@ QWidget* formInstance(const QString& formClass) {
 
 void FormRegistry::add(const QString& formClass, FormFactory factory) {
     if (!findOpenerOfForm(formClass))
-        throw Error(QStringLiteral("%1 is registered but has no row in the catalogue of windows").arg(formClass));
+        throw Error(
+            QStringLiteral("%1 is registered but has no row in the catalogue of windows").arg(formClass));
     if (m_factories.contains(formClass))
         throw Error(QStringLiteral("%1 is registered twice").arg(formClass));
     if (!factory)
@@ -354,7 +355,9 @@ void keepOnScreen(QWidget* window) {
 // ---- The openers
 
 #define KV_FORM(opener, formClass, kind, code, byCode, caption)                                              \
-    void opener() { openForm(QStringLiteral(#formClass), kind); }
+    void opener() {                                                                                          \
+        openForm(QStringLiteral(#formClass), kind);                                                          \
+    }
 #define KV_FORM_BY_HAND(opener, formClass, kind, code, byCode, caption)
 #include "core/ui/forms.def"
 #undef KV_FORM
@@ -428,10 +431,21 @@ void Open_Form_By_Permission_Code(int code) {
 
 const QList<OpenerEntry>& openerTable() {
 #define KV_FORM(opener, formClass, kind, code, byCode, caption)                                              \
-    OpenerEntry{QStringLiteral(#opener), QStringLiteral(#formClass), kind, code, byCode, QStringLiteral(caption), &opener},
+    OpenerEntry{QStringLiteral(#opener),                                                                     \
+                QStringLiteral(#formClass),                                                                  \
+                kind,                                                                                        \
+                code,                                                                                        \
+                byCode,                                                                                      \
+                QStringLiteral(caption),                                                                     \
+                &opener},
 #define KV_FORM_BY_HAND(opener, formClass, kind, code, byCode, caption)                                      \
-    OpenerEntry{QStringLiteral(#opener),  QStringLiteral(#formClass), kind, code, byCode,                        \
-                QStringLiteral(caption),  handWrittenCall(QStringLiteral(#opener))},
+    OpenerEntry{QStringLiteral(#opener),                                                                     \
+                QStringLiteral(#formClass),                                                                  \
+                kind,                                                                                        \
+                code,                                                                                        \
+                byCode,                                                                                      \
+                QStringLiteral(caption),                                                                     \
+                handWrittenCall(QStringLiteral(#opener))},
     static const QList<OpenerEntry> table = {
 #include "core/ui/forms.def"
     };

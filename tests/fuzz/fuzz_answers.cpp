@@ -5,8 +5,8 @@
 // report or a table left broken by a failed load is a finding.
 
 #include "core/base/clientconfig.h"
-#include "core/data/dataset.h"
 #include "core/base/errors.h"
+#include "core/data/dataset.h"
 #include "core/net/httpclient.h"
 #include "core/net/jsontotable.h"
 #include "core/net/wirecoding.h"

@@ -254,9 +254,8 @@ void FixtureServer::Impl::start(int wantedPort) {
     http.set_keep_alive_timeout(1);
     // The body is read here rather than by the library so that the parts of
     // a multipart post keep the order in which they were sent.
-    http.Post(".*", [this](const httplib::Request& in, httplib::Response& out, const httplib::ContentReader& reader) {
-        serve(in, reader, out);
-    });
+    http.Post(".*", [this](const httplib::Request& in, httplib::Response& out,
+                           const httplib::ContentReader& reader) { serve(in, reader, out); });
 
     const std::string host = "127.0.0.1";
     if (wantedPort == 0) {
@@ -353,7 +352,8 @@ void FixtureServer::Impl::serve(const httplib::Request& in, const httplib::Conte
     if (in.is_multipart_form_data()) {
         reader(
             [&](const httplib::MultipartFormData& header) {
-                request.parts.append({QString::fromStdString(header.name), QString::fromStdString(header.filename),
+                request.parts.append({QString::fromStdString(header.name),
+                                      QString::fromStdString(header.filename),
                                       QByteArray::fromStdString(header.content_type), QByteArray()});
                 return true;
             },

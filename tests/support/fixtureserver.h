@@ -18,7 +18,7 @@ using Row = QList<NameValue>;
 // One part of a multipart/form-data request.
 struct FormPart {
     QString name;
-    QString fileName;        // empty for a plain field
+    QString fileName; // empty for a plain field
     QByteArray contentType;
     QByteArray data;
 };
@@ -27,11 +27,11 @@ struct FormPart {
 struct Request {
     QString path;
     QByteArray contentType;
-    QByteArray body;         // the raw form body (empty for multipart requests)
+    QByteArray body; // the raw form body (empty for multipart requests)
     // In the order they were posted. For a multipart request: one per part,
     // the part's text, or the file name for a file part.
     QList<NameValue> fields;
-    QList<FormPart> parts;   // multipart requests only, in the order posted
+    QList<FormPart> parts; // multipart requests only, in the order posted
 
     // The value of the first field of that name (exact case), empty when absent.
     QString field(const QString& name) const;

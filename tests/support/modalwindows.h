@@ -12,7 +12,8 @@ namespace kv::test {
 // Runs `action`; the first modal window that comes up is handed to `look` and
 // closed from inside its own event loop. done() closes even a dialog that
 // refuses a plain reject until it is confirmed. False when none came up.
-inline bool runClosingModal(const std::function<void()>& action, const std::function<void(QWidget*)>& look = {}) {
+inline bool runClosingModal(const std::function<void()>& action,
+                            const std::function<void(QWidget*)>& look = {}) {
     bool seen = false;
     QTimer closer;
     closer.setInterval(0);

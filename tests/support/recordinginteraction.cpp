@@ -3,7 +3,9 @@
 namespace kv::test {
 
 RecordingInteraction::RecordingInteraction() : m_previous(setInteraction(this)) {}
-RecordingInteraction::~RecordingInteraction() { setInteraction(m_previous); }
+RecordingInteraction::~RecordingInteraction() {
+    setInteraction(m_previous);
+}
 
 QStringList RecordingInteraction::messages() const {
     QStringList out;
@@ -21,8 +23,12 @@ QStringList RecordingInteraction::of(const QString& kind) const {
     return out;
 }
 
-void RecordingInteraction::showMessage(const QString& text, Icon) { shown.append({QStringLiteral("message"), text}); }
-void RecordingInteraction::showError(const QString& text) { shown.append({QStringLiteral("error"), text}); }
+void RecordingInteraction::showMessage(const QString& text, Icon) {
+    shown.append({QStringLiteral("message"), text});
+}
+void RecordingInteraction::showError(const QString& text) {
+    shown.append({QStringLiteral("error"), text});
+}
 
 Interaction::Answer RecordingInteraction::ask(const QString& text, const QString&, bool withCancel) {
     shown.append({QStringLiteral("ask"), text});
@@ -63,18 +69,23 @@ QStringList RecordingInteraction::chooseOpenFiles(const QString& caption, const 
 QString RecordingInteraction::chooseSaveFile(const QString& caption, const QString&, const QString&) {
     return nextFile(caption);
 }
-QString RecordingInteraction::chooseFolder(const QString& caption, const QString&) { return nextFile(caption); }
+QString RecordingInteraction::chooseFolder(const QString& caption, const QString&) {
+    return nextFile(caption);
+}
 
 bool RecordingInteraction::openPath(const QString& path) {
     shown.append({QStringLiteral("open"), path});
     return true;
 }
 
-bool RecordingInteraction::startProgram(const QString& program, const QStringList& arguments, const QString&) {
+bool RecordingInteraction::startProgram(const QString& program, const QStringList& arguments,
+                                        const QString&) {
     shown.append({QStringLiteral("start"), (QStringList{program} + arguments).join(QLatin1Char(' '))});
     return true;
 }
 
-void RecordingInteraction::terminateProgram() { shown.append({QStringLiteral("terminate"), QString()}); }
+void RecordingInteraction::terminateProgram() {
+    shown.append({QStringLiteral("terminate"), QString()});
+}
 
 } // namespace kv::test

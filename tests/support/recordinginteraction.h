@@ -24,8 +24,8 @@ public:
 
     // Script: answers are taken in order; an empty queue answers No / cancel / "".
     QQueue<Answer> answers;
-    QQueue<QString> inputs;  // inputText answers (a null QString means cancel)
-    QQueue<QString> files;   // chooser answers
+    QQueue<QString> inputs; // inputText answers (a null QString means cancel)
+    QQueue<QString> files;  // chooser answers
     // Optional hook run on each confirmation dialog (tests of the real dialog use it).
     std::function<void(const QString&)> onConfirm;
 
@@ -40,11 +40,13 @@ public:
     void showConfirmMessage(const QString& text) override;
     bool inputText(const QString& caption, const QString& prompt, QString& value, bool password) override;
     QString chooseOpenFile(const QString& caption, const QString& folder, const QString& filter) override;
-    QStringList chooseOpenFiles(const QString& caption, const QString& folder, const QString& filter) override;
+    QStringList chooseOpenFiles(const QString& caption, const QString& folder,
+                                const QString& filter) override;
     QString chooseSaveFile(const QString& caption, const QString& path, const QString& filter) override;
     QString chooseFolder(const QString& caption, const QString& folder) override;
     bool openPath(const QString& path) override;
-    bool startProgram(const QString& program, const QStringList& arguments, const QString& workingFolder) override;
+    bool startProgram(const QString& program, const QStringList& arguments,
+                      const QString& workingFolder) override;
     void terminateProgram() override;
 
 private:

@@ -1,7 +1,7 @@
 #include "app/modules.h"
+#include "core/base/programstate.h"
 #include "core/ui/application.h"
 #include "core/ui/openers.h"
-#include "core/base/programstate.h"
 #include "core/ui/programreset.h"
 
 #include <gtest/gtest.h>
@@ -15,7 +15,8 @@ class ResetState : public ::testing::EmptyTestEventListener {
 } // namespace
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
+    qputenv("QT_QPA_PLATFORM",
+            qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
     ::testing::InitGoogleTest(&argc, argv);
     kv::KvApplication app(argc, argv);
     kv::registerAllModules(kv::formRegistry());

@@ -1,8 +1,8 @@
-#include "core/data/dataset.h"
 #include "core/base/errors.h"
 #include "core/base/helpers.h"
-#include "core/data/tablehelpers.h"
 #include "core/base/programstate.h"
+#include "core/data/dataset.h"
+#include "core/data/tablehelpers.h"
 #include "tests/support/recordinginteraction.h"
 
 #include <QBuffer>

@@ -1,7 +1,7 @@
-#include "core/data/datasetmodel.h"
-#include "core/data/dataset.h"
-#include "core/data/jsonanswer.h"
 #include "core/base/errors.h"
+#include "core/data/dataset.h"
+#include "core/data/datasetmodel.h"
+#include "core/data/jsonanswer.h"
 #include "core/ui/fieldbinder.h"
 
 #include <QAbstractItemModelTester>
@@ -217,7 +217,8 @@ TEST(DataSet, RowsOfMoreThan32767CellsKeepEveryCell) {
         const int columns = 40000;
         QByteArray json = "{\"Data\":[{";
         for (int c = 0; c < columns; ++c)
-            json += (c ? ",\"c" : "\"c") + QByteArray::number(c) + "\":\"" + value + QByteArray::number(c % 10) + "\"";
+            json += (c ? ",\"c" : "\"c") + QByteArray::number(c) + "\":\"" + value +
+                    QByteArray::number(c % 10) + "\"";
         json += "}]}";
         json.reserve(json.size() + 64);
         DataSet ds;

@@ -1,6 +1,6 @@
 #include "core/base/clientconfig.h"
-#include "core/data/dataset.h"
 #include "core/base/errors.h"
+#include "core/data/dataset.h"
 #include "core/net/jsontotable.h"
 #include "core/net/wirecoding.h"
 #include "tests/support/fixtureserver.h"
@@ -27,7 +27,9 @@ QList<QStringList> rowsOf(DataSet& ds) {
     return rows;
 }
 
-void load(const QString& json, DataSet& ds) { TJsonToTable::MyJsonToTable(json.toUtf8(), &ds); }
+void load(const QString& json, DataSet& ds) {
+    TJsonToTable::MyJsonToTable(json.toUtf8(), &ds);
+}
 
 } // namespace
 

@@ -132,9 +132,14 @@ TEST(ExcelImport, CellReferencesPastTheFormatsLimitsAreRefusedNamingTheCell) {
         {"letters that overflow a number", R"(<row r="1"><c r="MWLQKWL1"><v>1</v></c></row>)", "MWLQKWL1"},
         {"one column past XFD", R"(<row r="1"><c r="XFE1"><v>1</v></c></row>)", "XFE1"},
         {"one row past the last", R"(<row r="1"><c r="A1048577"><v>1</v></c></row>)", "A1048577"},
-        {"a row number that overflows", R"(<row r="1"><c r="B99999999999"><v>1</v></c></row>)", "B99999999999"},
+        {"a row number that overflows", R"(<row r="1"><c r="B99999999999"><v>1</v></c></row>)",
+         "B99999999999"},
         {"a row element past the last", R"(<row r="1048577"><c><v>1</v></c></row>)", "1048577"},
-        {"a letter that is not A to Z", "<row r=\"1\"><c r=\"\xd8\xa7" "1\"><v>1</v></c></row>", "\xd8\xa7" "1"},
+        {"a letter that is not A to Z",
+         "<row r=\"1\"><c r=\"\xd8\xa7"
+         "1\"><v>1</v></c></row>",
+         "\xd8\xa7"
+         "1"},
         {"the last column", R"(<row r="1"><c r="A1"><v>7</v></c><c r="XFD1"><v>1</v></c></row>)", ""},
     };
     for (const Case& c : cases) {
@@ -168,7 +173,8 @@ TEST(ExcelImport, AnXlsThatBreaksItsReaderIsAnErrorNotACrash) {
     test::RecordingInteraction ui;
     EXPECT_EQ(Import_Excel_To_Json(path, true), QString());
     ASSERT_EQ(ui.messages().size(), 1);
-    EXPECT_TRUE(ui.messages()[0].startsWith(QStringLiteral("Excel Error: "))) << ui.messages()[0].toStdString();
+    EXPECT_TRUE(ui.messages()[0].startsWith(QStringLiteral("Excel Error: ")))
+        << ui.messages()[0].toStdString();
 }
 
 TEST(ExcelImport, ColumnsAreTypedOnlyWhenEveryValueAgrees) {

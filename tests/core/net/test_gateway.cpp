@@ -63,7 +63,8 @@ TEST_F(Gateway, ALineBreakInsideAValueNeverSplitsTheRequest) {
     // Typed text with a line break must not end the field and start a forged one.
     for (int mode : {0, 1, 2}) {
         for (const char* lineBreak : {"\n", "\r\n", "\r"}) {
-            SCOPED_TRACE(testing::Message() << "mode " << mode << ", break " << QByteArray(lineBreak).toHex().constData());
+            SCOPED_TRACE(testing::Message()
+                         << "mode " << mode << ", break " << QByteArray(lineBreak).toHex().constData());
             server.setCodingMode(mode);
             clientConfig().codingMode = qint16(mode);
             server.answerStatus(2000, "1", "ok");

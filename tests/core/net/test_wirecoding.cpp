@@ -11,7 +11,10 @@ TEST(WireCoding, ModeTwoCodesAbcAsInTheProtocol) {
 }
 
 TEST(WireCoding, OneReorderingPassAndItsInverse) {
-    struct Case { const char* plain; const char* once; };
+    struct Case {
+        const char* plain;
+        const char* once;
+    };
     for (const Case& c : {Case{"abcdefg", "bdfaceg"}, Case{"abcdefgh", "bdfhaceg"}, Case{"YWJj", "WjYJ"},
                           Case{"", ""}, Case{"a", "a"}, Case{"ab", "ba"}}) {
         SCOPED_TRACE(c.plain);

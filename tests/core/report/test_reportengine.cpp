@@ -1,5 +1,5 @@
-#include "core/data/dataset.h"
 #include "core/base/errors.h"
+#include "core/data/dataset.h"
 #include "core/report/reportengine.h"
 #include "core/report/reportpainter.h"
 #include "core/report/reportsources.h"

@@ -1,10 +1,10 @@
 #include "core/base/clientconfig.h"
 #include "core/base/errors.h"
-#include "core/session/imageserver.h"
-#include "core/ui/imageview.h"
 #include "core/base/proglog.h"
 #include "core/base/programstate.h"
+#include "core/session/imageserver.h"
 #include "core/session/session.h"
+#include "core/ui/imageview.h"
 #include "tests/support/fixtureserver.h"
 #include "tests/support/recordinginteraction.h"
 

@@ -1,7 +1,7 @@
-#include "core/ui/application.h"
-#include "core/ui/confirmdialog.h"
 #include "core/base/errors.h"
 #include "core/base/programstate.h"
+#include "core/ui/application.h"
+#include "core/ui/confirmdialog.h"
 #include "tests/support/recordinginteraction.h"
 
 #include <QCheckBox>

@@ -1,9 +1,9 @@
 #include "core/data/dataset.h"
-#include "core/report/ui/reportdesigner.h"
 #include "core/report/reportengine.h"
-#include "core/report/ui/reportpreview.h"
 #include "core/report/reportsources.h"
 #include "core/report/reporttemplate.h"
+#include "core/report/ui/reportdesigner.h"
+#include "core/report/ui/reportpreview.h"
 #include "tests/support/recordinginteraction.h"
 
 #include <QAction>
