@@ -1,0 +1,91 @@
+#include "core/net/multirowsave.h"
+
+#include "core/base/clientconfig.h"
+#include "core/net/spparam.h"
+#include "tests/support/fixtureserver.h"
+#include "tests/support/recordinginteraction.h"
+
+#include <gtest/gtest.h>
+
+using namespace kv;
+using kv::test::FixtureServer;
+using kv::test::Reply;
+using kv::test::Row;
+
+namespace {
+
+constexpr int rowInsert = 2591;
+
+class MultiRowSaveTest : public ::testing::Test {
+protected:
+    void SetUp() override { clientConfig().setPort("Port_01", server.url()); }
+
+    // The ids and sp_params posted since the last call, in order.
+    QList<std::pair<QString, QString>> posted() {
+        QList<std::pair<QString, QString>> out;
+        for (const auto& request : server.requests())
+            out.append({request.id(), request.spParam()});
+        server.clearRequests();
+        return out;
+    }
+
+    static Reply keyAnswer(const QString& key) {
+        return Reply::json(kv::test::rowsJson({Row{{"id_reception", key}, {"s_message", "ok"}}}));
+    }
+
+    FixtureServer server;
+    kv::test::RecordingInteraction ui;
+    const QStringList services{"11", "12", "13"};
+    MultiRowSave save{rowInsert,
+                      [this](int row) {
+                          return spParam({"77", services[row], "12"});
+                      },
+                      QStringLiteral("id_reception")};
+};
+
+} // namespace
+
+TEST_F(MultiRowSaveTest, ARefusedRowStopsTheSaveAndARetryPostsOnlyTheRowsNotYetWritten) {
+    server.queueAnswer(rowInsert, keyAnswer("501"));
+    server.queueAnswer(rowInsert, keyAnswer("502"));
+    server.queueAnswer(rowInsert, Reply::json(kv::test::statusJson("0", "sold out")));
+    server.queueAnswer(rowInsert, keyAnswer("503"));
+
+    EXPECT_EQ(save.post(3, "T", "12"), 2);
+    EXPECT_EQ(save.refusedRow(), 2);
+    EXPECT_EQ(save.keys(), (QStringList{"501", "502", ""}));
+    EXPECT_FALSE(save.isWritten(2));
+    EXPECT_EQ(ui.messages(), QStringList{"sold out"});
+    EXPECT_EQ(posted(),
+              (QList<std::pair<QString, QString>>{
+                  {"2591", "'77','11','12'"}, {"2591", "'77','12','12'"}, {"2591", "'77','13','12'"}}));
+
+    EXPECT_EQ(save.post(3, "T", "12"), -1);
+    EXPECT_EQ(save.refusedRow(), -1);
+    EXPECT_EQ(save.keys(), (QStringList{"501", "502", "503"}));
+    EXPECT_EQ(posted(), (QList<std::pair<QString, QString>>{{"2591", "'77','13','12'"}}));
+
+    // Once every row is written, posting again sends nothing.
+    EXPECT_EQ(save.post(3, "T", "12"), -1);
+    EXPECT_TRUE(posted().isEmpty());
+}
+
+TEST_F(MultiRowSaveTest, AnAnswerWithoutAKeyAboveZeroIsARefusal) {
+    struct Case {
+        const char* what;
+        Reply reply;
+    };
+    const QList<Case> cases{
+        {"no rows", Reply::json(kv::test::rowsJson({}))},
+        {"key zero", keyAnswer("0")},
+        {"key not a number", keyAnswer("x")},
+        {"server error", Reply::error()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        MultiRowSave one{rowInsert, [](int) { return spParam({"1"}); }, QStringLiteral("id_reception")};
+        server.answer(rowInsert, c.reply);
+        EXPECT_EQ(one.post(1, "T", "12"), 0);
+        EXPECT_FALSE(one.isWritten(0));
+    }
+}
