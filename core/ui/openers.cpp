@@ -174,6 +174,16 @@ void (*handWrittenCall(QStringView opener))() {
         return [] { Show_config_f(); };
     if (opener == u"Show_ticketing_f")
         return [] { Show_ticketing_f(); };
+    if (opener == u"Show_deposit_f")
+        return [] { Show_deposit_f(); };
+    if (opener == u"Show_cheque_f")
+        return [] { Show_cheque_f(); };
+    if (opener == u"Show_send_pos_f")
+        return [] { Show_send_pos_f(); };
+    if (opener == u"Show_tooth_number_f")
+        return [] { Show_tooth_number_f(); };
+    if (opener == u"Show_timeing_cansel_f")
+        return [] { Show_timeing_cansel_f(); };
     return nullptr; // the opener needs arguments
 }
 
@@ -228,6 +238,11 @@ bool isFormRegistered(const QString& formClass) {
 OpenerArguments& openerArguments() {
     static OpenerArguments arguments;
     return arguments;
+}
+
+OpenerResults& openerResults() {
+    static OpenerResults results;
+    return results;
 }
 
 // ---- The two kinds
@@ -392,6 +407,45 @@ void Show_timeing_insert_edit_f(int id, bool /*flag*/) {
 
 void Show_ticketing_f(QWidget* parent) {
     openDialog(QStringLiteral("Tticketing_f"), parent);
+}
+
+void Show_deposit_f() {
+    openModuleWindow(QStringLiteral("Tdeposit_f"));
+}
+
+void Show_deposit_f(const PaymentHandOff& handOff) {
+    openerArguments().payment = handOff;
+    Show_deposit_f();
+}
+
+void Show_cheque_f() {
+    openModuleWindow(QStringLiteral("Tcheque_f"));
+}
+
+void Show_cheque_f(const PaymentHandOff& handOff) {
+    openerArguments().payment = handOff;
+    Show_cheque_f();
+}
+
+void Show_send_pos_f(Money amount) {
+    openerArguments().sendPosAmount = amount;
+    openDialog(QStringLiteral("Tsend_pos_f"));
+}
+
+bool Show_tooth_number_f() {
+    openerResults().toothNumbers.reset();
+    openDialog(QStringLiteral("Ttooth_number_f"));
+    return openerResults().toothNumbers.has_value();
+}
+
+std::optional<CancelReason> Show_timeing_cansel_f() {
+    std::optional<CancelReason>& slot = openerResults().cancelReason;
+    slot.reset();
+    openDialog(QStringLiteral("Ttimeing_cansel_f"));
+    // A row without a code above 0 is no reason.
+    if (slot && slot->code <= 0)
+        slot.reset();
+    return slot;
 }
 
 // ---- Permission codes

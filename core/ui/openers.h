@@ -1,9 +1,12 @@
 #pragma once
 
+#include "core/base/money.h"
+
 #include <QHash>
 #include <QList>
 #include <QString>
 #include <functional>
+#include <optional>
 
 class QCloseEvent;
 class QMdiArea;
@@ -89,12 +92,46 @@ void keepOnScreen(QWidget* window);
 // file that could not be written once the window is on its way out.
 void closeModuleWindow(QWidget* window, QCloseEvent* event, const std::function<void()>& keepOptions = {});
 
-// The arguments of the openers that take any, kept for their dialogs to read.
+// What a caller hands the deposit and cheque windows for a new record. It stays
+// in force until the next hand-off: every later new record takes it too.
+struct PaymentHandOff {
+    int cp = 0;    // the person; a window that is open already keeps its own
+    Money amount;  // the new record's amount, used when above 0
+    int c_pay = 0; // payment kind (deposit only), used when above 0
+    int c_bnk = 0; // bank account (deposit only), used when above 0
+};
+
+// The arguments of the openers that take any, kept for their windows to read.
 struct OpenerArguments {
     int perInsertEditCp = 0;     // Show_per_insert_edit_f: the person, 0 or less a new one
     int timeingInsertEditId = 0; // Show_timeing_insert_edit_f: the slot key
+    Money sendPosAmount;    // Show_send_pos_f: the amount to charge; the window zeroes it once it has tried
+    PaymentHandOff payment; // Show_deposit_f, Show_cheque_f
 };
 OpenerArguments& openerArguments();
+
+// The teeth the tooth picker's OK took: trimmed texts, the count 0 when empty.
+struct ToothNumbers {
+    QString LNUM, UL, UR, LR, LL;
+    int onum = 0;
+};
+
+// A cancellation reason: `code` is the row's c_combo (above 0), `rc` its
+// national reason code (may be empty), `name` its n_combo.
+struct CancelReason {
+    int code = 0;
+    QString rc;
+    QString name;
+};
+
+// What the pickers hand back: each dialog writes its slot just before it closes
+// with OK. Its opener empties the slot before it opens the dialog, so a stand-in
+// or a dialog closed any other way answers nothing.
+struct OpenerResults {
+    std::optional<ToothNumbers> toothNumbers; // Show_tooth_number_f
+    std::optional<CancelReason> cancelReason; // Show_timeing_cansel_f
+};
+OpenerResults& openerResults();
 
 // ---- Permission codes
 
@@ -129,5 +166,18 @@ void Show_per_insert_edit_f(int cp, bool flag);
 // The one-slot editor reads the slot from the appointment book's values; `flag` is not used.
 void Show_timeing_insert_edit_f(int id, bool flag);
 void Show_ticketing_f(QWidget* parent = nullptr);
+
+// The deposit and cheque windows. With a hand-off they keep it first for the
+// window (and its next new record) to read; without one the last hand-off stays.
+void Show_deposit_f();
+void Show_deposit_f(const PaymentHandOff& handOff);
+void Show_cheque_f();
+void Show_cheque_f(const PaymentHandOff& handOff);
+// The card-terminal window, which charges `amount` at once when it is set.
+void Show_send_pos_f(Money amount = {});
+// True when the picker closed with OK; the teeth are in openerResults().toothNumbers.
+bool Show_tooth_number_f();
+// The reason chosen; nothing when the picker closed without one.
+std::optional<CancelReason> Show_timeing_cansel_f();
 
 } // namespace kv

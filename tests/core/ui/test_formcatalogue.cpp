@@ -58,6 +58,12 @@ std::function<void()> openerCall(const OpenerEntry& row) {
         return [] { Show_per_insert_edit_f(0, false); };
     if (row.opener == "Show_timeing_insert_edit_f")
         return [] { Show_timeing_insert_edit_f(0, false); };
+    if (row.opener == "Show_send_pos_f")
+        return [] { Show_send_pos_f(Money::fromWhole(1000)); };
+    if (row.opener == "Show_deposit_f")
+        return [] { Show_deposit_f(PaymentHandOff{1, Money::fromWhole(1000), 1, 1}); };
+    if (row.opener == "Show_cheque_f")
+        return [] { Show_cheque_f(PaymentHandOff{1, Money::fromWhole(1000)}); };
     if (row.opener == "Show_Confirm_Message")
         return [] { openDialog(QStringLiteral("Tconfirm_showmessage_f")); };
     return row.open;

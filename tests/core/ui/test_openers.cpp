@@ -363,6 +363,130 @@ TEST_F(OpenersTest, OpenersWithArgumentsKeepThemForTheirDialogs) {
     EXPECT_EQ(idSeen, 88);
 }
 
+// ---- Openers with a typed hand-off or an answer
+
+namespace {
+// A dialog that, once shown, runs `onShow` and then closes with OK.
+FormFactory dialogThat(std::function<void()> onShow) {
+    return [onShow](QWidget* parent) -> QWidget* {
+        auto* dialog = new QDialog(parent);
+        QTimer::singleShot(0, dialog, [onShow, dialog] {
+            onShow();
+            dialog->accept();
+        });
+        return dialog;
+    };
+}
+} // namespace
+
+TEST_F(OpenersTest, PickerStandInsAnswerNothingEvenAfterAnEarlierAnswer) {
+    registerForTest("Ttooth_number_f", {});
+    registerForTest("Ttimeing_cansel_f", {});
+    openerResults().toothNumbers = ToothNumbers{"11", "", "", "", "", 1};
+    openerResults().cancelReason = CancelReason{3, "301", "x"};
+
+    bool toothChosen = true;
+    EXPECT_TRUE(test::runClosingModal([&] { toothChosen = Show_tooth_number_f(); }));
+    EXPECT_FALSE(toothChosen);
+    EXPECT_FALSE(openerResults().toothNumbers);
+
+    std::optional<CancelReason> reason = CancelReason{};
+    EXPECT_TRUE(test::runClosingModal([&] { reason = Show_timeing_cansel_f(); }));
+    EXPECT_FALSE(reason);
+}
+
+TEST_F(OpenersTest, PickerCancelledAfterAnEarlierChoiceAnswersNothing) {
+    registerForTest("Ttooth_number_f", dialogThat([] {
+                        openerResults().toothNumbers = ToothNumbers{"18", "8", "", "", "", 1};
+                    }));
+    ASSERT_TRUE(Show_tooth_number_f());
+    formRegistry().replace("Ttooth_number_f", [](QWidget* parent) -> QWidget* {
+        auto* dialog = new QDialog(parent);
+        QTimer::singleShot(0, dialog, &QDialog::reject);
+        return dialog;
+    });
+    EXPECT_FALSE(Show_tooth_number_f());
+    EXPECT_FALSE(openerResults().toothNumbers);
+}
+
+TEST_F(OpenersTest, RegisteredToothPickerHandsBackTheTeethItsOkTook) {
+    bool emptiedAtShow = false;
+    registerForTest("Ttooth_number_f", dialogThat([&] {
+                        emptiedAtShow = !openerResults().toothNumbers.has_value();
+                        openerResults().toothNumbers = ToothNumbers{"16", "", "6", "", "", 2};
+                    }));
+    openerResults().toothNumbers = ToothNumbers{"11", "1", "", "", "", 1};
+    EXPECT_TRUE(Show_tooth_number_f());
+    EXPECT_TRUE(emptiedAtShow);
+    ASSERT_TRUE(openerResults().toothNumbers);
+    EXPECT_EQ(openerResults().toothNumbers->LNUM, "16");
+    EXPECT_EQ(openerResults().toothNumbers->UR, "6");
+    EXPECT_EQ(openerResults().toothNumbers->onum, 2);
+}
+
+TEST_F(OpenersTest, RegisteredCancellationPickerHandsBackAReasonWithACodeAboveZero) {
+    struct Case {
+        const char* name;
+        CancelReason written;
+        bool chosen;
+    };
+    const Case cases[] = {
+        {"a coded reason", {4, "301", QStringLiteral("عدم امکان حضور بیمار")}, true},
+        {"no national code still counts", {7, "", "other"}, true},
+        {"a row without a code", {0, "302", "none"}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        registerForTest("Ttimeing_cansel_f",
+                        dialogThat([written = c.written] { openerResults().cancelReason = written; }));
+        const std::optional<CancelReason> reason = Show_timeing_cansel_f();
+        ASSERT_EQ(reason.has_value(), c.chosen);
+        if (reason) {
+            EXPECT_EQ(reason->code, c.written.code);
+            EXPECT_EQ(reason->rc, c.written.rc);
+            EXPECT_EQ(reason->name, c.written.name);
+        }
+    }
+}
+
+TEST_F(OpenersTest, SendAmountWindowReadsTheAmountItWasOpenedWith) {
+    std::optional<Money> seen;
+    registerForTest("Tsend_pos_f", dialogThat([&] { seen = openerArguments().sendPosAmount; }));
+    Show_send_pos_f(Money::fromText("1,250,000"));
+    EXPECT_EQ(seen, Money::fromWhole(1250000));
+    Show_send_pos_f(); // the main menu's call: nothing to charge at once
+    EXPECT_EQ(seen, Money());
+}
+
+TEST_F(OpenersTest, DepositAndChequeWindowsReadTheHandOffAndKeepItForLaterOpens) {
+    for (const char* formClass : {"Tdeposit_f", "Tcheque_f"}) {
+        SCOPED_TRACE(formClass);
+        const bool deposit = QLatin1String(formClass) == QLatin1String("Tdeposit_f");
+        std::optional<PaymentHandOff> seen;
+        registerForTest(formClass, [&](QWidget*) -> QWidget* {
+            seen = openerArguments().payment;
+            return new QWidget;
+        });
+        const PaymentHandOff handOff{4711, Money::fromText("250000.5"), 2, 9};
+        deposit ? Show_deposit_f(handOff) : Show_cheque_f(handOff);
+        ASSERT_TRUE(seen);
+        EXPECT_EQ(seen->cp, 4711);
+        EXPECT_EQ(seen->amount, Money::fromText("250000.5"));
+        EXPECT_EQ(seen->c_pay, 2);
+        EXPECT_EQ(seen->c_bnk, 9);
+        ASSERT_TRUE(isFormOpen(formClass));
+        frameOf(formInstance(formClass))->close();
+        processDeferredDeletes();
+
+        // Opened from the menu, the window still finds the last hand-off.
+        seen.reset();
+        deposit ? Show_deposit_f() : Show_cheque_f();
+        ASSERT_TRUE(seen);
+        EXPECT_EQ(seen->cp, 4711);
+        EXPECT_EQ(seen->amount, Money::fromText("250000.5"));
+    }
+}
+
 TEST_F(OpenersTest, FormThatIsNotADialogStillRunsModally) {
     QPointer<QWidget> made;
     registerForTest("Tcombobox_f", [&](QWidget* parent) -> QWidget* {
