@@ -27,6 +27,13 @@ public:
     QString chooseFolder(const QString&, const QString&) override { return {}; }
     bool openPath(const QString&) override { return false; }
     bool startProgram(const QString&, const QStringList&, const QString&) override { return false; }
+    qint64 startProcess(const QString& program, const QStringList&, const QString&) override {
+        qWarning().noquote() << QStringLiteral("The program %1 cannot be started here").arg(program);
+        return 0;
+    }
+    std::optional<int> waitForProcess(qint64, int) override { return std::nullopt; }
+    void whenProcessEnds(qint64, ProgramEnded) override {}
+    bool endProcess(qint64) override { return false; }
     void terminateProgram() override { QCoreApplication::quit(); }
 };
 

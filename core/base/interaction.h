@@ -2,7 +2,9 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <memory>
+#include <optional>
 
 namespace kv {
 
@@ -42,6 +44,26 @@ public:
     // Starts a program detached.
     virtual bool startProgram(const QString& program, const QStringList& arguments = {},
                               const QString& workingFolder = {}) = 0;
+
+    // Outside programs the client keeps track of, each known by its own process id.
+    // How a started program ended: its exit code, or nothing when it crashed or was ended.
+    using ProgramEnded = std::function<void(std::optional<int> exitCode)>;
+    // Starts the program at an absolute path and returns its process id. A relative
+    // path, a path that is not an executable file or a program that fails to start
+    // is refused with an error message, and gives 0.
+    virtual qint64 startProcess(const QString& program, const QStringList& arguments = {},
+                                const QString& workingFolder = {}) = 0;
+    // Waits for a started program while the windows keep painting and timers keep
+    // running (user input waits until it ends; use whenProcessEnds to let the user
+    // go on working). Its exit code; nothing when it crashed or was ended, when
+    // `timeoutMs` passed first (it still runs) or when the id is not one of ours.
+    virtual std::optional<int> waitForProcess(qint64 processId, int timeoutMs = -1) = 0;
+    // Calls `ended` from the event loop once the started program ends (at the next
+    // turn of the loop when it already has); nothing happens for an id not ours.
+    virtual void whenProcessEnds(qint64 processId, ProgramEnded ended) = 0;
+    // Ends a started program that still runs; false when no program of ours with that id runs.
+    virtual bool endProcess(qint64 processId) = 0;
+
     // Asks the application to end once control returns to the event loop.
     virtual void terminateProgram() = 0;
 };

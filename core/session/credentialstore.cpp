@@ -1,6 +1,9 @@
 #include "core/session/credentialstore.h"
 
 #include "core/base/clientconfig.h"
+#include "core/base/inifile.h"
+
+#include <QDir>
 
 #include <QEventLoop>
 #include <qt6keychain/keychain.h>
@@ -72,6 +75,20 @@ CredentialStore* setCredentialStore(CredentialStore* replacement) {
 
 QString credentialKey(const QString& purpose) {
     return clientConfig().programFolder + QLatin1Char('#') + purpose;
+}
+
+QString configPassword(IniFile& ini, const QString& section, const QString& key, const QString& purpose) {
+    const QString storeKey = credentialKey(
+        !purpose.isEmpty()
+            ? purpose
+            : QStringLiteral("%1/%2/%3")
+                  .arg(QDir(clientConfig().programFolder).relativeFilePath(ini.fileName()), section, key));
+    const QString plain = ini.readString(section, key);
+    if (plain.isEmpty())
+        return credentialStore().read(storeKey).value_or(QString());
+    if (credentialStore().write(storeKey, plain))
+        ini.writeString(section, key, QString());
+    return plain;
 }
 
 } // namespace kv

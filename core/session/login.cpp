@@ -313,18 +313,9 @@ AutoLoginOptions readAutoLoginOptions() {
     IniFile ini(mainOptionFilePath());
     o.enabled = ini.readBool(autoSection, QStringLiteral("Enabled"), false);
     o.userName = ini.readString(autoSection, QStringLiteral("Auto_Login_Username"));
-    const QString key = credentialKey(QStringLiteral("auto_login"));
-    const QString plain = ini.readString(autoSection, QStringLiteral("Auto_Login_Password"));
-    if (!plain.isEmpty()) {
-        // A password left in the file moves to the store, and leaves the file
-        // only once the store has taken it: blanking it otherwise would send
-        // an empty password at the next start.
-        if (credentialStore().write(key, plain))
-            ini.writeString(autoSection, QStringLiteral("Auto_Login_Password"), QString());
-        o.password = plain;
-        return o;
-    }
-    o.password = credentialStore().read(key).value_or(QString());
+    // A password left in the file moves to the store.
+    o.password =
+        configPassword(ini, autoSection, QStringLiteral("Auto_Login_Password"), QStringLiteral("auto_login"));
     return o;
 }
 

@@ -167,8 +167,9 @@ LauncherOptions readLauncherOptions(const IniFile& ini, const FormBounds& design
         const QString section = buttonSection(n);
         button.visible = optionBoolean(ini, section, QStringLiteral("Visible"), designButton.visible);
         button.tag = optionInteger(ini, section, QStringLiteral("Tag"), designButton.tag);
-        button.caption = optionText(ini, section, QStringLiteral("Caption"));
-        button.glyphFileName = optionText(ini, section, QStringLiteral("Glyph_File_Name"));
+        button.caption = optionText(ini, section, QStringLiteral("Caption"), designButton.caption);
+        button.glyphFileName =
+            optionText(ini, section, QStringLiteral("Glyph_File_Name"), designButton.glyphFileName);
     }
     return options;
 }

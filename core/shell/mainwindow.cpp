@@ -165,15 +165,17 @@ void Tmf::readOptionFile() {
     o.width = bounds.width;
     setGeometry(bounds.rect());
     keepOnScreen(this);
-    o.allow_select_printer = ini.readBool(formSection, QStringLiteral("allow_select_printer"), true);
+    o.allow_select_printer = optionBoolean(ini, formSection, QStringLiteral("allow_select_printer"), true);
     reportSettings().allowSelectPrinter = o.allow_select_printer;
-    o.showMainMenu = ini.readBool(QStringLiteral("Show_Main_Menu"), enabledKey, true);
-    o.loadAllPerson = ini.readBool(QStringLiteral("Load_All_Person"), enabledKey, false);
+    o.showMainMenu = optionBoolean(ini, QStringLiteral("Show_Main_Menu"), enabledKey, true);
+    o.loadAllPerson = optionBoolean(ini, QStringLiteral("Load_All_Person"), enabledKey, false);
     autoLoginOptions() = readAutoLoginOptions();
     o.showBranchAndShiftOnStart =
-        ini.readBool(QStringLiteral("Show_Branch_And_Shift_Form_On_Start"), enabledKey, true);
-    o.showButtonFormOnStart = ini.readBool(QStringLiteral("Show_Button_Form_On_Start"), enabledKey, true);
-    o.showDashboardOnStart = ini.readBool(QStringLiteral("Show_Dashboard_Form_On_Start"), enabledKey, true);
+        optionBoolean(ini, QStringLiteral("Show_Branch_And_Shift_Form_On_Start"), enabledKey, true);
+    o.showButtonFormOnStart =
+        optionBoolean(ini, QStringLiteral("Show_Button_Form_On_Start"), enabledKey, true);
+    o.showDashboardOnStart =
+        optionBoolean(ini, QStringLiteral("Show_Dashboard_Form_On_Start"), enabledKey, true);
 }
 
 void Tmf::readInsurerLinks() {

@@ -30,64 +30,49 @@ int toInteger(const QString& text, bool* ok) {
     return t.toInt(ok, 10);
 }
 
-} // namespace
-
-QString optionText(const IniFile& ini, const QString& section, const QString& key) {
-    return ini.readString(section, key, QString());
+void logFallback(const IniFile& ini, const QString& section, const QString& key, const QString& problem,
+                 const QString& fallback) {
+    Write_Prog_Log(
+        QStringLiteral("%1 [%2] %3: %4; %5 is used").arg(ini.fileName(), section, key, problem, fallback));
 }
 
-int optionInteger(const IniFile& ini, const QString& section, const QString& key) {
-    const QString text = optionText(ini, section, key);
+// Reads the key's text once and converts it; a missing key or a text that does not
+// convert is logged and gives the fallback.
+template <typename T, typename Convert>
+T readOption(const IniFile& ini, const QString& section, const QString& key, T fallback, const char* typeName,
+             Convert convert) {
+    if (!QFileInfo::exists(ini.fileName()))
+        return fallback; // the window has not been closed yet: its defaults, nothing to report
+    const QString text = ini.readString(section, key, QString());
     bool ok = false;
-    const int value = toInteger(text, &ok);
-    if (!ok)
-        throw ConversionError(QStringLiteral("'%1' is not a valid integer value").arg(text));
-    return value;
-}
-
-bool optionBoolean(const IniFile& ini, const QString& section, const QString& key) {
-    const QString text = optionText(ini, section, key);
-    bool ok = false;
-    const bool value = parseBoolText(trimmedText(text), ok);
-    if (!ok)
-        throw ConversionError(QStringLiteral("'%1' is not a valid boolean value").arg(text));
-    return value;
-}
-
-namespace {
-
-template <typename T, typename Read>
-T readOrFallback(const IniFile& ini, const QString& section, const QString& key, T fallback, Read read) {
-    try {
-        return read(ini, section, key);
-    } catch (const ConversionError& e) {
-        Write_Prog_Log(QStringLiteral("%1 [%2] %3: %4; %5 is used")
-                           .arg(ini.fileName(), section, key, e.message(), QVariant(fallback).toString()));
-        return fallback;
-    }
+    const T value = convert(text, &ok);
+    if (ok)
+        return value;
+    logFallback(ini, section, key,
+                QStringLiteral("'%1' is not a valid %2 value").arg(text, QLatin1String(typeName)),
+                QVariant(fallback).toString());
+    return fallback;
 }
 
 } // namespace
+
+QString optionText(const IniFile& ini, const QString& section, const QString& key, const QString& fallback) {
+    if (ini.valueExists(section, key))
+        return ini.readString(section, key, fallback);
+    if (QFileInfo::exists(ini.fileName()))
+        logFallback(ini, section, key, QStringLiteral("the key is missing"),
+                    QStringLiteral("'%1'").arg(fallback));
+    return fallback;
+}
 
 int optionInteger(const IniFile& ini, const QString& section, const QString& key, int fallback) {
-    return readOrFallback<int>(
-        ini, section, key, fallback,
-        [](const IniFile& i, const QString& s, const QString& k) { return optionInteger(i, s, k); });
+    return readOption<int>(ini, section, key, fallback, "integer", toInteger);
 }
 
 bool optionBoolean(const IniFile& ini, const QString& section, const QString& key, bool fallback) {
-    return readOrFallback<bool>(
-        ini, section, key, fallback,
-        [](const IniFile& i, const QString& s, const QString& k) { return optionBoolean(i, s, k); });
-}
-
-FormBounds readFormBounds(const IniFile& ini) {
-    FormBounds b;
-    b.top = optionInteger(ini, formSection, QStringLiteral("Top"));
-    b.left = optionInteger(ini, formSection, QStringLiteral("Left"));
-    b.height = optionInteger(ini, formSection, QStringLiteral("Height"));
-    b.width = optionInteger(ini, formSection, QStringLiteral("Width"));
-    return b;
+    return readOption<bool>(ini, section, key, fallback, "boolean", [](const QString& text, bool* ok) {
+        return parseBoolText(trimmedText(text), *ok);
+    });
 }
 
 FormBounds readFormBounds(const IniFile& ini, const FormBounds& defaults) {

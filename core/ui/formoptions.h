@@ -22,23 +22,20 @@ struct FormBounds {
     bool operator==(const FormBounds&) const = default;
 };
 
-// Values of a window's option file read the way the windows read them: every key
-// with an empty default, then converted, so that a missing key or a value that
-// does not convert raises ConversionError ("'x' is not a valid integer value").
-QString optionText(const IniFile& ini, const QString& section, const QString& key);
-int optionInteger(const IniFile& ini, const QString& section, const QString& key);
-// "True"/"False" in any letter case, or a number (0 false, any other true).
-bool optionBoolean(const IniFile& ini, const QString& section, const QString& key);
-
-// The same for a file that sites edit by hand: a key that is missing or does not
-// convert takes `fallback`, and the program log names the file, the key and the value.
+// Values of a window's option file, which sites edit by hand. A key that is
+// missing or does not convert takes `fallback`, and the program log names the
+// file, the key and the value (one line per such key and read), so no read
+// raises. A missing file gives every fallback without a log line: the window
+// opens with its defaults, and its first close writes the file.
+QString optionText(const IniFile& ini, const QString& section, const QString& key, const QString& fallback);
+// Decimal, or 0x/$ hexadecimal.
 int optionInteger(const IniFile& ini, const QString& section, const QString& key, int fallback);
+// "True"/"False" in any letter case, or a number (0 false, any other true; "-1" as written).
 bool optionBoolean(const IniFile& ini, const QString& section, const QString& key, bool fallback);
 
 // Section `Form`: Top, Left, Height and Width, read and written in that order.
-FormBounds readFormBounds(const IniFile& ini);
-// The same keys, each one that is missing or does not convert taken from `defaults`
-// (and logged) instead of raising: a window keeps its design place for it.
+// Each key that is missing or does not convert is taken from `defaults` (and
+// logged): a window keeps its design place for it.
 FormBounds readFormBounds(const IniFile& ini, const FormBounds& defaults);
 void writeFormBounds(IniFile& ini, const FormBounds& bounds);
 

@@ -1,5 +1,8 @@
 #include "tests/support/recordinginteraction.h"
 
+#include <QTimer>
+#include <utility>
+
 namespace kv::test {
 
 RecordingInteraction::RecordingInteraction() : m_previous(setInteraction(this)) {}
@@ -82,6 +85,59 @@ bool RecordingInteraction::startProgram(const QString& program, const QStringLis
                                         const QString&) {
     shown.append({QStringLiteral("start"), (QStringList{program} + arguments).join(QLatin1Char(' '))});
     return true;
+}
+
+qint64 RecordingInteraction::startProcess(const QString& program, const QStringList& arguments,
+                                          const QString&) {
+    shown.append({QStringLiteral("start"), (QStringList{program} + arguments).join(QLatin1Char(' '))});
+    if (processExits.isEmpty())
+        return 0;
+    const qint64 id = ++m_lastProcessId;
+    m_processes.insert(id, Process{processExits.dequeue(), false, std::nullopt, {}});
+    return id;
+}
+
+std::optional<int> RecordingInteraction::waitForProcess(qint64 processId, int) {
+    const auto it = m_processes.constFind(processId);
+    if (it == m_processes.constEnd())
+        return std::nullopt;
+    if (!it->ended && it->scriptedExit)
+        finish(processId, it->scriptedExit);
+    return m_processes.value(processId).exitCode; // nothing while it runs, as after a timeout
+}
+
+void RecordingInteraction::whenProcessEnds(qint64 processId, ProgramEnded ended) {
+    const auto it = m_processes.find(processId);
+    if (it == m_processes.end() || !ended)
+        return;
+    if (it->ended) {
+        QTimer::singleShot(0, &m_context, [ended, code = it->exitCode] { ended(code); });
+        return;
+    }
+    it->waiting.append(std::move(ended));
+    if (it->scriptedExit)
+        QTimer::singleShot(0, &m_context,
+                           [this, processId, code = it->scriptedExit] { finish(processId, code); });
+}
+
+bool RecordingInteraction::endProcess(qint64 processId) {
+    shown.append({QStringLiteral("end"), QString::number(processId)});
+    const auto it = m_processes.constFind(processId);
+    if (it == m_processes.constEnd() || it->ended)
+        return false;
+    finish(processId, std::nullopt);
+    return true;
+}
+
+void RecordingInteraction::finish(qint64 processId, std::optional<int> exitCode) {
+    Process& process = m_processes[processId];
+    if (process.ended)
+        return;
+    process.ended = true;
+    process.exitCode = exitCode;
+    const QList<ProgramEnded> waiting = std::exchange(process.waiting, {});
+    for (const ProgramEnded& ended : waiting)
+        ended(exitCode);
 }
 
 void RecordingInteraction::terminateProgram() {

@@ -3,6 +3,8 @@
 #include "core/base/interaction.h"
 
 #include <QList>
+#include <QMap>
+#include <QObject>
 #include <QQueue>
 #include <QString>
 #include <QStringList>
@@ -15,7 +17,9 @@ namespace kv::test {
 class RecordingInteraction : public Interaction {
 public:
     struct Shown {
-        QString kind; // "message", "error", "ask", "confirm", "input", "open", "start", "terminate", "file"
+        // "message", "error", "ask", "confirm", "input", "open", "start" (program and
+        // arguments), "end" (a process id), "terminate", "file"
+        QString kind;
         QString text;
     };
 
@@ -26,6 +30,10 @@ public:
     QQueue<Answer> answers;
     QQueue<QString> inputs; // inputText answers (a null QString means cancel)
     QQueue<QString> files;  // chooser answers
+    // startProcess answers: each program started ends with the exit code given once
+    // it is waited for (or at the next turn of the event loop after whenProcessEnds),
+    // or, given nothing, runs until endProcess. An empty queue refuses the start (0).
+    QQueue<std::optional<int>> processExits;
     // Optional hook run on each confirmation dialog (tests of the real dialog use it).
     std::function<void(const QString&)> onConfirm;
 
@@ -47,11 +55,26 @@ public:
     bool openPath(const QString& path) override;
     bool startProgram(const QString& program, const QStringList& arguments,
                       const QString& workingFolder) override;
+    qint64 startProcess(const QString& program, const QStringList& arguments,
+                        const QString& workingFolder) override;
+    std::optional<int> waitForProcess(qint64 processId, int timeoutMs) override;
+    void whenProcessEnds(qint64 processId, ProgramEnded ended) override;
+    bool endProcess(qint64 processId) override;
     void terminateProgram() override;
 
 private:
+    struct Process {
+        std::optional<int> scriptedExit; // nothing: runs until ended
+        bool ended = false;
+        std::optional<int> exitCode;
+        QList<ProgramEnded> waiting;
+    };
     QString nextFile(const QString& caption);
+    void finish(qint64 processId, std::optional<int> exitCode);
     Interaction* m_previous;
+    QMap<qint64, Process> m_processes;
+    qint64 m_lastProcessId = 1000;
+    QObject m_context; // owns the deferred endings, so none outlives the recorder
 };
 
 } // namespace kv::test

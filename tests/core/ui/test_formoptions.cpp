@@ -1,11 +1,14 @@
 #include "core/ui/formoptions.h"
 
-#include "core/base/errors.h"
+#include "core/base/clientconfig.h"
 #include "core/base/inifile.h"
+#include "core/base/programstate.h"
 #include "tests/support/filereplacements.h"
 #include "tests/support/testfiles.h"
 
 #include <QTemporaryDir>
+#include <QVariant>
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace kv;
@@ -55,4 +58,96 @@ TEST(FormBounds, WrittenAsTopLeftHeightWidthAfterTheKeysAlreadyThere) {
     EXPECT_EQ(test::readFile(path),
               QByteArray("[Form]\nallow_select_printer=1\nTop=1\nLeft=2\nHeight=3\nWidth=4\n"));
     EXPECT_EQ(replacements.count(), 1); // the four keys land together
+}
+
+// ---------------------------------------------------------------- single keys
+
+namespace {
+
+struct KeyCase {
+    const char* name;
+    const char* file; // nullptr: no file
+    std::function<QVariant(const IniFile&)> read;
+    QVariant expected;
+    int logged; // lines naming the key
+};
+
+QVariant integerKey(const IniFile& ini) {
+    return optionInteger(ini, QStringLiteral("S"), QStringLiteral("K"), 7);
+}
+QVariant booleanKey(const IniFile& ini, bool fallback) {
+    return optionBoolean(ini, QStringLiteral("S"), QStringLiteral("K"), fallback);
+}
+QVariant textKey(const IniFile& ini) {
+    return optionText(ini, QStringLiteral("S"), QStringLiteral("K"), QStringLiteral("design"));
+}
+
+class OptionKeyTest : public ::testing::TestWithParam<KeyCase> {
+protected:
+    void TearDown() override {
+        programState().logOn = false;
+        programState().logWindowSink = nullptr;
+    }
+    QTemporaryDir dir;
+};
+
+} // namespace
+
+TEST_P(OptionKeyTest, AKeyThatCannotBeUsedTakesItsDefaultAndIsLoggedOnce) {
+    clientConfig().programFolder = dir.path() + QLatin1Char('/');
+    QStringList logged;
+    programState().logOn = true;
+    programState().logWindowSink = [&logged](const QString& line) { logged << line; };
+    const QString path = dir.filePath(QStringLiteral("Temp/w/w_option.ini"));
+    if (GetParam().file)
+        test::writeFile(path, GetParam().file);
+    EXPECT_EQ(GetParam().read(IniFile(path)), GetParam().expected);
+    const QStringList lines = logged.filter(QStringLiteral("[S] K:"));
+    EXPECT_EQ(lines.size(), GetParam().logged) << logged.join('\n').toStdString();
+    for (const QString& line : lines)
+        EXPECT_TRUE(line.contains(path)) << line.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, OptionKeyTest,
+    ::testing::Values(
+        KeyCase{"MissingFileInteger", nullptr, integerKey, 7, 0},
+        KeyCase{"MissingFileText", nullptr, textKey, QStringLiteral("design"), 0},
+        KeyCase{"MissingKeyInteger", "[S]\nOther=1\n", integerKey, 7, 1},
+        KeyCase{"MissingKeyText", "[S]\nOther=1\n", textKey, QStringLiteral("design"), 1},
+        KeyCase{"EmptyTextIsAValue", "[S]\nK=\n", textKey, QString(""), 0},
+        KeyCase{"IntegerAbc", "[S]\nK=abc\n", integerKey, 7, 1},
+        KeyCase{"IntegerHexadecimal", "[S]\nK=0x10\n", integerKey, 16, 0},
+        KeyCase{"BooleanMinusOne", "[S]\nK=-1\n", [](const IniFile& i) { return booleanKey(i, false); }, true,
+                0},
+        KeyCase{"BooleanZero", "[S]\nK=0\n", [](const IniFile& i) { return booleanKey(i, true); }, false, 0},
+        KeyCase{"BooleanTrue", "[S]\nK=True\n", [](const IniFile& i) { return booleanKey(i, false); }, true,
+                0},
+        KeyCase{"BooleanFalseAnyCase", "[S]\nK=fALSE\n", [](const IniFile& i) { return booleanKey(i, true); },
+                false, 0},
+        KeyCase{"BooleanOtherNumber", "[S]\nK=2\n", [](const IniFile& i) { return booleanKey(i, false); },
+                true, 0},
+        KeyCase{"BooleanYes", "[S]\nK=yes\n", [](const IniFile& i) { return booleanKey(i, true); }, true, 1},
+        KeyCase{"BooleanMissing", "[S]\n", [](const IniFile& i) { return booleanKey(i, false); }, false, 1}),
+    [](const ::testing::TestParamInfo<KeyCase>& info) { return std::string(info.param.name); });
+
+TEST(OptionKeys, ReadingGoesOnAfterABadKeyAndEachReadLogsItOnce) {
+    QTemporaryDir dir;
+    clientConfig().programFolder = dir.path() + QLatin1Char('/');
+    QStringList logged;
+    programState().logOn = true;
+    programState().logWindowSink = [&logged](const QString& line) { logged << line; };
+    const QString path = dir.filePath(QStringLiteral("w_option.ini"));
+    test::writeFile(path, "[S]\nA=abc\nB=5\nC=True\n");
+    for (int read = 1; read <= 2; ++read) {
+        const IniFile ini(path);
+        EXPECT_EQ(optionInteger(ini, QStringLiteral("S"), QStringLiteral("A"), 1), 1);
+        EXPECT_EQ(optionInteger(ini, QStringLiteral("S"), QStringLiteral("B"), 1), 5);
+        EXPECT_TRUE(optionBoolean(ini, QStringLiteral("S"), QStringLiteral("C"), false));
+        EXPECT_EQ(logged.size(), read) << logged.join('\n').toStdString();
+    }
+    EXPECT_TRUE(logged.at(0).contains(QStringLiteral("[S] A: 'abc' is not a valid integer value; 1 is used")))
+        << logged.at(0).toStdString();
+    programState().logOn = false;
+    programState().logWindowSink = nullptr;
 }

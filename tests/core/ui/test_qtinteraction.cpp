@@ -3,8 +3,11 @@
 #include "core/ui/qtinteraction.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QIcon>
 #include <QMessageBox>
+#include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -64,4 +67,81 @@ TEST(QtMessageBoxes, CarryTheConfiguredProgramNameAndTheProgramIcon) {
     clientConfig().programName.clear();
     EXPECT_EQ(seeBox([] { interaction().showMessage(QStringLiteral("x")); }).caption,
               QApplication::applicationName());
+}
+
+// ---------------------------------------------------------------- outside programs
+
+namespace {
+
+const QString shell = QStringLiteral("/bin/sh");
+
+} // namespace
+
+TEST(QtOutsidePrograms, AWaitKeepsTheEventLoopRunningAndGivesTheExitCode) {
+    const qint64 id =
+        interaction().startProcess(shell, {QStringLiteral("-c"), QStringLiteral("sleep 0.2; exit 3")});
+    ASSERT_GT(id, 0);
+    bool timerRan = false;
+    QTimer::singleShot(20, [&] { timerRan = true; });
+    EXPECT_EQ(interaction().waitForProcess(id), 3);
+    EXPECT_TRUE(timerRan);
+    EXPECT_EQ(interaction().waitForProcess(id), 3); // an ended program keeps its code
+    EXPECT_FALSE(interaction().endProcess(id));
+}
+
+TEST(QtOutsidePrograms, TheEndIsReportedToACallback) {
+    const qint64 id =
+        interaction().startProcess(shell, {QStringLiteral("-c"), QStringLiteral("sleep 0.2; exit 3")});
+    ASSERT_GT(id, 0);
+    std::optional<int> reported;
+    bool called = false;
+    interaction().whenProcessEnds(id, [&](std::optional<int> code) {
+        called = true;
+        reported = code;
+    });
+    EXPECT_FALSE(called);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return called; }, 5000));
+    EXPECT_EQ(reported, 3);
+}
+
+TEST(QtOutsidePrograms, AProgramIsEndedByItsProcessId) {
+    const qint64 id = interaction().startProcess(shell, {QStringLiteral("-c"), QStringLiteral("sleep 30")});
+    ASSERT_GT(id, 0);
+    EXPECT_EQ(interaction().waitForProcess(id, 50), std::nullopt); // still running
+    int calls = 0;
+    std::optional<int> reported = 0;
+    interaction().whenProcessEnds(id, [&](std::optional<int> code) {
+        ++calls;
+        reported = code;
+    });
+    EXPECT_TRUE(interaction().endProcess(id));
+    EXPECT_EQ(interaction().waitForProcess(id, 5000), std::nullopt);
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(reported, std::nullopt);
+    EXPECT_FALSE(interaction().endProcess(id));
+    EXPECT_FALSE(interaction().endProcess(id + 7919)); // not one of ours
+}
+
+TEST(QtOutsidePrograms, OnlyAnExecutableFileAtAFullPathIsStarted) {
+    QTemporaryDir dir;
+    const QString plainFile = dir.filePath(QStringLiteral("notes.txt"));
+    QFile(plainFile).open(QIODevice::WriteOnly);
+    const struct {
+        QString program;
+        const char* reason;
+    } cases[] = {
+        {QStringLiteral("sh"), "full path"},
+        {QStringLiteral("bin/sh"), "full path"},
+        {dir.filePath(QStringLiteral("missing")), "no executable file"},
+        {plainFile, "no executable file"},
+        {dir.path(), "no executable file"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.program.toStdString());
+        qint64 id = -1;
+        const SeenBox box = seeBox([&] { id = interaction().startProcess(c.program, {}, {}); });
+        EXPECT_EQ(id, 0);
+        EXPECT_TRUE(box.text.contains(c.program)) << box.text.toStdString();
+        EXPECT_TRUE(box.text.contains(QLatin1String(c.reason))) << box.text.toStdString();
+    }
 }
