@@ -1,11 +1,13 @@
 #include "admin/admin.h"
 
+#include "admin/internal/newuser_f.h"
 #include "core/ui/openers.h"
 
 namespace kv {
 
-void registerAdminForms(FormRegistry& /*forms*/) {
-    // No window of this module is built yet: the catalogue shows stand-ins for them.
+void registerAdminForms(FormRegistry& forms) {
+    forms.add(QStringLiteral("Tnew_user_f"),
+              [](QWidget* parent) -> QWidget* { return new Tnew_user_f(parent); });
 }
 
 } // namespace kv

@@ -31,6 +31,7 @@ struct ProgramState {
     // Hand-off values other windows read when they open.
     QString selected_nu; // the user name a password dialog works on
     int selected_cp = 0; // the person (or user) a window works on
+    QString selected_np; // that person's display name
     // Cleared after each login so that the first card payment initiates the terminal service again.
     bool Iran_Kish_Initiate_OK = false;
     // The user's second password as the server sent it (empty: none) and what its

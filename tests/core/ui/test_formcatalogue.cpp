@@ -168,7 +168,9 @@ TEST_F(FormCatalogueTest, EveryRowOpensAsItsWindowOrAsAStandInOfItsKind) {
         }
         ASSERT_TRUE(seen) << "nothing opened";
         EXPECT_EQ(seen->dialogKind, row.kind == FormKind::Dialog);
-        EXPECT_EQ(seen->caption, row.caption);
+        // A window may add the values it was opened for to its designed caption.
+        EXPECT_TRUE(seen->caption == row.caption || seen->caption.trimmed().startsWith(row.caption.trimmed()))
+            << seen->caption.toStdString();
         // A built window carries its form's name; a stand-in its class and says it is not there yet.
         EXPECT_EQ(seen->standIn, !built);
         EXPECT_EQ(seen->objectName, built ? row.formClass.mid(1) : row.formClass);
