@@ -1,6 +1,7 @@
 #include "admin/admin.h"
 
 #include "admin/internal/newuser_f.h"
+#include "admin/internal/userschangepassword_f.h"
 #include "core/ui/openers.h"
 
 namespace kv {
@@ -8,6 +9,8 @@ namespace kv {
 void registerAdminForms(FormRegistry& forms) {
     forms.add(QStringLiteral("Tnew_user_f"),
               [](QWidget* parent) -> QWidget* { return new Tnew_user_f(parent); });
+    forms.add(QStringLiteral("Tusers_change_password_f"),
+              [](QWidget* parent) -> QWidget* { return new Tusers_change_password_f(parent); });
 }
 
 } // namespace kv
