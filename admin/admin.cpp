@@ -1,6 +1,7 @@
 #include "admin/admin.h"
 
 #include "admin/internal/newuser_f.h"
+#include "admin/internal/secondpassword_f.h"
 #include "admin/internal/userschangepassword_f.h"
 #include "core/ui/openers.h"
 
@@ -11,6 +12,8 @@ void registerAdminForms(FormRegistry& forms) {
               [](QWidget* parent) -> QWidget* { return new Tnew_user_f(parent); });
     forms.add(QStringLiteral("Tusers_change_password_f"),
               [](QWidget* parent) -> QWidget* { return new Tusers_change_password_f(parent); });
+    forms.add(QStringLiteral("Tsecond_password_f"),
+              [](QWidget* parent) -> QWidget* { return new Tsecond_password_f(parent); });
 }
 
 } // namespace kv
