@@ -1,5 +1,6 @@
 #include "admin/admin.h"
 
+#include "admin/internal/applicationsettings_f.h"
 #include "admin/internal/newuser_f.h"
 #include "admin/internal/secondpassword_f.h"
 #include "admin/internal/userschangepassword_f.h"
@@ -14,6 +15,8 @@ void registerAdminForms(FormRegistry& forms) {
               [](QWidget* parent) -> QWidget* { return new Tusers_change_password_f(parent); });
     forms.add(QStringLiteral("Tsecond_password_f"),
               [](QWidget* parent) -> QWidget* { return new Tsecond_password_f(parent); });
+    forms.add(QStringLiteral("Tapplication_settings_f"),
+              [](QWidget* parent) -> QWidget* { return new Tapplication_settings_f(parent); });
 }
 
 } // namespace kv
