@@ -1,6 +1,7 @@
 #include "admin/admin.h"
 
 #include "admin/internal/applicationsettings_f.h"
+#include "admin/internal/combobox_f.h"
 #include "admin/internal/newuser_f.h"
 #include "admin/internal/secondpassword_f.h"
 #include "admin/internal/userschangepassword_f.h"
@@ -17,6 +18,8 @@ void registerAdminForms(FormRegistry& forms) {
               [](QWidget* parent) -> QWidget* { return new Tsecond_password_f(parent); });
     forms.add(QStringLiteral("Tapplication_settings_f"),
               [](QWidget* parent) -> QWidget* { return new Tapplication_settings_f(parent); });
+    forms.add(QStringLiteral("Tcombobox_f"),
+              [](QWidget* parent) -> QWidget* { return new Tcombobox_f(parent); });
 }
 
 } // namespace kv
