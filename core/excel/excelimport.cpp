@@ -707,6 +707,8 @@ SheetRows readSheetPart(const QByteArray& data, const WorkbookContext& context) 
         raw.type = a.value(QLatin1String("t")).toString();
         raw.style = a.value(QLatin1String("s")).toInt();
         readCellContent(xml, raw);
+        if (row < 0)
+            throw Error(QStringLiteral("the sheet has a cell outside any row"));
         setCell(rows, row, column, sheetCell(raw, context));
     }
     if (xml.hasError())

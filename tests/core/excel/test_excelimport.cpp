@@ -140,6 +140,7 @@ TEST(ExcelImport, CellReferencesPastTheFormatsLimitsAreRefusedNamingTheCell) {
          "1\"><v>1</v></c></row>",
          "\xd8\xa7"
          "1"},
+        {"a cell outside any row", R"(<c><v>1</v></c>)", "outside any row"},
         {"the last column", R"(<row r="1"><c r="A1"><v>7</v></c><c r="XFD1"><v>1</v></c></row>)", ""},
     };
     for (const Case& c : cases) {
