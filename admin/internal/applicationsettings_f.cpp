@@ -8,6 +8,7 @@
 #include "core/net/gateway.h"
 #include "core/session/session.h"
 #include "core/ui/application.h"
+#include "core/ui/datagrid.h"
 
 #include <QEvent>
 #include <QGridLayout>
@@ -51,12 +52,8 @@ Tapplication_settings_f::Tapplication_settings_f(QWidget* parent) : QDialog(pare
     top->addWidget(new QLabel(QStringLiteral("COLUMN NAME  Search :"), page));
     top->addWidget(m_search, 1);
 
-    m_grid = new QTableView(page);
+    m_grid = new DataGrid(m_found, page);
     m_grid->setObjectName(QStringLiteral("DBG_4501"));
-    m_grid->setModel(new DataSetModel(m_found, m_grid));
-    m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
 
     m_tableName = new QLineEdit(page);
     m_tableName->setObjectName(QStringLiteral("DBE_TABLE_NAME"));
@@ -94,11 +91,6 @@ Tapplication_settings_f::Tapplication_settings_f(QWidget* parent) : QDialog(pare
     connect(m_ok, &QPushButton::clicked, this, &Tapplication_settings_f::writeValue);
     connect(m_found, &DataSet::currentChanged, this, [this] { showCurrentRow(); });
     connect(m_found, &DataSet::rowsReset, this, [this] { showCurrentRow(); });
-    connect(m_grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-            [this](const QModelIndex& current) {
-                if (current.isValid() && current.row() != m_found->currentRow())
-                    m_found->setRecNo(current.row() + 1);
-            });
     m_search->installEventFilter(this);
     m_grid->installEventFilter(this);
     m_newValue->installEventFilter(this);
@@ -142,13 +134,7 @@ void Tapplication_settings_f::search(const QString& text) {
     }
     if (!m_found->isEmpty())
         m_found->first(); // a fresh list starts at its first row
-    const int columns = m_grid->model()->columnCount();
-    for (int column = 0; column < columns; ++column)
-        m_grid->setColumnWidth(column, 100);
-    if (columns > 0)
-        m_grid->setColumnWidth(0, 200);
-    if (columns > 1)
-        m_grid->setColumnWidth(1, 400);
+    m_grid->setColumnWidths(100, {{0, 200}, {1, 400}});
     showCurrentRow();
 }
 

@@ -5,10 +5,10 @@
 class QLineEdit;
 class QPushButton;
 class QTabWidget;
-class QTableView;
 
 namespace kv {
 
+class DataGrid;
 class DataSet;
 
 // The support account's editor of single server-side settings values: find a
@@ -32,7 +32,7 @@ private:
     DataSet* m_value = nullptr; // CDS_4502
     QTabWidget* m_pages = nullptr;
     QLineEdit* m_search = nullptr;
-    QTableView* m_grid = nullptr;
+    DataGrid* m_grid = nullptr;
     QLineEdit* m_tableName = nullptr;
     QLineEdit* m_columnName = nullptr;
     QLineEdit* m_newValue = nullptr;

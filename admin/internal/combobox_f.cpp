@@ -11,6 +11,7 @@
 #include "core/net/gateway.h"
 #include "core/session/session.h"
 #include "core/ui/application.h"
+#include "core/ui/datagrid.h"
 #include "core/ui/formoptions.h"
 
 #include <QCheckBox>
@@ -68,14 +69,6 @@ int runOperation(int operation, const QString& param) {
         return 0;
     }
 }
-
-void setBase(QWidget* widget, const QColor& colour) {
-    QPalette palette = widget->palette();
-    palette.setColor(QPalette::Base, colour);
-    widget->setPalette(palette);
-}
-
-const QColor skyBlue(166, 202, 240);
 
 } // namespace
 
@@ -141,27 +134,9 @@ Tcombobox_f::Tcombobox_f(QWidget* parent) : QDialog(parent) {
 }
 
 QTableView* Tcombobox_f::makeGrid(const char* name, DataSet* table, const QString& hint, QWidget* parent) {
-    auto* grid = new QTableView(parent);
+    auto* grid = new DataGrid(table, parent);
     grid->setObjectName(QLatin1String(name));
     grid->setToolTip(hint);
-    grid->setModel(new DataSetModel(table, grid));
-    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    grid->setSelectionMode(QAbstractItemView::SingleSelection);
-    // The grid's current row is the table's current record, both ways.
-    connect(grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-            [table](const QModelIndex& current) {
-                if (current.isValid() && current.row() != table->currentRow())
-                    table->setRecNo(current.row() + 1);
-            });
-    auto follow = [grid, table] {
-        if (!hasRows(*table))
-            return;
-        if (grid->currentIndex().row() != table->currentRow())
-            grid->setCurrentIndex(grid->model()->index(table->currentRow(), 0));
-    };
-    connect(table, &DataSet::currentChanged, grid, follow);
-    connect(table, &DataSet::rowsReset, grid, follow);
     return grid;
 }
 
@@ -211,8 +186,8 @@ QWidget* Tcombobox_f::buildItemsPage() {
     for (QWidget* w :
          {static_cast<QWidget*>(m_name), static_cast<QWidget*>(m_order), static_cast<QWidget*>(m_active)})
         w->installEventFilter(this);
-    setBase(m_name, skyBlue);
-    setBase(m_order, skyBlue);
+    setBaseColour(m_name, skyBlue);
+    setBaseColour(m_order, skyBlue);
     return page;
 }
 
@@ -314,9 +289,9 @@ bool Tcombobox_f::eventFilter(QObject* watched, QEvent* event) {
     if (watched == m_kindCombo && event->type() == QEvent::Enter) {
         m_kindCombo->setToolTip(valueOf(*m_filter, "c_kind") + lfcr + valueOf(*m_filter, "n_kind"));
     } else if (event->type() == QEvent::FocusIn && (watched == m_name || watched == m_order)) {
-        setBase(static_cast<QWidget*>(watched), Qt::white);
+        setBaseColour(static_cast<QWidget*>(watched), Qt::white);
     } else if (event->type() == QEvent::FocusOut && (watched == m_name || watched == m_order)) {
-        setBase(static_cast<QWidget*>(watched), skyBlue);
+        setBaseColour(static_cast<QWidget*>(watched), skyBlue);
     } else if (isEnter(event)) {
         QWidget* next = nullptr;
         if (watched == m_name)
@@ -384,12 +359,8 @@ void Tcombobox_f::searchKinds(const QString& text) {
 
 void Tcombobox_f::loadItems(int operation) {
     openList(*m_items, operation, comboItemsParam(QString::number(chosenKind())));
-    for (int i = 0; i < m_items->fieldCount(); ++i)
-        m_items->fieldDef(i).displayLabel =
-            Translate_Text(m_items->fieldDef(i).name, Login_Session().languageCode);
-    const int columns = m_itemGrid->model()->columnCount();
-    for (int column = 0; column < columns; ++column)
-        m_itemGrid->setColumnWidth(column, column == 1 ? 300 : 80);
+    translateFieldTitles(*m_items);
+    static_cast<DataGrid*>(m_itemGrid)->setColumnWidths(80, {{1, 300}});
     showCurrentItem();
 }
 
@@ -485,8 +456,7 @@ PlaceLevel Tcombobox_f::level() const {
 namespace {
 
 void titlePlaces(DataSet& table, QTableView* grid) {
-    for (int i = 0; i < table.fieldCount(); ++i)
-        table.fieldDef(i).displayLabel = Translate_Text(table.fieldDef(i).name, Login_Session().languageCode);
+    translateFieldTitles(table);
     for (int column = 0, n = grid->model()->columnCount(); column < n; ++column)
         grid->setColumnWidth(column, 130);
     if (hasRows(table))

@@ -8,6 +8,7 @@
 #include "core/data/tablehelpers.h"
 #include "core/session/session.h"
 #include "core/ui/application.h"
+#include "core/ui/datagrid.h"
 #include "core/ui/formoptions.h"
 #include "core/ui/openers.h"
 
@@ -52,9 +53,7 @@ void TData_Show_F::showEvent(QShowEvent* event) {
     keepOnScreen(this);
     if (m_data->isEmpty())
         return;
-    const qint16 language = Login_Session().languageCode;
-    for (int i = 0; i < m_data->fieldCount(); ++i)
-        m_data->fieldDef(i).displayLabel = Translate_Text(m_data->fieldDef(i).name, language);
+    translateFieldTitles(*m_data);
     QAbstractItemModel* model = m_grid->model();
     const int columns = model->columnCount();
     if (columns > 0)

@@ -1,0 +1,119 @@
+#include "core/ui/datagrid.h"
+
+#include "core/data/dataset.h"
+#include "core/data/datasetmodel.h"
+#include "core/data/tablehelpers.h"
+#include "core/session/session.h"
+
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QStyledItemDelegate>
+
+namespace kv {
+
+namespace {
+
+class GridDelegate : public QStyledItemDelegate {
+public:
+    explicit GridDelegate(DataGrid* grid) : QStyledItemDelegate(grid), m_grid(grid) {}
+
+protected:
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
+        QStyledItemDelegate::initStyleOption(option, index);
+        if (const auto colour = m_grid->backgroundAt(index.row(), index.column()))
+            option->backgroundBrush = *colour;
+    }
+
+private:
+    DataGrid* m_grid;
+};
+
+} // namespace
+
+DataGrid::DataGrid(DataSet* table, QWidget* parent) : QTableView(parent), m_table(table) {
+    setModel(new DataSetModel(table, this));
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setItemDelegate(new GridDelegate(this));
+    verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
+    connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex& current) {
+        if (current.isValid() && current.row() != m_table->currentRow())
+            m_table->setRecNo(current.row() + 1);
+    });
+    connect(table, &DataSet::currentChanged, this, &DataGrid::followTable);
+    connect(table, &DataSet::rowsReset, this, &DataGrid::followTable);
+}
+
+bool DataGrid::hasRows() const {
+    return m_table->isActive() && !m_table->isEmpty();
+}
+
+void DataGrid::followTable() {
+    if (!hasRows())
+        return;
+    if (currentIndex().row() != m_table->currentRow())
+        setCurrentIndex(model()->index(m_table->currentRow(), 0));
+}
+
+void DataGrid::setColumnWidths(int every, std::initializer_list<std::pair<int, int>> widths) {
+    const int columns = model()->columnCount();
+    for (int column = 0; column < columns; ++column)
+        setColumnWidth(column, every);
+    for (const auto& [column, width] : widths)
+        if (column < columns)
+            setColumnWidth(column, width);
+}
+
+void DataGrid::translateTitles() {
+    translateFieldTitles(*m_table);
+    model()->headerDataChanged(Qt::Horizontal, 0, qMax(0, model()->columnCount() - 1));
+}
+
+void DataGrid::setAlternateMoneyGreen(bool on) {
+    m_moneyGreen = on;
+    viewport()->update();
+}
+
+std::optional<QColor> DataGrid::backgroundAt(int row, int column) const {
+    const auto* dataModel = static_cast<const DataSetModel*>(model());
+    if (m_cellColour && row >= 0 && row < m_table->recordCount()) {
+        const int field = dataModel->fieldOfColumn(column);
+        if (field >= 0)
+            if (auto colour = m_cellColour(*m_table, row, field))
+                return colour;
+    }
+    if (m_moneyGreen && m_table->recordCount() >= 2 && row % 2 == 0)
+        return moneyGreen;
+    return std::nullopt;
+}
+
+void DataGrid::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        if (hasRows())
+            emit activated();
+        event->accept();
+        return;
+    }
+    QTableView::keyPressEvent(event);
+}
+
+void DataGrid::mouseDoubleClickEvent(QMouseEvent* event) {
+    QTableView::mouseDoubleClickEvent(event);
+    if (hasRows())
+        emit activated();
+}
+
+void translateFieldTitles(DataSet& table) {
+    const qint16 language = Login_Session().languageCode;
+    for (int i = 0; i < table.fieldCount(); ++i)
+        table.fieldDef(i).displayLabel = Translate_Text(table.fieldDef(i).name, language);
+}
+
+void setBaseColour(QWidget* widget, const QColor& colour) {
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::Base, colour);
+    widget->setPalette(palette);
+}
+
+} // namespace kv

@@ -1,0 +1,67 @@
+#include "core/ui/datagrid.h"
+
+#include "core/data/dataset.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace kv;
+
+namespace {
+
+void fill(DataSet& table, int rows) {
+    table.clearFields();
+    table.addField(QStringLiteral("cp"));
+    table.addField(QStringLiteral("act"));
+    table.open();
+    for (int i = 1; i <= rows; ++i)
+        table.appendRecord({QString::number(i), i == 2 ? QStringLiteral("False") : QStringLiteral("True")});
+    table.first();
+}
+
+} // namespace
+
+TEST(DataGrid, AlternateRowsAndCellColours) {
+    DataSet table;
+    DataGrid grid(&table);
+    grid.setAlternateMoneyGreen(true);
+    fill(table, 1);
+    EXPECT_FALSE(grid.backgroundAt(0, 0)) << "a single row is not painted";
+    fill(table, 3);
+    EXPECT_EQ(grid.backgroundAt(0, 0), moneyGreen);
+    EXPECT_FALSE(grid.backgroundAt(1, 0));
+    EXPECT_EQ(grid.backgroundAt(2, 1), moneyGreen);
+
+    grid.setCellColour([](const DataSet& t, int row, int field) -> std::optional<QColor> {
+        if (t.fieldDef(field).name == QLatin1String("act") && t.valueAt(row, field) == QLatin1String("False"))
+            return QColor(Qt::red);
+        return std::nullopt;
+    });
+    EXPECT_EQ(grid.backgroundAt(1, 1), QColor(Qt::red));
+    EXPECT_FALSE(grid.backgroundAt(1, 0));
+    EXPECT_EQ(grid.backgroundAt(0, 1), moneyGreen);
+}
+
+TEST(DataGrid, CurrentRowFollowsBothWaysAndEnterActivates) {
+    DataSet table;
+    DataGrid grid(&table);
+    QSignalSpy activated(&grid, &DataGrid::activated);
+    table.addField(QStringLiteral("cp"));
+    table.open();
+    QTest::keyClick(&grid, Qt::Key_Return);
+    EXPECT_EQ(activated.count(), 0) << "an empty table activates nothing";
+
+    fill(table, 3);
+    table.setRecNo(3);
+    EXPECT_EQ(grid.currentIndex().row(), 2);
+    grid.setCurrentIndex(grid.model()->index(1, 0));
+    EXPECT_EQ(table.recNo(), 2);
+    QTest::keyClick(&grid, Qt::Key_Return);
+    EXPECT_EQ(activated.count(), 1);
+
+    grid.setColumnWidths(80, {{1, 700}, {5, 10}});
+    EXPECT_EQ(grid.columnWidth(0), 80);
+    EXPECT_EQ(grid.columnWidth(1), 700);
+}
