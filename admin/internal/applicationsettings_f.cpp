@@ -9,6 +9,7 @@
 #include "core/session/session.h"
 #include "core/ui/application.h"
 #include "core/ui/datagrid.h"
+#include "core/ui/formcalls.h"
 
 #include <QEvent>
 #include <QGridLayout>
@@ -26,12 +27,6 @@ namespace kv {
 
 namespace {
 
-bool isEnter(QEvent* event) {
-    if (event->type() != QEvent::KeyPress)
-        return false;
-    const int key = static_cast<QKeyEvent*>(event)->key();
-    return key == Qt::Key_Return || key == Qt::Key_Enter;
-}
 
 } // namespace
 
@@ -102,7 +97,7 @@ void Tapplication_settings_f::showEvent(QShowEvent* event) {
 }
 
 bool Tapplication_settings_f::eventFilter(QObject* watched, QEvent* event) {
-    if (isEnter(event)) {
+    if (isEnterPress(event)) {
         if (watched == m_search) {
             if (!m_search->text().trimmed().isEmpty() && m_found->isActive() && !m_found->isEmpty())
                 m_grid->setFocus();
@@ -140,13 +135,8 @@ void Tapplication_settings_f::search(const QString& text) {
 
 void Tapplication_settings_f::showCurrentRow() {
     const bool hasRow = m_found->isActive() && !m_found->isEmpty();
-    auto valueOf = [&](const char* name) {
-        return hasRow && m_found->hasField(QString::fromLatin1(name))
-                   ? m_found->value(QString::fromLatin1(name))
-                   : QString();
-    };
-    m_tableName->setText(valueOf("TABLE_NAME"));
-    m_columnName->setText(valueOf("COLUMN_NAME"));
+    m_tableName->setText(currentText(*m_found, u"TABLE_NAME"));
+    m_columnName->setText(currentText(*m_found, u"COLUMN_NAME"));
     if (hasRow) {
         const QModelIndex current = m_grid->model()->index(m_found->currentRow(), 0);
         if (m_grid->currentIndex().row() != current.row())

@@ -12,6 +12,7 @@
 #include "core/session/session.h"
 #include "core/ui/application.h"
 #include "core/ui/datagrid.h"
+#include "core/ui/formcalls.h"
 #include "core/ui/formoptions.h"
 
 #include <QCheckBox>
@@ -33,42 +34,6 @@ const QString lfcr = QStringLiteral("\n\r");
 const QString chooseKind = QStringLiteral(" لطفا نوع انتخاب شود ");
 const QString noCountry = QStringLiteral(" کشور انتخاب نشده ");
 const QString noProvince = QStringLiteral(" استان انتخاب نشده ");
-
-bool isEnter(QEvent* event) {
-    if (event->type() != QEvent::KeyPress)
-        return false;
-    const int key = static_cast<QKeyEvent*>(event)->key();
-    return key == Qt::Key_Return || key == Qt::Key_Enter;
-}
-
-bool hasRows(const DataSet& table) {
-    return table.isActive() && !table.isEmpty();
-}
-
-QString valueOf(const DataSet& table, const char* field) {
-    const QString name = QString::fromLatin1(field);
-    return hasRows(table) && table.hasField(name) ? table.value(name) : QString();
-}
-
-int openList(DataSet& table, int operation, const QString& param) {
-    const LoginSession& session = Login_Session();
-    try {
-        return Server_Open_DataSet(table, operation, param, session.sessionToken, session.userCodeText);
-    } catch (const Error&) {
-        showEscapedException(std::current_exception());
-        return 0;
-    }
-}
-
-int runOperation(int operation, const QString& param) {
-    const LoginSession& session = Login_Session();
-    try {
-        return Server_Exec_Operation(operation, param, session.sessionToken, session.userCodeText);
-    } catch (const Error&) {
-        showEscapedException(std::current_exception());
-        return 0;
-    }
-}
 
 } // namespace
 
@@ -271,7 +236,7 @@ void Tcombobox_f::showEvent(QShowEvent* event) {
     m_shownOnce = true;
     Write_Prog_Log(QStringLiteral("Begin combobox_f show"));
     setWindowTitle(Translate_Text(QStringLiteral("combobox_f"), Login_Session().languageCode));
-    openList(*m_kinds, 1519, Login_Session().userLast({}));
+    openTable(*m_kinds, 1519, Login_Session().userLast({}));
     m_filter->clearFields();
     m_filter->addField(QStringLiteral("c_kind"), FieldType::Integer);
     m_filter->addLookupField(QStringLiteral("n_kind"), QStringLiteral("c_kind"), m_kinds,
@@ -287,12 +252,12 @@ void Tcombobox_f::showEvent(QShowEvent* event) {
 
 bool Tcombobox_f::eventFilter(QObject* watched, QEvent* event) {
     if (watched == m_kindCombo && event->type() == QEvent::Enter) {
-        m_kindCombo->setToolTip(valueOf(*m_filter, "c_kind") + lfcr + valueOf(*m_filter, "n_kind"));
+        m_kindCombo->setToolTip(currentText(*m_filter, u"c_kind") + lfcr + currentText(*m_filter, u"n_kind"));
     } else if (event->type() == QEvent::FocusIn && (watched == m_name || watched == m_order)) {
         setBaseColour(static_cast<QWidget*>(watched), Qt::white);
     } else if (event->type() == QEvent::FocusOut && (watched == m_name || watched == m_order)) {
         setBaseColour(static_cast<QWidget*>(watched), skyBlue);
-    } else if (isEnter(event)) {
+    } else if (isEnterPress(event)) {
         QWidget* next = nullptr;
         if (watched == m_name)
             next = m_order;
@@ -317,12 +282,12 @@ bool Tcombobox_f::eventFilter(QObject* watched, QEvent* event) {
 // ---- kinds and items
 
 int Tcombobox_f::chosenKind() const {
-    return valueOf(*m_filter, "c_kind").toInt();
+    return currentText(*m_filter, u"c_kind").toInt();
 }
 
 void Tcombobox_f::syncKindCombo() {
     // The combo shows the filter record's kind, whatever rows the search leaves.
-    const QString kind = valueOf(*m_filter, "c_kind");
+    const QString kind = currentText(*m_filter, u"c_kind");
     int row = -1;
     for (int i = 0, n = m_kinds->isActive() ? m_kinds->recordCount() : 0; i < n && !kind.isEmpty(); ++i) {
         if (m_kinds->valueAt(i, m_kinds->fieldIndex(u"c_kind")) == kind)
@@ -358,7 +323,7 @@ void Tcombobox_f::searchKinds(const QString& text) {
 }
 
 void Tcombobox_f::loadItems(int operation) {
-    openList(*m_items, operation, comboItemsParam(QString::number(chosenKind())));
+    openTable(*m_items, operation, comboItemsParam(QString::number(chosenKind())));
     translateFieldTitles(*m_items);
     static_cast<DataGrid*>(m_itemGrid)->setColumnWidths(80, {{1, 300}});
     showCurrentItem();
@@ -367,9 +332,9 @@ void Tcombobox_f::loadItems(int operation) {
 void Tcombobox_f::showCurrentItem() {
     if (!hasRows(*m_items) || m_save->isEnabled())
         return; // an edit in progress keeps what is typed
-    m_name->setText(valueOf(*m_items, "n_combo"));
-    m_order->setText(valueOf(*m_items, "vo"));
-    const QString act = valueOf(*m_items, "act");
+    m_name->setText(currentText(*m_items, u"n_combo"));
+    m_order->setText(currentText(*m_items, u"vo"));
+    const QString act = currentText(*m_items, u"act");
     m_active->setChecked(hasRows(*m_items) && m_items->hasField(u"act") &&
                          m_items->fieldByName(u"act").asBoolean());
     Q_UNUSED(act);
@@ -406,9 +371,9 @@ void Tcombobox_f::updateItem() {
         m_kindCombo->setFocus();
         return;
     }
-    m_editedCode = valueOf(*m_items, "c_combo").toInt();
-    m_name->setText(valueOf(*m_items, "n_combo"));
-    m_order->setText(valueOf(*m_items, "vo"));
+    m_editedCode = currentText(*m_items, u"c_combo").toInt();
+    m_name->setText(currentText(*m_items, u"n_combo"));
+    m_order->setText(currentText(*m_items, u"vo"));
     m_active->setChecked(hasRows(*m_items) && m_items->hasField(u"act") &&
                          m_items->fieldByName(u"act").asBoolean());
     setEditing(true);
@@ -419,12 +384,12 @@ void Tcombobox_f::saveItem() {
     if (m_editedCode == 0) {
         if (!interaction().askYesNo(QStringLiteral("  Insert New Record  ?  ")))
             return;
-        result = runOperation(2871, comboInsertParam(QString::number(m_kind), m_name->text(),
+        result = execOperation(2871, comboInsertParam(QString::number(m_kind), m_name->text(),
                                                      m_active->isChecked(), m_order->text()));
     } else {
         if (!interaction().askYesNo(QStringLiteral("  Update Record  ? ")))
             return;
-        result = runOperation(2872, comboUpdateParam(QString::number(m_editedCode), m_name->text(),
+        result = execOperation(2872, comboUpdateParam(QString::number(m_editedCode), m_name->text(),
                                                      m_active->isChecked(), m_order->text()));
     }
     if (result <= 0)
@@ -438,12 +403,12 @@ void Tcombobox_f::saveItem() {
 void Tcombobox_f::deleteItem() {
     if (!hasRows(*m_items))
         return;
-    const QString code = valueOf(*m_items, "c_combo");
+    const QString code = currentText(*m_items, u"c_combo");
     if (code.toInt() <= 0)
         return;
-    if (!interaction().askYesNo(comboDeleteQuestion(code, valueOf(*m_items, "n_combo"))))
+    if (!interaction().askYesNo(comboDeleteQuestion(code, currentText(*m_items, u"n_combo"))))
         return;
-    if (runOperation(2873, comboDeleteParam(code)) > 0)
+    if (execOperation(2873, comboDeleteParam(code)) > 0)
         loadItems(1518);
 }
 
@@ -466,7 +431,7 @@ void titlePlaces(DataSet& table, QTableView* grid) {
 } // namespace
 
 void Tcombobox_f::loadCountries() {
-    openList(*m_countries, 2881, Login_Session().userLast({}));
+    openTable(*m_countries, 2881, Login_Session().userLast({}));
     titlePlaces(*m_countries, m_countryGrid);
     if (!hasRows(*m_countries))
         return;
@@ -476,12 +441,12 @@ void Tcombobox_f::loadCountries() {
 }
 
 void Tcombobox_f::loadProvinces() {
-    openList(*m_provinces, 2882, Login_Session().userLast({valueOf(*m_countries, "ccountry")}));
+    openTable(*m_provinces, 2882, Login_Session().userLast({currentText(*m_countries, u"ccountry")}));
     titlePlaces(*m_provinces, m_provinceGrid);
 }
 
 void Tcombobox_f::loadCities() {
-    openList(*m_cities, 2883, Login_Session().userLast({valueOf(*m_provinces, "cprovince")}));
+    openTable(*m_cities, 2883, Login_Session().userLast({currentText(*m_provinces, u"cprovince")}));
     titlePlaces(*m_cities, m_cityGrid);
 }
 
@@ -500,15 +465,15 @@ void Tcombobox_f::insertPlace() {
             interaction().showMessage(noCountry);
             return;
         }
-        parent = valueOf(*m_countries, "ccountry");
+        parent = currentText(*m_countries, u"ccountry");
     } else if (chosen == PlaceLevel::City) {
         if (!hasRows(*m_provinces)) {
             interaction().showMessage(noProvince);
             return;
         }
-        parent = valueOf(*m_provinces, "cprovince");
+        parent = currentText(*m_provinces, u"cprovince");
     }
-    if (runOperation(placeInsertOperation(chosen),
+    if (execOperation(placeInsertOperation(chosen),
                      placeInsertParam(chosen, m_placeCode->text(), m_placeName->text(), parent)) <= 0)
         return;
     m_placeCode->clear();
@@ -565,10 +530,10 @@ void Tcombobox_f::deletePlace() {
     case PlaceLevel::None:
         return;
     }
-    const QString codeText = valueOf(*table, code);
-    if (!interaction().askYesNo(placeDeleteQuestion(chosen, codeText, valueOf(*table, name))))
+    const QString codeText = currentText(*table, QString::fromLatin1(code));
+    if (!interaction().askYesNo(placeDeleteQuestion(chosen, codeText, currentText(*table, QString::fromLatin1(name)))))
         return;
-    if (runOperation(placeDeleteOperation(chosen), placeDeleteParam(codeText)) <= 0)
+    if (execOperation(placeDeleteOperation(chosen), placeDeleteParam(codeText)) <= 0)
         return;
     m_placeCode->clear();
     m_placeName->clear();

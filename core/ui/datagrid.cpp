@@ -110,6 +110,13 @@ void translateFieldTitles(DataSet& table) {
         table.fieldDef(i).displayLabel = Translate_Text(table.fieldDef(i).name, language);
 }
 
+bool isEnterPress(const QEvent* event) {
+    if (event->type() != QEvent::KeyPress)
+        return false;
+    const int key = static_cast<const QKeyEvent*>(event)->key();
+    return key == Qt::Key_Return || key == Qt::Key_Enter;
+}
+
 void setBaseColour(QWidget* widget, const QColor& colour) {
     QPalette palette = widget->palette();
     palette.setColor(QPalette::Base, colour);

@@ -61,6 +61,9 @@ private:
 // The titles of a table's columns through caption translation.
 void translateFieldTitles(DataSet& table);
 
+// A key press of Return or Enter.
+bool isEnterPress(const QEvent* event);
+
 // Sets a line edit's (or any widget's) base colour.
 void setBaseColour(QWidget* widget, const QColor& colour);
 
