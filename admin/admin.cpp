@@ -4,12 +4,14 @@
 #include "admin/internal/combobox_f.h"
 #include "admin/internal/newuser_f.h"
 #include "admin/internal/secondpassword_f.h"
+#include "admin/internal/users_f.h"
 #include "admin/internal/userschangepassword_f.h"
 #include "core/ui/openers.h"
 
 namespace kv {
 
 void registerAdminForms(FormRegistry& forms) {
+    forms.add(QStringLiteral("Tusers_f"), [](QWidget* parent) -> QWidget* { return new Tusers_f(parent); });
     forms.add(QStringLiteral("Tnew_user_f"),
               [](QWidget* parent) -> QWidget* { return new Tnew_user_f(parent); });
     forms.add(QStringLiteral("Tusers_change_password_f"),

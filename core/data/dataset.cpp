@@ -3,6 +3,7 @@
 #include "core/base/errors.h"
 
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <algorithm>
 #include <cmath>
 
@@ -873,6 +874,8 @@ int DataSet::compareRows(int a, int b) const {
 void DataSet::rebuildView() {
     m_filterActive = m_filtered && !m_filter.isEmpty();
     m_view.clear();
+    // Whoever hears of the new view before the cursor moves reads a row that exists.
+    const auto keepCursorInView = qScopeGuard([this] { m_cursor = std::min(m_cursor, recordCount() - 1); });
     if (viewIsIdentity())
         return;
     m_view.reserve(m_records.size());

@@ -200,6 +200,22 @@ int Server_Exec_Operation(const OpNumber& id, const QString& sp_param, const QSt
     return result;
 }
 
+int Delete_Permission_Direct(const QString& cp, const QString& c_permission, const QString& token,
+                             const QString& userCode) {
+    DataSet table;
+    postInto(table, {line("id", QStringLiteral("2461")), line("cp", cp), line("c_permission", c_permission),
+                     line("Login_User_Token", token), line("Login_User_cp", userCode)});
+    if (!isStatusRow(table, false))
+        return 0;
+    table.first();
+    const QString result = table.value(0);
+    if (result != QLatin1String("1"))
+        interaction().showMessage(QLatin1String("s_resul=") + result + LfCr + QLatin1String("s_message=") +
+                                  table.value(1) + LfCr + QLatin1String("s_param=") + table.value(2));
+    restartWhenAsked(result);
+    return result.trimmed().toInt(); // not a number: nothing was revoked
+}
+
 void Server_Open_DataSet_Id_Only(DataSet& table, const OpNumber& id) {
     resetTable(table);
     postInto(table, {line("id", id.text)});

@@ -48,6 +48,13 @@ int Server_Insert_File(const OpNumber& id, const QString& cp, const QString& cfi
 int Server_Update_File(const OpNumber& id, const QString& id_file, const QString& cfile, const QString& nfile,
                        const QString& pfile, const QString& token, const QString& userCode);
 
+// Revokes one permission of a user (2461) with its values posted as named
+// fields. A status row whose s_result is not "1" is shown with its three
+// values (a restart code restarts the program); the result is s_result as a
+// number, and 0 for any other answer.
+int Delete_Permission_Direct(const QString& cp, const QString& c_permission, const QString& token,
+                             const QString& userCode);
+
 // Direct posts: plain-text answers, no status row, no message.
 QString Server_Date();
 QString Server_Time();

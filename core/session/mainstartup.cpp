@@ -82,6 +82,10 @@ struct SettingsRow {
 
 } // namespace
 
+QString reloadPermissionSet(MainTables& tables) {
+    return loadPermissionSet(tables.CDS_users_permission, userText());
+}
+
 QString lookupKey() {
     return Login_Session().lookupList();
 }

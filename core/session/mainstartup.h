@@ -24,6 +24,11 @@ struct StartupHooks {
 // for a restart the loading stops.
 void loadSessionTables(MainTables& tables, const StartupHooks& hooks);
 
+// Loads the logged-in user's permission set (1001) again, after the rights
+// may have changed; the reason when its answer could not be read (then no
+// code is held). The menus, decided after login, are not recomputed.
+QString reloadPermissionSet(MainTables& tables);
+
 // The four-value lookup key: machine identifier, shift, branch, user code.
 QString lookupKey();
 

@@ -44,6 +44,19 @@ TEST(DataSet, FieldLookupIsCaseInsensitiveAndUnknownFieldsRaise) {
     EXPECT_THROW(ds.addField(QStringLiteral("C_Insura")), DataSetError);
 }
 
+TEST(DataSet, AFilterThatHidesTheCurrentRowsLeavesNoStaleCursorForListeners) {
+    DataSet ds;
+    fillInsurers(ds);
+    ds.last();
+    QStringList heard;
+    QObject::connect(&ds, &DataSet::rowsReset, [&] { heard << ds.value(u"c_insura"); });
+    ds.setFilter(Filter::eq("c_insura", 3));
+    ds.setFiltered(true); // the cursor stood on the fourth row; one row is left
+    ds.setFilter(Filter::eq("c_insura", -1));
+    EXPECT_EQ(heard, (QStringList{"3", ""}));
+    EXPECT_EQ(ds.recNo(), 0);
+}
+
 TEST(DataSet, StructuredFiltersTreatLiteralsAsValues) {
     DataSet ds;
     fillInsurers(ds);

@@ -299,3 +299,27 @@ TEST_F(Gateway, LogModeWritesTheCatalogueLinesAndMasksTheToken) {
                      "2465   'y'  Persons       List of persons", "-",
                      "http://127.0.0.1:1/kv?id=2465&sp_param='y'&Login_User_Token=***&Login_User_cp=12"}));
 }
+
+TEST_F(Gateway, DeletePermissionDirectPostsNamedFieldsAndShowsAnyResultButOne) {
+    struct Case {
+        QString sResult;
+        int returned;
+        bool shown;
+    };
+    const Case cases[] = {{"1", 1, false}, {"2", 2, true}, {"0", 0, true}, {"x", 0, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sResult.toStdString());
+        ui.clear();
+        server.answerStatus(2461, c.sResult, "msg", "p");
+        EXPECT_EQ(Delete_Permission_Direct("40", "1008", "T", "12"), c.returned);
+        EXPECT_EQ(lastFields(), (QList<NameValue>{{"id", "2461"},
+                                                  {"cp", "40"},
+                                                  {"c_permission", "1008"},
+                                                  {"Login_User_Token", "T"},
+                                                  {"Login_User_cp", "12"}}));
+        EXPECT_EQ(ui.messages(), c.shown ? QStringList{"s_resul=" + c.sResult + "\n\rs_message=msg\n\rs_param=p"}
+                                         : QStringList{});
+    }
+    server.answerRows(2461, {{{"cp", "40"}}});
+    EXPECT_EQ(Delete_Permission_Direct("40", "1008", "T", "12"), 0);
+}
