@@ -32,6 +32,9 @@ struct ProgramState {
     QString selected_nu; // the user name a password dialog works on
     int selected_cp = 0; // the person (or user) a window works on
     QString selected_np; // that person's display name
+    int person_cp_to_edit = 0; // the person a registration dialog opens; 0: a new one
+    int descr_cp = 0;          // the person whose notes the notes dialog shows
+    QString descr_np;          // and that person's name
     // Cleared after each login so that the first card payment initiates the terminal service again.
     bool Iran_Kish_Initiate_OK = false;
     // The user's second password as the server sent it (empty: none) and what its

@@ -296,18 +296,19 @@ QString Server_Get_File_Data(const OpNumber& id, const QString& id_file, const Q
     return answer;
 }
 
-int Person_Insert_Direct(const PersonDirectValues& person, const QString& userCode) {
+int Person_Insert_Direct(const PersonDirectValues& person, const QString& token, const QString& userCode) {
     QStringList lines{line("id", QStringLiteral("2223"))};
     lines += person.lines();
-    lines << line("login_user_cp", userCode);
+    lines << line("login_user_cp", userCode) << line("Login_User_Token", token) << line("Login_User_cp", userCode);
     QString answer;
     return postDirect(lines, answer) ? toIntegerOrRaise(answer) : 0;
 }
 
-int Person_Update_Direct(const QString& cp, const PersonDirectValues& person, const QString& userCode) {
+int Person_Update_Direct(const QString& cp, const PersonDirectValues& person, const QString& token,
+                         const QString& userCode) {
     QStringList lines{line("id", QStringLiteral("2224")), line("cp", cp)};
     lines += person.lines();
-    lines << line("login_user_cp", userCode);
+    lines << line("login_user_cp", userCode) << line("Login_User_Token", token) << line("Login_User_cp", userCode);
     QString answer;
     return postDirect(lines, answer) ? toIntegerOrRaise(answer) : 0;
 }

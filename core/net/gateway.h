@@ -60,7 +60,11 @@ QString Server_Date();
 QString Server_Time();
 QString Server_Get_File_Data(const OpNumber& id, const QString& id_file, const QString& token,
                              const QString& userCode);
-int Person_Insert_Direct(const PersonDirectValues& person, const QString& userCode);
-int Person_Update_Direct(const QString& cp, const PersonDirectValues& person, const QString& userCode);
+// The legacy person writes (2223 insert, 2224 update): the person's values as
+// named fields, login_user_cp, then the session's token and user code like
+// every other request. The answer is the person's code (insert) or a result.
+int Person_Insert_Direct(const PersonDirectValues& person, const QString& token, const QString& userCode);
+int Person_Update_Direct(const QString& cp, const PersonDirectValues& person, const QString& token,
+                         const QString& userCode);
 
 } // namespace kv

@@ -244,17 +244,17 @@ TEST_F(Gateway, DirectPostsReadPlainAnswers) {
     p.fname = QStringLiteral("علی");
     p.lname = "O'Brien";
     server.answerText(2223, "321");
-    EXPECT_EQ(Person_Insert_Direct(p, "12"), 321);
+    EXPECT_EQ(Person_Insert_Direct(p, "T", "12"), 321);
     const auto fields = lastFields();
-    ASSERT_EQ(fields.size(), 18);
+    ASSERT_EQ(fields.size(), 20);
     EXPECT_EQ(fields.first(), (NameValue{"id", "2223"}));
     EXPECT_EQ(fields[5], (NameValue{"fname", QStringLiteral("علی")}));
-    EXPECT_EQ(fields.last(), (NameValue{"login_user_cp", "12"}));
+    EXPECT_EQ(fields.mid(17), (QList<NameValue>{{"login_user_cp", "12"}, {"Login_User_Token", "T"}, {"Login_User_cp", "12"}}));
     server.answerText(2224, "not a number");
-    EXPECT_THROW(Person_Update_Direct("321", p, "12"), ConversionError);
+    EXPECT_THROW(Person_Update_Direct("321", p, "T", "12"), ConversionError);
     EXPECT_EQ(lastFields()[1], (NameValue{"cp", "321"}));
     server.answerError(2224);
-    EXPECT_EQ(Person_Update_Direct("321", p, "12"), 0);
+    EXPECT_EQ(Person_Update_Direct("321", p, "T", "12"), 0);
 }
 
 TEST_F(Gateway, IdOnlyPostsTheNumberAlone) {
