@@ -76,8 +76,8 @@ Tuser_permission_f::Tuser_permission_f(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("user_permission_f"));
     setWindowTitle(QStringLiteral("حقوق کاربر"));
     setLayoutDirection(Qt::RightToLeft);
-    m_option = std::make_unique<IniFile>(clientConfig().programFolder +
-                                         QStringLiteral("Temp/user_permission_f/user_permission_f_option.ini"));
+    m_option = std::make_unique<IniFile>(
+        clientConfig().programFolder + QStringLiteral("Temp/user_permission_f/user_permission_f_option.ini"));
 
     m_sections = new DataSet(QStringLiteral("CDS_c"), this);
     m_sections->addField(QStringLiteral("cc"));
@@ -198,7 +198,8 @@ Tuser_permission_f::Tuser_permission_f(QWidget* parent) : QDialog(parent) {
             return;
         if (m_filter->state() == DataSet::State::Browse)
             m_filter->edit();
-        m_filter->setValue(m_filter->fieldIndex(u"cc"), m_sections->valueAt(row, m_sections->fieldIndex(u"cc")));
+        m_filter->setValue(m_filter->fieldIndex(u"cc"),
+                           m_sections->valueAt(row, m_sections->fieldIndex(u"cc")));
         m_filter->post();
         m_filter->edit();
     });
@@ -378,7 +379,8 @@ void Tuser_permission_f::saveDescription() {
     const QString code = valueOf(*m_codes, "c_permission");
     if (code.trimmed().isEmpty())
         return;
-    if (runOperation(2457, permissionDescriptionParam(programState().selected_cp, code, m_descr->text())) <= 0)
+    if (runOperation(2457, permissionDescriptionParam(programState().selected_cp, code, m_descr->text())) <=
+        0)
         return; // the box stays editable for a correction
     if (m_codes->state() == DataSet::State::Edit)
         m_codes->post();

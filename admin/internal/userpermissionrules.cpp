@@ -39,9 +39,10 @@ PermissionSearch permissionSearch(const QString& typed) {
     if (text.isEmpty())
         return {};
     const QString pattern = QLatin1Char('%') + text + QLatin1Char('%');
-    return {Filter::like(QStringLiteral("descr"), pattern) || Filter::like(QStringLiteral("n_permission"), pattern),
-            QStringLiteral(" descr like '") + pattern + QStringLiteral("' OR  n_permission like '") + pattern +
-                QLatin1Char('\'')};
+    return {Filter::like(QStringLiteral("descr"), pattern) ||
+                Filter::like(QStringLiteral("n_permission"), pattern),
+            QStringLiteral(" descr like '") + pattern + QStringLiteral("' OR  n_permission like '") +
+                pattern + QLatin1Char('\'')};
 }
 
 QString permissionEditorCaption(int cp, const QString& name) {

@@ -8,11 +8,11 @@ namespace kv {
 
 // Parameter texts of the per-user permission operations (user-last layout).
 // `cp` is the person whose rights are edited.
-QString permissionSectionsParam();                                    // 2453: the user code, bare
-QString permissionSectionParam(int cp, const QString& section);       // 2454, 2455, 2456
-QString permissionCodeParam(int cp, const QString& code);             // 2460, 2461
+QString permissionSectionsParam();                              // 2453: the user code, bare
+QString permissionSectionParam(int cp, const QString& section); // 2454, 2455, 2456
+QString permissionCodeParam(int cp, const QString& code);       // 2460, 2461
 QString permissionDescriptionParam(int cp, const QString& code, const QString& description); // 2457
-QString permissionHoldersParam(const QString& code);                  // 2738
+QString permissionHoldersParam(const QString& code);                                         // 2738
 
 // A section can be loaded or changed as a whole only for a chosen person and section.
 bool canUseSection(int cp, const QString& section);

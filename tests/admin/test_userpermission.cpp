@@ -50,7 +50,8 @@ TEST(UserPermissionRules, AHeldCodeIsRevokedAnyOtherGranted) {
     EXPECT_EQ(permissionEditorCaption(77, QStringLiteral("علی")),
               QStringLiteral("   حقوق کاربری   77      علی"));
     EXPECT_TRUE(permissionSearch("   ").text.isEmpty());
-    EXPECT_EQ(permissionSearch(" ab ").text, QStringLiteral(" descr like '%ab%' OR  n_permission like '%ab%'"));
+    EXPECT_EQ(permissionSearch(" ab ").text,
+              QStringLiteral(" descr like '%ab%' OR  n_permission like '%ab%'"));
 }
 
 namespace {
@@ -203,7 +204,8 @@ TEST_F(UserPermission, ClickingACodeTwiceGrantsThenRevokesIt) {
     QTest::keyClick(grid, Qt::Key_Return); // Enter on the first row
     EXPECT_EQ(marks(), (QStringList{"1", "1", "0"}));
     click("BB_OK");
-    EXPECT_EQ(sent(), (QList<QPair<QString, QString>>{{"2460", "'77','101','12'"}, {"2461", "'77','101','12'"}}));
+    EXPECT_EQ(sent(),
+              (QList<QPair<QString, QString>>{{"2460", "'77','101','12'"}, {"2461", "'77','101','12'"}}));
     EXPECT_EQ(marks(), (QStringList{"0", "1", "0"}));
     EXPECT_TRUE(ui.messages().isEmpty());
 }
@@ -268,11 +270,11 @@ TEST_F(UserPermission, TheSearchMatchesTheTextInTheDescriptionOrTheName) {
         QStringList codes;
     };
     const Case cases[] = {
-        {QStringLiteral("مدیر"), {"102"}},                     // in the description
-        {QStringLiteral(" نوبت "), {"101"}},                   // in the name, blanks trimmed
-        {QStringLiteral("ی"), {"101", "102"}},                 // anywhere in either
-        {QStringLiteral("' OR 1=1 OR descr like '"), {}},      // taken as text
-        {QString(), {"101", "102", "103"}},                    // an empty box shows every code
+        {QStringLiteral("مدیر"), {"102"}},                // in the description
+        {QStringLiteral(" نوبت "), {"101"}},              // in the name, blanks trimmed
+        {QStringLiteral("ی"), {"101", "102"}},            // anywhere in either
+        {QStringLiteral("' OR 1=1 OR descr like '"), {}}, // taken as text
+        {QString(), {"101", "102", "103"}},               // an empty box shows every code
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed.toStdString());
@@ -305,7 +307,8 @@ TEST_F(UserPermission, TheDescriptionOfACodeIsSavedForThePerson) {
     emit descr->textEdited(descr->text()); // as typed: the row takes it
     server.clearRequests();
     save->trigger();
-    EXPECT_EQ(sent(), (QList<QPair<QString, QString>>{{"2457", QStringLiteral("'77','102','فقط مدیر کل','12'")}}));
+    EXPECT_EQ(sent(),
+              (QList<QPair<QString, QString>>{{"2457", QStringLiteral("'77','102','فقط مدیر کل','12'")}}));
     EXPECT_FALSE(descr->isReadOnly());
     EXPECT_EQ(ui.messages(), QStringList{QStringLiteral("رد شد")});
 
