@@ -4,6 +4,7 @@
 #include "admin/internal/combobox_f.h"
 #include "admin/internal/newuser_f.h"
 #include "admin/internal/secondpassword_f.h"
+#include "admin/internal/userpermission_f.h"
 #include "admin/internal/users_f.h"
 #include "admin/internal/userschangepassword_f.h"
 #include "core/ui/openers.h"
@@ -22,6 +23,8 @@ void registerAdminForms(FormRegistry& forms) {
               [](QWidget* parent) -> QWidget* { return new Tapplication_settings_f(parent); });
     forms.add(QStringLiteral("Tcombobox_f"),
               [](QWidget* parent) -> QWidget* { return new Tcombobox_f(parent); });
+    forms.add(QStringLiteral("Tuser_permission_f"),
+              [](QWidget* parent) -> QWidget* { return new Tuser_permission_f(parent); });
 }
 
 } // namespace kv
