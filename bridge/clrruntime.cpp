@@ -10,8 +10,8 @@
 
 #include <atomic>
 #include <cstdlib>
-#include <optional>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <unordered_map>
 
@@ -435,6 +435,21 @@ ClrTypeInfo ClrHost::describeType(std::string_view typeName) {
         if (std::string_view(mono_method_get_name(method)) == ".ctor" && isPublic(method) &&
             mono_signature_get_param_count(mono_method_signature(method)) == 0)
             info.hasPublicParameterlessConstructor = true;
+    iterator = nullptr;
+    while (MonoMethod* method = mono_class_get_methods(klass, &iterator)) {
+        const uint32_t flags = mono_method_get_flags(method, nullptr);
+        if (!isPublic(method) || (flags & MONO_METHOD_ATTR_SPECIAL_NAME))
+            continue;
+        ClrMethodInfo m;
+        m.name = mono_method_get_name(method);
+        MonoMethodSignature* signature = mono_method_signature(method);
+        void* parameters = nullptr;
+        while (MonoType* type = mono_signature_get_params(signature, &parameters))
+            m.parameterTypes.push_back(mono::typeName(type));
+        m.returnType = mono::typeName(mono_signature_get_return_type(signature));
+        m.isStatic = isStaticMethod(method);
+        info.methods.push_back(std::move(m));
+    }
     iterator = nullptr;
     while (MonoProperty* property = mono_class_get_properties(klass, &iterator)) {
         MonoMethod* getter = mono_property_get_get_method(property);

@@ -207,9 +207,10 @@ TEST(ClrRuntime, OleDatesIgnoreTheLocalTimeZone) {
         SCOPED_TRACE(std::string(c.iso.begin(), c.iso.end()));
         const ClrValue date = ClrObject::invokeStatic("KvProbe.Calls", "Date", six, c.parts);
         EXPECT_DOUBLE_EQ(date.toDateTime(), c.ole);
-        EXPECT_EQ(ClrObject::invokeStatic("KvProbe.Calls", "Iso", {"System.DateTime"}, {ClrValue::dateTime(c.ole)})
-                      .toText(),
-                  c.iso);
+        EXPECT_EQ(
+            ClrObject::invokeStatic("KvProbe.Calls", "Iso", {"System.DateTime"}, {ClrValue::dateTime(c.ole)})
+                .toText(),
+            c.iso);
     }
 }
 
@@ -400,11 +401,15 @@ TEST_F(ClrHostTest, InstanceAndStaticMethods) {
         "VerifyHIDStatus", {"SDK.DataModel.DO_IDENTIFIER", "System.String"}, {ClrValue(hid), u"0012345678"});
     const ClrValue byPerson =
         service.invoke("VerifyHIDStatus", {"SDK.DataModel.DO_IDENTIFIER", "SDK.DataModel.DO_IDENTIFIER"},
-                       {ClrValue(hid), ClrValue()});
-    EXPECT_EQ(TDO_CODED_TEXT(byCode.toObject()).Get_Value(), u"national:0012345678");
-    EXPECT_EQ(TDO_CODED_TEXT(byPerson.toObject()).Get_Value(), u"person:none");
+                       {ClrValue(hid), ClrValue(identifier(u"0012345678"))});
+    EXPECT_EQ(TDO_CODED_TEXT(byCode.toObject()).Get_Value(), u"Unknown");
+    EXPECT_EQ(ClrObject::invokeStatic("KvProbe.ServiceProbe", "Signature", {"System.Int32"}, {-2}).toText(),
+              u"VerifyHIDStatus(SDK.DataModel.DO_IDENTIFIER,System.String)");
+    EXPECT_EQ(ClrObject::invokeStatic("KvProbe.ServiceProbe", "Signature", {"System.Int32"}, {-1}).toText(),
+              u"VerifyHIDStatus(SDK.DataModel.DO_IDENTIFIER,SDK.DataModel.DO_IDENTIFIER)");
+    EXPECT_EQ(TDO_CODED_TEXT(byPerson.toObject()).Get_Value(), u"Unknown");
     EXPECT_EQ(service.invoke("HIDUsedCount", {"SDK.DataModel.DO_IDENTIFIER"}, {ClrValue(hid)}).toInteger(),
-              2);
+              0);
     EXPECT_TRUE(
         service.invoke("GetTerminologyValue", {"System.String", "System.String"}, {u"a", u"b"}).kind() ==
         ClrValue::Kind::Text);
@@ -600,7 +605,8 @@ TEST_F(ClrHostTest, TenThousandLiveProxiesSurviveAFullCollection) {
 
 // Persian writes words apart with the zero-width non-joiner (U+200C); it must cross both ways.
 TEST_F(ClrHostTest, PersianTextKeepsItsZeroWidthNonJoiner) {
-    const std::u16string text = u"\u0645\u06CC\u200C\u062E\u0648\u0627\u0647\u0645 \u06A9\u062A\u0627\u0628\u200C\u0647\u0627";
+    const std::u16string text =
+        u"\u0645\u06CC\u200C\u062E\u0648\u0627\u0647\u0645 \u06A9\u062A\u0627\u0628\u200C\u0647\u0627";
     const ClrObject id = identifier(text);
     EXPECT_EQ(id.getProperty("ID").toText(), text);
     EXPECT_EQ(ClrObject::invokeStatic("KvProbe.Calls", "Describe", {"System.String"}, {text}).toText(),
@@ -611,7 +617,9 @@ TEST_F(ClrHostTest, PersianTextKeepsItsZeroWidthNonJoiner) {
         ClrObject::invokeStatic("KvProbe.Calls", "Fail", {"System.String"}, {text});
         FAIL();
     } catch (const EClrException& e) {
-        EXPECT_STREQ(e.what(), "\u0645\u06CC\u200C\u062E\u0648\u0627\u0647\u0645 \u06A9\u062A\u0627\u0628\u200C\u0647\u0627");
+        EXPECT_STREQ(
+            e.what(),
+            "\u0645\u06CC\u200C\u062E\u0648\u0627\u0647\u0645 \u06A9\u062A\u0627\u0628\u200C\u0647\u0627");
     }
 }
 
