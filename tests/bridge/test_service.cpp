@@ -1,10 +1,12 @@
 #include "bridge/proxies/sdkservice.h"
+#include "tests/bridge/schematable.h"
 #include "tests/bridge/standinsdk.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <memory>
+#include <set>
 
 using namespace kv;
 
@@ -525,4 +527,179 @@ TEST_F(ServiceTest, EachServiceObjectKeepsItsOwnStore) {
     EXPECT_EQ(other.VerifyHIDStatus(hid, person1)->Get_Value(), u"Unknown");
     TService wrapped(service->Get_DefaultInterface());
     EXPECT_EQ(wrapped.VerifyHIDStatus(hid, person1)->Get_Value(), u"Valid");
+}
+
+// Every facade method, called with nothing in its arguments, reaches the .NET method of its schema
+// row: the probe sees each schema signature once, and no other.
+TEST_F(ServiceTest, EveryFacadeMethodReachesItsOwnOverload) {
+    const IDO_IDENTIFIER id;
+    const IDO_CODED_TEXT code;
+    const IDO_DATE_TIME when;
+    const IHealthcareProviderVO provider;
+    const IHealthOrganizationUnitVO unit;
+    const std::u16string none;
+    TService& s = *service;
+    TServiceHelper helper;
+    const std::vector<std::function<void()>> calls = {
+        [&] { s.AddProviderScheduling(provider, unit, when, 1, 1, code, code, none, when, when); },
+        [&] { s.CallupInsurance(id, id); },
+        [&] { s.CallupInsurance(none, id); },
+        [&] { s.EliminateHID(none, id, code, none); },
+        [&] { s.EliminateHID(id, id, code, none); },
+        [&] { s.GenerateBatchHID(code, 0); },
+        [&] { s.GetActiveInsurerReimbursementHIDByNationalCode(none); },
+        [&] { s.GetActiveInsurerReimbursementHIDByPersonIdentifier(id); },
+        [&] { s.GetActiveLaboratoryPrescriptionIDByNationalCode(none); },
+        [&] { s.GetActiveLaboratoryPrescriptionIDByPersonIdentifier(id); },
+        [&] { s.GetActiveReferralIDByNationalCode(none); },
+        [&] { s.GetActiveReferralIDByPersonIdentifier(id); },
+        [&] { s.GetAppointmentByTQID(none); },
+        [&] { s.GetAppointments(unit, provider, when, when, code); },
+        [&] { s.GetAppointmentStatus(none); },
+        [&] { s.GetDrugInfoByIRC(none); },
+        [&] { s.GetEquipmentInfoByIRC(none); },
+        [&] { s.GetFeedbackPatienRecord(id); },
+        [&] { s.GetHealthCareProviderInfo(id); },
+        [&] { s.GetHealthInsuranceClaimAnalysis(none); },
+        [&] { s.GetHID(none, id, code, none, id); },
+        [&] { s.GetHID(id, id, code, none, id); },
+        [&] { s.GetHIDurgent(none, id, code, id); },
+        [&] { s.GetHIDurgent(id, id, code, id); },
+        [&] { s.GetInsurerReimbursement(id); },
+        [&] { s.GetLaboratoryResult(id); },
+        [&] { s.GetNearProviderScheduling(code, when, when, code, 0.0, 0.0, nullptr); },
+        [&] { s.GetPersonByBirth(none, 0); },
+        [&] { s.GetProviderScheduling(provider, unit, when, when, code); },
+        [&] { s.GetProviderSchedulingByLocation(provider, when, when, code, nullptr); },
+        [&] { s.GetReferralPath(id); },
+        [&] { s.GetReferralPatientRecord(id); },
+        [&] { s.GetRemovedAppointmentList(when, when); },
+        [&] { s.GetRemovedProviderSchedulingList(id, when, when); },
+        [&] { s.GetTerminologies(when); },
+        [&] { s.GetTerminologyValue(none, none); },
+        [&] { s.HIDUsedCount(id); },
+        [&] { s.ReferPatientRecord(nullptr); },
+        [&] { s.RemoveAppointment(none, id, code); },
+        [&] { s.RemoveProviderScheduling(none, code); },
+        [&] { s.SaveDeathCertificate(nullptr); },
+        [&] { s.SaveDentalCase(nullptr); },
+        [&] { s.SaveLaboratoryPrescriptions(nullptr); },
+        [&] { s.SaveMedicalImagingPrescriptions(nullptr); },
+        [&] { s.SaveMedicationPrescription(nullptr); },
+        [&] { s.SavePatientBill(nullptr); },
+        [&] { s.SearchTerminology(u"X", when); },
+        [&] { s.SendFeedbackPatientRecord(nullptr); },
+        [&] { s.SendHealthInsuranceClaim(nullptr, code); },
+        [&] { s.SepasValidator(ClrValue(), code); },
+        [&] { s.SetAppointment(nullptr, none, id, code, nullptr); },
+        [&] { s.SetAppointmentStatus(none, code); },
+        [&] { s.UpdateHID(id, none, id, code, id); },
+        [&] { s.UpdateHID(id, id, id, code, id); },
+        [&] { s.ValidateCode(code); },
+        [&] { s.VerifyHIDStatus(id, none); },
+        [&] { s.VerifyHIDStatus(id, id); },
+        [&] { helper.VersionInfo(); },
+        [&] { helper.GetFullVersion(); },
+        [&] { helper.GetSDKType(); },
+        [&] { helper.GetCertificateExpiryDay(); },
+    };
+    for (const auto& call : calls) {
+        try {
+            call();
+        } catch (const EClrException&) {
+            // The stand-in refuses some nils; the call has reached it all the same.
+        }
+    }
+    std::multiset<std::u16string> seen;
+    const int32_t count = probe("Count").toInteger();
+    for (int32_t i = 0; i < count; ++i)
+        seen.insert(signature(i));
+    std::multiset<std::u16string> expected;
+    for (const SchemaMethod& m : schemaMethods()) {
+        std::string text = m.name + "(";
+        for (size_t i = 0; i < m.parameterTypes.size(); ++i)
+            text += (i ? "," : "") + m.parameterTypes[i];
+        expected.insert(std::u16string(text.begin(), text.end()) + u")");
+    }
+    EXPECT_EQ(seen, expected);
+}
+
+// Each save method keeps a message of its kind and refuses one without a composition.
+TEST_F(ServiceTest, EverySaveMethodKeepsItsMessageAndRefusesAnIncompleteOne) {
+    struct Case {
+        const char* kind;
+        std::function<ClrValue(bool complete)> message;
+        std::function<IResultVO(const ClrValue&)> save;
+    };
+    auto fill = [](auto message, auto composition, bool complete) {
+        message->Set_MsgID(header());
+        message->Set_Person(patient(person1));
+        if (complete)
+            message->Set_Composition(composition);
+        return message->AsVariant();
+    };
+    TService& s = *service;
+    const std::vector<Case> cases = {
+        {"DeathCertificate",
+         [&](bool c) {
+             return fill(TDeathCertificateMessageVO::Create(), TDeathCertificateCompositionVO::Create(), c);
+         },
+         [&](const ClrValue& m) {
+             return s.SaveDeathCertificate(TDeathCertificateMessageVO::Create(m.toObject()));
+         }},
+        {"DentalCare",
+         [&](bool c) { return fill(TDentalCareMessageVO::Create(), TDentalCompositionVO::Create(), c); },
+         [&](const ClrValue& m) { return s.SaveDentalCase(TDentalCareMessageVO::Create(m.toObject())); }},
+        {"ImagingPrescriptions",
+         [&](bool c) {
+             return fill(TImagingPrescriptionsMessageVO::Create(),
+                         TImagingPrescriptionCompositionVO::Create(), c);
+         },
+         [&](const ClrValue& m) {
+             return s.SaveMedicalImagingPrescriptions(TImagingPrescriptionsMessageVO::Create(m.toObject()));
+         }},
+        {"MedicationPrescriptions",
+         [&](bool c) {
+             return fill(TMedicationPrescriptionsMessageVO::Create(),
+                         TMedicationPrescriptionsCompositionVO::Create(), c);
+         },
+         [&](const ClrValue& m) {
+             return s.SaveMedicationPrescription(TMedicationPrescriptionsMessageVO::Create(m.toObject()));
+         }},
+        {"LaboratoryPrescriptions",
+         [&](bool c) {
+             return fill(TLaboratoryPrescriptionsMessageVO::Create(),
+                         TServicePrescriptionsCompositionVO::Create(), c);
+         },
+         [&](const ClrValue& m) {
+             return s.SaveLaboratoryPrescriptions(TLaboratoryPrescriptionsMessageVO::Create(m.toObject()));
+         }},
+        {"PatientBill",
+         [&](bool c) {
+             return fill(TPatientBillMessageVO::Create(), TBillPatientCompositionVO::Create(), c);
+         },
+         [&](const ClrValue& m) { return s.SavePatientBill(TPatientBillMessageVO::Create(m.toObject())); }},
+        {"ReferralFeedback",
+         [&](bool c) {
+             return fill(TReferralFeedbackMessageVO::Create(), TReferralFeedbackCompositionVO::Create(), c);
+         },
+         [&](const ClrValue& m) {
+             return s.SendFeedbackPatientRecord(TReferralFeedbackMessageVO::Create(m.toObject()));
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        const IResultVO kept = c.save(c.message(true));
+        EXPECT_EQ(kept->Get_ErrorMessage(), u"");
+        EXPECT_FALSE(kept->Get_MessageUID().empty());
+        const IResultVO refused = c.save(c.message(false));
+        EXPECT_EQ(refused->Get_ErrorMessage(), u"Composition is missing");
+        EXPECT_EQ(refused->Get_MessageUID(), u"");
+    }
+    EXPECT_THROW(s.SavePatientBill(nullptr), EClrArgumentNullException); // no message at all
+    const IDO_IDENTIFIER hid = service->GetHID(person1, nullptr, nullptr, u"", nullptr);
+    EXPECT_EQ(service->HIDUsedCount(hid), int32_t(cases.size()));
+    const IReferralFeedbackMessageVO feedback = service->GetFeedbackPatienRecord(hid);
+    ASSERT_NE(feedback, nullptr);
+    EXPECT_EQ(feedback->Get_Person()->Get_JobDescribtion(), u"\u06A9\u0627\u0631\u0645\u0646\u062F");
 }
