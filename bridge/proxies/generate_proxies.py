@@ -1,14 +1,16 @@
 #!/usr/bin/env python3
-"""Generates the value-object proxies of the SDK from its schema files.
+"""Generates the value-object proxies and the service facade of the SDK from its schema files.
 
-One schema (see sdk.schema for the format) gives three outputs, so that they cannot drift apart:
-the C++ proxy classes of libTolvane, the C# classes of the tests' stand-in assembly, and a C++
-table of the schema that the tests check the compiled stand-in against by reflection.
+One schema (see sdk.schema for the format) gives every output, so that they cannot drift apart:
+the C++ proxy classes of libTolvane and its service facade and helper, the C# classes and the
+service method stubs of the tests' stand-in assembly, and a C++ table of the schema (with a round
+trip per class and typed array) that the tests check the compiled stand-in and the proxies against.
 
     generate_proxies.py --schema sdk.schema [--schema more.schema ...]
         [--emit more.schema] --cpp-header H --cpp-source S --header-name bridge/proxies/x.h
         [--include bridge/proxies/sdkproxies.h] [--export-macro TOLVANE_API]
-    generate_proxies.py --schema ... --csharp datamodel.cs
+        [--service-header H --service-source S --service-header-name bridge/proxies/y.h]
+    generate_proxies.py --schema ... --csharp datamodel.cs [--csharp-service servicemethods.cs]
     generate_proxies.py --schema ... --table table.cpp --table-include h [--table-include h ...]
 
 Every schema given is read; C++ proxies are written for the classes and arrays of the --emit
@@ -554,7 +556,8 @@ def write_csharp_service(schema, path):
                    "global::System.Runtime.CompilerServices.MethodImplOptions.NoInlining)]\n")
         out.append("        public %s%s %s(%s)\n        {\n" % (static, csharp_result_type(m), csharp_name(m.name), params))
         out.append("            return Call(global::System.Reflection.MethodBase.GetCurrentMethod(), "
-                   "new object[] { %s }, () => Answer_%s(%s));\n        }\n\n" % (names, m.name, names))
+                   "%s, () => Answer_%s(%s));\n        }\n\n"
+                   % ("new object[] { %s }" % names if names else "new object[0]", m.name, names))
     out.append("    }\n}\n")
     write(path, "".join(out))
 
