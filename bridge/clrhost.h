@@ -17,12 +17,21 @@ struct ClrPropertyInfo {
     bool canWrite = false; // a public setter
 };
 
+struct ClrMethodInfo {
+    std::string name;
+    std::vector<std::string> parameterTypes; // as the runtime names them, in order
+    std::string returnType;                  // "System.Void" for none
+    bool isStatic = false;
+};
+
 struct ClrTypeInfo {
     std::string fullName;
     std::string baseTypeName; // empty for System.Object
     bool isAbstract = false;
     bool hasPublicParameterlessConstructor = false;
     std::vector<ClrPropertyInfo> properties; // public instance properties declared by the type itself
+    std::vector<ClrMethodInfo> methods;      // public methods declared by the type itself, accessors and
+                                             // constructors left out
 };
 
 // The process's one .NET runtime (Mono), started lazily on first use and never shut down, and the

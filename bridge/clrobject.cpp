@@ -296,6 +296,13 @@ ClrObject ClrObject::createGenericList(std::string_view elementTypeName) {
     return ClrAccess::hold(list);
 }
 
+ClrObject ClrObject::typeObject(std::string_view typeName) {
+    MonoDomain* domain = mono::enter();
+    MonoClass* klass = mono::findClass(typeName);
+    return ClrAccess::hold(
+        reinterpret_cast<MonoObject*>(mono_type_get_object(domain, mono_class_get_type(klass))));
+}
+
 ClrObject ClrObject::createArray(std::string_view elementTypeName, int32_t length) {
     MonoDomain* domain = mono::enter();
     MonoClass* element = mono::findClass(elementTypeName);

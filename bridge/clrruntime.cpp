@@ -9,7 +9,9 @@
 #include <dlfcn.h>
 
 #include <atomic>
+#include <cstdlib>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <unordered_map>
 
@@ -53,6 +55,28 @@ struct ThreadAttachment {
     }
 };
 
+// Sets an environment variable for one scope and puts back what was there before.
+class ScopedEnvironment {
+public:
+    ScopedEnvironment(const char* name, const char* value) : m_name(name) {
+        if (const char* old = std::getenv(name))
+            m_previous = old;
+        setenv(name, value, 1);
+    }
+    ~ScopedEnvironment() {
+        if (m_previous)
+            setenv(m_name, m_previous->c_str(), 1);
+        else
+            unsetenv(m_name);
+    }
+    ScopedEnvironment(const ScopedEnvironment&) = delete;
+    ScopedEnvironment& operator=(const ScopedEnvironment&) = delete;
+
+private:
+    const char* m_name;
+    std::optional<std::string> m_previous;
+};
+
 MonoDomain* startRuntime() {
     Runtime& rt = runtime();
     std::lock_guard lock(rt.mutex);
@@ -68,7 +92,16 @@ MonoDomain* startRuntime() {
     // Leave the host program's own signal and crash handlers in place behind Mono's.
     mono_set_signal_chaining(true);
     mono_set_crash_chaining(true);
-    MonoDomain* domain = mono_jit_init_version("Tolvane", "v4.0.30319");
+    MonoDomain* domain = nullptr;
+    {
+        // Preemptive suspend: the collector stops attached threads by signal wherever they are.
+        // Under the default hybrid suspend, a thread that entered the runtime through the embedding
+        // API and idles in native code holds a full collection up until it returns, and a
+        // collection started by an allocation on the starting thread aborts the process. The
+        // runtime reads the policy once, while it starts; the caller's own setting comes back after.
+        ScopedEnvironment policy("MONO_THREADS_SUSPEND", "preemptive");
+        domain = mono_jit_init_version("Tolvane", "v4.0.30319");
+    }
     if (!domain)
         throw EClrException("The .NET runtime could not be started");
     rt.startingThread = std::this_thread::get_id();
@@ -402,6 +435,21 @@ ClrTypeInfo ClrHost::describeType(std::string_view typeName) {
         if (std::string_view(mono_method_get_name(method)) == ".ctor" && isPublic(method) &&
             mono_signature_get_param_count(mono_method_signature(method)) == 0)
             info.hasPublicParameterlessConstructor = true;
+    iterator = nullptr;
+    while (MonoMethod* method = mono_class_get_methods(klass, &iterator)) {
+        const uint32_t flags = mono_method_get_flags(method, nullptr);
+        if (!isPublic(method) || (flags & MONO_METHOD_ATTR_SPECIAL_NAME))
+            continue;
+        ClrMethodInfo m;
+        m.name = mono_method_get_name(method);
+        MonoMethodSignature* signature = mono_method_signature(method);
+        void* parameters = nullptr;
+        while (MonoType* type = mono_signature_get_params(signature, &parameters))
+            m.parameterTypes.push_back(mono::typeName(type));
+        m.returnType = mono::typeName(mono_signature_get_return_type(signature));
+        m.isStatic = isStaticMethod(method);
+        info.methods.push_back(std::move(m));
+    }
     iterator = nullptr;
     while (MonoProperty* property = mono_class_get_properties(klass, &iterator)) {
         MonoMethod* getter = mono_property_get_get_method(property);

@@ -33,6 +33,9 @@ public:
     static ClrObject create(std::string_view typeName);
     // A new, empty System.Collections.Generic.List<elementType>.
     static ClrObject createGenericList(std::string_view elementTypeName);
+    // The System.Type object of the named type, through which its static members are reached; a
+    // type that cannot be found is an EClrException.
+    static ClrObject typeObject(std::string_view typeName);
     // A new one-dimensional array of `length` null elements of the named reference type.
     static ClrObject createArray(std::string_view elementTypeName, int32_t length);
 

@@ -7,9 +7,22 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <chrono>
+#include <condition_variable>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
 #include <filesystem>
+#include <functional>
+#include <future>
+#include <mutex>
+#include <spawn.h>
+#include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
+
+extern char** environ;
 
 using namespace kv;
 
@@ -23,6 +36,21 @@ ClrObject identifier(const std::u16string& id) {
     ClrObject object = ClrObject::create("SDK.DataModel.DO_IDENTIFIER");
     object.setProperty("ID", id);
     return object;
+}
+
+// Runs `body` on a thread of its own and waits at most `limit` for it. A body that does not end in
+// time has deadlocked the runtime: the process is ended, since its thread can never be joined.
+void finishesWithin(std::chrono::seconds limit, const std::function<void()>& body) {
+    std::packaged_task<void()> task(body);
+    std::future<void> done = task.get_future();
+    std::thread thread(std::move(task));
+    if (done.wait_for(limit) != std::future_status::ready) {
+        ADD_FAILURE() << "the runtime did not answer within " << limit.count() << " s";
+        std::fflush(stdout);
+        std::_Exit(1);
+    }
+    thread.join();
+    done.get();
 }
 
 } // namespace
@@ -87,6 +115,126 @@ TEST(ClrRuntime, RuntimeStartedOnAWorkerThreadOutlivesIt) {
     std::thread([&] { made = identifier(u"made on a worker"); }).join();
     ClrHost::collectGarbage();
     EXPECT_EQ(made.getProperty("ID").toText(), u"made on a worker");
+}
+
+// The thread that started the runtime ends; a collection started later from another thread must
+// neither wait for it nor trip over what it left behind.
+TEST(ClrRuntime, RuntimeStartedOnAWorkerThatEndedThenCollectedFromAnother) {
+    if (ClrHost::isStarted())
+        GTEST_SKIP() << "needs a process in which the runtime has not started";
+    ClrHost::setSdkAssemblyPath(KV_STANDIN_SDK);
+    ClrObject made;
+    std::thread([&] { made = identifier(u"made by the starter"); }).join();
+    finishesWithin(std::chrono::seconds(30), [&] {
+        for (int i = 0; i < 1000; ++i)
+            identifier(u"garbage");
+        ClrHost::collectGarbage();
+        EXPECT_EQ(made.getProperty("ID").toText(), u"made by the starter");
+    });
+    ClrHost::collectGarbage();
+    EXPECT_EQ(made.getProperty("ID").toText(), u"made by the starter");
+}
+
+// Long sessions set texts by the hundred thousand on the thread that started the runtime; every
+// allocation may start a collection there.
+TEST(ClrRuntime, HundredThousandTextSetsOnTheStartingThread) {
+    if (ClrHost::isStarted())
+        GTEST_SKIP() << "needs a process in which the runtime has not started";
+    ClrHost::setSdkAssemblyPath(KV_STANDIN_SDK);
+    const ClrObject id = identifier(u"first");
+    std::u16string last;
+    for (int i = 0; i < 100000; ++i) {
+        last = u"\u0634\u0646\u0627\u0633\u0647 " + std::u16string(1, char16_t(u'0' + i % 10)) +
+               std::u16string(size_t(i % 50), u'x');
+        id.setProperty("ID", last);
+    }
+    EXPECT_EQ(id.getProperty("ID").toText(), last);
+}
+
+// A thread that used the runtime and now waits in native code must not hold up a collection.
+TEST(ClrRuntime, CollectionWhileAnotherAttachedThreadWaits) {
+    ClrHost::setSdkAssemblyPath(KV_STANDIN_SDK);
+    const ClrObject shared = identifier(u"shared");
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool attached = false, release = false;
+    std::thread waiter([&] {
+        shared.getProperty("ID"); // attaches this thread
+        std::unique_lock lock(mutex);
+        attached = true;
+        changed.notify_all();
+        changed.wait(lock, [&] { return release; });
+    });
+    {
+        std::unique_lock lock(mutex);
+        changed.wait(lock, [&] { return attached; });
+    }
+    // Generous against a busy machine, yet far below the several seconds that a collection takes
+    // when it has to wait for the idle thread to give in.
+    const auto started = std::chrono::steady_clock::now();
+    finishesWithin(std::chrono::seconds(30), [] {
+        for (int round = 0; round < 3; ++round)
+            ClrHost::collectGarbage();
+    });
+    const auto took = std::chrono::steady_clock::now() - started;
+    EXPECT_LT(took, std::chrono::milliseconds(1500));
+    {
+        std::lock_guard lock(mutex);
+        release = true;
+    }
+    changed.notify_all();
+    waiter.join();
+    EXPECT_EQ(shared.getProperty("ID").toText(), u"shared");
+}
+
+// OLE dates are the same days and hours whatever the local zone: Tehran is 3:30 ahead of UTC and
+// kept summer time until 2022.
+TEST(ClrRuntime, OleDatesIgnoreTheLocalTimeZone) {
+    if (ClrHost::isStarted())
+        GTEST_SKIP() << "needs a process in which the runtime has not started";
+    setenv("TZ", "Asia/Tehran", 1);
+    tzset();
+    ClrHost::setSdkAssemblyPath(KV_STANDIN_SDK);
+    const std::vector<std::string> six(6, "System.Int32");
+    struct Case {
+        std::vector<ClrValue> parts;
+        double ole;
+        std::u16string iso;
+    };
+    for (const Case& c : {Case{{2021, 3, 4, 13, 30, 0}, 44259.5625, u"2021-03-04T13:30:00"},
+                          Case{{2021, 6, 21, 0, 0, 0}, 44368.0, u"2021-06-21T00:00:00"},
+                          Case{{2021, 3, 22, 0, 30, 0}, 44277.0 + 1.0 / 48, u"2021-03-22T00:30:00"}}) {
+        SCOPED_TRACE(std::string(c.iso.begin(), c.iso.end()));
+        const ClrValue date = ClrObject::invokeStatic("KvProbe.Calls", "Date", six, c.parts);
+        EXPECT_DOUBLE_EQ(date.toDateTime(), c.ole);
+        EXPECT_EQ(
+            ClrObject::invokeStatic("KvProbe.Calls", "Iso", {"System.DateTime"}, {ClrValue::dateTime(c.ole)})
+                .toText(),
+            c.iso);
+    }
+}
+
+// A child process started after the runtime came up is the caller's own to wait for.
+TEST(ClrRuntime, ChildProcessesStartedAfterTheRuntimeAreWaitedFor) {
+    ClrHost::setSdkAssemblyPath(KV_STANDIN_SDK);
+    ClrHost::start();
+    identifier(u"runtime in use");
+    for (int round = 0; round < 3; ++round) {
+        pid_t child = 0;
+        const char* argv[] = {"/bin/sh", "-c", "exit 3", nullptr};
+        ASSERT_EQ(posix_spawn(&child, "/bin/sh", nullptr, nullptr, const_cast<char**>(argv), environ), 0);
+        int status = 0;
+        pid_t waited = -1;
+        do
+            waited = waitpid(child, &status, 0);
+        while (waited < 0 && errno == EINTR);
+        ASSERT_EQ(waited, child) << std::strerror(errno);
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 3);
+    }
+    EXPECT_EQ(std::system("exit 4") >> 8, 4);
+    ClrHost::collectGarbage();
+    EXPECT_EQ(identifier(u"after").getProperty("ID").toText(), u"after");
 }
 
 TEST(ClrRuntime, LocationsCannotChangeOnceInUse) {
@@ -253,11 +401,15 @@ TEST_F(ClrHostTest, InstanceAndStaticMethods) {
         "VerifyHIDStatus", {"SDK.DataModel.DO_IDENTIFIER", "System.String"}, {ClrValue(hid), u"0012345678"});
     const ClrValue byPerson =
         service.invoke("VerifyHIDStatus", {"SDK.DataModel.DO_IDENTIFIER", "SDK.DataModel.DO_IDENTIFIER"},
-                       {ClrValue(hid), ClrValue()});
-    EXPECT_EQ(TDO_CODED_TEXT(byCode.toObject()).Get_Value(), u"national:0012345678");
-    EXPECT_EQ(TDO_CODED_TEXT(byPerson.toObject()).Get_Value(), u"person:none");
+                       {ClrValue(hid), ClrValue(identifier(u"0012345678"))});
+    EXPECT_EQ(TDO_CODED_TEXT(byCode.toObject()).Get_Value(), u"Unknown");
+    EXPECT_EQ(ClrObject::invokeStatic("KvProbe.ServiceProbe", "Signature", {"System.Int32"}, {-2}).toText(),
+              u"VerifyHIDStatus(SDK.DataModel.DO_IDENTIFIER,System.String)");
+    EXPECT_EQ(ClrObject::invokeStatic("KvProbe.ServiceProbe", "Signature", {"System.Int32"}, {-1}).toText(),
+              u"VerifyHIDStatus(SDK.DataModel.DO_IDENTIFIER,SDK.DataModel.DO_IDENTIFIER)");
+    EXPECT_EQ(TDO_CODED_TEXT(byPerson.toObject()).Get_Value(), u"Unknown");
     EXPECT_EQ(service.invoke("HIDUsedCount", {"SDK.DataModel.DO_IDENTIFIER"}, {ClrValue(hid)}).toInteger(),
-              2);
+              0);
     EXPECT_TRUE(
         service.invoke("GetTerminologyValue", {"System.String", "System.String"}, {u"a", u"b"}).kind() ==
         ClrValue::Kind::Text);
@@ -434,6 +586,41 @@ TEST_F(ClrHostTest, OtherThreadsAreAttachedAndMayShareObjects) {
     // The worker has ended and left the runtime; collecting must not wait for it.
     ClrHost::collectGarbage();
     EXPECT_EQ(shared.getProperty("ID").toText(), u"worker");
+}
+
+TEST_F(ClrHostTest, TenThousandLiveProxiesSurviveAFullCollection) {
+    std::vector<IDO_IDENTIFIER> kept;
+    kept.reserve(10000);
+    for (int i = 0; i < 10000; ++i) {
+        kept.push_back(TDO_IDENTIFIER::Create());
+        kept.back()->Set_ID(u"id" + std::u16string(1, char16_t(u'A' + i % 26)) + u"-" +
+                            std::u16string(size_t(i % 7), u'z'));
+    }
+    ClrHost::collectGarbage();
+    for (int i = 0; i < 10000; ++i)
+        ASSERT_EQ(kept[size_t(i)]->Get_ID(), u"id" + std::u16string(1, char16_t(u'A' + i % 26)) + u"-" +
+                                                 std::u16string(size_t(i % 7), u'z'))
+            << i;
+}
+
+// Persian writes words apart with the zero-width non-joiner (U+200C); it must cross both ways.
+TEST_F(ClrHostTest, PersianTextKeepsItsZeroWidthNonJoiner) {
+    const std::u16string text =
+        u"\u0645\u06CC\u200C\u062E\u0648\u0627\u0647\u0645 \u06A9\u062A\u0627\u0628\u200C\u0647\u0627";
+    const ClrObject id = identifier(text);
+    EXPECT_EQ(id.getProperty("ID").toText(), text);
+    EXPECT_EQ(ClrObject::invokeStatic("KvProbe.Calls", "Describe", {"System.String"}, {text}).toText(),
+              u"String:" + text);
+    EXPECT_EQ(ClrObject::invokeStatic("KvProbe.Calls", "Length", {"System.String"}, {text}).toInteger(),
+              int32_t(text.size()));
+    try {
+        ClrObject::invokeStatic("KvProbe.Calls", "Fail", {"System.String"}, {text});
+        FAIL();
+    } catch (const EClrException& e) {
+        EXPECT_STREQ(
+            e.what(),
+            "\u0645\u06CC\u200C\u062E\u0648\u0627\u0647\u0645 \u06A9\u062A\u0627\u0628\u200C\u0647\u0627");
+    }
 }
 
 TEST_F(ClrHostTest, HandlesMayBeReleasedOnAThreadThatNeverUsedTheRuntime) {

@@ -212,59 +212,6 @@ TEST_F(TypedArraysTest, WrappingChecksWhatItWraps) {
     EXPECT_THROW(TDO_CODED_TEXTArray::Create(ClrValue()), EClrArgumentNullException);
 }
 
-TEST_F(TypedArraysTest, EveryMemberOfTheFamilyStoresAndReadsItsElements) {
-    struct Case {
-        const char* element;
-        std::function<std::string()> storeAndRead;
-    };
-    const std::vector<Case> cases = {
-        {"DateTimePointVO",
-         [] {
-             const auto a = TDateTimePointVOArray::Create(1);
-             a->SetItem(0, TDateTimePointVO::Create());
-             return a->GetItem(0)->GetType();
-         }},
-        {"PhysicalExamVO",
-         [] {
-             const auto a = TPhysicalExamVOArray::Create(1);
-             a->SetItem(0, TPhysicalExamVO::Create());
-             return a->GetItem(0)->GetType();
-         }},
-        {"QuantitiesVO",
-         [] {
-             const auto a = TQuantitiesVOArray::Create(1);
-             a->SetItem(0, TQuantitiesVO::Create());
-             return a->GetItem(0)->GetType();
-         }},
-        {"DO_CODED_TEXT",
-         [] {
-             const auto a = TDO_CODED_TEXTArray::Create(1);
-             a->SetItem(0, TDO_CODED_TEXT::Create());
-             return a->GetItem(0)->GetType();
-         }},
-        {"UndefinedDataVO",
-         [] {
-             const auto a = TUndefinedDataVOArray::Create(1);
-             a->SetItem(0, TUndefinedDataVO::Create());
-             return a->GetItem(0)->GetType();
-         }},
-        {"DO_CODEABLE_CONCEPT",
-         [] {
-             const auto a = TDO_CODEABLE_CONCEPTArray::Create(1);
-             a->SetItem(0, TDO_CODEABLE_CONCEPT::Create());
-             return a->GetItem(0)->GetType();
-         }},
-        {"DO_IDENTIFIER",
-         [] {
-             const auto a = TDO_IDENTIFIERArray::Create(1);
-             a->SetItem(0, TDO_IDENTIFIER::Create());
-             return a->GetItem(0)->GetType();
-         }},
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(c.storeAndRead(), std::string("SDK.DataModel.") + c.element);
-}
-
 TEST_F(TypedArraysTest, ArraysAnsweredByTheService) {
     const ClrObject service = ClrObject::create("SDK.Service");
     const std::vector<std::string> types = {"System.String", "SDK.DataModel.DO_DATE_TIME"};

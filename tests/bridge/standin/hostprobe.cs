@@ -14,6 +14,8 @@ namespace KvProbe
         public static string Describe(object value) { return value == null ? "Object:null" : "Object:" + value.GetType().FullName; }
         public static string Describe(DO_IDENTIFIER value) { return "DO_IDENTIFIER:" + (value == null ? "null" : value.ID); }
 
+        public static int Length(string value) { return value == null ? -1 : value.Length; }
+
         public static int? Twice(int? value) { return value * 2; }
 
         public static DateTime Date(int year, int month, int day, int hour, int minute, int second)
