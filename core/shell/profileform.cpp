@@ -163,6 +163,8 @@ QWidget* TProfile_F::buildTimesPage() {
     m_service->setObjectName(QStringLiteral("DBLCB_ns"));
     m_expert = new LookupCombo(m_experts, QStringLiteral("cp"), QStringLiteral("n_expert"), page);
     m_expert->setObjectName(QStringLiteral("DBLCB_n_expert"));
+    for (QComboBox* combo : {static_cast<QComboBox*>(m_week), static_cast<QComboBox*>(m_service)})
+        combo->setMinimumWidth(140);
     m_week->bindTo(m_filter, QStringLiteral("c_week"));
     m_service->bindTo(m_filter, QStringLiteral("cs"));
     m_expert->bindTo(m_filter, QStringLiteral("cp_expert"));
