@@ -101,6 +101,18 @@ void MarkingPicker::done(int result) {
     QDialog::done(result);
 }
 
+void MarkingPicker::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    if (m_shownOnce)
+        return;
+    m_shownOnce = true;
+    try {
+        FormShow();
+    } catch (const Error&) {
+        showEscapedException(std::current_exception());
+    }
+}
+
 void MarkingPicker::markPrevious(const QString& codes, const QString& missingMessage) {
     for (const int code : markPreviousChoice(*m_list, m_names.keyField, codes))
         interaction().showMessage(missingMessage + QString::number(code));
@@ -128,18 +140,6 @@ Texpert_f::Texpert_f(QWidget* parent)
     connect(okButton(), &QPushButton::clicked, this, &Texpert_f::BB_expert_selectClick);
     connect(order, &QPushButton::clicked, this, &Texpert_f::BB_Update_OrderClick);
     connect(searchBox(), &QLineEdit::textChanged, this, [this](const QString& text) { search(text); });
-}
-
-void Texpert_f::showEvent(QShowEvent* event) {
-    QDialog::showEvent(event);
-    if (m_shownOnce)
-        return;
-    m_shownOnce = true;
-    try {
-        FormShow();
-    } catch (const Error&) {
-        showEscapedException(std::current_exception());
-    }
 }
 
 void Texpert_f::FormShow() {
@@ -201,18 +201,6 @@ Tservice_select_f::Tservice_select_f(QWidget* parent)
     connect(okButton(), &QPushButton::clicked, this, &Tservice_select_f::BB_service_selectClick);
     connect(searchBox(), &QLineEdit::textChanged, this,
             [this](const QString& text) { search(trimmedText(text)); });
-}
-
-void Tservice_select_f::showEvent(QShowEvent* event) {
-    QDialog::showEvent(event);
-    if (m_shownOnce)
-        return;
-    m_shownOnce = true;
-    try {
-        FormShow();
-    } catch (const Error&) {
-        showEscapedException(std::current_exception());
-    }
 }
 
 void Tservice_select_f::FormShow() {

@@ -17,6 +17,8 @@ class DataSet;
 class MarkingPicker : public QDialog {
     Q_OBJECT
 public:
+    // Loads the list and marks the previous choice; run when the window is first shown.
+    virtual void FormShow() = 0;
     // Writes the location-size file, however the window closes.
     void done(int result) override;
 
@@ -32,6 +34,7 @@ protected:
         QString nameField;    // np_expert
     };
     MarkingPicker(const Names& names, QWidget* parent);
+    void showEvent(QShowEvent* event) override;
 
     DataSet* list() const { return m_list; }
     DataGrid* grid() const { return m_grid; }
@@ -54,6 +57,7 @@ private:
     QLineEdit* m_search;
     QPushButton* m_ok;
     QWidget* m_buttons;
+    bool m_shownOnce = false;
 };
 
 // The expert picker: several experts marked in a list, and the one under the
@@ -64,17 +68,13 @@ class Texpert_f : public MarkingPicker {
 public:
     explicit Texpert_f(QWidget* parent = nullptr);
 
-    void FormShow();
+    void FormShow() override;
     void BB_expert_selectClick();
     void BB_Update_OrderClick();
-
-protected:
-    void showEvent(QShowEvent* event) override;
 
 private:
     void loadList();
     void titleGrid();
-    bool m_shownOnce = false;
 };
 
 // The service picker: several services marked in a list. Opened by
@@ -84,15 +84,11 @@ class Tservice_select_f : public MarkingPicker {
 public:
     explicit Tservice_select_f(QWidget* parent = nullptr);
 
-    void FormShow();
+    void FormShow() override;
     void BB_service_selectClick();
-
-protected:
-    void showEvent(QShowEvent* event) override;
 
 private:
     void titleGrid();
-    bool m_shownOnce = false;
 };
 
 } // namespace kv
