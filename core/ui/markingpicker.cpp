@@ -114,8 +114,8 @@ void MarkingPicker::showEvent(QShowEvent* event) {
 }
 
 void MarkingPicker::markPrevious(const QString& codes, const QString& missingMessage) {
-    for (const int code : markPreviousChoice(*m_list, m_names.keyField, codes))
-        interaction().showMessage(missingMessage + QString::number(code));
+    markPreviousChoice(*m_list, m_names.keyField, codes,
+                       [&](int code) { interaction().showMessage(missingMessage + QString::number(code)); });
 }
 
 void MarkingPicker::search(const QString& typed) {

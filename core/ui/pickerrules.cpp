@@ -13,37 +13,35 @@ const QString selectedField = QStringLiteral("selected");
 
 } // namespace
 
-QList<int> previousChoiceCodes(const QString& codes) {
-    QList<int> result;
-    if (codes.isEmpty())
-        return result;
-    for (const QString& piece : codes.split(QLatin1Char(','))) {
-        const QString text = trimmedText(piece);
-        bool ok = false;
-        const int code = text.toInt(&ok);
-        if (!ok)
-            throw ConversionError(QStringLiteral("'%1' is not a valid integer value").arg(text));
-        result << code;
-    }
-    return result;
+namespace {
+
+int choiceCode(const QString& piece) {
+    const QString text = trimmedText(piece);
+    bool ok = false;
+    const int code = text.toInt(&ok);
+    if (!ok)
+        throw ConversionError(QStringLiteral("'%1' is not a valid integer value").arg(text));
+    return code;
 }
 
-QList<int> markPreviousChoice(DataSet& list, const QString& keyField, const QString& codes) {
-    QList<int> missing;
-    const QList<int> wanted = previousChoiceCodes(codes);
-    if (!list.isActive() || !list.hasField(keyField) || !list.hasField(selectedField))
-        return wanted; // nothing to mark them in
+} // namespace
+
+void markPreviousChoice(DataSet& list, const QString& keyField, const QString& codes,
+                        const std::function<void(int code)>& missing) {
+    if (codes.isEmpty())
+        return;
+    const bool markable = list.isActive() && list.hasField(keyField) && list.hasField(selectedField);
     const int selected = list.fieldIndex(selectedField);
-    for (const int code : wanted) {
-        if (!list.locate(keyField, QString::number(code), DataSet::CaseInsensitive)) {
-            missing << code;
+    for (const QString& piece : codes.split(QLatin1Char(','))) {
+        const int code = choiceCode(piece);
+        if (!markable || !list.locate(keyField, QString::number(code), DataSet::CaseInsensitive)) {
+            missing(code);
             continue;
         }
         list.edit();
         list.setValue(selected, QStringLiteral("1"));
         list.post();
     }
-    return missing;
 }
 
 void toggleSelected(DataSet& list) {

@@ -5,18 +5,18 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 namespace kv {
 
 // ---- multi-choice lists (experts, services): rows marked by `selected` = "1"
 
-// The codes of a previous choice ("15, 12"): each piece read as an integer. A
-// piece that is not one raises ConversionError; an empty text gives none.
-QList<int> previousChoiceCodes(const QString& codes);
-
-// Marks the rows whose key is one of the previous choice's codes and returns
-// the codes the list lacks (each reported by the window, the others still marked).
-QList<int> markPreviousChoice(DataSet& list, const QString& keyField, const QString& codes);
+// Marks the rows whose key is one of the previous choice's codes, in the order
+// given; a code the list lacks goes to `missing` and the others are still
+// marked. A piece that is not an integer raises ConversionError there, the
+// codes before it marked.
+void markPreviousChoice(DataSet& list, const QString& keyField, const QString& codes,
+                        const std::function<void(int code)>& missing);
 
 // Toggles the current row's `selected` between "1" and "0" and saves the row.
 void toggleSelected(DataSet& list);

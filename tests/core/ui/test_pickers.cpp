@@ -82,11 +82,26 @@ QList<Row> expertRows() {
 
 // ---- rules
 
-TEST(PickerRules, PreviousChoiceCodesAreIntegersOrAConversionError) {
-    EXPECT_TRUE(previousChoiceCodes("").isEmpty());
-    EXPECT_EQ(previousChoiceCodes("15,12"), (QList<int>{15, 12}));
-    EXPECT_EQ(previousChoiceCodes(" 15 , 12 "), (QList<int>{15, 12}));
-    EXPECT_THROW(previousChoiceCodes("15,x"), ConversionError);
+TEST(PickerRules, APreviousChoiceIsMarkedCodeByCode) {
+    DataSet list;
+    list.addField("selected");
+    list.addField("cp");
+    list.open();
+    for (const char* cp : {"12", "15", "20"})
+        list.appendRecord({"0", cp});
+    QList<int> missing;
+    const auto note = [&](int code) { missing << code; };
+    markPreviousChoice(list, "cp", "", note);
+    EXPECT_EQ(collectMarked(list, "cp", "cp").codes, "");
+    markPreviousChoice(list, "cp", " 20 , 12 ", note);
+    EXPECT_EQ(collectMarked(list, "cp", "cp").codes, "12,20");
+    EXPECT_TRUE(missing.isEmpty());
+    setAllSelected(list, false);
+
+    // Marking stops at a piece that is not a code; the codes before it are marked.
+    EXPECT_THROW(markPreviousChoice(list, "cp", "15,99,x,20", note), ConversionError);
+    EXPECT_EQ(missing, QList<int>{99});
+    EXPECT_EQ(collectMarked(list, "cp", "cp").codes, "15");
 }
 
 TEST(PickerRules, AShiftWindowIncludesBothEnds) {
