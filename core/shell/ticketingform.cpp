@@ -16,6 +16,7 @@
 
 #include <QFormLayout>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -83,6 +84,8 @@ Tticketing_f::Tticketing_f(QWidget* parent) : QDialog(parent) {
     m_grid->setObjectName(QStringLiteral("DBG_4574"));
     m_grid->setToolTip(QStringLiteral("4574"));
     m_grid->setAlternateMoneyGreen(true);
+    // The columns are very wide: titles at their start stay in sight.
+    m_grid->horizontalHeader()->setDefaultAlignment(Qt::AlignLeading | Qt::AlignVCenter);
     m_kind = new LookupCombo(m_kinds, QStringLiteral("cs"), QStringLiteral("ns"), page);
     m_kind->setObjectName(QStringLiteral("DBLCB_ns"));
     m_person = new LookupCombo(m_persons, QStringLiteral("cp"), QStringLiteral("np"), page);
