@@ -35,6 +35,15 @@ struct ProgramState {
     int person_cp_to_edit = 0; // the person a registration dialog opens; 0: a new one
     int descr_cp = 0;          // the person whose notes the notes dialog shows
     QString descr_np;          // and that person's name
+    // The pickers' results. A caller may fill the code lists before it opens the
+    // expert or service picker to have that choice marked again; the codes come
+    // back comma-separated in list order and the names joined by LF CR.
+    QString expert_select_codes;
+    QString expert_select_names;
+    int selected_cp_expert = 0; // the expert under the cursor at OK; 0 from the picker's opening
+    QString service_select_codes;
+    QString service_select_names;
+    int user_select_code = 0; // the user under the cursor at OK; 0 from the picker's opening
     // Cleared after each login so that the first card payment initiates the terminal service again.
     bool Iran_Kish_Initiate_OK = false;
     // The user's second password as the server sent it (empty: none) and what its

@@ -27,6 +27,7 @@ struct FieldDef {
     int size = 255;        // nominal width, as the forms declare it; values are never cut
     bool required = false; // checked when a record is posted
     bool visible = true;   // shown by grids
+    bool readOnly = false; // an editable grid does not let the user change it
     QString displayLabel;  // grid title; the name when empty
     // Display text of a value (money grouping, for example); the value itself when unset.
     std::function<QString(const QString& value, bool tableEmpty)> getText;

@@ -103,13 +103,14 @@ Qt::ItemFlags DataSetModel::flags(const QModelIndex& index) const {
     if (!isValidCell(index))
         return Qt::NoItemFlags;
     Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemNeverHasChildren;
-    if (m_editable && !m_ds->fieldDef(m_columns[index.column()]).isLookup)
+    const FieldDef& def = m_ds->fieldDef(m_columns[index.column()]);
+    if (m_editable && !def.isLookup && !def.readOnly)
         f |= Qt::ItemIsEditable;
     return f;
 }
 
 bool DataSetModel::setData(const QModelIndex& index, const QVariant& value, int role) {
-    if (role != Qt::EditRole || !isValidCell(index) || !m_editable)
+    if (role != Qt::EditRole || !isValidCell(index) || !(flags(index) & Qt::ItemIsEditable))
         return false;
     m_ds->setValueAt(index.row(), m_columns[index.column()], value.toString());
     return true;

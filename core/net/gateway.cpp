@@ -36,10 +36,10 @@ bool restarting() {
 }
 
 // Posts the lines and loads the answer into the table ("error" loads nothing).
-void postInto(DataSet& table, const QStringList& lines) {
+void postInto(DataSet& table, const QStringList& lines, const ServerAddress& server = {}) {
     if (restarting())
         return;
-    const QByteArray answer = TJsonToTable::postLines(serverUrl(), lines);
+    const QByteArray answer = TJsonToTable::postLines(server.url(), lines);
     if (!isErrorAnswer(answer))
         TJsonToTable::MyJsonToTable(answer, &table);
 }
@@ -65,8 +65,9 @@ void restartWhenAsked(const QString& resultText) {
 }
 
 // The request as one URL line for the log; the token never reaches it.
-QString urlLogLine(const OpNumber& id, const QString& sp_param, const QString& token, const QString& user) {
-    return serverUrl() + QLatin1String("?id=") + id.text + QLatin1String("&sp_param=") + sp_param +
+QString urlLogLine(const ServerAddress& server, const OpNumber& id, const QString& sp_param,
+                   const QString& token, const QString& user) {
+    return server.url() + QLatin1String("?id=") + id.text + QLatin1String("&sp_param=") + sp_param +
            QLatin1String("&Login_User_Token=") + (token.isEmpty() ? QString() : QStringLiteral("***")) +
            QLatin1String("&Login_User_cp=") + user;
 }
@@ -112,6 +113,10 @@ int toIntegerOrRaise(const QString& text) {
 
 } // namespace
 
+QString ServerAddress::url() const {
+    return m_named ? m_url : serverUrl();
+}
+
 QStringList ReportFilter::lines() const {
     return {line("c_permission", c_permission),
             line("n_permission", n_permission),
@@ -150,7 +155,7 @@ bool isStatusRow(DataSet& table, bool exactWidth) {
 }
 
 int Server_Open_DataSet(DataSet& table, const OpNumber& id, const QString& sp_param, const QString& token,
-                        const QString& userCode) {
+                        const QString& userCode, const ServerAddress& server) {
     if (programState().logOn) {
         QString name, descr;
         if (findCatalogueRow(id, name, descr)) {
@@ -159,11 +164,11 @@ int Server_Open_DataSet(DataSet& table, const OpNumber& id, const QString& sp_pa
                            QLatin1String("       ") + descr);
             Write_Prog_Log(QStringLiteral("-"));
         }
-        Write_Prog_Log(urlLogLine(id, sp_param, token, userCode));
+        Write_Prog_Log(urlLogLine(server, id, sp_param, token, userCode));
     }
     table.setFiltered(false);
     resetTable(table);
-    postInto(table, sessionLines(id, sp_param, token, userCode));
+    postInto(table, sessionLines(id, sp_param, token, userCode), server);
     if (!table.isActive())
         return 0;
     table.last();
@@ -177,14 +182,14 @@ int Server_Open_DataSet(DataSet& table, const OpNumber& id, const QString& sp_pa
 }
 
 int Server_Exec_Operation(const OpNumber& id, const QString& sp_param, const QString& token,
-                          const QString& userCode) {
+                          const QString& userCode, const ServerAddress& server) {
     DataSet table;
-    postInto(table, sessionLines(id, sp_param, token, userCode));
+    postInto(table, sessionLines(id, sp_param, token, userCode), server);
     if (programState().logOn) {
         QString name, descr;
         if (findCatalogueRow(id, name, descr))
             Write_Prog_Log(id.text + QLatin1String("       ") + name + QLatin1String("       ") + descr);
-        Write_Prog_Log(urlLogLine(id, sp_param, token, userCode));
+        Write_Prog_Log(urlLogLine(server, id, sp_param, token, userCode));
     }
     if (!isStatusRow(table, true))
         return 0;

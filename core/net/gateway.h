@@ -28,18 +28,39 @@ struct PersonDirectValues {
     QStringList lines() const;
 };
 
+// Where a request goes. By default the application server: Port_01 as it
+// stands when the request is sent. A window that works with another server of
+// the same interface (the ticket server, the relay server, the second image
+// server) names that server's address for its own requests only, so every
+// other request of the program keeps going to Port_01 meanwhile.
+class ServerAddress {
+public:
+    ServerAddress() = default; // Port_01
+    static ServerAddress named(const QString& url) { return ServerAddress(url); }
+
+    bool isNamed() const { return m_named; }
+    // The address posted to: the named one (even when empty), else Port_01.
+    QString url() const;
+
+private:
+    explicit ServerAddress(const QString& url) : m_url(url), m_named(true) {}
+    QString m_url;
+    bool m_named = false;
+};
+
 // The status-row test: one row whose first three columns are exactly
 // s_result, s_message, s_param; `exactWidth` asks for exactly three columns.
 bool isStatusRow(DataSet& table, bool exactWidth);
 
 // Every numbered operation runs through these routines. They post to Port_01
-// with the configured wire coding, load the answer, read the server's verdict
-// from the status row, show its message and restart the program when asked to.
-// A failure of the exchange raises HttpError; an unreadable answer AnswerError.
+// (or to the address the call names) with the configured wire coding, load the
+// answer, read the server's verdict from the status row, show its message and
+// restart the program when asked to. A failure of the exchange raises
+// HttpError; an unreadable answer AnswerError.
 int Server_Open_DataSet(DataSet& table, const OpNumber& id, const QString& sp_param, const QString& token,
-                        const QString& userCode);
+                        const QString& userCode, const ServerAddress& server = {});
 int Server_Exec_Operation(const OpNumber& id, const QString& sp_param, const QString& token,
-                          const QString& userCode);
+                          const QString& userCode, const ServerAddress& server = {});
 void Server_Open_DataSet_Id_Only(DataSet& table, const OpNumber& id);
 int Server_Open_Report_DataSet(DataSet& table, const OpNumber& id, const ReportFilter& filter,
                                const QString& token, const QString& userCode);

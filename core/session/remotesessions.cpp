@@ -9,8 +9,6 @@
 #include "core/net/spparam.h"
 #include "core/session/session.h"
 
-#include <QScopeGuard>
-
 namespace kv {
 
 namespace {
@@ -24,21 +22,16 @@ enum class OnFailure { Log, Show };
 // Step A: one login with operation 1401 on a remote server.
 void remoteLogin(const QString& server, const QString& userName, const QString& password, QString& token,
                  QString& userCode, const QString& okLine, const QString& failureText, OnFailure onFailure) {
-    LoginSession& s = Login_Session();
-    ClientConfig& config = clientConfig();
-    s.savedServerAddress = config.port(QStringLiteral("Port_01"));
-    config.setPort(QStringLiteral("Port_01"), server);
-    // Whatever ends the login (an exception of any kind included), later requests go to the application
-    // server.
-    const auto restore =
-        qScopeGuard([&] { config.setPort(QStringLiteral("Port_01"), s.savedServerAddress); });
+    const LoginSession& s = Login_Session();
     // The password rides in the parameters of this one request.
     const ScopedLogSecret typed(password);
     try {
         DataSet table;
         const QString param = spParam({s.branchCodeText, s.computerName, QStringLiteral("Machine#IP"),
                                        s.machineId, userName, password});
-        Server_Open_DataSet(table, 1401, param, QStringLiteral("0"), QStringLiteral("0"));
+        // Only this request goes to the remote server; Port_01 is never repointed.
+        Server_Open_DataSet(table, 1401, param, QStringLiteral("0"), QStringLiteral("0"),
+                            ServerAddress::named(server));
         if (table.isActive() && !table.isEmpty() && table.fieldCount() > 3 &&
             table.hasField(u"user_login_token") && table.hasField(u"user_login_cp")) {
             token = table.value(u"user_login_token");

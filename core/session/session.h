@@ -37,7 +37,6 @@ struct LoginSession {
     QString ticketingServer, ticketingUserName,
         ticketingPassword;                             // from the configuration, then operation 1698
     QString relayServer, relayUserName, relayPassword; // operation 1699
-    QString savedServerAddress;                        // Port_01 while a remote login points it elsewhere
     bool actTicketingRemoteServer = false;             // act_ticketing_remot_server (operation 1500)
     bool actInsuranceTamin = false;                    // act_insurance_tamin (operation 1500)
 

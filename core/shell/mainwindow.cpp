@@ -287,8 +287,12 @@ void Tmf::FormShow() {
     programState().serverDate = Server_Date().left(10);
 
     log(QStringLiteral("  check _permission    1025 show select branch and shift   "));
-    if (t.options.showBranchAndShiftOnStart && hasPermission(1025))
+    if (t.options.showBranchAndShiftOnStart && hasPermission(1025)) {
         Show_branch_shift_select_f();
+        // Leaving the choice without a valid shift ends the program.
+        if (programState().terminating)
+            return;
+    }
 
     log(QStringLiteral("  set cds_login_user    "));
     const QString serverTime = Server_Time();

@@ -323,3 +323,33 @@ TEST_F(Gateway, DeletePermissionDirectPostsNamedFieldsAndShowsAnyResultButOne) {
     server.answerRows(2461, {{{"cp", "40"}}});
     EXPECT_EQ(Delete_Permission_Direct("40", "1008", "T", "12"), 0);
 }
+
+TEST_F(Gateway, ANamedAddressTakesThatOneRequestOnlyAndPort01StaysAsItIs) {
+    FixtureServer other;
+    other.answerRows(4574, {{{"id_ticket", "5"}}});
+    other.answerStatus(4571, "31");
+    server.answerStatus(3000, "1");
+
+    DataSet ds;
+    const ServerAddress tickets = ServerAddress::named(other.url());
+    EXPECT_EQ(Server_Open_DataSet(ds, 4574, "'p'", "TT", "9", tickets), 0);
+    EXPECT_EQ(ds.value(u"id_ticket"), "5");
+    EXPECT_EQ(Server_Exec_Operation(4571, "'q'", "TT", "9", tickets), 31);
+    EXPECT_EQ(Server_Exec_Operation(3000, "", "T", "12"), 1);
+
+    ASSERT_EQ(other.requests().size(), 2);
+    EXPECT_EQ(other.requests()[0].fields,
+              (QList<NameValue>{
+                  {"id", "4574"}, {"sp_param", "'p'"}, {"Login_User_Token", "TT"}, {"Login_User_cp", "9"}}));
+    EXPECT_EQ(other.requests()[1].id(), "4571");
+    ASSERT_EQ(server.requests().size(), 1);
+    EXPECT_EQ(server.requests()[0].id(), "3000");
+    EXPECT_EQ(clientConfig().port("Port_01"), server.url());
+
+    // The default follows Port_01 as it stands when the request is sent; a named
+    // address that is empty goes nowhere rather than to the application server.
+    EXPECT_FALSE(ServerAddress().isNamed());
+    EXPECT_EQ(ServerAddress().url(), server.url());
+    EXPECT_THROW(Server_Exec_Operation(4571, "'q'", "TT", "9", ServerAddress::named(QString())), HttpError);
+    EXPECT_EQ(server.requests().size(), 1);
+}

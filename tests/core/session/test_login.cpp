@@ -678,7 +678,11 @@ TEST_F(Startup, TicketButtonLogsInToTheTicketServerBeforeTheUserLogsIn) {
     });
     form.TicketClick();
     EXPECT_EQ(ui.messages().first(), ". جهت ثبت تیکت باید  سیستم  به اینترنت متصل باشد ");
-    ASSERT_EQ(tickets.requests().size(), 1);
+    // The login, then the ticket window's own lists, all on the ticket server.
+    ASSERT_EQ(tickets.requests().size(), 4);
+    EXPECT_EQ(tickets.requests()[0].id(), "1401");
+    EXPECT_EQ(tickets.requests()[1].id(), "4574");
+    EXPECT_EQ(tickets.requests()[1].field("Login_User_Token"), "TICKET-T");
     EXPECT_EQ(tickets.requests()[0].spParam(), "'','" + Login_Session().computerName + "','Machine#IP','" +
                                                    Login_Session().machineId + "','clinic01','secret01'");
     EXPECT_EQ(Login_Session().ticketingToken, "TICKET-T");
@@ -690,5 +694,5 @@ TEST_F(Startup, TicketButtonLogsInToTheTicketServerBeforeTheUserLogsIn) {
     ui.answers.enqueue(Interaction::Answer::Yes);
     form.TicketClick();
     EXPECT_EQ(ui.messages().last(), "ip_port,username,password  Length should be > 5 char ");
-    EXPECT_EQ(tickets.requests().size(), 1);
+    EXPECT_EQ(tickets.requests().size(), 4);
 }

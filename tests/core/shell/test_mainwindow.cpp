@@ -13,6 +13,7 @@
 #include "core/ui/openers.h"
 #include "tests/support/fixtureserver.h"
 #include "tests/support/memorycredentialstore.h"
+#include "tests/support/modalwindows.h"
 #include "tests/support/recordinginteraction.h"
 #include "tests/support/testfiles.h"
 
@@ -388,4 +389,52 @@ TEST(ExitSchedule, TimesReachedSinceTheLastTickFireOnce) {
     ExitSchedule overnight({"00:01"}, {});
     overnight.start("23:55");
     EXPECT_TRUE(overnight.tick("00:05").exitProgram);
+}
+
+TEST_F(MainWindow, TheBranchAndShiftChoiceSetsTheSessionOrEndsTheStartUp) {
+    server.answerRows(1001, permissionRows({"1050", "1025"}));
+    server.answerRows(1523, {{{"c_branch", "4"}, {"n_branch", "Centre"}}});
+    mainTables().options.showBranchAndShiftOnStart = true;
+    struct Case {
+        const char* what;
+        QString shiftEnd;
+        bool pressOk;
+        bool ends;
+    };
+    const Case cases[] = {
+        {"a shift ending at the server time, taken with OK", "10:15:00", true, false},
+        {"closed without OK", "14:00:00", false, true},
+        {"no shift covers the server time", "10:00:00", true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        resetMainTables();
+        mainTables().options = MainOptions{};
+        mainTables().options.showButtonFormOnStart = false;
+        mainTables().options.showDashboardOnStart = false;
+        programState().terminating = false;
+        Login_Session().shiftCode = 0;
+        Login_Session().sessionPrefix.clear();
+        ui.clear();
+        server.answerRows(
+            1524,
+            {{{"c_shift", "1"}, {"n_shift", "Morning"}, {"from_time", "07:00:00"}, {"to_time", c.shiftEnd}}});
+        Tmf mf;
+        const bool shown = test::runClosingModal([&] { mf.FormShow(); },
+                                                 [&](QWidget* modal) {
+                                                     EXPECT_EQ(modal->objectName(), "branch_shift_select_f");
+                                                     if (c.pressOk)
+                                                         modal->findChild<QPushButton*>("BB_OK")->click();
+                                                 });
+        EXPECT_TRUE(shown);
+        EXPECT_EQ(programState().terminating, c.ends);
+        // The start-up stops at once when the program ends: no session prefix is built.
+        EXPECT_EQ(Login_Session().sessionPrefix.isEmpty(), c.ends);
+        if (!c.ends) {
+            EXPECT_EQ(Login_Session().shiftCode, 1);
+            EXPECT_EQ(Login_Session().branchCode, 4);
+        } else {
+            EXPECT_EQ(ui.messages().last(), QStringLiteral(" شیفت صحیح انتخاب نشده "));
+        }
+    }
 }

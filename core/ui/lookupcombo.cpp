@@ -1,0 +1,68 @@
+#include "core/ui/lookupcombo.h"
+
+#include "core/base/text.h"
+#include "core/data/dataset.h"
+#include "core/data/datasetmodel.h"
+
+namespace kv {
+
+LookupCombo::LookupCombo(DataSet* list, const QString& listKey, const QString& listName, QWidget* parent)
+    : QComboBox(parent), m_list(list), m_listKey(listKey), m_listName(listName) {
+    auto* model = new DataSetModel(list, this);
+    setModel(model);
+    const auto showNames = [this] {
+        setModelColumn(std::max(0, m_list ? m_list->fieldIndex(m_listName) : 0));
+        refresh();
+    };
+    showNames();
+    connect(list, &DataSet::structureChanged, this, showNames);
+    connect(list, &DataSet::rowsReset, this, &LookupCombo::refresh);
+    connect(this, &QComboBox::activated, this, &LookupCombo::choose);
+}
+
+void LookupCombo::bindTo(DataSet* record, const QString& keyField) {
+    m_record = record;
+    m_keyField = keyField;
+    connect(record, &DataSet::rowsReset, this, &LookupCombo::refresh);
+    connect(record, &DataSet::structureChanged, this, &LookupCombo::refresh);
+    connect(record, &DataSet::rowChanged, this, &LookupCombo::refresh);
+    connect(record, &DataSet::rowInserted, this, &LookupCombo::refresh);
+    connect(record, &DataSet::rowRemoved, this, &LookupCombo::refresh);
+    refresh();
+}
+
+void LookupCombo::refresh() {
+    int shown = -1;
+    if (m_list && m_record && m_record->isActive() && !m_record->isEmpty() &&
+        m_record->hasField(m_keyField)) {
+        const QString key = trimmedText(m_record->value(m_keyField));
+        const int column = m_list->fieldIndex(m_listKey);
+        for (int row = 0; !key.isEmpty() && column >= 0 && row < m_list->recordCount(); ++row)
+            if (trimmedText(m_list->valueAt(row, column)) == key) {
+                shown = row;
+                break;
+            }
+    }
+    if (currentIndex() != shown)
+        setCurrentIndex(shown);
+}
+
+void LookupCombo::choose(int row) {
+    if (!m_list || !m_record || !m_record->isActive() || row < 0 || row >= m_list->recordCount())
+        return;
+    const int column = m_list->fieldIndex(m_listKey);
+    const int target = m_record->fieldIndex(m_keyField);
+    if (column < 0 || target < 0)
+        return;
+    if (m_record->state() == DataSet::State::Browse) {
+        if (m_record->isEmpty())
+            m_record->append();
+        else
+            m_record->edit();
+    }
+    m_record->setValue(target, m_list->valueAt(row, column));
+    refresh();
+    emit chosen();
+}
+
+} // namespace kv
