@@ -1,11 +1,18 @@
 #include "persons/persons.h"
 
 #include "core/ui/openers.h"
+#include "persons/internal/perdescr_f.h"
+#include "persons/internal/perinsertedit_f.h"
+#include "persons/internal/pernumbranch_f.h"
 
 namespace kv {
 
-void registerPersonsForms(FormRegistry& /*forms*/) {
-    // No window of this module is built yet: the catalogue shows stand-ins for them.
+void registerPersonsForms(FormRegistry& forms) {
+    forms.add(QStringLiteral("Tper_insert_edit_f"),
+              [](QWidget* parent) -> QWidget* { return new Tper_insert_edit_f(parent); });
+    forms.add(QStringLiteral("Tper_descr_f"), [](QWidget* parent) -> QWidget* { return new Tper_descr_f(parent); });
+    forms.add(QStringLiteral("Tper_num_branch_f"),
+              [](QWidget* parent) -> QWidget* { return new Tper_num_branch_f(parent); });
 }
 
 } // namespace kv

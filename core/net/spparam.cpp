@@ -25,4 +25,17 @@ QString spParam(const QStringList& values) {
     return out;
 }
 
+QString lineBreaksToMarkers(const QString& text) {
+    QString out = text;
+    out.replace(QLatin1String("\r\n"), QLatin1String("[BR]"));
+    out.replace(QLatin1Char('\n'), QLatin1String("[BR]"));
+    return out;
+}
+
+QString markersToLineBreaks(const QString& text) {
+    QString out = text;
+    out.replace(QLatin1String("[BR]"), QLatin1String("\n"));
+    return out;
+}
+
 } // namespace kv

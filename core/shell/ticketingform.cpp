@@ -45,11 +45,7 @@ QString ticketPrefix() {
 }
 
 QString ticketDescription(const QString& memo) {
-    QString text = memo;
-    text.replace(QStringLiteral("\r\n"), QStringLiteral("[BR]"));
-    // The memo's own line breaks are single LFs.
-    text.replace(QLatin1Char('\n'), QStringLiteral("[BR]"));
-    return text;
+    return lineBreaksToMarkers(memo);
 }
 
 QString ticketInsertParam(const TicketDraft& d) {

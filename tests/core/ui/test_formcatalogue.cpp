@@ -25,6 +25,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include <iostream>
 #include <optional>
 
@@ -168,9 +170,18 @@ TEST_F(FormCatalogueTest, EveryRowOpensAsItsWindowOrAsAStandInOfItsKind) {
         }
         ASSERT_TRUE(seen) << "nothing opened";
         EXPECT_EQ(seen->dialogKind, row.kind == FormKind::Dialog);
-        // A window may add the values it was opened for to its designed caption.
-        EXPECT_TRUE(seen->caption == row.caption || seen->caption.trimmed().startsWith(row.caption.trimmed()))
-            << seen->caption.toStdString();
+        // A built window is designed with the catalogue's caption (it may add to it); once shown it
+        // may put the values it was opened for in its place.
+        const auto carries = [&](const QString& caption) {
+            return caption == row.caption || caption.trimmed().startsWith(row.caption.trimmed());
+        };
+        QString designCaption = seen->caption;
+        if (built) {
+            const std::unique_ptr<QWidget> made(formRegistry().factory(row.formClass)(nullptr));
+            designCaption = made->windowTitle();
+        }
+        EXPECT_TRUE(carries(seen->caption) || carries(designCaption))
+            << seen->caption.toStdString() << " / " << designCaption.toStdString();
         // A built window carries its form's name; a stand-in its class and says it is not there yet.
         EXPECT_EQ(seen->standIn, !built);
         EXPECT_EQ(seen->objectName, built ? row.formClass.mid(1) : row.formClass);
