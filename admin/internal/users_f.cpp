@@ -72,6 +72,7 @@ void paintEveryOtherRow(DataGrid* grid) {
 
 Tusers_f::Tusers_f(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("users_f"));
+    setLayoutDirection(Qt::RightToLeft);
     setWindowTitle(QStringLiteral("Users"));
 
     m_users = new DataSet(QStringLiteral("CDS_users"), this);

@@ -16,18 +16,24 @@
 #include <QHBoxLayout>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTextDocument>
+#include <QTextOption>
 #include <QVBoxLayout>
 
 namespace kv {
 
 Tper_descr_f::Tper_descr_f(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("per_descr_f"));
+    setLayoutDirection(Qt::RightToLeft);
     setWindowTitle(QStringLiteral("توضیحات شخص"));
     m_notes = new DataSet(QStringLiteral("CDS_per_descr"), this);
     m_grid = new DataGrid(m_notes, this);
     m_grid->setObjectName(QStringLiteral("DBG_per_descr"));
     m_memo = new QPlainTextEdit(this);
     m_memo->setObjectName(QStringLiteral("Memo_descr"));
+    QTextOption rightToLeft = m_memo->document()->defaultTextOption();
+    rightToLeft.setTextDirection(Qt::RightToLeft);
+    m_memo->document()->setDefaultTextOption(rightToLeft);
 
     auto button = [this](const char* name, const QString& caption, const QString& hint) {
         auto* b = new QPushButton(caption, this);

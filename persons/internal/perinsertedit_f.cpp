@@ -44,6 +44,7 @@ const QColor silver(192, 192, 192);
 
 Tper_insert_edit_f::Tper_insert_edit_f(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("per_insert_edit_f"));
+    setLayoutDirection(Qt::RightToLeft);
     setWindowTitle(QStringLiteral("per_insert_edit_f"));
     m_personOne = new DataSet(QStringLiteral("CDS_Per_One"), this);
 

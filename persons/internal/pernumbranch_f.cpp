@@ -17,6 +17,7 @@ namespace kv {
 
 Tper_num_branch_f::Tper_num_branch_f(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("per_num_branch_f"));
+    setLayoutDirection(Qt::RightToLeft);
     setWindowTitle(QStringLiteral("شماره پرونده در شعبات"));
     // A fixed single border with the system menu only.
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowSystemMenuHint |
