@@ -8,6 +8,8 @@
 #include "core/report/reportitems.h"
 
 #include <QFileInfo>
+#include <QRegularExpression>
+#include <functional>
 
 namespace kv {
 
@@ -81,6 +83,49 @@ Report& FR_All() {
 
 // ---------------------------------------------------------------- preparation
 
+QStringList scriptAssignments(const QString& script) {
+    // Name := …, Name.Property := …, Set('Name', …); comments and texts left out.
+    QString code = script;
+    code.remove(QRegularExpression(QStringLiteral("\\{[^}]*\\}")));
+    code.remove(QRegularExpression(QStringLiteral("//[^\\r\\n]*")));
+    code.remove(QRegularExpression(QStringLiteral("'[^']*'")));
+    QStringList out;
+    static const QRegularExpression assignment(QStringLiteral("([A-Za-z_][\\w.]*(?:\\[[^\\]]*\\])?)\\s*:="));
+    for (auto it = assignment.globalMatch(code); it.hasNext();) {
+        const QString target = it.next().captured(1);
+        if (!out.contains(target, Qt::CaseInsensitive))
+            out.append(target);
+    }
+    static const QRegularExpression setCall(QStringLiteral("\\bSet\\s*\\(\\s*'([^']*)'"),
+                                            QRegularExpression::CaseInsensitiveOption);
+    for (auto it = setCall.globalMatch(script); it.hasNext();) {
+        const QString target = it.next().captured(1);
+        if (!out.contains(target, Qt::CaseInsensitive))
+            out.append(target);
+    }
+    return out;
+}
+
+QString scriptNote(const ReportTemplate& reportTemplate) {
+    const QString script = reportTemplate.root()->attribute(QStringLiteral("ScriptText.Text"));
+    QStringList events;
+    std::function<void(const ReportNode&)> walk = [&](const ReportNode& node) {
+        for (const auto& a : node.attributes())
+            if (a.first.startsWith(QLatin1String("On")) && !a.second.trimmed().isEmpty())
+                events.append(QStringLiteral("%1.%2").arg(node.name(), a.first));
+        for (const auto& c : node.children())
+            walk(*c);
+    };
+    walk(*reportTemplate.root());
+    const QStringList assigned = scriptAssignments(script);
+    QString note = QStringLiteral("The template's script is not run; the report is printed without it.");
+    if (!assigned.isEmpty())
+        note += QStringLiteral(" It would set: %1.").arg(assigned.join(QStringLiteral(", ")));
+    if (!events.isEmpty())
+        note += QStringLiteral(" Events not run: %1.").arg(events.join(QStringLiteral(", ")));
+    return note;
+}
+
 class ReportPreparer {
 public:
     explicit ReportPreparer(Report& report) : m_report(report) {}
@@ -97,7 +142,7 @@ public:
             m_report.m_clock.isValid() ? m_report.m_clock : QDateTime::currentDateTime()};
         ReportNotes notes(m_report.m_notes);
         if (m_report.m_template.hasScript())
-            notes.add(QStringLiteral("The template's script is not run; the report is printed without it."));
+            notes.add(scriptNote(m_report.m_template));
         ReportExpressions expressions(inputs, notes);
         ReportItems items(inputs, expressions, notes);
         ReportBandLayout bands(expressions, items, notes, m_report.m_prepared.pages);
@@ -105,6 +150,8 @@ public:
             bands.runPage(*page);
         fillTotalPages();
         const QString file = QFileInfo(m_report.fileName()).fileName();
+        m_report.m_prepared.templateName = file;
+        m_report.m_prepared.notes = m_report.m_notes;
         for (const QString& n : m_report.m_notes)
             Write_Prog_Log(QStringLiteral("Report ") + file + QStringLiteral(": ") + n);
     }
@@ -126,6 +173,22 @@ const PreparedReport& Report::prepare() {
         throw Error(QStringLiteral("No report template is loaded."));
     ReportPreparer(*this).run();
     return m_prepared;
+}
+
+} // namespace kv
+
+namespace kv {
+
+QString reportNotice(const PreparedReport& report) {
+    if (report.notes.isEmpty())
+        return {};
+    const QString name = report.templateName.isEmpty() ? QStringLiteral("(not saved)") : report.templateName;
+    QString text = QStringLiteral("The report template %1 uses what this program does not read; "
+                                  "the pages lack it:")
+                       .arg(name);
+    for (const QString& note : report.notes)
+        text += QStringLiteral("\n- ") + note;
+    return text;
 }
 
 } // namespace kv
