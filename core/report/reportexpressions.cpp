@@ -296,7 +296,18 @@ DataSet* ReportExpressions::findDataSet(const QString& name) const {
     const auto it = m_inputs.dataSets.constFind(key);
     if (it != m_inputs.dataSets.constEnd() && *it)
         return it->data();
-    return reportDataSets().find(name);
+    if (DataSet* found = reportDataSets().find(name))
+        return found;
+    // Some templates name a data set by its component (frxDBDataset1) rather than by its user name.
+    if (m_inputs.reportTemplate.root())
+        if (const ReportNode* list = m_inputs.reportTemplate.root()->firstChild(QStringLiteral("Datasets")))
+            for (const auto& item : list->children())
+                if (item->attribute(QStringLiteral("DataSet")).compare(name.trimmed(), Qt::CaseInsensitive) == 0) {
+                    const QString userName = item->attribute(QStringLiteral("DataSetName"));
+                    if (!userName.isEmpty() && userName.compare(name.trimmed(), Qt::CaseInsensitive) != 0)
+                        return findDataSet(userName);
+                }
+    return nullptr;
 }
 
 QString ReportExpressions::dataSetUserName(const ReportNode& node) const {
@@ -315,13 +326,23 @@ QString ReportExpressions::dataSetUserName(const ReportNode& node) const {
 
 void ReportExpressions::clearRowsAndSums() {
     m_rows.clear();
+    m_rowsOfData.clear();
     m_sums.clear();
+}
+
+void ReportExpressions::setRow(const QString& dataName, int row) {
+    m_rows.insert(dataName.toLower(), row);
+    if (const DataSet* data = findDataSet(dataName))
+        m_rowsOfData.insert(data, row);
 }
 
 int ReportExpressions::rowOf(const QString& dataName, DataSet* data) const {
     const auto it = m_rows.constFind(dataName.toLower());
     if (it != m_rows.constEnd())
         return *it;
+    const auto byData = m_rowsOfData.constFind(data);
+    if (byData != m_rowsOfData.constEnd())
+        return *byData;
     return data->currentRow();
 }
 

@@ -55,8 +55,7 @@ public:
     void setPageNumber(int number) { m_pageNumber = number; }
     void setLine(int line) { m_line = line; }
     // Without a row set here, a data set's fields are read at its current record.
-    void setRow(const QString& dataName, int row) { m_rows.insert(dataName.toLower(), row); }
-    int row(const QString& dataName) const { return m_rows.value(dataName.toLower(), -1); }
+    void setRow(const QString& dataName, int row);
     // Forgets the rows and sums of the template page laid out before.
     void clearRowsAndSums();
 
@@ -105,6 +104,7 @@ private:
     int m_pageNumber = 0;
     int m_line = 0;
     QHash<QString, int> m_rows;                     // lower-case data set name → row being printed
+    QHash<const DataSet*, int> m_rowsOfData;        // the same by data set, whatever name reaches it
     QHash<QString, Aggregate> m_sums;               // text name + aggregate → aggregate
     QHash<QString, ReportFormulaPtr> m_parsed;      // expression text → parsed form
     const ReportNode* m_object = nullptr;           // the object whose expression is evaluated

@@ -13,6 +13,7 @@ namespace {
 // One text in a title band (fields read at the first record), and a data band
 // over three rows with a footer of aggregates.
 const char* const formulaTemplate = R"(<TfrxReport>
+  <Datasets><item DataSet="frxDBds" DataSetName="ds"/></Datasets>
   <TfrxReportPage Name="Page1" LeftMargin="0" TopMargin="0" BottomMargin="0">
     <TfrxReportTitle Name="Title" Height="40" Top="20">
       <TfrxMemoView Name="MemoX" Width="700" Height="20" Text=""/>
@@ -97,6 +98,7 @@ TEST_F(ReportFormula, ExpressionsPrintTheirValues) {
         {R"([<ds."name"> + ' - ' + <ds."nid">])", "زهرا - 0012345678"},
         {R"(کد: [ds."nid"] نام: [ds."name"])", "کد: 0012345678 نام: زهرا"},
         {"['it''s']", "it's"},
+        {R"([<frxDBds."name">])", "زهرا"}, // the data set's component name
         {"[Copy('abcdef', 2, 3)] [Length('سلام')] [Trim('  x  ')] [UpperCase('ab')] [LowerCase('AB')]",
          "bcd 4 x AB ab"},
         // Conversions and numbers
