@@ -392,7 +392,7 @@ double ReportBandLayout::measureGroup(Band* group, Band* dataBand, const QList<i
             break;
         total += heightOf(dataBand);
     }
-    if (dataBand->data)
+    if (dataBand->data && index < rows.size())
         m_expressions.setRow(dataBand->dataName, rows[index]);
     if (group->groupFooter)
         total += heightOf(group->groupFooter);
@@ -433,9 +433,6 @@ void ReportBandLayout::printData(Band* band) {
     }
     const qsizetype groupCount = band->groups.size();
     QStringList groupValues(groupCount);
-    if (rows.isEmpty())
-        for (Band* g : band->groups)
-            openGroup(g, rows, 0);
     for (int i = 0; i < rows.size(); ++i) {
         if (band->data)
             m_expressions.setRow(band->dataName, rows[i]);
@@ -472,8 +469,9 @@ void ReportBandLayout::printData(Band* band) {
             m_reprint = reprintBefore;
         }
     }
-    for (qsizetype g = groupCount - 1; g >= 0; --g)
-        closeGroup(band->groups[g]);
+    if (!rows.isEmpty())
+        for (qsizetype g = groupCount - 1; g >= 0; --g)
+            closeGroup(band->groups[g]);
     for (Band* h : band->headers)
         m_reprint.removeAll(h);
     for (Band* f : band->footers)

@@ -131,6 +131,44 @@ TEST_F(ReportBands, GroupsWithSumsAndAPageBreakMatchTheGoldenPages) {
     EXPECT_EQ(actual.toStdString(), QString::fromUtf8(in.readAll()).toStdString());
 }
 
+// A group kept together starts a new page rather than break; no records print no groups.
+TEST_F(ReportBands, AGroupKeptTogetherMovesWholeToTheNextPage) {
+    DataSet claims;
+    for (const char* f : {"c_insura", "n_insura", "np", "cost"})
+        claims.addField(QString::fromLatin1(f));
+    claims.open();
+    reportDataSets().add(QStringLiteral("ds"), &claims);
+    const QByteArray xml = QByteArray(groupTemplate).replace("ReprintOnNewPage=\"True\"", "KeepTogether=\"True\"");
+    {
+        ReportTemplate t;
+        t.loadFromData(xml);
+        report.loadTemplate(std::move(t));
+    }
+    const PreparedReport& empty = report.prepare();
+    ASSERT_EQ(empty.pages.size(), 1);
+    EXPECT_TRUE(empty.pages[0].itemsNamed(QStringLiteral("MemoInsurer")).isEmpty());
+    EXPECT_TRUE(empty.pages[0].itemsNamed(QStringLiteral("MemoGroupSum")).isEmpty());
+
+    const int sizes[] = {16, 17, 7};
+    for (int g = 0; g < 3; ++g)
+        for (int i = 0; i < sizes[g]; ++i)
+            claims.appendRecord({QString::number(g + 1), QStringLiteral("g%1").arg(g + 1), QStringLiteral("p"),
+                                 QStringLiteral("100")});
+    const PreparedReport& prepared = report.prepare();
+    ASSERT_TRUE(report.notes().isEmpty()) << report.notes().join('\n').toStdString();
+    ASSERT_EQ(prepared.pages.size(), 2);
+    QStringList first;
+    for (const PreparedItem* item : prepared.pages[0].itemsNamed(QStringLiteral("MemoInsurer")))
+        first.append(item->text);
+    EXPECT_EQ(first, QStringList{QStringLiteral("1 g1")});
+    EXPECT_EQ(prepared.pages[0].itemsNamed(QStringLiteral("MemoLine")).size(), 16);
+    const QList<const PreparedItem*> second = prepared.pages[1].itemsNamed(QStringLiteral("MemoInsurer"));
+    ASSERT_EQ(second.size(), 2);
+    EXPECT_EQ(second[0]->text, QStringLiteral("2 g2"));
+    EXPECT_NEAR(second[0]->rect.top(), 10 * reportUnitsPerMm + 20, 0.01); // right under the page header
+    EXPECT_EQ(prepared.pages[1].itemsNamed(QStringLiteral("MemoLine")).size(), 24);
+}
+
 // A text of 30 lines grows its band past the end of the page: the lines that
 // fit stay on page 1, the rest continue on page 2, and the band below follows them.
 TEST_F(ReportBands, AStretchedTextMovesTheBandsBelowAndBreaksToANewPage) {
