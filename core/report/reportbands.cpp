@@ -186,10 +186,6 @@ ReportBandLayout::BandRoles ReportBandLayout::sortOutBands() {
         }
     for (const auto& b : m_bands) {
         const QString& tag = b->tag;
-        if (b->node->hasAttribute(QStringLiteral("OnBeforePrint")) ||
-            b->node->hasAttribute(QStringLiteral("OnAfterPrint")) ||
-            b->node->hasAttribute(QStringLiteral("OnAfterCalcHeight")))
-            m_notes.add(QStringLiteral("The band %1 runs script events, which are not run.").arg(b->name));
         if (tag == QLatin1String("TfrxReportTitle"))
             m_titles.append(b.get());
         else if (tag == QLatin1String("TfrxPageHeader"))

@@ -111,12 +111,17 @@ QString scriptNote(const ReportTemplate& reportTemplate) {
     QStringList events;
     std::function<void(const ReportNode&)> walk = [&](const ReportNode& node) {
         for (const auto& a : node.attributes())
-            if (a.first.startsWith(QLatin1String("On")) && !a.second.trimmed().isEmpty())
+            // Events of the preview window (clicks, the mouse) change nothing printed.
+            if (a.first.startsWith(QLatin1String("On")) && !a.second.trimmed().isEmpty() &&
+                !a.first.contains(QLatin1String("Click")) && !a.first.contains(QLatin1String("Mouse")) &&
+                !a.first.contains(QLatin1String("Preview")))
                 events.append(QStringLiteral("%1.%2").arg(node.name(), a.first));
         for (const auto& c : node.children())
             walk(*c);
     };
     walk(*reportTemplate.root());
+    if (!reportTemplate.hasScript() && events.isEmpty())
+        return {};
     const QStringList assigned = scriptAssignments(script);
     QString note = QStringLiteral("The template's script is not run; the report is printed without it.");
     if (!assigned.isEmpty())
@@ -141,8 +146,9 @@ public:
             m_report.m_dataSets,
             m_report.m_clock.isValid() ? m_report.m_clock : QDateTime::currentDateTime()};
         ReportNotes notes(m_report.m_notes);
-        if (m_report.m_template.hasScript())
-            notes.add(scriptNote(m_report.m_template));
+        const QString script = scriptNote(m_report.m_template);
+        if (!script.isEmpty())
+            notes.add(script);
         ReportExpressions expressions(inputs, notes);
         ReportItems items(inputs, expressions, notes);
         ReportBandLayout bands(expressions, items, notes, m_report.m_prepared.pages);

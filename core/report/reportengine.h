@@ -160,7 +160,8 @@ QString applyDisplayFormat(const QString& value, const QString& kind, const QStr
 // What a template's script would change if it ran: the objects, properties
 // and variables it assigns to ("Memo1.Text", "Total", …), in order.
 QStringList scriptAssignments(const QString& script);
-// The notice of a template whose script is not run: what it would set and the events it hooks.
+// The notice of a template whose script is not run: what it would set and the events it hooks;
+// empty for a template without script or events.
 QString scriptNote(const ReportTemplate& reportTemplate);
 
 // The notice shown over the preview and before direct printing when the

@@ -303,6 +303,7 @@ public:
 private:
     const QString& m_text;
     qsizetype m_at = 0;
+    int m_nesting = 0;
 
     [[noreturn]] void fail(const QString& what) const { throw ReportFormulaError(what); }
 
@@ -390,6 +391,13 @@ private:
     }
 
     std::shared_ptr<ReportFormulaNode> factor() {
+        struct Nesting {
+            int& depth;
+            explicit Nesting(int& d) : depth(d) { ++depth; }
+            ~Nesting() { --depth; }
+        } nesting(m_nesting);
+        if (m_nesting > 100)
+            fail(QStringLiteral("the expression is nested too deeply"));
         skipBlanks();
         if (m_at >= m_text.size())
             fail(QStringLiteral("the expression ends too early"));

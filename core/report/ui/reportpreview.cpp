@@ -86,26 +86,28 @@ ReportPreviewDialog::ReportPreviewDialog(const PreparedReport& report, QWidget* 
 
     auto* bar = new QToolBar(this);
     bar->setObjectName(QStringLiteral("TB_Preview"));
-    auto action = [&](const char* name, const QString& text, auto slot) {
+    auto action = [&](const char* name, const QString& text, const QKeySequence& key, auto slot) {
         QAction* a = bar->addAction(text);
         a->setObjectName(QLatin1String(name));
+        a->setShortcut(key);
         connect(a, &QAction::triggered, this, slot);
         return a;
     };
-    m_print = action("A_Print", QStringLiteral("Print"), [this] { print(); });
-    m_exportPdf = action("A_Export_PDF", QStringLiteral("Export to PDF"), [this] { exportPdf(); });
+    m_print = action("A_Print", QStringLiteral("Print"), QKeySequence::Print, [this] { print(); });
+    m_exportPdf = action("A_Export_PDF", QStringLiteral("Export to PDF"), QKeySequence(), [this] { exportPdf(); });
     bar->addSeparator();
-    action("A_First_Page", QStringLiteral("|<"), [this] { showPage(0); });
-    action("A_Prior_Page", QStringLiteral("<"), [this] { showPage(m_pageIndex - 1); });
+    action("A_First_Page", QStringLiteral("|<"), QKeySequence(Qt::Key_Home), [this] { showPage(0); });
+    action("A_Prior_Page", QStringLiteral("<"), QKeySequence(Qt::Key_PageUp), [this] { showPage(m_pageIndex - 1); });
     m_pageLabel = new QLabel(bar);
     m_pageLabel->setObjectName(QStringLiteral("L_Page"));
     bar->addWidget(m_pageLabel);
-    action("A_Next_Page", QStringLiteral(">"), [this] { showPage(m_pageIndex + 1); });
-    action("A_Last_Page", QStringLiteral(">|"), [this] { showPage(int(m_report.pages.size()) - 1); });
+    action("A_Next_Page", QStringLiteral(">"), QKeySequence(Qt::Key_PageDown), [this] { showPage(m_pageIndex + 1); });
+    action("A_Last_Page", QStringLiteral(">|"), QKeySequence(Qt::Key_End),
+           [this] { showPage(int(m_report.pages.size()) - 1); });
     bar->addSeparator();
-    action("A_Zoom_In", QStringLiteral("+"), [this] { zoomBy(1.25); });
-    action("A_Zoom_Out", QStringLiteral("-"), [this] { zoomBy(0.8); });
-    action("A_Zoom_Width", QStringLiteral("Page width"), [this] { fitWidth(); });
+    action("A_Zoom_In", QStringLiteral("+"), QKeySequence::ZoomIn, [this] { zoomBy(1.25); });
+    action("A_Zoom_Out", QStringLiteral("-"), QKeySequence::ZoomOut, [this] { zoomBy(0.8); });
+    action("A_Zoom_Width", QStringLiteral("Page width"), QKeySequence(), [this] { fitWidth(); });
 
     m_notice = new QLabel(this);
     m_notice->setObjectName(QStringLiteral("L_Report_Notice"));

@@ -172,4 +172,5 @@ TEST(ReportFormulaParser, AggregatesAreReadWithTheirBandAndFlags) {
     EXPECT_THROW(parseReportFormula(QStringLiteral("SUM(1, 2)")), ReportFormulaError);
     EXPECT_THROW(parseReportFormula(QStringLiteral("(1 + 2")), ReportFormulaError);
     EXPECT_THROW(parseReportFormula(QStringLiteral("'open")), ReportFormulaError);
+    EXPECT_THROW(parseReportFormula(QString(5000, QLatin1Char('(')) + QStringLiteral("1")), ReportFormulaError);
 }

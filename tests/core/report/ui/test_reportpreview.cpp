@@ -159,6 +159,11 @@ TEST_F(ReportPreview, AScriptThatIsNotRunIsShownAndDirectPrintingAsksFirst) {
     EXPECT_TRUE(text.contains(QStringLiteral("MemoSum.Text"))) << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("Total"))) << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("ReportTitle1.OnBeforePrint"))) << text.toStdString();
+    // KV_REPORT_PREVIEW_PNG=<file> keeps a picture of the window to look at.
+    if (!qEnvironmentVariableIsEmpty("KV_REPORT_PREVIEW_PNG")) {
+        preview.resize(700, 500);
+        preview.grab().save(qEnvironmentVariable("KV_REPORT_PREVIEW_PNG"));
+    }
 
     // Direct printing: the question comes first; "No" prints nothing.
     QPrinter printer(QPrinter::HighResolution);
