@@ -519,9 +519,11 @@ QString ReportExpressions::memoSource(const ReportNode& memo) const {
         if (!dataName.isEmpty())
             return QLatin1Char('[') + dataName + QStringLiteral(".\"") + field + QStringLiteral("\"]");
     }
-    if (memo.hasAttribute(QStringLiteral("Text")))
-        return memo.attribute(QStringLiteral("Text"));
-    return memo.attribute(QStringLiteral("Memo.Text"));
+    // Older designers kept the text as Memo.UTF8W (or Memo.UTF8, Memo.Text).
+    for (const char* attribute : {"Text", "Memo.UTF8W", "Memo.UTF8", "Memo.Text"})
+        if (memo.hasAttribute(QLatin1String(attribute)))
+            return memo.attribute(QLatin1String(attribute));
+    return {};
 }
 
 QString ReportExpressions::memoText(const ReportNode& memo) {

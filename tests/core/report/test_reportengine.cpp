@@ -212,6 +212,19 @@ TEST_F(ReportPreparation, PagesPaintAndAPdfIsWritten) {
               QStringList{QStringLiteral("list.pdf")});
 }
 
+// Texts as older designers kept them: Memo.UTF8W, with expressions.
+TEST_F(ReportPreparation, TextsOfOlderDesigners) {
+    const char* xml = R"(<TfrxReport>
+      <TfrxReportPage Name="Page1">
+        <TfrxReportTitle Name="T" Height="40" Top="20">
+          <TfrxMemoView Name="MemoOld" Width="200" Height="20" Memo.UTF8W="صفحه [Page#]"/>
+        </TfrxReportTitle>
+      </TfrxReportPage>
+    </TfrxReport>)";
+    report.loadTemplate(templateOf(xml));
+    EXPECT_EQ(textsOf(report.prepare().pages[0], QStringLiteral("MemoOld")), QStringList{QStringLiteral("صفحه 1")});
+}
+
 TEST_F(ReportPreparation, WhatIsNotReadIsNotedAndLeftOut) {
     const char* xml = R"(<TfrxReport ScriptText.Text="begin&#13;&#10;  Memo1.Text := 'x';&#13;&#10;end.">
       <TfrxReportPage Name="Page1">
