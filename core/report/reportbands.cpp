@@ -401,6 +401,7 @@ void ReportBandLayout::openGroup(Band* group, const QList<int>& rows, int index)
         if (m_y + needed > m_limit + 0.01 && m_y > m_bodyTop + 0.01 && needed <= m_limit - m_bodyTop)
             newPage();
     }
+    m_expressions.setLine(++group->opened);
     printBand(group);
     if (group->node->flag(QStringLiteral("ReprintOnNewPage"), false))
         m_reprint.append(group);
@@ -418,6 +419,8 @@ void ReportBandLayout::closeGroup(Band* group) {
 void ReportBandLayout::printData(Band* band) {
     const QList<int> rows = rowsOf(band);
     m_line = 0;
+    for (Band* g : band->groups)
+        g->opened = 0;
     if (rows.isEmpty() && !band->node->flag(QStringLiteral("PrintIfDetailEmpty"), false))
         return;
     if (!rows.isEmpty() && band->data)
@@ -449,6 +452,9 @@ void ReportBandLayout::printData(Band* band) {
             if (band->data)
                 m_expressions.setRow(band->dataName, rows[i]);
         }
+        // Lines are counted again in each group, as the designer counts them.
+        if (changed < groupCount)
+            m_line = 0;
         for (qsizetype g = changed; g < groupCount; ++g)
             openGroup(band->groups[g], rows, i);
         groupValues = values;

@@ -50,6 +50,7 @@ private:
         // Group headers
         Band* groupFooter = nullptr;
         QString condition;
+        int opened = 0; // groups opened so far: a group header's [Line#]
     };
     // The bands of a template page that are printed around its data.
     struct BandRoles {

@@ -118,6 +118,8 @@ TEST_F(ReportBands, GroupsWithSumsAndAPageBreakMatchTheGoldenPages) {
     EXPECT_EQ(prepared.pages[1].itemsNamed(QStringLiteral("MemoTotal"))[0]->text, QStringLiteral("595,000"));
     // Page 2 opens with the page header and the second group's header again.
     EXPECT_EQ(prepared.pages[1].itemsNamed(QStringLiteral("MemoInsurer"))[0]->text, QStringLiteral("2 سلامت"));
+    // [Line#] counts the rows of each group: the second group's last row heads page 2.
+    EXPECT_EQ(prepared.pages[1].itemsNamed(QStringLiteral("MemoLine"))[0]->text, QStringLiteral("17"));
 
     const QString golden = QStringLiteral(KV_SOURCE_DIR "/tests/core/report/golden/group_pages.txt");
     const QString actual = pagesAsText(prepared);
