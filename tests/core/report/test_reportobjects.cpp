@@ -119,6 +119,8 @@ TEST(ReportObjects, BarcodesCheckBoxesShapesHighlightsRotationAndFrames) {
 
     // Painted: the QR finder's corner is dark, the ellipse's corner is not filled, its centre is.
     const QImage image = renderPreparedPage(page, 96);
+    if (!qEnvironmentVariableIsEmpty("KV_REPORT_PNG"))
+        image.save(qEnvironmentVariable("KV_REPORT_PNG"));
     const QPointF corner = qr->rect.topLeft() + QPointF(1, 1);
     EXPECT_LT(qGray(image.pixel(corner.toPoint())), 80);
     EXPECT_EQ(QColor(image.pixel(shape->rect.center().toPoint())), QColor(0, 0, 255));
