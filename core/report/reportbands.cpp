@@ -344,16 +344,29 @@ ReportBandLayout::Band* ReportBandLayout::bandNamed(const QString& name) const {
 
 // ---------------------------------------------------------------- printing
 
-// The records a data band prints: every row of its data set that passes the band's filter.
+// The records a data band prints: every row of its data set that passes the
+// band's filter and, unless the band says otherwise, has rows in its detail bands.
 QList<int> ReportBandLayout::rowsOf(Band* band) {
     QList<int> rows;
     const int count = band->data ? band->data->recordCount() : (band->dataName.isEmpty() ? band->rowCount : 0);
     const QString filter = band->node->attribute(QStringLiteral("Filter")).trimmed();
+    const bool needDetails =
+        !band->details.isEmpty() && !band->node->flag(QStringLiteral("PrintIfDetailEmpty"), false);
     for (int row = 0; row < count; ++row) {
-        if (!filter.isEmpty()) {
+        if (band->data)
+            m_expressions.setRow(band->dataName, row);
+        if (!filter.isEmpty() && !m_expressions.condition(filter, *band->node))
+            continue;
+        if (needDetails) {
+            bool any = false;
+            for (Band* detail : band->details)
+                if (!rowsOf(detail).isEmpty()) {
+                    any = true;
+                    break;
+                }
             if (band->data)
                 m_expressions.setRow(band->dataName, row);
-            if (!m_expressions.condition(filter, *band->node))
+            if (!any)
                 continue;
         }
         rows.append(row);
@@ -461,7 +474,7 @@ void ReportBandLayout::printData(Band* band) {
         m_expressions.setLine(++m_line);
         printBand(band);
         // Added once the record has its page, so a page footer sums its own page.
-        m_expressions.addRecord(band->name);
+        m_expressions.addRecord(band->name, band->node->flag(QStringLiteral("Visible"), true));
         for (Band* detail : band->details) {
             const QList<Band*> reprintBefore = m_reprint;
             const int line = m_line;

@@ -574,10 +574,12 @@ void ReportExpressions::collectSums(const ReportNode& band, const QString& defau
     }
 }
 
-void ReportExpressions::addRecord(const QString& dataBand) {
+void ReportExpressions::addRecord(const QString& dataBand, bool bandVisible) {
     for (auto it = m_sums.begin(); it != m_sums.end(); ++it) {
         Aggregate& a = *it;
         if (a.band.compare(dataBand, Qt::CaseInsensitive) != 0)
+            continue;
+        if (!bandVisible && !(a.node->flags & 1))
             continue;
         if (a.node->name == QLatin1String("count")) {
             ++a.count;

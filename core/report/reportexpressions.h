@@ -74,7 +74,8 @@ public:
     // ---- aggregates (SUM, COUNT, AVG, MIN, MAX) over the records of data bands
     // Reads the aggregates of the texts on a band; one without a band adds the records of `defaultDataBand`.
     void collectSums(const ReportNode& band, const QString& defaultDataBand);
-    void addRecord(const QString& dataBand);
+    // A record of a band that is not shown counts only where the aggregate's flags say so (1).
+    void addRecord(const QString& dataBand, bool bandVisible = true);
     // An aggregate starts again once the band that shows it has been printed.
     void restartSums(const ReportNode& band);
 

@@ -229,6 +229,7 @@ TEST_F(ReportBands, DetailBandsStartNewPageAndPrintAtBottom) {
     visits.open();
     visits.appendRecord({"1", "Sara"});
     visits.appendRecord({"2", "Reza"});
+    visits.appendRecord({"3", "Mina"}); // no services: not printed
     DataSet services;
     services.addField(QStringLiteral("visit"));
     services.addField(QStringLiteral("ns"));
@@ -275,4 +276,14 @@ TEST_F(ReportBands, DetailBandsStartNewPageAndPrintAtBottom) {
     EXPECT_NEAR(prepared.pages[1].itemsNamed(QStringLiteral("MemoVisit"))[0]->rect.top(), 10, 0.01);
     EXPECT_NEAR(prepared.pages[1].itemsNamed(QStringLiteral("MemoEnd"))[0]->rect.bottom(),
                 100 * reportUnitsPerMm, 0.01);
+
+    // A visit without services prints when the master band asks for it.
+    ReportTemplate t;
+    t.loadFromData(QByteArray(xml).replace("StartNewPage=\"True\"", "PrintIfDetailEmpty=\"True\""));
+    report.loadTemplate(std::move(t));
+    QStringList visitsPrinted;
+    for (const PreparedPage& page : report.prepare().pages)
+        for (const PreparedItem* item : page.itemsNamed(QStringLiteral("MemoVisit")))
+            visitsPrinted.append(item->text);
+    EXPECT_EQ(visitsPrinted, (QStringList{"Sara", "Reza", "Mina"}));
 }
