@@ -468,19 +468,27 @@ QString ReportExpressions::dateText() const {
 
 // ---- texts
 
-QString ReportExpressions::formatted(const ReportValue& value, const ReportNode& memo) const {
+// The display format of a text's `index`-th expression: its own item of the
+// text's format list where it has one (the last item serves the rest), else
+// the text's DisplayFormat.
+QString ReportExpressions::formatted(const ReportValue& value, const ReportNode& memo, int index) const {
     if (memo.flag(QStringLiteral("HideZeros"), false) && value.isNumber && value.number == 0)
         return {};
-    const QString kind = memo.attribute(QStringLiteral("DisplayFormat.Kind"));
+    const ReportNode* from = &memo;
+    QString prefix = QStringLiteral("DisplayFormat.");
+    if (const ReportNode* list = memo.firstChild(QStringLiteral("Formats")); list && !list->children().empty()) {
+        from = list->children()[std::min<size_t>(size_t(index), list->children().size() - 1)].get();
+        prefix.clear();
+    }
+    const QString kind = from->attribute(prefix + QStringLiteral("Kind"));
     if (kind.isEmpty() || kind == QLatin1String("fkText"))
         return value.text;
-    const QString format = memo.attribute(QStringLiteral("DisplayFormat.FormatStr"));
+    const QString format = from->attribute(prefix + QStringLiteral("FormatStr"));
     if (value.type == ReportValue::Type::DateTime && kind == QLatin1String("fkDateTime") && !format.isEmpty())
         return formatReportDateTime(value.dateTime, format);
-    return applyDisplayFormat(
-        value.text, kind, format,
-        memo.attribute(QStringLiteral("DisplayFormat.DecimalSeparator"), QStringLiteral(".")),
-        memo.attribute(QStringLiteral("DisplayFormat.ThousandSeparator"), QStringLiteral(",")));
+    return applyDisplayFormat(value.text, kind, format,
+                              from->attribute(prefix + QStringLiteral("DecimalSeparator"), QStringLiteral(".")),
+                              from->attribute(prefix + QStringLiteral("ThousandSeparator"), QStringLiteral(",")));
 }
 
 QString ReportExpressions::expand(const QString& text, const ReportNode& memo) {
@@ -489,6 +497,7 @@ QString ReportExpressions::expand(const QString& text, const ReportNode& memo) {
     const auto [open, close] = delimiters(memo);
     QString out;
     qsizetype i = 0;
+    int index = 0;
     while (i < text.size()) {
         const qsizetype start = text.indexOf(open, i);
         if (start < 0) {
@@ -502,7 +511,7 @@ QString ReportExpressions::expand(const QString& text, const ReportNode& memo) {
             break;
         }
         m_memoValue = value(text.mid(start + open.size(), j - start - open.size()), memo);
-        out += formatted(m_memoValue, memo);
+        out += formatted(m_memoValue, memo, index++);
         i = j + close.size();
     }
     return out;

@@ -117,7 +117,7 @@ private:
     ReportValue evaluate(const QString& expression);
     bool pageVariable(const QString& expr, ReportValue& value) const;
     QString dateText() const;
-    QString formatted(const ReportValue& value, const ReportNode& memo) const;
+    QString formatted(const ReportValue& value, const ReportNode& memo, int index) const;
     QString expand(const QString& text, const ReportNode& memo);
     QString memoSource(const ReportNode& memo) const;
     QString objectName() const;

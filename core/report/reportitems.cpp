@@ -155,7 +155,7 @@ struct UnreadProperty {
     const char* harmless;
 };
 const UnreadProperty unreadMemoProperties[] = {
-    {"SuppressRepeated", "False"}, {"Duplicates", "dmShow"}, {"FlowTo", ""},       {"Formats", ""},
+    {"SuppressRepeated", "False"}, {"Duplicates", "dmShow"}, {"FlowTo", ""},
     {"AutoWidth", "False"},        {"Columns", "0"},         {"CharSpacing", "0"}, {"Underlines", "False"},
 };
 

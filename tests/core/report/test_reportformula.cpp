@@ -29,6 +29,13 @@ const char* const formulaTemplate = R"(<TfrxReport>
           DisplayFormat.FormatStr="#,##0.00" Text="[SUM(&#60;ds.&#34;cost&#34;&#62;, MasterData1) * 1000]"/>
       <TfrxMemoView Name="MemoZero" Left="600" Width="100" Height="20" HideZeros="True"
           Text="[SUM(&#60;ds.&#34;cost&#34;&#62;, MasterData1) - 6000.75]"/>
+      <TfrxMemoView Name="MemoTwoFormats" Left="0" Top="20" Width="300" Height="20"
+          Text="[SUM(&#60;ds.&#34;cost&#34;&#62;, MasterData1)] / [COUNT(MasterData1) * 1000]">
+        <Formats>
+          <item FormatStr="%2.1n" Kind="fkNumeric"/>
+          <item FormatStr="#,##0" Kind="fkNumeric"/>
+        </Formats>
+      </TfrxMemoView>
     </TfrxFooter>
   </TfrxReportPage>
 </TfrxReport>)";
@@ -158,6 +165,8 @@ TEST_F(ReportFormula, AggregatesOverTheRecordsOfABand) {
     EXPECT_EQ(textOf(QStringLiteral("MemoAggregates")), QStringLiteral("3 2000.25 1000.5 3000 167460"));
     EXPECT_EQ(textOf(QStringLiteral("MemoFormatted")), QStringLiteral("6,000,750.00"));
     EXPECT_EQ(textOf(QStringLiteral("MemoZero")), QString());
+    // Each expression with its own item of the text's format list.
+    EXPECT_EQ(textOf(QStringLiteral("MemoTwoFormats")), QStringLiteral("6,000.8 / 3,000"));
 }
 
 TEST(ReportFormulaParser, AggregatesAreReadWithTheirBandAndFlags) {
