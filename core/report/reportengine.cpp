@@ -135,25 +135,11 @@ class ReportPreparer {
 public:
     explicit ReportPreparer(Report& report) : m_report(report) {}
 
+    // A template that reads [TotalPages#] is prepared twice: the second time
+    // with the number known, so that expressions can compute with it.
     void run() {
-        m_report.m_prepared = PreparedReport();
-        m_report.m_notes.clear();
-        const ReportInputs inputs{
-            m_report.m_template,
-            m_report.m_memoTexts,
-            m_report.m_pictures,
-            m_report.m_variables,
-            m_report.m_dataSets,
-            m_report.m_clock.isValid() ? m_report.m_clock : QDateTime::currentDateTime()};
-        ReportNotes notes(m_report.m_notes);
-        const QString script = scriptNote(m_report.m_template);
-        if (!script.isEmpty())
-            notes.add(script);
-        ReportExpressions expressions(inputs, notes);
-        ReportItems items(inputs, expressions, notes);
-        ReportBandLayout bands(expressions, items, notes, m_report.m_prepared.pages);
-        for (const ReportNode* page : m_report.m_template.reportPages())
-            bands.runPage(*page);
+        if (pass(-1))
+            pass(int(m_report.m_prepared.pages.size()));
         fillTotalPages();
         const QString file = QFileInfo(m_report.fileName()).fileName();
         m_report.m_prepared.templateName = file;
@@ -164,6 +150,30 @@ public:
 
 private:
     Report& m_report;
+
+    // One preparation; true when it read [TotalPages#] before the number was known.
+    bool pass(int totalPages) {
+        m_report.m_prepared = PreparedReport();
+        m_report.m_notes.clear();
+        const ReportInputs inputs{
+            m_report.m_template,
+            m_report.m_memoTexts,
+            m_report.m_pictures,
+            m_report.m_variables,
+            m_report.m_dataSets,
+            m_report.m_clock.isValid() ? m_report.m_clock : QDateTime::currentDateTime(),
+            totalPages};
+        ReportNotes notes(m_report.m_notes);
+        const QString script = scriptNote(m_report.m_template);
+        if (!script.isEmpty())
+            notes.add(script);
+        ReportExpressions expressions(inputs, notes);
+        ReportItems items(inputs, expressions, notes);
+        ReportBandLayout bands(expressions, items, notes, m_report.m_prepared.pages);
+        for (const ReportNode* page : m_report.m_template.reportPages())
+            bands.runPage(*page);
+        return expressions.totalPagesRead();
+    }
 
     void fillTotalPages() {
         const QString total = QString::number(m_report.m_prepared.pages.size());

@@ -425,8 +425,14 @@ bool ReportExpressions::pageVariable(const QString& expr, ReportValue& value) co
     const QString time = m_inputs.now.time().toString(QStringLiteral("HH:mm:ss"));
     if (upper == QLatin1String("PAGE#") || upper == QLatin1String("PAGE"))
         value = ReportValue::ofNumber(m_pageNumber);
-    else if (upper == QLatin1String("TOTALPAGES#") || upper == QLatin1String("TOTALPAGES"))
-        value = ReportValue::ofText(totalPagesMark());
+    else if (upper == QLatin1String("TOTALPAGES#") || upper == QLatin1String("TOTALPAGES")) {
+        if (m_inputs.totalPages >= 0) {
+            value = ReportValue::ofNumber(m_inputs.totalPages);
+        } else {
+            value = ReportValue::ofText(totalPagesMark());
+            m_totalPagesRead = true;
+        }
+    }
     else if (upper == QLatin1String("LINE#") || upper == QLatin1String("LINE"))
         value = ReportValue::ofNumber(m_line);
     else if (upper == QLatin1String("DATE"))

@@ -22,6 +22,7 @@ struct ReportInputs {
     const QHash<QString, QString>& variables;          // lower-case name → value
     const QHash<QString, QPointer<DataSet>>& dataSets; // lower-case name → data set
     QDateTime now;
+    int totalPages = -1; // known on the second pass of a template that reads [TotalPages#]
 };
 
 // The notes of a preparation, each kept once however often it comes up.
@@ -56,6 +57,8 @@ public:
     void setLine(int line) { m_line = line; }
     // Without a row set here, a data set's fields are read at its current record.
     void setRow(const QString& dataName, int row);
+    // Whether [TotalPages#] was read while the number was not known yet.
+    bool totalPagesRead() const { return m_totalPagesRead; }
     // Forgets the rows and sums of the template page laid out before.
     void clearRowsAndSums();
 
@@ -111,6 +114,7 @@ private:
     const ReportNode* m_object = nullptr;           // the object whose expression is evaluated
     ReportValue m_memoValue;                        // [Value]: the last value a text printed
     int m_depth = 0;
+    mutable bool m_totalPagesRead = false;
 
     int rowOf(const QString& dataName, DataSet* data) const;
     ReportFormulaPtr parsed(const QString& expression);

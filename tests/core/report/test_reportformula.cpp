@@ -119,8 +119,9 @@ TEST_F(ReportFormula, ExpressionsPrintTheirValues) {
         {"[FormatDateTime('yyyy/mm/dd hh:nn', Now)]", "1402/02/31 17:09"},
         {"[DateToStr(Date)] [TimeToStr(Now)] [Date] [Time]", "1402/02/31 17:09:32 1402/02/31 17:09:32"},
         {R"([FormatDateTime('yyyy/mm/dd', ds."day")])", "1402/02/31"},
-        // System variables
+        // System variables; the number of pages is known to expressions too
         {"[Page#] [Line#]", "1 0"},
+        {"[IIF(<Page#> = <TotalPages#>, 'last page', 'more')] [TotalPages# * 10]", "last page 10"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(printed(QString::fromUtf8(c.text)), QString::fromUtf8(c.shown)) << c.text;
