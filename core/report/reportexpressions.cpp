@@ -402,6 +402,9 @@ ReportValue ReportExpressions::value(const QString& expression, const ReportNode
     } catch (const ReportFormulaError& e) {
         m_notes.add(QStringLiteral("The expression [%1] of %2 is not read: %3.")
                         .arg(expression.trimmed(), objectName(), e.message()));
+    } catch (const Error& e) { // an amount out of range
+        m_notes.add(QStringLiteral("The expression [%1] of %2 is not read: %3.")
+                        .arg(expression.trimmed(), objectName(), e.message()));
     }
     m_object = before;
     return v;
@@ -604,6 +607,10 @@ void ReportExpressions::addRecord(const QString& dataBand, bool bandVisible) {
         try {
             v = evaluateReportFormula(*a.node->args[0], *this);
         } catch (const ReportFormulaError& e) {
+            m_notes.add(QStringLiteral("The expression [%1] of %2 is not read: %3.")
+                            .arg(a.node->source, it.key().section(QChar(0x1F), 0, 0), e.message()));
+            continue;
+        } catch (const Error& e) {
             m_notes.add(QStringLiteral("The expression [%1] of %2 is not read: %3.")
                             .arg(a.node->source, it.key().section(QChar(0x1F), 0, 0), e.message()));
             continue;

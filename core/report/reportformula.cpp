@@ -245,8 +245,11 @@ ReportValue arithmetic(const QString& op, const ReportValue& a, const ReportValu
         const double divisor = y.fixed ? y.money.toDouble() : y.d;
         if (divisor == 0)
             throw ReportFormulaError(QStringLiteral("division by zero"));
-        if (fixed && y.money.units() != 0 && x.money.units() % y.money.units() == 0)
-            return ReportValue::ofMoney(Money::fromWhole(x.money.units() / y.money.units()));
+        if (fixed && y.money.units() != 0 && x.money.units() % y.money.units() == 0) {
+            const qint64 quotient = x.money.units() / y.money.units();
+            if (quotient > -900000000000000LL && quotient < 900000000000000LL)
+                return ReportValue::ofMoney(Money::fromWhole(quotient));
+        }
         return ReportValue::ofNumber((x.fixed ? x.money.toDouble() : x.d) / divisor);
     }
     const qint64 i = integerOf(a, "div/mod");

@@ -95,6 +95,8 @@ TEST_F(ReportFormula, ExpressionsPrintTheirValues) {
         {"[(2 + 3) * 4 - -1]", "21"},
         {"[10 div 3] [10 mod 3] [7 / 2] [1 / 3]", "3 1 3.5 0.333333333333333"},
         {"[2 + 3 * 4]", "14"},
+        // Past the range of amounts, numbers go on in floating point
+        {"[900000000000000 * 900000000000000] [Abs(-922337203685477.5808)]", "8.1e+29 922337203685478"},
         // Comparisons and logic
         {R"([IIF(<ds."c_kind"> = 1, 'نقد', 'چک')])", "نقد"},
         {R"([IIF(<ds."c_kind"> = 2, 'نقد', 'چک')])", "چک"},
