@@ -276,15 +276,28 @@ int compareValues(const ReportValue& a, const ReportValue& b) {
         const bool y = truthOf(b);
         return int(x) - int(y);
     }
-    // A number against a text: the text is read as a number when it is one.
+    // A number against a text: the text is read as a number when it is one (a blank as zero).
     if (a.isNumber || b.isNumber) {
-        ReportValue n;
-        const ReportValue& text = a.isNumber ? b : a;
-        if (parseReportNumber(text.text, n) || text.text.trimmed().isEmpty())
-            return compareValues(a.isNumber ? a : ReportValue::ofFieldText(a.text),
-                                 b.isNumber ? b : ReportValue::ofFieldText(b.text.trimmed().isEmpty()
-                                                                               ? QStringLiteral("0")
-                                                                               : b.text));
+        auto asNumber = [](const ReportValue& v, ReportValue& out) {
+            if (v.isNumber) {
+                out = v;
+                return true;
+            }
+            if (v.text.trimmed().isEmpty()) {
+                out = ReportValue::ofMoney(Money());
+                return true;
+            }
+            return parseReportNumber(v.text, out) && out.isNumber;
+        };
+        ReportValue x;
+        ReportValue y;
+        if (asNumber(a, x) && asNumber(b, y)) {
+            const Number m = numberOf(x, "comparison");
+            const Number n = numberOf(y, "comparison");
+            if (m.fixed && n.fixed)
+                return m.money < n.money ? -1 : (n.money < m.money ? 1 : 0);
+            return m.d < n.d ? -1 : (n.d < m.d ? 1 : 0);
+        }
     }
     return a.text.compare(b.text);
 }

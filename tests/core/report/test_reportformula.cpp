@@ -103,6 +103,7 @@ TEST_F(ReportFormula, ExpressionsPrintTheirValues) {
         {R"([(<ds."a_cost"> > 100000) and not (<ds."c_kind"> = 2)])", "True"},
         {R"([(<ds."a_cost"> < 100000) or (<ds."a_insura"> <> 87540)])", "False"},
         {"['b' > 'a'] [3 >= 3] [2 <= 1]", "True True False"},
+        {"['' = 0] ['' < 1] ['10' > 9] ['x' = 1]", "True True True False"}, // a blank against a number is zero
         // Texts: joined, the field's own text kept (leading zeros)
         {R"([<ds."name"> + ' - ' + <ds."nid">])", "زهرا - 0012345678"},
         {R"(کد: [ds."nid"] نام: [ds."name"])", "کد: 0012345678 نام: زهرا"},
