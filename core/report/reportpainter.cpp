@@ -208,6 +208,7 @@ void paintText(QPainter& painter, const PreparedItem& item) {
             PaintedTextRun painted;
             painted.item = item.name;
             painted.font = run.rawFont().familyName();
+            painted.rawFont = run.rawFont();
             painted.glyphs = run.glyphIndexes();
             for (const QPointF& p : run.positions())
                 painted.positions.append(p + origin);

@@ -5,6 +5,7 @@
 #include <QFont>
 #include <QImage>
 #include <QPageLayout>
+#include <QRawFont>
 #include <functional>
 
 class QPainter;
@@ -28,6 +29,7 @@ void splitReportText(const PreparedItem& item, double height, QString& head, QSt
 struct PaintedTextRun {
     QString item;
     QString font;
+    QRawFont rawFont; // the font the glyph numbers belong to
     QList<quint32> glyphs;
     QList<QPointF> positions;
     bool rightToLeft = false;

@@ -104,19 +104,19 @@ TEST_F(ReportPreview, ThePreviewPaintsTheSameTextRunsAsThePdf) {
     // "تعداد اشخاص: 3" reads right to left: the 3 stands left of every Persian letter.
     const QList<PaintedTextRun> count = runsOf(QStringLiteral("MemoCount"), previewRuns);
     ASSERT_FALSE(count.isEmpty());
-    const PreparedItem* item = prepared.pages[0].itemsNamed(QStringLiteral("MemoCount"))[0];
-    const QRawFont raw = QRawFont::fromFont(reportFont(item->font));
-    const QList<quint32> three = raw.glyphIndexesForString(QStringLiteral("3"));
-    ASSERT_EQ(three.size(), 1);
     double threeX = -1;
     double leftmostOther = 1e9;
-    for (const PaintedTextRun& run : count)
+    for (const PaintedTextRun& run : count) {
+        // The digit's glyph in the font that drew this run (the Persian text may take another font).
+        const QList<quint32> three = run.rawFont.glyphIndexesForString(QStringLiteral("3"));
+        ASSERT_EQ(three.size(), 1);
         for (qsizetype g = 0; g < run.glyphs.size(); ++g) {
             if (run.glyphs[g] == three[0])
                 threeX = run.positions[g].x();
             else
                 leftmostOther = std::min(leftmostOther, run.positions[g].x());
         }
+    }
     ASSERT_GE(threeX, 0);
     EXPECT_LT(threeX, leftmostOther);
 }
