@@ -8,6 +8,8 @@
 #include "core/report/reportitems.h"
 
 #include <QFileInfo>
+#include <QRegularExpression>
+#include <functional>
 
 namespace kv {
 
@@ -81,11 +83,76 @@ Report& FR_All() {
 
 // ---------------------------------------------------------------- preparation
 
+QStringList scriptAssignments(const QString& script) {
+    // Name := …, Name.Property := …, Set('Name', …); comments and texts left out.
+    QString code = script;
+    code.remove(QRegularExpression(QStringLiteral("\\{[^}]*\\}")));
+    code.remove(QRegularExpression(QStringLiteral("//[^\\r\\n]*")));
+    code.remove(QRegularExpression(QStringLiteral("'[^']*'")));
+    QStringList out;
+    static const QRegularExpression assignment(QStringLiteral("([A-Za-z_][\\w.]*(?:\\[[^\\]]*\\])?)\\s*:="));
+    for (auto it = assignment.globalMatch(code); it.hasNext();) {
+        const QString target = it.next().captured(1);
+        if (!out.contains(target, Qt::CaseInsensitive))
+            out.append(target);
+    }
+    static const QRegularExpression setCall(QStringLiteral("\\bSet\\s*\\(\\s*'([^']*)'"),
+                                            QRegularExpression::CaseInsensitiveOption);
+    for (auto it = setCall.globalMatch(script); it.hasNext();) {
+        const QString target = it.next().captured(1);
+        if (!out.contains(target, Qt::CaseInsensitive))
+            out.append(target);
+    }
+    return out;
+}
+
+QString scriptNote(const ReportTemplate& reportTemplate) {
+    const QString script = reportTemplate.root()->attribute(QStringLiteral("ScriptText.Text"));
+    QStringList events;
+    std::function<void(const ReportNode&)> walk = [&](const ReportNode& node) {
+        for (const auto& a : node.attributes())
+            // Events of the preview window (clicks, the mouse) change nothing printed.
+            if (a.first.startsWith(QLatin1String("On")) && !a.second.trimmed().isEmpty() &&
+                !a.first.contains(QLatin1String("Click")) && !a.first.contains(QLatin1String("Mouse")) &&
+                !a.first.contains(QLatin1String("Preview")))
+                events.append(QStringLiteral("%1.%2").arg(node.name(), a.first));
+        for (const auto& c : node.children())
+            walk(*c);
+    };
+    walk(*reportTemplate.root());
+    if (!reportTemplate.hasScript() && events.isEmpty())
+        return {};
+    const QStringList assigned = scriptAssignments(script);
+    QString note = QStringLiteral("The template's script is not run; the report is printed without it.");
+    if (!assigned.isEmpty())
+        note += QStringLiteral(" It would set: %1.").arg(assigned.join(QStringLiteral(", ")));
+    if (!events.isEmpty())
+        note += QStringLiteral(" Events not run: %1.").arg(events.join(QStringLiteral(", ")));
+    return note;
+}
+
 class ReportPreparer {
 public:
     explicit ReportPreparer(Report& report) : m_report(report) {}
 
+    // A template that reads [TotalPages#] is prepared twice: the second time
+    // with the number known, so that expressions can compute with it.
     void run() {
+        if (pass(-1))
+            pass(int(m_report.m_prepared.pages.size()));
+        fillTotalPages();
+        const QString file = QFileInfo(m_report.fileName()).fileName();
+        m_report.m_prepared.templateName = file;
+        m_report.m_prepared.notes = m_report.m_notes;
+        for (const QString& n : m_report.m_notes)
+            Write_Prog_Log(QStringLiteral("Report ") + file + QStringLiteral(": ") + n);
+    }
+
+private:
+    Report& m_report;
+
+    // One preparation; true when it read [TotalPages#] before the number was known.
+    bool pass(int totalPages) {
         m_report.m_prepared = PreparedReport();
         m_report.m_notes.clear();
         const ReportInputs inputs{
@@ -94,23 +161,19 @@ public:
             m_report.m_pictures,
             m_report.m_variables,
             m_report.m_dataSets,
-            m_report.m_clock.isValid() ? m_report.m_clock : QDateTime::currentDateTime()};
+            m_report.m_clock.isValid() ? m_report.m_clock : QDateTime::currentDateTime(),
+            totalPages};
         ReportNotes notes(m_report.m_notes);
-        if (m_report.m_template.hasScript())
-            notes.add(QStringLiteral("The template's script is not run; the report is printed without it."));
+        const QString script = scriptNote(m_report.m_template);
+        if (!script.isEmpty())
+            notes.add(script);
         ReportExpressions expressions(inputs, notes);
         ReportItems items(inputs, expressions, notes);
         ReportBandLayout bands(expressions, items, notes, m_report.m_prepared.pages);
         for (const ReportNode* page : m_report.m_template.reportPages())
             bands.runPage(*page);
-        fillTotalPages();
-        const QString file = QFileInfo(m_report.fileName()).fileName();
-        for (const QString& n : m_report.m_notes)
-            Write_Prog_Log(QStringLiteral("Report ") + file + QStringLiteral(": ") + n);
+        return expressions.totalPagesRead();
     }
-
-private:
-    Report& m_report;
 
     void fillTotalPages() {
         const QString total = QString::number(m_report.m_prepared.pages.size());
@@ -126,6 +189,22 @@ const PreparedReport& Report::prepare() {
         throw Error(QStringLiteral("No report template is loaded."));
     ReportPreparer(*this).run();
     return m_prepared;
+}
+
+} // namespace kv
+
+namespace kv {
+
+QString reportNotice(const PreparedReport& report) {
+    if (report.notes.isEmpty())
+        return {};
+    const QString name = report.templateName.isEmpty() ? QStringLiteral("(not saved)") : report.templateName;
+    QString text = QStringLiteral("The report template %1 uses what this program does not read; "
+                                  "the pages lack it:")
+                       .arg(name);
+    for (const QString& note : report.notes)
+        text += QStringLiteral("\n- ") + note;
+    return text;
 }
 
 } // namespace kv

@@ -33,7 +33,7 @@ enum ReportFrameSide { FrameLeft = 1, FrameRight = 2, FrameTop = 4, FrameBottom 
 // One thing drawn on a prepared page, placed in template units from the
 // paper's top-left corner.
 struct PreparedItem {
-    enum class Kind { Text, Picture, Line, Rectangle };
+    enum class Kind { Text, Picture, Line, Rectangle, Bars, CheckBox };
     Kind kind = Kind::Text;
     QString name; // the object's name in the template
     QString band; // the band it was printed with
@@ -49,11 +49,27 @@ struct PreparedItem {
     double gapX = 2;
     double gapY = 1;
 
+    int rotation = 0; // text turned by 90, 180 or 270 degrees, counter-clockwise
+
     // Every kind
     QColor fill; // invalid: transparent
     int frameSides = 0;
     double frameWidth = 1;
     QColor frameColor = QColor(0, 0, 0);
+    Qt::PenStyle frameStyle = Qt::SolidLine;
+    bool frameDouble = false; // two thin lines
+
+    // Rectangle: the shape drawn in the rectangle (skRectangle, skRoundRectangle,
+    // skEllipse, skTriangle, skDiamond, skDiagonal1, skDiagonal2)
+    QString shape = QStringLiteral("skRectangle");
+
+    // Bars (barcodes): dark modules, relative to the item's top-left corner
+    QList<QRectF> bars;
+    QColor barColor = QColor(0, 0, 0);
+
+    // CheckBox
+    bool checked = false;
+    QString checkStyle = QStringLiteral("csCheck"); // csCheck, csCross, csPlus, csLineCross
 
     // Picture
     QImage image;
@@ -75,6 +91,8 @@ struct PreparedPage {
 
 struct PreparedReport {
     QList<PreparedPage> pages;
+    QString templateName; // the template's file name, for the notice
+    QStringList notes;    // what the preparation left out (see Report::notes)
 };
 
 // The one report component of the program: a template loaded from a file,
@@ -138,6 +156,18 @@ Report& FR_All();
 QString applyDisplayFormat(const QString& value, const QString& kind, const QString& format,
                            const QString& decimalSeparator = QStringLiteral("."),
                            const QString& thousandSeparator = QStringLiteral(","));
+
+// What a template's script would change if it ran: the objects, properties
+// and variables it assigns to ("Memo1.Text", "Total", …), in order.
+QStringList scriptAssignments(const QString& script);
+// The notice of a template whose script is not run: what it would set and the events it hooks;
+// empty for a template without script or events.
+QString scriptNote(const ReportTemplate& reportTemplate);
+
+// The notice shown over the preview and before direct printing when the
+// preparation left something out: the template's name and what was not read;
+// empty when nothing was left out.
+QString reportNotice(const PreparedReport& report);
 
 // The picture a template carries inside it (Picture.PropData); null when
 // there is none or its kind is not read.

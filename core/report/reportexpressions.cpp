@@ -1,5 +1,6 @@
 #include "core/report/reportexpressions.h"
 
+#include "core/base/errors.h"
 #include "core/data/dataset.h"
 #include "core/report/reportsources.h"
 
@@ -208,73 +209,19 @@ QString applyDisplayFormat(const QString& value, const QString& kind, const QStr
     return value;
 }
 
+QString formatReportFloat(double value, const QString& pattern, const QString& decimalSeparator,
+                          const QString& thousandSeparator) {
+    return formatNumber(value, pattern, decimalSeparator, thousandSeparator);
+}
+
+QString formatReportDateTime(const QDateTime& at, const QString& pattern) {
+    // Dates print in the calendar the clinics use, as [Date] does.
+    return at.toString(qtDatePattern(pattern), QCalendar(QCalendar::System::Jalali));
+}
+
 // ---------------------------------------------------------------- expressions
 
 namespace {
-
-bool splitField(const QString& expr, QString& dataName, QString& field) {
-    static const QRegularExpression re(
-        QStringLiteral("^<?\\s*([^\"<>\\[\\]]+?)\\s*\\.\\s*\"([^\"]*)\"\\s*>?$"));
-    const QRegularExpressionMatch m = re.match(expr.trimmed());
-    if (!m.hasMatch())
-        return false;
-    dataName = m.captured(1).trimmed();
-    field = m.captured(2);
-    return true;
-}
-
-QStringList splitArguments(const QString& text) {
-    QStringList out;
-    int depth = 0;
-    QChar quote;
-    QString current;
-    for (QChar c : text) {
-        if (!quote.isNull()) {
-            if (c == quote)
-                quote = QChar();
-            current += c;
-            continue;
-        }
-        if (c == QLatin1Char('\'') || c == QLatin1Char('"'))
-            quote = c;
-        else if (c == QLatin1Char('(') || c == QLatin1Char('<'))
-            ++depth;
-        else if (c == QLatin1Char(')') || c == QLatin1Char('>'))
-            --depth;
-        else if (c == QLatin1Char(',') && depth == 0) {
-            out.append(current.trimmed());
-            current.clear();
-            continue;
-        }
-        current += c;
-    }
-    out.append(current.trimmed());
-    return out;
-}
-
-QString sumKey(const ReportNode* memo, const QString& expr) {
-    return (memo ? memo->name() : QString()) + QChar(0x1F) + expr.trimmed();
-}
-
-bool isSum(const QString& expr, QString& arguments) {
-    static const QRegularExpression re(QStringLiteral("^SUM\\s*\\((.*)\\)$"),
-                                       QRegularExpression::CaseInsensitiveOption |
-                                           QRegularExpression::DotMatchesEverythingOption);
-    const QRegularExpressionMatch m = re.match(expr.trimmed());
-    if (!m.hasMatch())
-        return false;
-    arguments = m.captured(1);
-    return true;
-}
-
-bool quotedText(const QString& expr, ReportValue& value) {
-    if (expr.size() < 2 || !expr.startsWith(QLatin1Char('\'')) || !expr.endsWith(QLatin1Char('\'')) ||
-        expr.mid(1, expr.size() - 2).remove(QLatin1String("''")).contains(QLatin1Char('\'')))
-        return false;
-    value =
-        ReportValue::ofText(expr.mid(1, expr.size() - 2).replace(QLatin1String("''"), QLatin1String("'")));
-    return true;
-}
 
 QPair<QString, QString> delimiters(const ReportNode& memo) {
     const QString text = memo.attribute(QStringLiteral("ExpressionDelimiters"), QStringLiteral("[,]"));
@@ -314,15 +261,32 @@ qsizetype expressionEnd(const QString& text, qsizetype start, const QString& ope
     return j;
 }
 
+// The bracketed expressions of a text, in order.
+QStringList expressionsOf(const QString& text, const QString& open, const QString& close) {
+    QStringList out;
+    qsizetype i = 0;
+    while (i < text.size()) {
+        const qsizetype start = text.indexOf(open, i);
+        if (start < 0)
+            break;
+        const qsizetype j = expressionEnd(text, start, open, close);
+        if (j >= text.size())
+            break;
+        out.append(text.mid(start + open.size(), j - start - open.size()));
+        i = j + close.size();
+    }
+    return out;
+}
+
+QString aggregateKey(const QString& objectName, const QString& source) {
+    return objectName + QChar(0x1F) + source;
+}
+
 } // namespace
 
 const QString& totalPagesMark() {
     static const QString mark = QStringLiteral("\xE000TotalPages\xE001");
     return mark;
-}
-
-ReportValue ReportValue::ofNumber(double n) {
-    return ReportValue{QString::number(n, 'g', QLocale::FloatingPointShortest), true, n};
 }
 
 // ---- data sets
@@ -332,7 +296,18 @@ DataSet* ReportExpressions::findDataSet(const QString& name) const {
     const auto it = m_inputs.dataSets.constFind(key);
     if (it != m_inputs.dataSets.constEnd() && *it)
         return it->data();
-    return reportDataSets().find(name);
+    if (DataSet* found = reportDataSets().find(name))
+        return found;
+    // Some templates name a data set by its component (frxDBDataset1) rather than by its user name.
+    if (m_inputs.reportTemplate.root())
+        if (const ReportNode* list = m_inputs.reportTemplate.root()->firstChild(QStringLiteral("Datasets")))
+            for (const auto& item : list->children())
+                if (item->attribute(QStringLiteral("DataSet")).compare(name.trimmed(), Qt::CaseInsensitive) == 0) {
+                    const QString userName = item->attribute(QStringLiteral("DataSetName"));
+                    if (!userName.isEmpty() && userName.compare(name.trimmed(), Qt::CaseInsensitive) != 0)
+                        return findDataSet(userName);
+                }
+    return nullptr;
 }
 
 QString ReportExpressions::dataSetUserName(const ReportNode& node) const {
@@ -351,116 +326,148 @@ QString ReportExpressions::dataSetUserName(const ReportNode& node) const {
 
 void ReportExpressions::clearRowsAndSums() {
     m_rows.clear();
+    m_rowsOfData.clear();
     m_sums.clear();
+}
+
+void ReportExpressions::setRow(const QString& dataName, int row) {
+    m_rows.insert(dataName.toLower(), row);
+    if (const DataSet* data = findDataSet(dataName))
+        m_rowsOfData.insert(data, row);
 }
 
 int ReportExpressions::rowOf(const QString& dataName, DataSet* data) const {
     const auto it = m_rows.constFind(dataName.toLower());
     if (it != m_rows.constEnd())
         return *it;
+    const auto byData = m_rowsOfData.constFind(data);
+    if (byData != m_rowsOfData.constEnd())
+        return *byData;
     return data->currentRow();
 }
 
-ReportValue ReportExpressions::fieldValue(const QString& dataName, const QString& field) {
+ReportValue ReportExpressions::field(const QString& dataName, const QString& field) {
     DataSet* data = findDataSet(dataName);
-    if (!data) {
-        m_notes.add(QStringLiteral("The report data set \"%1\" is not available.").arg(dataName));
-        return {};
-    }
+    if (!data)
+        throw ReportFormulaError(QStringLiteral("the report data set \"%1\" is not available").arg(dataName));
     const int column = data->fieldIndex(field);
-    if (column < 0) {
-        m_notes.add(QStringLiteral("The report data set \"%1\" has no field \"%2\".").arg(dataName, field));
-        return {};
+    if (column < 0)
+        throw ReportFormulaError(QStringLiteral("the report data set \"%1\" has no field \"%2\"").arg(dataName, field));
+    const int row = rowOf(dataName, data);
+    if (row < 0 || row >= data->recordCount())
+        return ReportValue::ofText(QString());
+    const QString text = data->valueAt(row, column);
+    const FieldDef& def = data->fieldDef(column);
+    if (def.type == FieldType::Boolean) {
+        const QString t = text.trimmed();
+        return ReportValue::ofBoolean(t == QLatin1String("1") || t == QLatin1String("-1") ||
+                                      t.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0);
     }
-    const QString text = data->valueAt(rowOf(dataName, data), column);
-    ReportValue v = ReportValue::ofText(text);
-    if (data->fieldDef(column).isNumeric())
-        v.isNumber = parseNumber(text, v.number);
-    return v;
+    // A number's text is kept as it is (a national code keeps its leading zeros when joined to a text).
+    return ReportValue::ofFieldText(text);
 }
 
 // ---- evaluation
 
-ReportValue ReportExpressions::evaluate(QString expr) {
-    expr = expr.trimmed();
-    if (m_depth > 8) {
-        m_notes.add(QStringLiteral("An expression refers to itself: [%1]").arg(expr));
-        return {};
-    }
+ReportFormulaPtr ReportExpressions::parsed(const QString& expression) {
+    const auto it = m_parsed.constFind(expression);
+    if (it != m_parsed.constEnd())
+        return *it;
+    ReportFormulaPtr formula = parseReportFormula(expression);
+    m_parsed.insert(expression, formula);
+    return formula;
+}
+
+QString ReportExpressions::objectName() const {
+    return m_object ? m_object->name() : QStringLiteral("the report");
+}
+
+ReportValue ReportExpressions::evaluate(const QString& expression) {
+    if (m_depth > 8)
+        throw ReportFormulaError(QStringLiteral("an expression refers to itself"));
     struct Depth {
         int& d;
         explicit Depth(int& depth) : d(depth) { ++d; }
         ~Depth() { --d; }
     } guard(m_depth);
+    return evaluateReportFormula(*parsed(expression), *this);
+}
 
-    if (expr.size() >= 2 && expr.startsWith(QLatin1Char('[')) && expr.endsWith(QLatin1Char(']')))
-        return evaluate(expr.mid(1, expr.size() - 2));
-    if (expr.size() >= 2 && expr.startsWith(QLatin1Char('<')) && expr.endsWith(QLatin1Char('>')) &&
-        expr.count(QLatin1Char('<')) == 1)
-        expr = expr.mid(1, expr.size() - 2).trimmed();
+ReportValue ReportExpressions::value(const QString& expression, const ReportNode& object) {
+    const ReportNode* before = m_object;
+    m_object = &object;
+    ReportValue v;
+    try {
+        v = evaluate(expression);
+    } catch (const ReportFormulaError& e) {
+        m_notes.add(QStringLiteral("The expression [%1] of %2 is not read: %3.")
+                        .arg(expression.trimmed(), objectName(), e.message()));
+    } catch (const Error& e) { // an amount out of range
+        m_notes.add(QStringLiteral("The expression [%1] of %2 is not read: %3.")
+                        .arg(expression.trimmed(), objectName(), e.message()));
+    }
+    m_object = before;
+    return v;
+}
 
-    ReportValue value;
-    if (pageVariable(expr, value) || sumValue(expr, value))
-        return value;
-    QString dataName;
-    QString field;
-    if (splitField(expr, dataName, field))
-        return fieldValue(dataName, field);
-    if (quotedText(expr, value))
-        return value;
-    static const QRegularExpression numberLiteral(QStringLiteral("^-?\\d+(\\.\\d+)?$"));
-    if (numberLiteral.match(expr).hasMatch())
-        return ReportValue::ofNumber(expr.toDouble());
-    return variableValue(expr);
+QString ReportExpressions::valueText(const QString& expression, const ReportNode& object) {
+    return value(expression, object).text;
+}
+
+bool ReportExpressions::condition(const QString& expression, const ReportNode& object) {
+    const ReportValue v = value(expression, object);
+    if (v.type == ReportValue::Type::Boolean)
+        return v.boolean;
+    if (v.isNumber)
+        return v.number != 0;
+    return v.text.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0;
 }
 
 bool ReportExpressions::pageVariable(const QString& expr, ReportValue& value) const {
-    const QString upper = expr.toUpper();
+    const QString upper = expr.trimmed().toUpper();
+    const QString time = m_inputs.now.time().toString(QStringLiteral("HH:mm:ss"));
     if (upper == QLatin1String("PAGE#") || upper == QLatin1String("PAGE"))
         value = ReportValue::ofNumber(m_pageNumber);
-    else if (upper == QLatin1String("TOTALPAGES#") || upper == QLatin1String("TOTALPAGES"))
-        value = ReportValue::ofText(totalPagesMark());
+    else if (upper == QLatin1String("TOTALPAGES#") || upper == QLatin1String("TOTALPAGES")) {
+        if (m_inputs.totalPages >= 0) {
+            value = ReportValue::ofNumber(m_inputs.totalPages);
+        } else {
+            value = ReportValue::ofText(totalPagesMark());
+            m_totalPagesRead = true;
+        }
+    }
     else if (upper == QLatin1String("LINE#") || upper == QLatin1String("LINE"))
         value = ReportValue::ofNumber(m_line);
     else if (upper == QLatin1String("DATE"))
-        value = ReportValue::ofText(dateText());
+        value = ReportValue::ofDateTime(QDateTime(m_inputs.now.date(), QTime(0, 0)), dateText());
     else if (upper == QLatin1String("TIME"))
-        value = ReportValue::ofText(m_inputs.now.time().toString(QStringLiteral("HH:mm:ss")));
+        value = ReportValue::ofDateTime(m_inputs.now, time);
     else if (upper == QLatin1String("NOW"))
-        value = ReportValue::ofText(dateText() + QLatin1Char(' ') +
-                                    m_inputs.now.time().toString(QStringLiteral("HH:mm:ss")));
+        value = ReportValue::ofDateTime(m_inputs.now, dateText() + QLatin1Char(' ') + time);
     else
         return false;
     return true;
 }
 
-bool ReportExpressions::sumValue(const QString& expr, ReportValue& value) {
-    QString arguments;
-    if (!isSum(expr, arguments))
-        return false;
-    const auto it = m_sums.constFind(sumKey(m_object, expr));
-    if (it == m_sums.constEnd()) {
-        m_notes.add(QStringLiteral("This sum is not read: [%1]").arg(expr));
-        value = {};
-    } else {
-        value = ReportValue::ofNumber(it->total);
-    }
-    return true;
-}
-
-// A variable that code set, else one of the template's, else nothing (noted).
-ReportValue ReportExpressions::variableValue(const QString& expr) {
-    const auto own = m_inputs.variables.constFind(expr.toLower());
-    if (own != m_inputs.variables.constEnd()) {
-        ReportValue v = ReportValue::ofText(*own);
-        v.isNumber = parseNumber(*own, v.number);
-        return v;
-    }
+// A system variable, a variable that code set, else one of the template's.
+ReportValue ReportExpressions::name(const QString& expr) {
+    ReportValue value;
+    if (pageVariable(expr, value))
+        return value;
+    const auto own = m_inputs.variables.constFind(expr.trimmed().toLower());
+    if (own != m_inputs.variables.constEnd())
+        return ReportValue::ofFieldText(*own);
     for (const auto& variable : m_inputs.reportTemplate.variables())
-        if (variable.first.compare(expr, Qt::CaseInsensitive) == 0)
+        if (variable.first.compare(expr.trimmed(), Qt::CaseInsensitive) == 0) {
+            if (variable.second.trimmed().isEmpty())
+                return ReportValue::ofText(QString());
             return evaluate(variable.second);
-    m_notes.add(QStringLiteral("This expression is not read: [%1]").arg(expr));
-    return {};
+        }
+    if (expr.trimmed().compare(QLatin1String("Value"), Qt::CaseInsensitive) == 0)
+        return m_memoValue;
+    if (expr.contains(QLatin1Char('.')))
+        throw ReportFormulaError(QStringLiteral("%1 is read by the template's script, which is not run").arg(expr));
+    throw ReportFormulaError(QStringLiteral("the name %1 is not known").arg(expr));
 }
 
 QString ReportExpressions::dateText() const {
@@ -470,20 +477,27 @@ QString ReportExpressions::dateText() const {
 
 // ---- texts
 
-QString ReportExpressions::formatted(const ReportValue& value, const ReportNode& memo) const {
-    if (memo.flag(QStringLiteral("HideZeros"), false)) {
-        double n = 0;
-        if ((value.isNumber && value.number == 0) ||
-            (!value.isNumber && parseNumber(value.text, n) && n == 0))
-            return {};
+// The display format of a text's `index`-th expression: its own item of the
+// text's format list where it has one (the last item serves the rest), else
+// the text's DisplayFormat.
+QString ReportExpressions::formatted(const ReportValue& value, const ReportNode& memo, int index) const {
+    if (memo.flag(QStringLiteral("HideZeros"), false) && value.isNumber && value.number == 0)
+        return {};
+    const ReportNode* from = &memo;
+    QString prefix = QStringLiteral("DisplayFormat.");
+    if (const ReportNode* list = memo.firstChild(QStringLiteral("Formats")); list && !list->children().empty()) {
+        from = list->children()[std::min<size_t>(size_t(index), list->children().size() - 1)].get();
+        prefix.clear();
     }
-    const QString kind = memo.attribute(QStringLiteral("DisplayFormat.Kind"));
+    const QString kind = from->attribute(prefix + QStringLiteral("Kind"));
     if (kind.isEmpty() || kind == QLatin1String("fkText"))
         return value.text;
-    return applyDisplayFormat(
-        value.text, kind, memo.attribute(QStringLiteral("DisplayFormat.FormatStr")),
-        memo.attribute(QStringLiteral("DisplayFormat.DecimalSeparator"), QStringLiteral(".")),
-        memo.attribute(QStringLiteral("DisplayFormat.ThousandSeparator"), QStringLiteral(",")));
+    const QString format = from->attribute(prefix + QStringLiteral("FormatStr"));
+    if (value.type == ReportValue::Type::DateTime && kind == QLatin1String("fkDateTime") && !format.isEmpty())
+        return formatReportDateTime(value.dateTime, format);
+    return applyDisplayFormat(value.text, kind, format,
+                              from->attribute(prefix + QStringLiteral("DecimalSeparator"), QStringLiteral(".")),
+                              from->attribute(prefix + QStringLiteral("ThousandSeparator"), QStringLiteral(",")));
 }
 
 QString ReportExpressions::expand(const QString& text, const ReportNode& memo) {
@@ -492,6 +506,7 @@ QString ReportExpressions::expand(const QString& text, const ReportNode& memo) {
     const auto [open, close] = delimiters(memo);
     QString out;
     qsizetype i = 0;
+    int index = 0;
     while (i < text.size()) {
         const qsizetype start = text.indexOf(open, i);
         if (start < 0) {
@@ -504,7 +519,8 @@ QString ReportExpressions::expand(const QString& text, const ReportNode& memo) {
             out += QStringView(text).mid(start);
             break;
         }
-        out += formatted(evaluate(text.mid(start + open.size(), j - start - open.size())), memo);
+        m_memoValue = value(text.mid(start + open.size(), j - start - open.size()), memo);
+        out += formatted(m_memoValue, memo, index++);
         i = j + close.size();
     }
     return out;
@@ -521,66 +537,125 @@ QString ReportExpressions::memoSource(const ReportNode& memo) const {
         if (!dataName.isEmpty())
             return QLatin1Char('[') + dataName + QStringLiteral(".\"") + field + QStringLiteral("\"]");
     }
-    if (memo.hasAttribute(QStringLiteral("Text")))
-        return memo.attribute(QStringLiteral("Text"));
-    return memo.attribute(QStringLiteral("Memo.Text"));
+    // Older designers kept the text as Memo.UTF8W (or Memo.UTF8, Memo.Text).
+    for (const char* attribute : {"Text", "Memo.UTF8W", "Memo.UTF8", "Memo.Text"})
+        if (memo.hasAttribute(QLatin1String(attribute)))
+            return memo.attribute(QLatin1String(attribute));
+    return {};
 }
 
 QString ReportExpressions::memoText(const ReportNode& memo) {
-    m_object = &memo;
-    const QString text = expand(memoSource(memo), memo);
-    m_object = nullptr;
-    return text;
+    m_memoValue = ReportValue();
+    return expand(memoSource(memo), memo);
 }
 
-QString ReportExpressions::valueText(const QString& expression, const ReportNode& object) {
-    m_object = &object;
-    const QString text = evaluate(expression).text;
-    m_object = nullptr;
-    return text;
-}
+// ---- aggregates
 
-// ---- sums
+void ReportExpressions::Aggregate::restart() {
+    count = 0;
+    allFixed = true;
+    fixedTotal = Money();
+    total = 0;
+    least = ReportValue();
+    most = ReportValue();
+}
 
 void ReportExpressions::collectSums(const ReportNode& band, const QString& defaultDataBand) {
-    static const QRegularExpression sum(QStringLiteral("\\[\\s*(SUM\\s*\\(.*?\\))\\s*\\]"),
-                                        QRegularExpression::CaseInsensitiveOption);
     for (const auto& child : band.children()) {
-        if (!ReportTemplate::isMemo(*child))
+        if (!ReportTemplate::isMemo(*child) || !child->flag(QStringLiteral("AllowExpressions"), true))
             continue;
-        auto it = sum.globalMatch(memoSource(*child));
-        while (it.hasNext()) {
-            const QString expr = it.next().captured(1).trimmed();
-            QString arguments;
-            if (!isSum(expr, arguments))
-                continue;
-            const QStringList args = splitArguments(arguments);
-            Sum s;
-            if (!splitField(args.value(0), s.dataName, s.field)) {
-                m_notes.add(QStringLiteral("This sum is not read: [%1]").arg(expr));
-                continue;
+        const auto [open, close] = delimiters(*child);
+        for (const QString& expression : expressionsOf(memoSource(*child), open, close)) {
+            ReportFormulaPtr formula;
+            try {
+                formula = parsed(expression);
+            } catch (const ReportFormulaError&) {
+                continue; // noted when the text is printed
             }
-            s.band = args.value(1).trimmed();
-            if (s.band.isEmpty())
-                s.band = defaultDataBand;
-            s.running = (args.value(2).toInt() & 2) != 0;
-            m_sums.insert(sumKey(child.get(), expr), s);
+            for (const ReportFormulaNode* node : reportAggregates(*formula)) {
+                static const QStringList before = {
+                    QStringLiteral("TfrxReportTitle"), QStringLiteral("TfrxPageHeader"),
+                    QStringLiteral("TfrxColumnHeader"), QStringLiteral("TfrxHeader"),
+                    QStringLiteral("TfrxGroupHeader")};
+                if (before.contains(band.tag()))
+                    m_notes.add(QStringLiteral("%1 of %2 prints before its records (the designer's second pass "
+                                               "is not run); it shows what was counted so far.")
+                                    .arg(node->source, child->name()));
+                Aggregate a;
+                a.formula = formula;
+                a.node = node;
+                a.band = node->band.isEmpty() ? defaultDataBand : node->band;
+                a.running = (node->flags & 2) != 0;
+                m_sums.insert(aggregateKey(child->name(), node->source), a);
+            }
         }
     }
 }
 
-void ReportExpressions::addRecord(const QString& dataBand) {
-    for (Sum& s : m_sums) {
-        if (s.band.compare(dataBand, Qt::CaseInsensitive) != 0)
+void ReportExpressions::addRecord(const QString& dataBand, bool bandVisible) {
+    for (auto it = m_sums.begin(); it != m_sums.end(); ++it) {
+        Aggregate& a = *it;
+        if (a.band.compare(dataBand, Qt::CaseInsensitive) != 0)
             continue;
-        const ReportValue v = fieldValue(s.dataName, s.field);
-        double n = 0;
-        if (v.isNumber)
-            n = v.number;
-        else
-            parseNumber(v.text, n);
-        s.total += n;
+        if (!bandVisible && !(a.node->flags & 1))
+            continue;
+        if (a.node->name == QLatin1String("count")) {
+            ++a.count;
+            continue;
+        }
+        ReportValue v;
+        try {
+            v = evaluateReportFormula(*a.node->args[0], *this);
+        } catch (const ReportFormulaError& e) {
+            m_notes.add(QStringLiteral("The expression [%1] of %2 is not read: %3.")
+                            .arg(a.node->source, it.key().section(QChar(0x1F), 0, 0), e.message()));
+            continue;
+        } catch (const Error& e) {
+            m_notes.add(QStringLiteral("The expression [%1] of %2 is not read: %3.")
+                            .arg(a.node->source, it.key().section(QChar(0x1F), 0, 0), e.message()));
+            continue;
+        }
+        if (v.type == ReportValue::Type::Empty || (!v.isNumber && v.text.trimmed().isEmpty()))
+            continue; // a blank value is not counted, as in the designer
+        ++a.count;
+        if (!v.isNumber && v.type != ReportValue::Type::DateTime) {
+            ReportValue n;
+            if (parseReportNumber(v.text, n))
+                v = n;
+        }
+        if (v.isNumber) {
+            if (v.fixed && a.allFixed) {
+                try {
+                    a.fixedTotal += v.money;
+                } catch (const Error&) {
+                    a.allFixed = false;
+                }
+            } else {
+                a.allFixed = false;
+            }
+            a.total += v.number;
+        }
+        if (a.count == 1 || (v.isNumber ? v.number < a.least.number : v.text < a.least.text))
+            a.least = v;
+        if (a.count == 1 || (v.isNumber ? v.number > a.most.number : v.text > a.most.text))
+            a.most = v;
     }
+}
+
+ReportValue ReportExpressions::aggregate(const ReportFormulaNode& node) {
+    const auto it = m_sums.constFind(aggregateKey(m_object ? m_object->name() : QString(), node.source));
+    if (it == m_sums.constEnd())
+        throw ReportFormulaError(QStringLiteral("%1 is not on a band of this page").arg(node.source));
+    const Aggregate& a = *it;
+    const QString& kind = node.name;
+    if (kind == QLatin1String("count"))
+        return ReportValue::ofNumber(a.count);
+    if (kind == QLatin1String("sum"))
+        return a.allFixed ? ReportValue::ofMoney(a.fixedTotal) : ReportValue::ofNumber(a.total);
+    if (kind == QLatin1String("avg"))
+        return a.count == 0 ? ReportValue::ofNumber(0) : ReportValue::ofNumber(a.total / a.count);
+    const ReportValue& v = kind == QLatin1String("min") ? a.least : a.most;
+    return v.type == ReportValue::Type::Empty ? ReportValue::ofNumber(0) : v;
 }
 
 void ReportExpressions::restartSums(const ReportNode& band) {
@@ -590,7 +665,7 @@ void ReportExpressions::restartSums(const ReportNode& band) {
         const QString start = child->name() + QChar(0x1F);
         for (auto it = m_sums.begin(); it != m_sums.end(); ++it)
             if (it.key().startsWith(start) && !it->running)
-                it->total = 0;
+                it->restart();
     }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/report/reportengine.h"
+#include "core/report/reportformula.h"
 
 #include <QList>
 #include <optional>
@@ -30,6 +31,11 @@ private:
     // A picture, line or rectangle; nothing (noted) for an object that is not read.
     std::optional<PreparedItem> otherItem(const ReportNode& node);
     PreparedItem memoItem(const ReportNode& node);
+    void applyHighlights(const ReportNode& node, PreparedItem& item);
+    void shiftBelowStretched(const ReportNode& band, QList<PreparedItem>& items);
+    ReportValue objectValue(const ReportNode& node, const QString& textAttribute);
+    QList<PreparedItem> barcodeItems(const ReportNode& node);
+    PreparedItem checkBoxItem(const ReportNode& node);
     PreparedItem pictureItem(const ReportNode& node);
     void loadLinkedPicture(PreparedItem& item, const ReportNode& node, QString link);
 };

@@ -3,6 +3,7 @@
 #include "core/base/errors.h"
 
 #include <QGlyphRun>
+#include <QRawFont>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
@@ -50,32 +51,141 @@ double layOut(QTextLayout& layout, const PreparedItem& item) {
     return y;
 }
 
+ReportTextRunObserver& textRunObserver() {
+    static ReportTextRunObserver observer;
+    return observer;
+}
+
 QPen framePen(const PreparedItem& item) {
     QPen pen(item.frameColor.isValid() ? item.frameColor : QColor(0, 0, 0));
     pen.setWidthF(std::max(0.1, item.frameWidth));
-    pen.setCapStyle(Qt::SquareCap);
+    pen.setCapStyle(item.frameStyle == Qt::SolidLine ? Qt::SquareCap : Qt::FlatCap);
+    pen.setStyle(item.frameStyle);
     return pen;
+}
+
+// One side of a frame; a double line is two thin lines, a line's width apart.
+void frameLine(QPainter& painter, const PreparedItem& item, QPointF a, QPointF b, QPointF inward) {
+    if (!item.frameDouble) {
+        painter.drawLine(a, b);
+        return;
+    }
+    const double w = std::max(0.5, item.frameWidth);
+    painter.drawLine(a, b);
+    painter.drawLine(a + inward * (2 * w), b + inward * (2 * w));
 }
 
 void paintFrame(QPainter& painter, const PreparedItem& item) {
     if (!item.frameSides)
         return;
-    painter.setPen(framePen(item));
+    QPen pen = framePen(item);
+    if (item.frameDouble)
+        pen.setWidthF(std::max(0.5, item.frameWidth / 2));
+    painter.setPen(pen);
     painter.setBrush(Qt::NoBrush);
     const QRectF r = item.rect;
     if (item.frameSides & FrameLeft)
-        painter.drawLine(r.topLeft(), r.bottomLeft());
+        frameLine(painter, item, r.topLeft(), r.bottomLeft(), QPointF(1, 0));
     if (item.frameSides & FrameRight)
-        painter.drawLine(r.topRight(), r.bottomRight());
+        frameLine(painter, item, r.topRight(), r.bottomRight(), QPointF(-1, 0));
     if (item.frameSides & FrameTop)
-        painter.drawLine(r.topLeft(), r.topRight());
+        frameLine(painter, item, r.topLeft(), r.topRight(), QPointF(0, 1));
     if (item.frameSides & FrameBottom)
-        painter.drawLine(r.bottomLeft(), r.bottomRight());
+        frameLine(painter, item, r.bottomLeft(), r.bottomRight(), QPointF(0, -1));
+}
+
+void paintShape(QPainter& painter, const PreparedItem& item) {
+    const QRectF r = item.rect;
+    painter.setPen(framePen(item));
+    painter.setBrush(item.fill.isValid() ? QBrush(item.fill) : QBrush(Qt::NoBrush));
+    const QString& shape = item.shape;
+    if (shape == QLatin1String("skEllipse")) {
+        painter.drawEllipse(r);
+    } else if (shape == QLatin1String("skRoundRectangle")) {
+        const double radius = std::min(r.width(), r.height()) / 8;
+        painter.drawRoundedRect(r, radius, radius);
+    } else if (shape == QLatin1String("skTriangle")) {
+        painter.drawPolygon(QPolygonF({QPointF(r.center().x(), r.top()), r.bottomRight(), r.bottomLeft()}));
+    } else if (shape == QLatin1String("skDiamond")) {
+        painter.drawPolygon(QPolygonF({QPointF(r.center().x(), r.top()), QPointF(r.right(), r.center().y()),
+                                       QPointF(r.center().x(), r.bottom()), QPointF(r.left(), r.center().y())}));
+    } else if (shape == QLatin1String("skDiagonal1")) {
+        painter.drawLine(r.bottomLeft(), r.topRight());
+    } else if (shape == QLatin1String("skDiagonal2")) {
+        painter.drawLine(r.topLeft(), r.bottomRight());
+    } else {
+        painter.drawRect(r);
+    }
+}
+
+void paintBars(QPainter& painter, const PreparedItem& item) {
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(item.barColor.isValid() ? item.barColor : QColor(0, 0, 0));
+    for (const QRectF& bar : item.bars)
+        painter.drawRect(bar.translated(item.rect.topLeft()));
+    painter.restore();
+}
+
+void paintCheck(QPainter& painter, const PreparedItem& item) {
+    if (!item.checked)
+        return;
+    const QRectF r = item.rect.adjusted(item.rect.width() * 0.2, item.rect.height() * 0.2,
+                                        -item.rect.width() * 0.2, -item.rect.height() * 0.2);
+    QPen pen(item.textColor.isValid() ? item.textColor : QColor(0, 0, 0));
+    pen.setWidthF(std::max(1.0, std::min(r.width(), r.height()) / 6));
+    pen.setCapStyle(Qt::RoundCap);
+    pen.setJoinStyle(Qt::RoundJoin);
+    painter.setPen(pen);
+    painter.setBrush(Qt::NoBrush);
+    const QString& style = item.checkStyle;
+    if (style == QLatin1String("csCross") || style == QLatin1String("csLineCross")) {
+        painter.drawLine(r.topLeft(), r.bottomRight());
+        painter.drawLine(r.bottomLeft(), r.topRight());
+    } else if (style == QLatin1String("csPlus")) {
+        painter.drawLine(QPointF(r.center().x(), r.top()), QPointF(r.center().x(), r.bottom()));
+        painter.drawLine(QPointF(r.left(), r.center().y()), QPointF(r.right(), r.center().y()));
+    } else {
+        painter.drawPolyline(QPolygonF({QPointF(r.left(), r.center().y()),
+                                        QPointF(r.left() + r.width() * 0.4, r.bottom()), r.topRight()}));
+    }
+}
+
+// A turned text is laid out in the turned rectangle, its width along the text.
+QRectF turnedRect(const PreparedItem& item) {
+    if (item.rotation == 90 || item.rotation == 270)
+        return QRectF(0, 0, item.rect.height(), item.rect.width());
+    return QRectF(0, 0, item.rect.width(), item.rect.height());
 }
 
 void paintText(QPainter& painter, const PreparedItem& item) {
     if (item.text.isEmpty())
         return;
+    PreparedItem laid = item;
+    if (item.rotation != 0) {
+        painter.save();
+        painter.setClipRect(item.rect, Qt::IntersectClip);
+        // Turned counter-clockwise about the rectangle, as the designer turns it.
+        switch (item.rotation) {
+        case 90:
+            painter.translate(item.rect.bottomLeft());
+            painter.rotate(-90);
+            break;
+        case 180:
+            painter.translate(item.rect.bottomRight());
+            painter.rotate(180);
+            break;
+        default:
+            painter.translate(item.rect.topRight());
+            painter.rotate(90);
+        }
+        laid.rect = turnedRect(item);
+        laid.rotation = 0;
+        paintText(painter, laid);
+        painter.restore();
+        return;
+    }
     QTextLayout layout(layoutText(item.text), reportFont(item.font));
     const double height = layOut(layout, item);
     const QRectF inner = item.rect.adjusted(item.gapX, item.gapY, -item.gapX, -item.gapY);
@@ -91,8 +201,21 @@ void paintText(QPainter& painter, const PreparedItem& item) {
     // records its pages as pictures, and a picture lays recorded text out
     // again, losing the reading order of Persian mixed with digits.
     const QPointF origin(inner.left(), top);
-    for (const QGlyphRun& run : layout.glyphRuns())
+    const QList<QGlyphRun> runs = layout.glyphRuns();
+    for (const QGlyphRun& run : runs) {
         painter.drawGlyphRun(origin, run);
+        if (const ReportTextRunObserver& observer = textRunObserver()) {
+            PaintedTextRun painted;
+            painted.item = item.name;
+            painted.font = run.rawFont().familyName();
+            painted.rawFont = run.rawFont();
+            painted.glyphs = run.glyphIndexes();
+            for (const QPointF& p : run.positions())
+                painted.positions.append(p + origin);
+            painted.rightToLeft = run.isRightToLeft();
+            observer(painted);
+        }
+    }
     painter.restore();
 }
 
@@ -135,23 +258,61 @@ QFont reportFont(const ReportFontSpec& spec) {
 double reportTextHeight(const PreparedItem& item) {
     if (item.text.isEmpty())
         return 2 * item.gapY;
+    PreparedItem laid = item;
+    laid.rect = turnedRect(item);
     QTextLayout layout(layoutText(item.text), reportFont(item.font));
-    return layOut(layout, item) + 2 * item.gapY;
+    return layOut(layout, laid) + 2 * item.gapY;
+}
+
+void splitReportText(const PreparedItem& item, double height, QString& head, QString& tail) {
+    const QString text = layoutText(item.text);
+    QTextLayout layout(text, reportFont(item.font));
+    layOut(layout, item);
+    const double room = height - 2 * item.gapY;
+    int cut = 0;
+    for (int i = 0; i < layout.lineCount(); ++i) {
+        const QTextLine line = layout.lineAt(i);
+        if (line.y() + line.height() > room + 0.01)
+            break;
+        cut = line.textStart() + line.textLength();
+    }
+    auto plain = [](QString t) {
+        t.replace(QChar::LineSeparator, QStringLiteral("\r\n"));
+        return t;
+    };
+    head = plain(text.left(cut));
+    while (head.endsWith(QLatin1Char('\n')) || head.endsWith(QLatin1Char('\r')))
+        head.chop(1);
+    tail = plain(text.mid(cut));
+}
+
+void setReportTextRunObserver(ReportTextRunObserver observer) {
+    textRunObserver() = std::move(observer);
 }
 
 void paintPreparedItem(QPainter& painter, const PreparedItem& item) {
     switch (item.kind) {
     case PreparedItem::Kind::Line: {
-        painter.setPen(framePen(item));
+        QPen pen = framePen(item);
+        pen.setCapStyle(Qt::FlatCap);
+        painter.setPen(pen);
         painter.drawLine(item.rect.topLeft(), item.rect.bottomRight());
         return;
     }
     case PreparedItem::Kind::Rectangle:
+        paintShape(painter, item);
+        return;
+    case PreparedItem::Kind::Bars:
         if (item.fill.isValid())
             painter.fillRect(item.rect, item.fill);
-        painter.setPen(framePen(item));
-        painter.setBrush(Qt::NoBrush);
-        painter.drawRect(item.rect);
+        paintBars(painter, item);
+        paintFrame(painter, item);
+        return;
+    case PreparedItem::Kind::CheckBox:
+        if (item.fill.isValid())
+            painter.fillRect(item.rect, item.fill);
+        paintCheck(painter, item);
+        paintFrame(painter, item);
         return;
     case PreparedItem::Kind::Picture:
         if (item.fill.isValid())

@@ -5,6 +5,8 @@
 #include <QFont>
 #include <QImage>
 #include <QPageLayout>
+#include <QRawFont>
+#include <functional>
 
 class QPainter;
 class QPagedPaintDevice;
@@ -17,6 +19,24 @@ QFont reportFont(const ReportFontSpec& spec);
 // The height in template units that an item's text takes at the item's
 // width, its gaps included.
 double reportTextHeight(const PreparedItem& item);
+
+// Splits an item's text where its lines no longer fit in `height` (gaps
+// included): the lines that fit and the rest, line breaks as CR LF.
+void splitReportText(const PreparedItem& item, double height, QString& head, QString& tail);
+
+// One run of glyphs as the painter drew it, in template units: what tests
+// compare between the preview, the printer and the PDF.
+struct PaintedTextRun {
+    QString item;
+    QString font;
+    QRawFont rawFont; // the font the glyph numbers belong to
+    QList<quint32> glyphs;
+    QList<QPointF> positions;
+    bool rightToLeft = false;
+};
+using ReportTextRunObserver = std::function<void(const PaintedTextRun&)>;
+// Calls the observer for every run of glyphs drawn from now on (tests); an empty function stops it.
+void setReportTextRunObserver(ReportTextRunObserver observer);
 
 // Draws one item; the painter's coordinates are template units.
 void paintPreparedItem(QPainter& painter, const PreparedItem& item);

@@ -71,7 +71,27 @@ TEST(DemoTemplates, PrepareWithNothingLeftOut) {
             EXPECT_EQ(prepared.pages[0].itemsNamed(QStringLiteral("MemoPage"))[0]->text,
                       QStringLiteral("صفحه 1 از 2"));
         }
+        if (path.endsWith(QLatin1String("_ser_2_.fr3"))) {
+            // A bill with two groups of services, computed shares, group sums and a grand total.
+            QStringList groupShares;
+            QStringList groups;
+            for (const PreparedPage& page : prepared.pages) {
+                for (const PreparedItem* item : page.itemsNamed(QStringLiteral("MemoGroupShare")))
+                    groupShares.append(item->text);
+                for (const PreparedItem* item : page.itemsNamed(QStringLiteral("MemoGroup")))
+                    groups.append(item->text);
+            }
+            EXPECT_EQ(groupShares, (QStringList{"400,000", "770,000"}));
+            EXPECT_EQ(groups.first(), QStringLiteral("تا ۳۰۰ هزار ریال"));
+            EXPECT_EQ(groups.last(), QStringLiteral("بالای ۳۰۰ هزار ریال"));
+            const PreparedPage& last = prepared.pages.last();
+            EXPECT_EQ(last.itemsNamed(QStringLiteral("MemoTotal"))[0]->text,
+                      QStringLiteral("قابل پرداخت بیمار: 1,170,000 ریال"));
+            EXPECT_EQ(last.itemsNamed(QStringLiteral("MemoKind"))[0]->text, QStringLiteral("با سهم بیمه  -  12 ردیف"));
+            EXPECT_EQ(prepared.pages[0].itemsNamed(QStringLiteral("MemoShare"))[0]->text, QStringLiteral("70,000"));
+            EXPECT_FALSE(prepared.pages[0].itemsNamed(QStringLiteral("QrCenter"))[0]->bars.isEmpty());
+        }
     }
-    EXPECT_GE(templates, 4);
+    EXPECT_GE(templates, 5);
     resetReportState();
 }

@@ -212,29 +212,46 @@ TEST_F(ReportPreparation, PagesPaintAndAPdfIsWritten) {
               QStringList{QStringLiteral("list.pdf")});
 }
 
+// Texts as older designers kept them: Memo.UTF8W, with expressions.
+TEST_F(ReportPreparation, TextsOfOlderDesigners) {
+    const char* xml = R"(<TfrxReport>
+      <TfrxReportPage Name="Page1">
+        <TfrxReportTitle Name="T" Height="40" Top="20">
+          <TfrxMemoView Name="MemoOld" Width="200" Height="20" Memo.UTF8W="صفحه [Page#]"/>
+        </TfrxReportTitle>
+      </TfrxReportPage>
+    </TfrxReport>)";
+    report.loadTemplate(templateOf(xml));
+    EXPECT_EQ(textsOf(report.prepare().pages[0], QStringLiteral("MemoOld")), QStringList{QStringLiteral("صفحه 1")});
+}
+
 TEST_F(ReportPreparation, WhatIsNotReadIsNotedAndLeftOut) {
     const char* xml = R"(<TfrxReport ScriptText.Text="begin&#13;&#10;  Memo1.Text := 'x';&#13;&#10;end.">
       <TfrxReportPage Name="Page1">
         <TfrxReportTitle Name="T" Height="40" Top="20">
-          <TfrxMemoView Name="Memo1" Width="100" Height="20" Text="a[&#60;Person.&#34;cost&#34;&#62; * 2]b[Nobody.&#34;x&#34;]"/>
-          <TfrxBarCodeView Name="BarCode1" Width="100" Height="20"/>
-          <TfrxShapeView Name="Shape1" Width="10" Height="10" Shape="skEllipse"/>
+          <TfrxMemoView Name="Memo1" Width="100" Height="20" Text="a[&#60;Person.&#34;cost&#34;&#62; * 2]b[Nobody.&#34;x&#34;]c[Memo2.Value]"/>
+          <TfrxBarCodeView Name="BarCode1" Width="100" Height="20" BarType="bcCode39" Text="12"/>
+          <TfrxRichView Name="Rich1" Width="10" Height="10"/>
+          <TfrxShapeView Name="Shape1" Width="10" Height="10" Shape="skStar"/>
         </TfrxReportTitle>
         <TfrxGroupHeader Name="G" Height="20" Top="70"/>
       </TfrxReportPage>
     </TfrxReport>)";
     report.loadTemplate(templateOf(xml));
+    persons.first(); // read outside any data band: at the current record
     const PreparedReport& prepared = report.prepare();
     ASSERT_EQ(prepared.pages.size(), 1);
-    EXPECT_EQ(textsOf(prepared.pages[0], QStringLiteral("Memo1")), QStringList{QStringLiteral("ab")});
+    EXPECT_EQ(textsOf(prepared.pages[0], QStringLiteral("Memo1")), QStringList{QStringLiteral("a21bc")});
     EXPECT_TRUE(prepared.pages[0].itemsNamed(QStringLiteral("BarCode1")).isEmpty());
     const QString notes = report.notes().join(QLatin1Char('\n'));
     EXPECT_TRUE(notes.contains(QStringLiteral("script is not run"))) << notes.toStdString();
-    EXPECT_TRUE(notes.contains(QStringLiteral("* 2"))) << notes.toStdString();
+    EXPECT_TRUE(notes.contains(QStringLiteral("It would set: Memo1.Text"))) << notes.toStdString();
     EXPECT_TRUE(notes.contains(QStringLiteral("\"Nobody\" is not available"))) << notes.toStdString();
-    EXPECT_TRUE(notes.contains(QStringLiteral("BarCode1"))) << notes.toStdString();
-    EXPECT_TRUE(notes.contains(QStringLiteral("skEllipse"))) << notes.toStdString();
-    EXPECT_TRUE(notes.contains(QStringLiteral("TfrxGroupHeader"))) << notes.toStdString();
+    EXPECT_TRUE(notes.contains(QStringLiteral("Memo2.Value"))) << notes.toStdString();
+    EXPECT_TRUE(notes.contains(QStringLiteral("BarCode1 (bcCode39)"))) << notes.toStdString();
+    EXPECT_TRUE(notes.contains(QStringLiteral("Rich1 (TfrxRichView)"))) << notes.toStdString();
+    EXPECT_TRUE(notes.contains(QStringLiteral("skStar"))) << notes.toStdString();
+    EXPECT_TRUE(notes.contains(QStringLiteral("group header G has no data band"))) << notes.toStdString();
 }
 
 TEST_F(ReportPreparation, HeadersFootersChildrenAndStretch) {
