@@ -32,6 +32,15 @@ struct ProgramState {
     QString selected_nu; // the user name a password dialog works on
     int selected_cp = 0; // the person (or user) a window works on
     QString selected_np; // that person's display name
+    // The pickers' results. A caller may fill the code lists before it opens the
+    // expert or service picker to have that choice marked again; the codes come
+    // back comma-separated in list order and the names joined by LF CR.
+    QString expert_select_codes;
+    QString expert_select_names;
+    int selected_cp_expert = 0; // the expert under the cursor at OK; 0 from the picker's opening
+    QString service_select_codes;
+    QString service_select_names;
+    int user_select_code = 0; // the user under the cursor at OK; 0 from the picker's opening
     // Cleared after each login so that the first card payment initiates the terminal service again.
     bool Iran_Kish_Initiate_OK = false;
     // The user's second password as the server sent it (empty: none) and what its
@@ -41,6 +50,11 @@ struct ProgramState {
     RunRights rights;
     // While the log window is open it receives every log line (on the main thread).
     std::function<void(const QString&)> logWindowSink;
+    // The insurer-ceiling dialog: the insurer and sub-insurer its callers propose
+    // for a new record (used when above 0), and the letter number it hands back.
+    int ceiling_c_insura = 0;
+    int ceiling_c_insura_sub = 0;
+    QString selected_insura_ceiling_num;
 };
 
 ProgramState& programState();
