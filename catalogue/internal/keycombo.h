@@ -3,9 +3,14 @@
 #include "core/data/dataset.h"
 
 #include <QComboBox>
+#include <QSet>
+#include <QStyledItemDelegate>
 #include <QPointer>
 
+
 namespace kv {
+
+class DataGrid;
 
 
 // A drop-down of a list's names that edits a key field of a one-record editor:
@@ -41,6 +46,24 @@ private:
     QString m_keyField;
     bool m_refreshing = false;
 };
+
+// Lets the given columns of a grid be edited in place (the loaded list only);
+// the others stay read-only. The grid's own cell colours still apply.
+class ColumnsEditor : public QStyledItemDelegate {
+public:
+    ColumnsEditor(QSet<int> columns, DataGrid* grid);
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
+                          const QModelIndex& index) const override;
+
+protected:
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override;
+
+private:
+    QSet<int> m_columns;
+    DataGrid* m_grid;
+};
+// Makes the listed columns of a grid editable in place.
+void editableColumns(DataGrid* grid, const QSet<int>& columns);
 
 // Puts a one-record editor in a state where a value can be set: a record is
 // appended to an empty one, a browsed one is edited.

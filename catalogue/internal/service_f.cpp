@@ -547,6 +547,11 @@ void Tservice_f::titleServiceGrid() {
     attachMoneyFields(*m_services, {QStringLiteral("cost")});
     m_serviceGrid->translateTitles();
     m_serviceGrid->setColumnWidths(100, {{1, 80}, {2, 300}});
+    // Prices and codes typed in the list go to the server with the bulk updates.
+    QSet<int> editable;
+    for (int column = 3; column <= 17; ++column)
+        editable.insert(column);
+    editableColumns(m_serviceGrid, editable);
 }
 
 void Tservice_f::copyServiceRow() {

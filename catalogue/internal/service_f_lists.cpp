@@ -34,19 +34,6 @@ namespace {
 
 const QString lfcr = QStringLiteral("\n\r");
 
-// Lets one column of a grid be edited in place; the others stay read-only.
-class OneColumnEditor : public QStyledItemDelegate {
-public:
-    OneColumnEditor(int column, QObject* parent) : QStyledItemDelegate(parent), m_column(column) {}
-    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
-                          const QModelIndex& index) const override {
-        return index.column() == m_column ? QStyledItemDelegate::createEditor(parent, option, index) : nullptr;
-    }
-
-private:
-    int m_column;
-};
-
 int currentCode(const DataSet& table, const char* field) {
     return currentText(table, QString::fromLatin1(field)).toInt();
 }
@@ -102,11 +89,7 @@ QWidget* Tservice_f::buildCategoriesPage() {
     auto* saveOrder = makeButton("BB_Save_Order", QStringLiteral("ذخیره ترتیب"), QStringLiteral("2648"), page);
     auto* resetOrder = makeButton("BB_Reset_Order", QStringLiteral("ریست ترتیب"), QStringLiteral("2659"), page);
     // The display order (third column) is typed in place; Save order sends it.
-    if (auto* model = qobject_cast<DataSetModel*>(m_categoryGrid->model()))
-        model->setEditable(true);
-    m_categoryGrid->setItemDelegate(new OneColumnEditor(2, m_categoryGrid));
-    m_categoryGrid->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
-                                    QAbstractItemView::AnyKeyPressed);
+    editableColumns(m_categoryGrid, {2});
     auto* layout = new QGridLayout(page);
     layout->addWidget(m_categoryName, 0, 0);
     layout->addWidget(insert, 0, 1);

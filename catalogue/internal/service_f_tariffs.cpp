@@ -324,6 +324,10 @@ void Tservice_f::titleTariffGrid() {
                                    QStringLiteral("a_discount"), QStringLiteral("a_differ"), QStringLiteral("a_expert")});
     m_tariffGrid->translateTitles();
     m_tariffGrid->setColumnWidths(100, {{1, 80}, {2, 300}});
+    QSet<int> editable{3, 7, 8};
+    for (int column = 10; column <= 19; ++column)
+        editable.insert(column);
+    editableColumns(m_tariffGrid, editable);
 }
 
 void Tservice_f::localTariffFilter(const QString& text, int cs, int c_insura, int c_insura_sub, int c_kind, int cc,

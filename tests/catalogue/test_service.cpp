@@ -10,6 +10,8 @@
 #include <QLabel>
 #include <QMenu>
 #include <QTabWidget>
+#include <QAbstractItemDelegate>
+#include <QStyleOptionViewItem>
 #include <QTest>
 
 using namespace kv;
@@ -28,11 +30,11 @@ protected:
                                  service("202", "Crown", "15000000")});
     }
     static Row service(const QString& cs, const QString& ns, const QString& cost, const QString& noCalc = {}) {
-        return {{"cs", cs},       {"ns", ns},        {"cost", cost},  {"cost_a", "1,000"}, {"coef1", "1/5"},
+        return {{"cc", "1"},      {"cs", cs},        {"ns", ns},      {"cost", cost},  {"cost_a", "1,000"}, {"coef1", "1/5"},
                 {"coef2", ""},    {"coef3", ""},     {"coef4", ""},   {"coef5", ""},       {"coef1_value", "10,000"},
                 {"coef2_value", ""}, {"coef3_value", ""}, {"coef4_value", ""}, {"coef5_value", ""}, {"act", "True"},
                 {"iss", "False"}, {"lab", "False"},  {"no_calculation", noCalc}, {"rc", "R" + cs}, {"rc1", ""},
-                {"bc", ""},       {"cg", ""},        {"cgs", ""},     {"cc", "1"},         {"ccs", "11"},
+                {"bc", ""},       {"cg", ""},        {"cgs", ""},     {"ccs", "11"},
                 {"nf", "False"},  {"ts", "15"},      {"c_kind", "1"}, {"order_point", ""}};
     }
     std::unique_ptr<Tservice_f> open() {
@@ -65,6 +67,8 @@ TEST_F(Service, OpeningListsTheServicesWithMoneyTextAndEveryTabWithoutAnOptionFi
     const int cost = services->table()->fieldIndex(u"cost");
     EXPECT_EQ(services->table()->displayTextAt(0, cost), "1,250,000");
     EXPECT_EQ(services->table()->displayTextAt(2, cost), "15,000,000");
+    EXPECT_EQ(services->backgroundAt(0, 0), skyBlue); // odd record numbers
+    EXPECT_FALSE(services->backgroundAt(1, 0));
     for (int tab = 0; tab < Tservice_f::tabCount; ++tab)
         EXPECT_TRUE(pages(window)->isTabVisible(tab)) << tab;
     EXPECT_EQ(window.windowTitle(), QStringLiteral("سرویس / کالا"));
@@ -313,12 +317,18 @@ TEST_F(Service, ABulkPriceUpdateSendsOneCallPerListedRow) {
     EXPECT_EQ(ui.messages(), QStringList{QStringLiteral(" عدم مجوز \n\r3901")});
     EXPECT_TRUE(server.requests().isEmpty());
 
+    // A price typed into the list with its separators goes out without them.
+    QAbstractItemModel* model = grid(*window, "DBG_ser")->model();
+    ASSERT_EQ(model->headerData(3, Qt::Horizontal).toString(), "cost");
+    QStyleOptionViewItem option;
+    EXPECT_EQ(grid(*window, "DBG_ser")->itemDelegate()->createEditor(window.get(), option, model->index(0, 2)), nullptr);
+    EXPECT_TRUE(model->setData(model->index(0, 3), "1,250,000"));
     fill(mainTables().CDS_users_permission, {"c_permission"}, {{"3901"}});
     ui.clear();
     server.answerStatus(3901, "1");
     ui.answers.enqueue(Interaction::Answer::Yes);
     window->findChild<QAction*>("MN_3901")->trigger();
-    EXPECT_EQ(sent(), (QList<P>{P{"3901", "'201','900000','1000','1.5','','','','','10000','','','','','12'"},
+    EXPECT_EQ(sent(), (QList<P>{P{"3901", "'201','1250000','1000','1.5','','','','','10000','','','','','12'"},
                                 P{"3901", "'202','15000000','1000','1.5','','','','','10000','','','','','12'"},
                                 P{"2744", prefix}}));
     EXPECT_EQ(ui.messages(), QStringList{QStringLiteral(" اپ دیت نجام  شد ")});
