@@ -7,7 +7,8 @@
 namespace kv {
 
 void registerCatalogueForms(FormRegistry& forms) {
-    forms.add(QStringLiteral("Tservice_f"), [](QWidget* parent) -> QWidget* { return new Tservice_f(parent); });
+    forms.add(QStringLiteral("Tservice_f"),
+              [](QWidget* parent) -> QWidget* { return new Tservice_f(parent); });
     forms.add(QStringLiteral("Tinsura_ceiling_f"),
               [](QWidget* parent) -> QWidget* { return new Tinsura_ceiling_f(parent); });
 }

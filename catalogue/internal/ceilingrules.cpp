@@ -47,8 +47,8 @@ QString ceilingInsertQuestion(const QString& insertRecordCaption, const QString&
                               const QString& insurerName, const QString& fday, const QString& tday,
                               const QString& amount) {
     const QString gap = lfcr + lfcr;
-    return insertRecordCaption + gap + personName + gap + insurerName + gap + fday + QLatin1Char(' ') + tday + gap +
-           Add_Thousands_Separators(decimalParamText(amount));
+    return insertRecordCaption + gap + personName + gap + insurerName + gap + fday + QLatin1Char(' ') + tday +
+           gap + Add_Thousands_Separators(decimalParamText(amount));
 }
 
 std::optional<int> mainInsurerPercent(const QString& personPercent) {
@@ -59,7 +59,8 @@ std::optional<int> mainInsurerPercent(const QString& personPercent) {
 }
 
 bool searchTextIsDate(const QString& trimmed) {
-    return trimmed.size() == 10 && (trimmed.contains(QLatin1Char('/')) || trimmed.contains(QLatin1Char('\\')));
+    return trimmed.size() == 10 &&
+           (trimmed.contains(QLatin1Char('/')) || trimmed.contains(QLatin1Char('\\')));
 }
 
 QString quickInsertQuestion(const QString& trimmed) {

@@ -41,15 +41,40 @@ namespace kv {
 
 namespace {
 
-const char* const recordFields[] = {"id_insura_ceiling", "cp",       "c_insura", "c_insura_sub", "fday",
-                                    "tday",              "family",   "amount",   "num",          "descr",
-                                    "act",               "insura_ceiling", "p_person", "p_insura", "p_insura1",
-                                    "p_insura2",         "c_ceiling"};
+const char* const recordFields[] = {"id_insura_ceiling",
+                                    "cp",
+                                    "c_insura",
+                                    "c_insura_sub",
+                                    "fday",
+                                    "tday",
+                                    "family",
+                                    "amount",
+                                    "num",
+                                    "descr",
+                                    "act",
+                                    "insura_ceiling",
+                                    "p_person",
+                                    "p_insura",
+                                    "p_insura1",
+                                    "p_insura2",
+                                    "c_ceiling"};
 
 // What an update and a shown row take from the list.
-const char* const copiedFields[] = {"id_insura_ceiling", "c_insura", "c_insura_sub", "fday",     "tday",
-                                    "family",            "c_ceiling", "insura_ceiling", "p_person", "p_insura",
-                                    "p_insura1",         "p_insura2", "amount",     "num",      "descr",
+const char* const copiedFields[] = {"id_insura_ceiling",
+                                    "c_insura",
+                                    "c_insura_sub",
+                                    "fday",
+                                    "tday",
+                                    "family",
+                                    "c_ceiling",
+                                    "insura_ceiling",
+                                    "p_person",
+                                    "p_insura",
+                                    "p_insura1",
+                                    "p_insura2",
+                                    "amount",
+                                    "num",
+                                    "descr",
                                     "act"};
 
 QString translated(const QString& text) {
@@ -177,7 +202,8 @@ QWidget* Tinsura_ceiling_f::buildCeilingsPage() {
         return box;
     };
     m_insurerCode = bound("E_c_insura", "c_insura");
-    m_insurerBox = new KeyCombo(&m_insurers->table(), QStringLiteral("c_insura"), QStringLiteral("n_insura"), m_editPanel);
+    m_insurerBox = new KeyCombo(&m_insurers->table(), QStringLiteral("c_insura"), QStringLiteral("n_insura"),
+                                m_editPanel);
     m_insurerBox->setObjectName(QStringLiteral("DBLCB_n_insura"));
     m_insurerBox->bindTo(m_edit, QStringLiteral("c_insura"));
     m_subInsurerBox = new KeyCombo(&m_subInsurers->table(), QStringLiteral("c_insura_sub"),
@@ -198,7 +224,8 @@ QWidget* Tinsura_ceiling_f::buildCeilingsPage() {
     QLineEdit* num = bound("E_num", "num");
     QLineEdit* descr = bound("E_descr", "descr");
     QLineEdit* cCeiling = bound("E_c_ceiling", "c_ceiling");
-    cCeiling->setToolTip(QStringLiteral("c_ceiling  محاسبه سقف  بیمه سرجمع   0بیمه اصلی -1- بیمه 1 -2-بیمه 2 "));
+    cCeiling->setToolTip(
+        QStringLiteral("c_ceiling  محاسبه سقف  بیمه سرجمع   0بیمه اصلی -1- بیمه 1 -2-بیمه 2 "));
     for (QLineEdit* box : {m_insurerCode, m_fday, tday, amount, num, descr, m_mainPercent, m_search})
         box->setProperty(focusColourProperty, true);
     setBaseColour(m_search, skyBlue);
@@ -221,8 +248,8 @@ QWidget* Tinsura_ceiling_f::buildCeilingsPage() {
     useHdr->setChecked(settings.act_use_reception_hdr);
     auto* alarm = new QCheckBox(QStringLiteral("نمایش الارم بیمه"), m_editPanel);
     alarm->setObjectName(QStringLiteral("act_alarm_insura_ceiling_befor_insert_edit_reception"));
-    const QString alarmValue =
-        currentText(mainTables().CDS_reception_setting, u"act_alarm_insura_ceiling_befor_insert_edit_reception");
+    const QString alarmValue = currentText(mainTables().CDS_reception_setting,
+                                           u"act_alarm_insura_ceiling_befor_insert_edit_reception");
     alarm->setChecked(isFlagSet(alarmValue) || alarmValue.trimmed() == QLatin1String("1") ||
                       alarmValue.trimmed() == QLatin1String("-1"));
     for (QCheckBox* c : {useHdr, alarm})
@@ -287,8 +314,8 @@ QWidget* Tinsura_ceiling_f::buildCeilingsPage() {
     layout->addWidget(m_editPanel);
     layout->addWidget(m_grid, 1);
 
-    m_enterOrder = {m_insurerCode, m_insurerBox, m_subInsurerBox, m_fday, tday, m_personPercent, m_mainPercent,
-                    family,        ceiling,      amount,          num,    descr};
+    m_enterOrder = {m_insurerCode, m_insurerBox, m_subInsurerBox, m_fday, tday, m_personPercent,
+                    m_mainPercent, family,       ceiling,         amount, num,  descr};
     connect(m_insert, &QPushButton::clicked, this, &Tinsura_ceiling_f::BB_InsertClick);
     connect(m_update, &QPushButton::clicked, this, &Tinsura_ceiling_f::BB_updateClick);
     connect(m_save, &QPushButton::clicked, this, &Tinsura_ceiling_f::BB_SaveClick);
@@ -345,13 +372,15 @@ void Tinsura_ceiling_f::readOptions() {
     m_searchOnChange = optionBoolean(*m_options, QStringLiteral("Search_Per_On_Change_insura_ceiling_f"),
                                      QStringLiteral("Enabled"), false);
     for (int tab = 0; tab < 3; ++tab) {
-        m_tabSwitch[tab] = optionBoolean(*m_options, QStringLiteral("Show_Tab_Sheet_%1_insura_ceiling").arg(tab + 1),
-                                         QStringLiteral("Enabled"), true);
+        m_tabSwitch[tab] =
+            optionBoolean(*m_options, QStringLiteral("Show_Tab_Sheet_%1_insura_ceiling").arg(tab + 1),
+                          QStringLiteral("Enabled"), true);
         m_pages->setTabVisible(tab, m_tabSwitch[tab]);
         m_pages->setTabText(tab, optionText(*m_options, QStringLiteral("Tab_Sheet_%1").arg(tab + 1),
                                             QStringLiteral("Caption"), QString()));
     }
-    m_sumsPanel->setVisible(optionBoolean(*m_options, QStringLiteral("Panel_3"), QStringLiteral("Visible"), false));
+    m_sumsPanel->setVisible(
+        optionBoolean(*m_options, QStringLiteral("Panel_3"), QStringLiteral("Visible"), false));
 }
 
 void Tinsura_ceiling_f::done(int result) {
@@ -359,9 +388,10 @@ void Tinsura_ceiling_f::done(int result) {
         try {
             IniFile::Update update(*m_options);
             writeFormBounds(*m_options, normalBounds(this));
-            m_options->writeBool(QStringLiteral("Search_Per_On_Change_insura_ceiling_f"), QStringLiteral("Enabled"),
-                                 m_searchOnChange);
-            m_options->writeBool(QStringLiteral("Panel_3"), QStringLiteral("Visible"), !m_sumsPanel->isHidden());
+            m_options->writeBool(QStringLiteral("Search_Per_On_Change_insura_ceiling_f"),
+                                 QStringLiteral("Enabled"), m_searchOnChange);
+            m_options->writeBool(QStringLiteral("Panel_3"), QStringLiteral("Visible"),
+                                 !m_sumsPanel->isHidden());
             for (int tab = 0; tab < 3; ++tab) {
                 m_options->writeBool(QStringLiteral("Show_Tab_Sheet_%1_insura_ceiling").arg(tab + 1),
                                      QStringLiteral("Enabled"), m_tabSwitch[tab]);
@@ -397,8 +427,8 @@ void Tinsura_ceiling_f::showEvent(QShowEvent* event) {
     editRecord(*m_edit);
     Write_Prog_Log(QStringLiteral("translate "));
     setWindowTitle(translated(windowTitle()));
-    for (const char* label : {"fday", "tday", "amount", "n_insura_sub", "n_insura", "num", "descr", "p_insura",
-                              "p_insura1", "p_insura2", "p_person"})
+    for (const char* label : {"fday", "tday", "amount", "n_insura_sub", "n_insura", "num", "descr",
+                              "p_insura", "p_insura1", "p_insura2", "p_person"})
         if (auto* l = findChild<QLabel*>(QStringLiteral("L_") + QLatin1String(label)))
             l->setText(translated(QLatin1String(label)));
     for (const char* box : {"CB_family", "CB_act", "CB_insura_ceiling"})
@@ -425,8 +455,8 @@ void Tinsura_ceiling_f::showEvent(QShowEvent* event) {
 void Tinsura_ceiling_f::loadCeilings(int cp) {
     openTable(*m_ceilings, 2774, Login_Session().userLast({QString::number(cp)}));
     if (hasRows(*m_ceilings)) {
-        attachMoneyFields(*m_ceilings,
-                          {QStringLiteral("amount"), QStringLiteral("amount_use"), QStringLiteral("amount_remain")});
+        attachMoneyFields(*m_ceilings, {QStringLiteral("amount"), QStringLiteral("amount_use"),
+                                        QStringLiteral("amount_remain")});
         m_grid->translateTitles();
         m_grid->setColumnWidths(100);
     }
@@ -581,8 +611,8 @@ void Tinsura_ceiling_f::BB_DelClick() {
         return;
     openTable(*m_ceilings, 2774, Login_Session().userLast({QString::number(programState().selected_cp)}));
     if (hasRows(*m_ceilings)) {
-        attachMoneyFields(*m_ceilings,
-                          {QStringLiteral("amount"), QStringLiteral("amount_use"), QStringLiteral("amount_remain")});
+        attachMoneyFields(*m_ceilings, {QStringLiteral("amount"), QStringLiteral("amount_use"),
+                                        QStringLiteral("amount_remain")});
         m_grid->translateTitles();
         m_grid->setColumnWidths(100);
     }
@@ -597,7 +627,8 @@ void Tinsura_ceiling_f::searchPersons() {
     openTable(*m_persons, 2467, Login_Session().userLast({text, QStringLiteral("20")}));
     m_personGrid->translateTitles();
     m_personGrid->setColumnWidths(100, {{0, 200}});
-    m_personGrid->setGeometry(m_subInsurerBox->x(), m_subInsurerBox->y(), qMax(200, m_pages->width() - 100), 130);
+    m_personGrid->setGeometry(m_subInsurerBox->x(), m_subInsurerBox->y(), qMax(200, m_pages->width() - 100),
+                              130);
     if (hasRows(*m_persons)) {
         m_pages->setCurrentIndex(0);
         m_personGrid->show();
@@ -685,7 +716,8 @@ bool Tinsura_ceiling_f::eventFilter(QObject* watched, QEvent* event) {
             setBaseColour(widget, Qt::white);
         if (watched == m_subInsurerBox) {
             const int insurer = recordValue(*m_edit, QStringLiteral("c_insura")).toInt();
-            m_subInsurers->setFilter(Filter::eq(QStringLiteral("c_insura"), QString::number(qMax(0, insurer))));
+            m_subInsurers->setFilter(
+                Filter::eq(QStringLiteral("c_insura"), QString::number(qMax(0, insurer))));
         } else if (watched == m_mainPercent) {
             if (const auto main = mainInsurerPercent(m_personPercent->text()))
                 setRecordValue(*m_edit, QStringLiteral("p_insura"), QString::number(*main));

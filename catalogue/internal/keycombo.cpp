@@ -18,7 +18,8 @@ void ColumnsEditor::initStyleOption(QStyleOptionViewItem* option, const QModelIn
 
 QWidget* ColumnsEditor::createEditor(QWidget* parent, const QStyleOptionViewItem& option,
                                      const QModelIndex& index) const {
-    return m_columns.contains(index.column()) ? QStyledItemDelegate::createEditor(parent, option, index) : nullptr;
+    return m_columns.contains(index.column()) ? QStyledItemDelegate::createEditor(parent, option, index)
+                                              : nullptr;
 }
 
 void editableColumns(DataGrid* grid, const QSet<int>& columns) {

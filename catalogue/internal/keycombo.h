@@ -3,15 +3,13 @@
 #include "core/data/dataset.h"
 
 #include <QComboBox>
+#include <QPointer>
 #include <QSet>
 #include <QStyledItemDelegate>
-#include <QPointer>
-
 
 namespace kv {
 
 class DataGrid;
-
 
 // A drop-down of a list's names that edits a key field of a one-record editor:
 // choosing a row writes that row's key into the record, and the box shows the

@@ -41,9 +41,9 @@ namespace kv {
 namespace {
 
 const QString tabCaptions[Tservice_f::tabCount] = {
-    QStringLiteral("[ سرویس / کالا ]"),        QStringLiteral(" [  تعرفه    ]"),
-    QStringLiteral("    [  بیمه      ]  "),    QStringLiteral(" [   بخش     ]"),
-    QStringLiteral(" [    گروه      ]   "),   QStringLiteral("  [ عملیات تعرفه  ]  "),
+    QStringLiteral("[ سرویس / کالا ]"),           QStringLiteral(" [  تعرفه    ]"),
+    QStringLiteral("    [  بیمه      ]  "),       QStringLiteral(" [   بخش     ]"),
+    QStringLiteral(" [    گروه      ]   "),       QStringLiteral("  [ عملیات تعرفه  ]  "),
     QStringLiteral("[   تعرفه های یک سرویس   ]"),
 };
 
@@ -56,12 +56,34 @@ QString tabSection(int tab) {
 }
 
 // The service editor's fields, in the order the row is copied.
-const char* const serviceCopyFields[] = {"ns",          "cost",        "cost_a",      "coef1",       "coef2",
-                                         "coef3",       "coef4",       "coef5",       "coef1_value", "coef2_value",
-                                         "coef3_value", "coef4_value", "coef5_value", "act",         "iss",
-                                         "lab",         "no_calculation", "rc",       "rc1",         "bc",
-                                         "cg",          "cgs",         "cc",          "ccs",         "nf",
-                                         "ts",          "c_kind",      "order_point"};
+const char* const serviceCopyFields[] = {"ns",
+                                         "cost",
+                                         "cost_a",
+                                         "coef1",
+                                         "coef2",
+                                         "coef3",
+                                         "coef4",
+                                         "coef5",
+                                         "coef1_value",
+                                         "coef2_value",
+                                         "coef3_value",
+                                         "coef4_value",
+                                         "coef5_value",
+                                         "act",
+                                         "iss",
+                                         "lab",
+                                         "no_calculation",
+                                         "rc",
+                                         "rc1",
+                                         "bc",
+                                         "cg",
+                                         "cgs",
+                                         "cc",
+                                         "ccs",
+                                         "nf",
+                                         "ts",
+                                         "c_kind",
+                                         "order_point"};
 
 // A box that turns white while it has the focus and sky blue without it.
 constexpr const char* focusColourProperty = "kvFocusColour";
@@ -128,22 +150,27 @@ Tservice_f::Tservice_f(QWidget* parent) : QDialog(parent) {
             record->addField(field);
         record->open();
     };
-    define(m_serviceEditor, {"cs", "ns", "cost", "cost_a", "coef1", "coef2", "coef3", "coef4", "coef5",
-                             "coef1_value", "coef2_value", "coef3_value", "coef4_value", "coef5_value", "rc", "rc1",
-                             "bc", "cc", "ccs", "cg", "cgs", "c_kind", "ts", "order_point", "act", "iss", "lab", "nf",
-                             "no_calculation"});
+    define(m_serviceEditor, {"cs",          "ns",          "cost",        "cost_a",        "coef1",
+                             "coef2",       "coef3",       "coef4",       "coef5",         "coef1_value",
+                             "coef2_value", "coef3_value", "coef4_value", "coef5_value",   "rc",
+                             "rc1",         "bc",          "cc",          "ccs",           "cg",
+                             "cgs",         "c_kind",      "ts",          "order_point",   "act",
+                             "iss",         "lab",         "nf",          "no_calculation"});
     define(m_serviceFilter, {"cc", "ccs", "cg", "cgs"});
-    define(m_tariffEditor, {"cs", "ns", "c_insura", "c_insura_sub", "c_kind", "cp_expert", "cp_den_lab", "a_cost",
-                            "a_insura", "a_person", "a_insura1", "a_insura2", "a_discount", "a_differ", "a_expert",
-                            "a_lab", "a_help", "a_round", "cost", "person_perc", "act"});
+    define(m_tariffEditor,
+           {"cs",       "ns",       "c_insura", "c_insura_sub", "c_kind",    "cp_expert",   "cp_den_lab",
+            "a_cost",   "a_insura", "a_person", "a_insura1",    "a_insura2", "a_discount",  "a_differ",
+            "a_expert", "a_lab",    "a_help",   "a_round",      "cost",      "person_perc", "act"});
     define(m_tariffFilter,
            {"c_insura", "c_insura_sub", "cs", "c_kind", "cc", "ccs", "cp_expert", "cp_den_lab", "act"});
     QStringList criteriaFields{"fdate", "tdate"};
     for (const char* side : {"_f", "_t"})
-        for (const char* field : {"c_insura", "c_insura_sub", "cc", "ccs", "c_kind", "cp_expert", "cp_den_lab", "cs",
-                                  "cs_str"})
+        for (const char* field :
+             {"c_insura", "c_insura_sub", "cc", "ccs", "c_kind", "cp_expert", "cp_den_lab", "cs", "cs_str"})
             criteriaFields << QLatin1String(field) + QLatin1String(side);
-    criteriaFields << "coefficient" << "percentage" << "increase_percent";
+    criteriaFields << "coefficient"
+                   << "percentage"
+                   << "increase_percent";
     define(m_criteria, criteriaFields);
     m_criteria->close();
     m_reportServices = std::make_unique<ReportDataSetRegistration>(QStringLiteral("Ser"), m_services);
@@ -187,7 +214,8 @@ DataGrid* Tservice_f::makeGrid(const char* name, DataSet* table, QWidget* parent
     return grid;
 }
 
-QPushButton* Tservice_f::makeButton(const char* name, const QString& caption, const QString& hint, QWidget* parent) {
+QPushButton* Tservice_f::makeButton(const char* name, const QString& caption, const QString& hint,
+                                    QWidget* parent) {
     auto* button = new QPushButton(caption, parent);
     button->setObjectName(QLatin1String(name));
     button->setToolTip(hint);
@@ -337,8 +365,10 @@ QWidget* Tservice_f::buildServicesPage() {
     m_labValue->setObjectName(QStringLiteral("CB_lab_search"));
     m_labValue->setEnabled(false);
     auto* search = makeButton("BB_Search", QStringLiteral("جستجو"), QStringLiteral("Search"), page);
-    auto* cancelSearch = makeButton("BB_Cancel_Search", QStringLiteral("X"), QStringLiteral("Cancel Search"), page);
-    auto* refresh = makeButton("BB_Refresh_Ser_Main", QStringLiteral("Refresh"), QStringLiteral("Refresh Ser Main"), page);
+    auto* cancelSearch =
+        makeButton("BB_Cancel_Search", QStringLiteral("X"), QStringLiteral("Cancel Search"), page);
+    auto* refresh = makeButton("BB_Refresh_Ser_Main", QStringLiteral("Refresh"),
+                               QStringLiteral("Refresh Ser Main"), page);
     m_serviceCount = new QLabel(QStringLiteral("0"), page);
     m_serviceCount->setObjectName(QStringLiteral("L_Record_Count"));
     auto* searchRow = new QHBoxLayout;
@@ -405,7 +435,8 @@ QWidget* Tservice_f::buildServicesPage() {
     QList<QWidget*> coefs;
     for (int i = 1; i <= 5; ++i)
         coefs << bound(QStringLiteral("E_coef%1").arg(i).toLatin1().constData(),
-                       QStringLiteral("coef%1").arg(i).toLatin1().constData(), QStringLiteral("کا %1").arg(i));
+                       QStringLiteral("coef%1").arg(i).toLatin1().constData(),
+                       QStringLiteral("کا %1").arg(i));
     for (int i = 1; i <= 5; ++i)
         coefs << bound(QStringLiteral("E_coef%1_value").arg(i).toLatin1().constData(),
                        QStringLiteral("coef%1_value").arg(i).toLatin1().constData(),
@@ -438,7 +469,8 @@ QWidget* Tservice_f::buildServicesPage() {
     auto* quadrants = new QHBoxLayout;
     for (const bool adult : {true, false}) {
         auto* cross = new QGridLayout;
-        cross->addWidget(new QLabel(adult ? QStringLiteral("Adult") : QStringLiteral("Childern"), editor), 0, 0, 1, 2);
+        cross->addWidget(new QLabel(adult ? QStringLiteral("Adult") : QStringLiteral("Childern"), editor), 0,
+                         0, 1, 2);
         const std::pair<Quadrant, QPoint> places[] = {{Quadrant::TopLeft, {1, 1}},
                                                       {Quadrant::TopRight, {1, 0}},
                                                       {Quadrant::BottomRight, {2, 0}},
@@ -462,7 +494,8 @@ QWidget* Tservice_f::buildServicesPage() {
     m_serviceNew = makeButton("BB_Insert", QStringLiteral("جدید"), QStringLiteral("2741"), editor);
     m_serviceUpdate = makeButton("BB_Update", QStringLiteral("اصلاح"), QStringLiteral("2742"), editor);
     m_serviceSave = makeButton("BB_Save", QStringLiteral("ذخیره"), QStringLiteral("2741,2742,2744"), editor);
-    m_serviceCancel = makeButton("BB_Cancel", QStringLiteral("لغو"), QStringLiteral("لغو تغييرات (F9)"), editor);
+    m_serviceCancel =
+        makeButton("BB_Cancel", QStringLiteral("لغو"), QStringLiteral("لغو تغييرات (F9)"), editor);
     m_serviceDelete = makeButton("BB_Del", QStringLiteral("حذف"), QStringLiteral("2743"), editor);
     m_serviceSave->setEnabled(false);
     m_serviceCancel->setEnabled(false);
@@ -482,8 +515,8 @@ QWidget* Tservice_f::buildServicesPage() {
     m_serviceEnterOrder = {ns, cost, costA, m_editCc, m_editCcs, m_rcBox, rc1, bc, m_editCg, m_editCgs};
     m_serviceEnterOrder2 = QList<QWidget*>{ts, m_editKind} + coefs;
     for (QWidget* box : {static_cast<QWidget*>(ns), static_cast<QWidget*>(bc), static_cast<QWidget*>(m_rcBox),
-                         static_cast<QWidget*>(rc1), static_cast<QWidget*>(cost), static_cast<QWidget*>(costA),
-                         coefs[0], coefs[1], coefs[2]})
+                         static_cast<QWidget*>(rc1), static_cast<QWidget*>(cost),
+                         static_cast<QWidget*>(costA), coefs[0], coefs[1], coefs[2]})
         markFocusColour(box);
 
     connect(m_services, &DataSet::currentChanged, this, [this] {
@@ -491,7 +524,8 @@ QWidget* Tservice_f::buildServicesPage() {
         if (m_serviceGrid->hasFocus())
             copyServiceRow();
     });
-    connect(m_services, &DataSet::rowsReset, this, [this] { m_csBox->setText(currentText(*m_services, u"cs")); });
+    connect(m_services, &DataSet::rowsReset, this,
+            [this] { m_csBox->setText(currentText(*m_services, u"cs")); });
     connect(m_serviceGrid, &DataGrid::activated, this, &Tservice_f::copyServiceRow);
     connect(m_serviceNew, &QPushButton::clicked, this, &Tservice_f::newService);
     connect(m_serviceUpdate, &QPushButton::clicked, this, &Tservice_f::updateService);
@@ -559,7 +593,8 @@ void Tservice_f::copyServiceRow() {
         return;
     editRecord(*m_serviceEditor);
     for (const char* field : serviceCopyFields)
-        setRecordValue(*m_serviceEditor, QLatin1String(field), currentText(*m_services, QString::fromLatin1(field)));
+        setRecordValue(*m_serviceEditor, QLatin1String(field),
+                       currentText(*m_services, QString::fromLatin1(field)));
     m_serviceBinder->refresh();
     for (KeyCombo* c : {m_editCc, m_editCcs, m_editCg, m_editCgs, m_editKind})
         c->refresh();
@@ -674,7 +709,9 @@ void Tservice_f::deleteService() {
 void Tservice_f::searchServices() {
     if (!m_services->isActive())
         return;
-    auto code = [this](const char* field) { return recordValue(*m_serviceFilter, QLatin1String(field)).toInt(); };
+    auto code = [this](const char* field) {
+        return recordValue(*m_serviceFilter, QLatin1String(field)).toInt();
+    };
     const Filter filter = serviceSearchFilter(m_serviceSearch->text(), code("cc"), code("ccs"), code("cg"),
                                               code("cgs"), m_labSearch->isChecked(), m_labValue->isChecked());
     m_services->setFilter(filter);
@@ -730,8 +767,8 @@ void Tservice_f::buildMenus() {
         QMenu* print = parent->addMenu(QStringLiteral("Print"));
         for (int slot = 1; slot <= 4; ++slot) {
             QMenu* sub = print->addMenu(QString::number(slot));
-            const std::pair<const char*, int> modes[] = {{"Show", ReportPreview}, {"Desgin", ReportDesign},
-                                                         {"Target", ReportOpenFolder}};
+            const std::pair<const char*, int> modes[] = {
+                {"Show", ReportPreview}, {"Desgin", ReportDesign}, {"Target", ReportOpenFolder}};
             for (const auto& [caption, mode] : modes)
                 sub->addAction(QLatin1String(caption), this, [this, slot, mode = mode, tariffs] {
                     tariffs ? printTariffs(slot, mode) : printServices(slot, mode);
@@ -768,9 +805,11 @@ void Tservice_f::buildMenus() {
     m_tariffMenu->addAction(QStringLiteral("Save"), this, &Tservice_f::saveTariff);
     m_tariffMenu->addAction(QStringLiteral("Cancel"), this, &Tservice_f::cancelTariff);
     printMenu(m_tariffMenu, true);
-    QAction* rows = m_tariffMenu->addAction(QStringLiteral("بروز رسانی  تعرفه"), this, [this] { bulkUpdate(3911); });
+    QAction* rows =
+        m_tariffMenu->addAction(QStringLiteral("بروز رسانی  تعرفه"), this, [this] { bulkUpdate(3911); });
     rows->setObjectName(QStringLiteral("MN_3911"));
-    QAction* rc = m_tariffMenu->addAction(QStringLiteral("بروز رسانی کد ارتباط"), this, [this] { bulkUpdate(3903); });
+    QAction* rc =
+        m_tariffMenu->addAction(QStringLiteral("بروز رسانی کد ارتباط"), this, [this] { bulkUpdate(3903); });
     rc->setObjectName(QStringLiteral("MN_3903"));
     m_tariffGrid->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(m_tariffGrid, &QWidget::customContextMenuRequested, this,
@@ -802,7 +841,8 @@ bool Tservice_f::eventFilter(QObject* watched, QEvent* event) {
             m_sharedInsuraSub->setFilter(
                 Filter::eq(QStringLiteral("c_insura"), QString::number(m_tariffInsura->key())));
         else if (watched == m_tfInsuraSub)
-            m_filterInsuraSub->setFilter(Filter::eq(QStringLiteral("c_insura"), QString::number(m_tfInsura->key())));
+            m_filterInsuraSub->setFilter(
+                Filter::eq(QStringLiteral("c_insura"), QString::number(m_tfInsura->key())));
         else if (watched == m_tfCc) {
             setRecordValue(*m_tariffFilter, QStringLiteral("ccs"), QString());
             m_filterSerCs->setFilter(Filter::eq(QStringLiteral("cc"), QStringLiteral("0")));
@@ -811,8 +851,10 @@ bool Tservice_f::eventFilter(QObject* watched, QEvent* event) {
         for (const SubFilter& f : m_criteriaSubFilters)
             if (watched == f.box)
                 f.list->setFilter(Filter::eq(f.parentKey, QString::number(f.parent->key())));
-        if (auto* box = qobject_cast<QLineEdit*>(watched); box && m_dateBoxes.contains(box) && box->text().isEmpty())
-            setRecordValue(*m_criteria, box == m_dateBoxes.first() ? QStringLiteral("fdate") : QStringLiteral("tdate"),
+        if (auto* box = qobject_cast<QLineEdit*>(watched);
+            box && m_dateBoxes.contains(box) && box->text().isEmpty())
+            setRecordValue(*m_criteria,
+                           box == m_dateBoxes.first() ? QStringLiteral("fdate") : QStringLiteral("tdate"),
                            programState().serverDate);
     } else if (isEnterPress(event) && widget) {
         if (watched == m_personPercBox) {
@@ -826,7 +868,8 @@ bool Tservice_f::eventFilter(QObject* watched, QEvent* event) {
                 m_tariffCsBox->setFocus();
             return true;
         }
-        for (const QList<QWidget*>* order : {&m_serviceEnterOrder, &m_serviceEnterOrder2, &m_tariffEnterOrder}) {
+        for (const QList<QWidget*>* order :
+             {&m_serviceEnterOrder, &m_serviceEnterOrder2, &m_tariffEnterOrder}) {
             const int at = order->indexOf(widget);
             if (at < 0)
                 continue;

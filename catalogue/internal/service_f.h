@@ -53,7 +53,8 @@ private:
     DataGrid* makeGrid(const char* name, DataSet* table, QWidget* parent);
     QPushButton* makeButton(const char* name, const QString& caption, const QString& hint, QWidget* parent);
     QLineEdit* makeEdit(const char* name, const QString& hint, QWidget* parent);
-    KeyCombo* makeCombo(const char* name, TableView* list, const char* key, const char* nameField, QWidget* parent);
+    KeyCombo* makeCombo(const char* name, TableView* list, const char* key, const char* nameField,
+                        QWidget* parent);
     QString optionPath() const;
     void readOptions();
     void pageShown(int index);
@@ -87,7 +88,8 @@ private:
     void saveTariff();
     void cancelTariff();
     void deleteTariff();
-    void localTariffFilter(const QString& text, int cs, int c_insura, int c_insura_sub, int c_kind, int cc, int ccs);
+    void localTariffFilter(const QString& text, int cs, int c_insura, int c_insura_sub, int c_kind, int cc,
+                           int ccs);
     void filterPanelLocalFilter();
     void calculatePayable();
     void checkRoundingBaseBox();
@@ -252,7 +254,7 @@ private:
     QLineEdit* m_subGroupName = nullptr;
 
     // tab 5
-    DataSet* m_criteria = nullptr;  // CDS_Ser_Operation
+    DataSet* m_criteria = nullptr;   // CDS_Ser_Operation
     DataSet* m_operations = nullptr; // CDS_3801
     DataSet* m_runResult = nullptr;  // CDS_Ser_Opetarion_Result
     FieldBinder* m_criteriaBinder = nullptr;

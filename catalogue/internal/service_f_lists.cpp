@@ -57,7 +57,8 @@ QWidget* Tservice_f::buildInsurersPage() {
     m_subInsurerName = makeEdit("E_n_insura_sub", QStringLiteral("زیر بیمه"), page);
     auto* insert = makeButton("BB_Insert_insura", QStringLiteral("+"), QStringLiteral("2501"), page);
     auto* insertSub = makeButton("BB_Insert_insura_sub", QStringLiteral("+"), QStringLiteral("2506"), page);
-    m_ceilingButton = makeButton("BB_insura_ceiling", QStringLiteral("insura_ceiling"), QStringLiteral("1042"), page);
+    m_ceilingButton =
+        makeButton("BB_insura_ceiling", QStringLiteral("insura_ceiling"), QStringLiteral("1042"), page);
     auto* layout = new QGridLayout(page);
     layout->addWidget(m_insurerName, 0, 0);
     layout->addWidget(insert, 0, 1);
@@ -86,8 +87,10 @@ QWidget* Tservice_f::buildCategoriesPage() {
     m_subCategoryName = makeEdit("E_ncs", QStringLiteral("زیر بخش"), page);
     auto* insert = makeButton("BB_Insert_ser_c", QStringLiteral("+"), QStringLiteral("2511"), page);
     auto* insertSub = makeButton("BB_Insert_ser_cs", QStringLiteral("+"), QStringLiteral("2516"), page);
-    auto* saveOrder = makeButton("BB_Save_Order", QStringLiteral("ذخیره ترتیب"), QStringLiteral("2648"), page);
-    auto* resetOrder = makeButton("BB_Reset_Order", QStringLiteral("ریست ترتیب"), QStringLiteral("2659"), page);
+    auto* saveOrder =
+        makeButton("BB_Save_Order", QStringLiteral("ذخیره ترتیب"), QStringLiteral("2648"), page);
+    auto* resetOrder =
+        makeButton("BB_Reset_Order", QStringLiteral("ریست ترتیب"), QStringLiteral("2659"), page);
     // The display order (third column) is typed in place; Save order sends it.
     editableColumns(m_categoryGrid, {2});
     auto* layout = new QGridLayout(page);
@@ -271,8 +274,9 @@ void Tservice_f::saveCategoryOrder() {
         const int cc = m_categories->fieldIndex(u"cc");
         const int vo = m_categories->fieldIndex(u"vo");
         for (int row = 0, n = m_categories->recordCount(); row < n; ++row)
-            execOperation(2648, Login_Session().withPrefix({m_categories->valueAt(row, cc),
-                                                            vo >= 0 ? m_categories->valueAt(row, vo) : QString()}));
+            execOperation(2648,
+                          Login_Session().withPrefix({m_categories->valueAt(row, cc),
+                                                      vo >= 0 ? m_categories->valueAt(row, vo) : QString()}));
     }
     showCategoriesTab();
     openTable(mainTables().CDS_ser_c, 1502, Login_Session().lookupList());
@@ -320,31 +324,35 @@ QWidget* Tservice_f::buildOperationsPage() {
         const int column = from ? 0 : 2;
         TableView* subs = from ? fromInsuraSub : m_toInsuraSub;
         TableView* subCategories = from ? fromSerCs : m_toSerCs;
-        auto combo = [&](const char* name, TableView* list, const char* key, const char* nameField, const char* field) {
-            KeyCombo* c = makeCombo((QLatin1String(name) + s).toLatin1().constData(), list, key, nameField, page);
+        auto combo = [&](const char* name, TableView* list, const char* key, const char* nameField,
+                         const char* field) {
+            KeyCombo* c =
+                makeCombo((QLatin1String(name) + s).toLatin1().constData(), list, key, nameField, page);
             c->bindTo(m_criteria, QLatin1String(field) + s);
             m_criteriaCombos << c;
             return c;
         };
         KeyCombo* insura = combo("DBLCB_n_insura", m_sharedInsura, "c_insura", "n_insura", "c_insura");
-        KeyCombo* insuraSub = combo("DBLCB_n_insura_sub", subs, "c_insura_sub", "n_insura_sub", "c_insura_sub");
+        KeyCombo* insuraSub =
+            combo("DBLCB_n_insura_sub", subs, "c_insura_sub", "n_insura_sub", "c_insura_sub");
         KeyCombo* kind = combo("DBLCB_n_kind", m_sharedCostKind, "c_combo", "n_combo", "c_kind");
         KeyCombo* cc = combo("DBLCB_nc", m_sharedSerC, "cc", "nc", "cc");
         KeyCombo* ccs = combo("DBLCB_ncs", subCategories, "ccs", "ncs", "ccs");
         KeyCombo* expert = combo("DBLCB_np_expert", m_sharedExpert, "cp", "name_expert", "cp_expert");
         KeyCombo* denLab = combo("DBLCB_np_den_lab", m_sharedDenLab, "cp", "n_den_lab", "cp_den_lab");
-        QLineEdit* cs = edit((QStringLiteral("E_cs") + s).toLatin1().constData(), ("cs" + s).toLatin1().constData(),
-                             from ? QStringLiteral("کد سرویس مبدا") : QStringLiteral("کد سرویس مقصد"));
+        QLineEdit* cs =
+            edit((QStringLiteral("E_cs") + s).toLatin1().constData(), ("cs" + s).toLatin1().constData(),
+                 from ? QStringLiteral("کد سرویس مبدا") : QStringLiteral("کد سرویس مقصد"));
         QLineEdit* csStr = edit((QStringLiteral("E_cs_str") + s).toLatin1().constData(),
                                 ("cs_str" + s).toLatin1().constData(), QStringLiteral("سرویس"));
-        auto* pick = makeButton((QStringLiteral("BB_cs_str") + s).toLatin1().constData(), QStringLiteral("..."),
-                                QStringLiteral("..."), page);
+        auto* pick = makeButton((QStringLiteral("BB_cs_str") + s).toLatin1().constData(),
+                                QStringLiteral("..."), QStringLiteral("..."), page);
         const std::pair<QString, QWidget*> rows[] = {
-            {QStringLiteral("بیمه"), insura},     {QStringLiteral("زیر بیمه"), insuraSub},
-            {QStringLiteral("نوع"), kind},        {QStringLiteral("بخش"), cc},
-            {QStringLiteral("زیر بخش"), ccs},     {QStringLiteral("متخصص"), expert},
+            {QStringLiteral("بیمه"), insura},      {QStringLiteral("زیر بیمه"), insuraSub},
+            {QStringLiteral("نوع"), kind},         {QStringLiteral("بخش"), cc},
+            {QStringLiteral("زیر بخش"), ccs},      {QStringLiteral("متخصص"), expert},
             {QStringLiteral("لابراتوار"), denLab}, {QStringLiteral("سرویس"), cs},
-            {QStringLiteral("سرویس"), csStr},     {QString(), pick},
+            {QStringLiteral("سرویس"), csStr},      {QString(), pick},
         };
         int row = 2;
         for (const auto& [caption, widget] : rows) {
@@ -380,7 +388,8 @@ QWidget* Tservice_f::buildOperationsPage() {
     }
     m_dateBoxes = {fdate, tdate};
     auto* ok = makeButton("BB_ok", QStringLiteral("ok"), QStringLiteral("ok"), page);
-    auto* clear = makeButton("BB_Cancel_Search_operation", QStringLiteral("X"), QStringLiteral("Cancel Search"), page);
+    auto* clear =
+        makeButton("BB_Cancel_Search_operation", QStringLiteral("X"), QStringLiteral("Cancel Search"), page);
     grid->addWidget(ok, row, 0);
     grid->addWidget(clear, row, 1);
 

@@ -60,15 +60,21 @@ QWidget* Tservice_f::buildTariffsPage() {
     filter->setObjectName(QStringLiteral("Panel_ser_cost_filter"));
     m_tfService = makeCombo("DBLCB_F_ns", m_sharedSer, "cs", "ns", filter);
     m_tfInsura = makeCombo("DBLCB_F_n_insura", m_sharedInsura, "c_insura", "n_insura", filter);
-    m_tfInsuraSub = makeCombo("DBLCB_F_n_insura_sub", m_filterInsuraSub, "c_insura_sub", "n_insura_sub", filter);
+    m_tfInsuraSub =
+        makeCombo("DBLCB_F_n_insura_sub", m_filterInsuraSub, "c_insura_sub", "n_insura_sub", filter);
     m_tfKind = makeCombo("DBLCB_F_n_kind", m_sharedCostKind, "c_combo", "n_combo", filter);
     m_tfCc = makeCombo("DBLCB_F_nc", m_sharedSerC, "cc", "nc", filter);
     m_tfCcs = makeCombo("DBLCB_F_ncs", m_filterSerCs, "ccs", "ncs", filter);
     m_tfExpert = makeCombo("DBLCB_F_n_expert", m_sharedExpert, "cp", "name_expert", filter);
     m_tfDenLab = makeCombo("DBLCB_F_n_den_lab", m_sharedDenLab, "cp", "n_den_lab", filter);
-    const std::pair<KeyCombo*, const char*> filterFields[] = {
-        {m_tfService, "cs"}, {m_tfInsura, "c_insura"}, {m_tfInsuraSub, "c_insura_sub"}, {m_tfKind, "c_kind"},
-        {m_tfCc, "cc"},      {m_tfCcs, "ccs"},         {m_tfExpert, "cp_expert"},       {m_tfDenLab, "cp_den_lab"}};
+    const std::pair<KeyCombo*, const char*> filterFields[] = {{m_tfService, "cs"},
+                                                              {m_tfInsura, "c_insura"},
+                                                              {m_tfInsuraSub, "c_insura_sub"},
+                                                              {m_tfKind, "c_kind"},
+                                                              {m_tfCc, "cc"},
+                                                              {m_tfCcs, "ccs"},
+                                                              {m_tfExpert, "cp_expert"},
+                                                              {m_tfDenLab, "cp_den_lab"}};
     for (const auto& [combo, field] : filterFields)
         combo->bindTo(m_tariffFilter, QLatin1String(field));
     auto* filterAct = new QCheckBox(QStringLiteral("act"), filter);
@@ -80,20 +86,22 @@ QWidget* Tservice_f::buildTariffsPage() {
     m_personPercent->setText(QStringLiteral("100"));
     m_helpPercent = makeEdit("E_help_perc", QStringLiteral("درصد فیلد کمکی"), filter);
     m_helpPercent->setText(QStringLiteral("0"));
-    m_roundingBase = makeEdit("E_round_base", QStringLiteral("مبنای روند ضریبی از 10 ,100,1000,1000"), filter);
+    m_roundingBase =
+        makeEdit("E_round_base", QStringLiteral("مبنای روند ضریبی از 10 ,100,1000,1000"), filter);
     m_roundingBase->setText(QStringLiteral("0"));
     m_filterAfterSave = new QCheckBox(QStringLiteral("Filter after save"), filter);
     m_filterAfterSave->setObjectName(QStringLiteral("CB_Filter_After_Save"));
     m_franchiseSplit = new QCheckBox(QStringLiteral("فرانشیز"), filter);
     m_franchiseSplit->setObjectName(QStringLiteral("CB_franchise_split"));
     m_franchiseSplit->setToolTip(QStringLiteral("ضرب درصد فرانشیز در تعرفه"));
-    auto* search = makeButton("BB_Search_ser_cost", QStringLiteral("جستجو"), QStringLiteral("Search"), filter);
+    auto* search =
+        makeButton("BB_Search_ser_cost", QStringLiteral("جستجو"), QStringLiteral("Search"), filter);
     auto* cancelSearch =
         makeButton("BB_Cancel_Search_ser_cost", QStringLiteral("X"), QStringLiteral("Cancel Search"), filter);
     auto* addAll = makeButton("BB_Add_All", QStringLiteral("اضافه کلی"), QStringLiteral("2755"), filter);
     auto* deleteAll = makeButton("BB_Del_All", QStringLiteral("حذف کلی"), QStringLiteral("2756"), filter);
-    auto* operations =
-        makeButton("BB_service_cost_f", QStringLiteral("عملیات نعرفه"), QStringLiteral("عملیات نعرفه"), filter);
+    auto* operations = makeButton("BB_service_cost_f", QStringLiteral("عملیات نعرفه"),
+                                  QStringLiteral("عملیات نعرفه"), filter);
     auto* refresh = makeButton("BB_Refresh_Ser_Cost_Main", QStringLiteral("Refresh"),
                                QStringLiteral("Refresh Ser Cost Main"), filter);
     m_tariffCount = new QLabel(QStringLiteral("0"), filter);
@@ -101,12 +109,18 @@ QWidget* Tservice_f::buildTariffsPage() {
     auto* filterGrid = new QGridLayout(filter);
     filterGrid->setContentsMargins(0, 0, 0, 0);
     const std::pair<QString, QWidget*> filterCells[] = {
-        {QStringLiteral("سرویس"), m_tfService},   {QStringLiteral("بیمه"), m_tfInsura},
-        {QStringLiteral("زیر بیمه"), m_tfInsuraSub}, {QStringLiteral("نوع"), m_tfKind},
-        {QStringLiteral("بخش"), m_tfCc},          {QStringLiteral("زیر بخش"), m_tfCcs},
-        {QStringLiteral("متخصص"), m_tfExpert},    {QStringLiteral("لابراتوار"), m_tfDenLab},
-        {QStringLiteral("جستجو"), m_tariffSearch}, {QStringLiteral("درصد فرانشیز شخص"), m_personPercent},
-        {QStringLiteral("درصد فیلد کمکی"), m_helpPercent}, {QStringLiteral("مبنای روند"), m_roundingBase},
+        {QStringLiteral("سرویس"), m_tfService},
+        {QStringLiteral("بیمه"), m_tfInsura},
+        {QStringLiteral("زیر بیمه"), m_tfInsuraSub},
+        {QStringLiteral("نوع"), m_tfKind},
+        {QStringLiteral("بخش"), m_tfCc},
+        {QStringLiteral("زیر بخش"), m_tfCcs},
+        {QStringLiteral("متخصص"), m_tfExpert},
+        {QStringLiteral("لابراتوار"), m_tfDenLab},
+        {QStringLiteral("جستجو"), m_tariffSearch},
+        {QStringLiteral("درصد فرانشیز شخص"), m_personPercent},
+        {QStringLiteral("درصد فیلد کمکی"), m_helpPercent},
+        {QStringLiteral("مبنای روند"), m_roundingBase},
     };
     int cell = 0;
     for (const auto& [caption, widget] : filterCells) {
@@ -153,7 +167,8 @@ QWidget* Tservice_f::buildTariffsPage() {
     m_tariffInsura = makeCombo("DBLCB_n_insura", m_sharedInsura, "c_insura", "n_insura", m_tariffEditPanel);
     m_tariffInsuraSub =
         makeCombo("DBLCB_n_insura_sub", m_sharedInsuraSub, "c_insura_sub", "n_insura_sub", m_tariffEditPanel);
-    m_tariffKind = makeCombo("DBLCB_n_kind_ser_cost", m_sharedCostKind, "c_combo", "n_combo", m_tariffEditPanel);
+    m_tariffKind =
+        makeCombo("DBLCB_n_kind_ser_cost", m_sharedCostKind, "c_combo", "n_combo", m_tariffEditPanel);
     m_tariffInsura->bindTo(m_tariffEditor, QStringLiteral("c_insura"));
     m_tariffInsuraSub->bindTo(m_tariffEditor, QStringLiteral("c_insura_sub"));
     m_tariffKind->bindTo(m_tariffEditor, QStringLiteral("c_kind"));
@@ -187,9 +202,9 @@ QWidget* Tservice_f::buildTariffsPage() {
     m_tariffActBox->setObjectName(QStringLiteral("CB_act_ser_cost"));
     m_tariffBinder->bind(m_tariffActBox, QStringLiteral("act"));
     place(QString(), m_tariffActBox);
-    for (QWidget* combo : {static_cast<QWidget*>(m_tariffInsura), static_cast<QWidget*>(m_tariffInsuraSub),
-                           static_cast<QWidget*>(m_tariffKind), static_cast<QWidget*>(expert),
-                           static_cast<QWidget*>(denLab)})
+    for (QWidget* combo :
+         {static_cast<QWidget*>(m_tariffInsura), static_cast<QWidget*>(m_tariffInsuraSub),
+          static_cast<QWidget*>(m_tariffKind), static_cast<QWidget*>(expert), static_cast<QWidget*>(denLab)})
         combo->setEnabled(false);
     Q_UNUSED(cpExpert);
     Q_UNUSED(cpDenLab);
@@ -203,8 +218,10 @@ QWidget* Tservice_f::buildTariffsPage() {
 
     m_tariffNew = makeButton("BB_Insert_ser_cost", QStringLiteral("جدید"), QStringLiteral("2746"), page);
     m_tariffUpdate = makeButton("BB_Update_ser_cost", QStringLiteral("اصلاح"), QStringLiteral("2747"), page);
-    m_tariffSave = makeButton("BB_Save_ser_cost", QStringLiteral("ذخیره"), QStringLiteral("ذخيره (F8)"), page);
-    m_tariffCancel = makeButton("BB_Cancel_ser_cost", QStringLiteral("لغو"), QStringLiteral("لغو تغييرات (F9)"), page);
+    m_tariffSave =
+        makeButton("BB_Save_ser_cost", QStringLiteral("ذخیره"), QStringLiteral("ذخيره (F8)"), page);
+    m_tariffCancel =
+        makeButton("BB_Cancel_ser_cost", QStringLiteral("لغو"), QStringLiteral("لغو تغييرات (F9)"), page);
     m_tariffDelete = makeButton("BB_Del_ser_cost", QStringLiteral("حذف"), QStringLiteral("2748"), page);
     m_tariffSave->setEnabled(false);
     m_tariffCancel->setEnabled(false);
@@ -220,9 +237,9 @@ QWidget* Tservice_f::buildTariffsPage() {
     layout->addLayout(buttons);
 
     m_payableTriggers = {aCost, aInsura, aInsura1, aInsura2, aDiscount, aDiffer};
-    m_tariffEnterOrder = {m_tariffCsBox, m_tariffInsura, m_tariffInsuraSub, m_tariffKind, aCost,
-                          aInsura,       m_personPercBox, m_aPersonBox,    aDiffer,      aDiscount,
-                          aInsura1,      aInsura2,        aExpert};
+    m_tariffEnterOrder = {
+        m_tariffCsBox, m_tariffInsura, m_tariffInsuraSub, m_tariffKind, aCost,    aInsura, m_personPercBox,
+        m_aPersonBox,  aDiffer,        aDiscount,         aInsura1,     aInsura2, aExpert};
     for (QLineEdit* box : {aCost, aInsura, m_aPersonBox, aInsura1, aInsura2, aDiscount, aDiffer, aExpert,
                            m_personPercBox, m_costBox}) {
         box->setProperty("kvFocusColour", true);
@@ -253,7 +270,8 @@ QWidget* Tservice_f::buildTariffsPage() {
         connect(c, &KeyCombo::closedUp, this, &Tservice_f::loadTariffsFromFilter);
     connect(m_tfInsura, &KeyCombo::closedUp, this, [this] {
         if (m_tfInsura->key() > 0)
-            m_filterInsuraSub->setFilter(Filter::eq(QStringLiteral("c_insura"), QString::number(m_tfInsura->key())));
+            m_filterInsuraSub->setFilter(
+                Filter::eq(QStringLiteral("c_insura"), QString::number(m_tfInsura->key())));
         loadTariffsFromFilter();
     });
     connect(m_tfCc, &KeyCombo::closedUp, this, [this] {
@@ -267,7 +285,8 @@ QWidget* Tservice_f::buildTariffsPage() {
     connect(m_tfCcs, &KeyCombo::closedUp, this, &Tservice_f::filterPanelLocalFilter);
     connect(m_tfKind, &KeyCombo::closedUp, this, &Tservice_f::filterPanelLocalFilter);
     connect(m_tariffInsura, &KeyCombo::chosen, this, [this] {
-        m_sharedInsuraSub->setFilter(Filter::eq(QStringLiteral("c_insura"), QString::number(m_tariffInsura->key())));
+        m_sharedInsuraSub->setFilter(
+            Filter::eq(QStringLiteral("c_insura"), QString::number(m_tariffInsura->key())));
         m_tariffInsuraSub->setFocus();
     });
     connect(m_serviceDropSearch, &QLineEdit::textChanged, this, &Tservice_f::searchServiceDropDown);
@@ -299,7 +318,8 @@ void Tservice_f::loadTariffs(const QStringList& k, const QString& activeSwitch) 
 
 void Tservice_f::loadTariffsFromFilter() {
     auto f = [this](const char* field) { return recordValue(*m_tariffFilter, QLatin1String(field)); };
-    const TariffKey key{f("cs"), f("c_insura"), f("c_insura_sub"), f("c_kind"), f("cp_expert"), f("cp_den_lab")};
+    const TariffKey key{f("cs"),     f("c_insura"),  f("c_insura_sub"),
+                        f("c_kind"), f("cp_expert"), f("cp_den_lab")};
     if (!tariffLoadAllowed(key))
         return;
     loadTariffs({key.cs, key.c_insura, key.c_insura_sub, key.c_kind, key.cp_expert, key.cp_den_lab},
@@ -319,9 +339,10 @@ void Tservice_f::titleTariffGrid() {
     m_tariffCount->setText(QString::number(m_tariffs->isActive() ? m_tariffs->recordCount() : 0));
     if (!m_tariffs->isActive())
         return;
-    attachMoneyFields(*m_tariffs, {QStringLiteral("cost"), QStringLiteral("a_cost"), QStringLiteral("a_insura"),
-                                   QStringLiteral("a_person"), QStringLiteral("a_insura1"), QStringLiteral("a_insura2"),
-                                   QStringLiteral("a_discount"), QStringLiteral("a_differ"), QStringLiteral("a_expert")});
+    attachMoneyFields(*m_tariffs,
+                      {QStringLiteral("cost"), QStringLiteral("a_cost"), QStringLiteral("a_insura"),
+                       QStringLiteral("a_person"), QStringLiteral("a_insura1"), QStringLiteral("a_insura2"),
+                       QStringLiteral("a_discount"), QStringLiteral("a_differ"), QStringLiteral("a_expert")});
     m_tariffGrid->translateTitles();
     m_tariffGrid->setColumnWidths(100, {{1, 80}, {2, 300}});
     QSet<int> editable{3, 7, 8};
@@ -330,8 +351,8 @@ void Tservice_f::titleTariffGrid() {
     editableColumns(m_tariffGrid, editable);
 }
 
-void Tservice_f::localTariffFilter(const QString& text, int cs, int c_insura, int c_insura_sub, int c_kind, int cc,
-                                   int ccs) {
+void Tservice_f::localTariffFilter(const QString& text, int cs, int c_insura, int c_insura_sub, int c_kind,
+                                   int cc, int ccs) {
     if (!m_tariffs->isActive()) {
         interaction().showMessage(QStringLiteral(" جدول سرویس ها لود نشده است "));
         return;
@@ -346,9 +367,11 @@ void Tservice_f::localTariffFilter(const QString& text, int cs, int c_insura, in
 }
 
 void Tservice_f::filterPanelLocalFilter() {
-    auto code = [this](const char* field) { return recordValue(*m_tariffFilter, QLatin1String(field)).toInt(); };
-    localTariffFilter(m_tariffSearch->text(), code("cs"), code("c_insura"), code("c_insura_sub"), code("c_kind"),
-                      code("cc"), code("ccs"));
+    auto code = [this](const char* field) {
+        return recordValue(*m_tariffFilter, QLatin1String(field)).toInt();
+    };
+    localTariffFilter(m_tariffSearch->text(), code("cs"), code("c_insura"), code("c_insura_sub"),
+                      code("c_kind"), code("cc"), code("ccs"));
 }
 
 // ---- the row editor
@@ -358,7 +381,8 @@ void Tservice_f::copyTariffRow() {
         return;
     editRecord(*m_tariffEditor);
     for (const char* field : tariffCopyFields)
-        setRecordValue(*m_tariffEditor, QLatin1String(field), currentText(*m_tariffs, QString::fromLatin1(field)));
+        setRecordValue(*m_tariffEditor, QLatin1String(field),
+                       currentText(*m_tariffs, QString::fromLatin1(field)));
     m_sharedInsuraSub->setFilter({});
 }
 
@@ -403,14 +427,16 @@ void Tservice_f::updateTariff() {
 void Tservice_f::saveTariff() {
     auto e = [this](const char* field) { return recordValue(*m_tariffEditor, QLatin1String(field)); };
     const bool updating = m_tariffUpdateFlag && m_updatingTariffKey.value(0).toInt() > 0;
-    const TariffKey editorKey{e("cs"), e("c_insura"), e("c_insura_sub"), e("c_kind"), e("cp_expert"), e("cp_den_lab")};
+    const TariffKey editorKey{e("cs"),     e("c_insura"),  e("c_insura_sub"),
+                              e("c_kind"), e("cp_expert"), e("cp_den_lab")};
     const TariffKey key = updating ? TariffKey{m_updatingTariffKey.value(0), m_updatingTariffKey.value(1),
                                                m_updatingTariffKey.value(2), m_updatingTariffKey.value(3),
                                                m_updatingTariffKey.value(4), m_updatingTariffKey.value(5)}
                                    : editorKey;
-    const TariffRowAmounts amounts{e("cost"),       e("a_cost"),   e("a_insura"), e("a_person"), e("a_insura1"),
-                                   e("a_insura2"),  e("a_discount"), e("a_differ"), e("a_expert"), e("a_lab"),
-                                   e("a_help"),     e("a_round"),  e("person_perc")};
+    const TariffRowAmounts amounts{e("cost"),       e("a_cost"),    e("a_insura"),   e("a_person"),
+                                   e("a_insura1"),  e("a_insura2"), e("a_discount"), e("a_differ"),
+                                   e("a_expert"),   e("a_lab"),     e("a_help"),     e("a_round"),
+                                   e("person_perc")};
     int result = 0;
     if (updating) {
         if (!interaction().askYesNo(QStringLiteral("  update Record Service Cost ? ")))
@@ -450,20 +476,22 @@ void Tservice_f::cancelTariff() {
 
 void Tservice_f::deleteTariff() {
     auto row = [this](const char* field) { return currentText(*m_tariffs, QString::fromLatin1(field)); };
-    if (row("cs").isEmpty() || row("c_insura").isEmpty() || row("c_insura_sub").isEmpty() || row("c_kind").isEmpty())
+    if (row("cs").isEmpty() || row("c_insura").isEmpty() || row("c_insura_sub").isEmpty() ||
+        row("c_kind").isEmpty())
         return;
-    const QString question = QStringLiteral("  Delete Record :  \n\r\n\r") + row("cs") + lfcr + lfcr + row("ns") +
-                             lfcr + QStringLiteral("   ? ") + lfcr + lfcr + lfcr + QStringLiteral("2748");
+    const QString question = QStringLiteral("  Delete Record :  \n\r\n\r") + row("cs") + lfcr + lfcr +
+                             row("ns") + lfcr + QStringLiteral("   ? ") + lfcr + lfcr + lfcr +
+                             QStringLiteral("2748");
     if (!interaction().askYesNo(question))
         return;
-    const TariffKey key{row("cs"), row("c_insura"), row("c_insura_sub"), row("c_kind"), row("cp_expert"),
-                        row("cp_den_lab")};
+    const TariffKey key{row("cs"),     row("c_insura"),  row("c_insura_sub"),
+                        row("c_kind"), row("cp_expert"), row("cp_den_lab")};
     const int count = execOperation(2748, tariffDeleteParam(key, Login_Session()));
     if (count <= 0)
         return;
     interaction().showMessage(QStringLiteral(" تعداد رکورد حذف شده  :  ") + QString::number(count));
-    loadTariffs({QString(), recordValue(*m_tariffFilter, QStringLiteral("c_insura")), QString(), QString(), QString(),
-                 QString()},
+    loadTariffs({QString(), recordValue(*m_tariffFilter, QStringLiteral("c_insura")), QString(), QString(),
+                 QString(), QString()},
                 QString());
 }
 
@@ -547,11 +575,12 @@ void Tservice_f::chooseServiceFromDropDown() {
 
 void Tservice_f::addAllServices() {
     auto name = [](KeyCombo* c) { return c->currentText() + QStringLiteral("\n\r"); };
-    const QString question = QStringLiteral(" اضافه همه سرویس ها برای  \n\r") + name(m_tfInsura) + name(m_tfInsuraSub) +
-                             name(m_tfKind) + name(m_tfCc) + name(m_tfCcs) + name(m_tfExpert) + name(m_tfDenLab) +
-                             lfcr + QStringLiteral(" درصد فرانشیز شخص ") + lfcr + m_personPercent->text() + lfcr +
-                             lfcr + QStringLiteral(" درصد فیلد کمکی ") + lfcr + m_helpPercent->text() + lfcr + lfcr +
-                             QStringLiteral(" انجام شود ؟  ");
+    const QString question = QStringLiteral(" اضافه همه سرویس ها برای  \n\r") + name(m_tfInsura) +
+                             name(m_tfInsuraSub) + name(m_tfKind) + name(m_tfCc) + name(m_tfCcs) +
+                             name(m_tfExpert) + name(m_tfDenLab) + lfcr +
+                             QStringLiteral(" درصد فرانشیز شخص ") + lfcr + m_personPercent->text() + lfcr +
+                             lfcr + QStringLiteral(" درصد فیلد کمکی ") + lfcr + m_helpPercent->text() + lfcr +
+                             lfcr + QStringLiteral(" انجام شود ؟  ");
     if (!interaction().askYesNo(question))
         return;
     auto f = [this](const char* field) { return recordValue(*m_tariffFilter, QLatin1String(field)); };
@@ -560,28 +589,32 @@ void Tservice_f::addAllServices() {
         m_tfKind->setFocus();
         return;
     }
-    const TariffKey key{f("cs"), f("c_insura"), f("c_insura_sub"), f("c_kind"), f("cp_expert"), f("cp_den_lab")};
+    const TariffKey key{f("cs"),     f("c_insura"),  f("c_insura_sub"),
+                        f("c_kind"), f("cp_expert"), f("cp_den_lab")};
     const int count = execOperation(2755, tariffAddAllParam(key, f("cc"), f("ccs"), m_personPercent->text(),
                                                             m_helpPercent->text(), Login_Session()));
     if (count > 0)
         loadTariffsFromFilter();
-    interaction().showMessage(QStringLiteral(" تعداد رکوردهای ایجاد شده \n\r") + QString::number(count) + lfcr +
-                              QStringLiteral(" میباشد "));
+    interaction().showMessage(QStringLiteral(" تعداد رکوردهای ایجاد شده \n\r") + QString::number(count) +
+                              lfcr + QStringLiteral(" میباشد "));
 }
 
 void Tservice_f::deleteAllServices() {
     auto name = [](KeyCombo* c) { return c->currentText() + QStringLiteral("\n\r"); };
-    const QString question = QStringLiteral(" حذف  همه سرویس ها برای  \n\r") + name(m_tfInsura) + name(m_tfInsuraSub) +
-                             name(m_tfKind) + name(m_tfExpert) + name(m_tfDenLab) + QStringLiteral(" انجام شود ؟  ");
+    const QString question = QStringLiteral(" حذف  همه سرویس ها برای  \n\r") + name(m_tfInsura) +
+                             name(m_tfInsuraSub) + name(m_tfKind) + name(m_tfExpert) + name(m_tfDenLab) +
+                             QStringLiteral(" انجام شود ؟  ");
     if (!interaction().askYesNo(question))
         return;
     auto f = [this](const char* field) { return recordValue(*m_tariffFilter, QLatin1String(field)); };
     if (f("c_insura").toInt() < 1 || f("c_insura_sub").toInt() < 1 || f("c_kind").toInt() < 1) {
-        interaction().showMessage(QStringLiteral("   برای حذف کلی باید  بیمه - زیر بیمه و نوع باید مشخص شود  "));
+        interaction().showMessage(
+            QStringLiteral("   برای حذف کلی باید  بیمه - زیر بیمه و نوع باید مشخص شود  "));
         m_tfKind->setFocus();
         return;
     }
-    const TariffKey key{f("cs"), f("c_insura"), f("c_insura_sub"), f("c_kind"), f("cp_expert"), f("cp_den_lab")};
+    const TariffKey key{f("cs"),     f("c_insura"),  f("c_insura_sub"),
+                        f("c_kind"), f("cp_expert"), f("cp_den_lab")};
     const int count = execOperation(2756, tariffDeleteAllParam(key, Login_Session()));
     if (count > 0)
         loadTariffsFromFilter();
@@ -590,7 +623,8 @@ void Tservice_f::deleteAllServices() {
 }
 
 void Tservice_f::cancelTariffSearch() {
-    for (const char* field : {"c_insura", "c_insura_sub", "c_kind", "cs", "cc", "ccs", "cp_expert", "cp_den_lab"})
+    for (const char* field :
+         {"c_insura", "c_insura_sub", "c_kind", "cs", "cc", "ccs", "cp_expert", "cp_den_lab"})
         setRecordValue(*m_tariffFilter, QLatin1String(field), QString());
     setRecordValue(*m_tariffFilter, QStringLiteral("act"), QStringLiteral("1"));
     if (m_tariffs->isActive())

@@ -89,8 +89,8 @@ QString serviceWriteParam(const ServiceValues& v, const LoginSession& session) {
     for (const QString& c : v.coefValue)
         values << decimalParamText(c);
     values << flagParamText(v.act) << flagParamText(v.iss) << flagParamText(v.lab)
-           << noCalculationParamText(v.no_calculation) << v.rc << v.rc1 << v.bc << v.cg << v.cgs << v.cc << v.ccs
-           << flagParamText(v.nf) << v.ts << v.c_kind << decimalParamText(v.order_point);
+           << noCalculationParamText(v.no_calculation) << v.rc << v.rc1 << v.bc << v.cg << v.cgs << v.cc
+           << v.ccs << flagParamText(v.nf) << v.ts << v.c_kind << decimalParamText(v.order_point);
     return session.withPrefix(values);
 }
 
@@ -150,7 +150,9 @@ Payable payableAmount(const TariffAmounts& a, const QString& roundingBase) {
     const qint64 base = baseText.toLongLong();
     if (base <= 0 || base % 10 != 0)
         return out;
-    auto remainder = [base](Money amount) { return divideHalfEven(amount.units(), Money::unitsPerWhole) % base; };
+    auto remainder = [base](Money amount) {
+        return divideHalfEven(amount.units(), Money::unitsPerWhole) % base;
+    };
     if (remainder(out.cost) == 0)
         return out;
     const qint64 m = remainder(sum);
@@ -185,15 +187,16 @@ bool tariffLoadAllowed(const TariffKey& f) {
 }
 
 QString tariffListParam(const TariffKey& k, const QString& activeSwitch, const LoginSession& session) {
-    return session.userLast({k.cs, k.c_insura, k.c_insura_sub, k.c_kind, k.cp_expert, k.cp_den_lab, activeSwitch});
+    return session.userLast(
+        {k.cs, k.c_insura, k.c_insura_sub, k.c_kind, k.cp_expert, k.cp_den_lab, activeSwitch});
 }
 
 QString tariffWriteParam(const TariffKey& k, const TariffRowAmounts& a, const QString& act,
                          const LoginSession& session) {
     QStringList values{k.cs, k.c_insura, k.c_insura_sub, k.cp_expert, k.cp_den_lab, k.c_kind};
-    for (const QString* amount : {&a.cost, &a.a_cost, &a.a_insura, &a.a_person, &a.a_insura1, &a.a_insura2,
-                                  &a.a_discount, &a.a_differ, &a.a_expert, &a.a_lab, &a.a_help, &a.a_round,
-                                  &a.person_perc})
+    for (const QString* amount :
+         {&a.cost, &a.a_cost, &a.a_insura, &a.a_person, &a.a_insura1, &a.a_insura2, &a.a_discount,
+          &a.a_differ, &a.a_expert, &a.a_lab, &a.a_help, &a.a_round, &a.person_perc})
         values << decimalParamText(*amount);
     values << flagParamText(act);
     return session.userLast(values);
@@ -203,8 +206,9 @@ QString tariffDeleteParam(const TariffKey& k, const LoginSession& session) {
     return session.userLast({k.cs, k.c_insura, k.c_insura_sub, k.c_kind, k.cp_expert, k.cp_den_lab});
 }
 
-QString tariffAddAllParam(const TariffKey& k, const QString& cc, const QString& ccs, const QString& personPercent,
-                          const QString& helpPercent, const LoginSession& session) {
+QString tariffAddAllParam(const TariffKey& k, const QString& cc, const QString& ccs,
+                          const QString& personPercent, const QString& helpPercent,
+                          const LoginSession& session) {
     return session.userLast({k.c_insura, k.c_insura_sub, k.c_kind, cc, ccs, k.cp_expert, k.cp_den_lab,
                              decimalParamText(personPercent), decimalParamText(helpPercent)});
 }
@@ -213,14 +217,16 @@ QString tariffDeleteAllParam(const TariffKey& k, const LoginSession& session) {
     return session.userLast({k.c_insura, k.c_insura_sub, k.c_kind, k.cp_expert, k.cp_den_lab});
 }
 
-Filter tariffLocalFilter(const QString& text, int cs, int c_insura, int c_insura_sub, int c_kind, int cc, int ccs) {
+Filter tariffLocalFilter(const QString& text, int cs, int c_insura, int c_insura_sub, int c_kind, int cc,
+                         int ccs) {
     Filter filter;
     auto add = [&filter](const Filter& f) { filter = filter.isEmpty() ? f : (filter && f); };
     const QString t = trimmedText(text);
     if (!t.isEmpty())
         add(Filter::like(QStringLiteral("ns"), QLatin1Char('%') + t + QLatin1Char('%')));
-    const std::pair<const char*, int> codes[] = {{"cs", cs},         {"c_insura", c_insura}, {"c_insura_sub", c_insura_sub},
-                                                 {"c_kind", c_kind}, {"cc", cc},             {"ccs", ccs}};
+    const std::pair<const char*, int> codes[] = {
+        {"cs", cs},  {"c_insura", c_insura}, {"c_insura_sub", c_insura_sub}, {"c_kind", c_kind}, {"cc", cc},
+        {"ccs", ccs}};
     for (const auto& [field, code] : codes)
         if (code > 0)
             add(Filter::eq(QLatin1String(field), QString::number(code)));
@@ -230,7 +236,8 @@ Filter tariffLocalFilter(const QString& text, int cs, int c_insura, int c_insura
 // ---- bulk updates and tariff operations
 
 QString bulkServicePricesParam(const DataSet& list, const LoginSession& session) {
-    QStringList values{cell(list, "cs"), withoutGroups(cell(list, "cost")), withoutGroups(cell(list, "cost_a"))};
+    QStringList values{cell(list, "cs"), withoutGroups(cell(list, "cost")),
+                       withoutGroups(cell(list, "cost_a"))};
     for (const char* f : {"coef1", "coef2", "coef3", "coef4", "coef5"})
         values << slashToPoint(cell(list, f));
     for (const char* f : {"coef1_value", "coef2_value", "coef3_value", "coef4_value", "coef5_value"})
@@ -246,8 +253,8 @@ QString bulkTariffRowParam(const DataSet& list, const LoginSession& session) {
     QStringList values;
     for (const char* f : {"cs", "c_insura", "c_insura_sub", "cp_expert", "cp_den_lab", "c_kind"})
         values << cell(list, f);
-    for (const char* f : {"a_cost", "a_insura", "a_person", "a_insura1", "a_insura2", "a_discount", "a_differ",
-                          "a_expert", "a_lab", "a_help", "a_round"})
+    for (const char* f : {"a_cost", "a_insura", "a_person", "a_insura1", "a_insura2", "a_discount",
+                          "a_differ", "a_expert", "a_lab", "a_help", "a_round"})
         values << withoutGroups(cell(list, f));
     values << slashToPoint(cell(list, "person_perc"));
     return session.userLast(values);
@@ -259,10 +266,12 @@ QString bulkTariffCodeParam(const DataSet& list, const LoginSession& session) {
 
 const BulkUpdate& bulkUpdate(int operation) {
     static const BulkUpdate updates[] = {
-        {3901, QStringLiteral(" عدم مجوز \n\r3901"), QStringLiteral("  بروز رسانی کلی تعرفه مبنا اضافه شود  \n\r3901")},
+        {3901, QStringLiteral(" عدم مجوز \n\r3901"),
+         QStringLiteral("  بروز رسانی کلی تعرفه مبنا اضافه شود  \n\r3901")},
         {3902, QStringLiteral(" عدم مجوز \n\r3902"),
          QStringLiteral("  بروز رسانی کد ارتباط و بار کد انجام شود  \n\r3902")},
-        {3911, QStringLiteral(" عدم مجوز \n\r3911"), QStringLiteral(" بروز رسانی کلی تعرفه انجام شود  \n\r3911")},
+        {3911, QStringLiteral(" عدم مجوز \n\r3911"),
+         QStringLiteral(" بروز رسانی کلی تعرفه انجام شود  \n\r3911")},
         {3903, QStringLiteral(" عدم مجوز \n\r3903"),
          QStringLiteral("  بروز رسانی کد ارتباط تعرفه انجام شود  \n\r3903")},
     };

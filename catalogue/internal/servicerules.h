@@ -103,20 +103,22 @@ QString tariffWriteParam(const TariffKey& key, const TariffRowAmounts& amounts, 
 // 2748
 QString tariffDeleteParam(const TariffKey& key, const LoginSession& session);
 // 2755
-QString tariffAddAllParam(const TariffKey& key, const QString& cc, const QString& ccs, const QString& personPercent,
-                          const QString& helpPercent, const LoginSession& session);
+QString tariffAddAllParam(const TariffKey& key, const QString& cc, const QString& ccs,
+                          const QString& personPercent, const QString& helpPercent,
+                          const LoginSession& session);
 // 2756
 QString tariffDeleteAllParam(const TariffKey& key, const LoginSession& session);
 // The local filter of the loaded tariff rows; empty when nothing is given.
-Filter tariffLocalFilter(const QString& text, int cs, int c_insura, int c_insura_sub, int c_kind, int cc, int ccs);
+Filter tariffLocalFilter(const QString& text, int cs, int c_insura, int c_insura_sub, int c_kind, int cc,
+                         int ccs);
 
 // ---- bulk updates and tariff operations
 
 // The value texts of one row of a bulk update, from the list's texts.
-QString bulkServicePricesParam(const DataSet& list, const LoginSession& session);   // 3901
-QString bulkServiceCodesParam(const DataSet& list, const LoginSession& session);    // 3902
-QString bulkTariffRowParam(const DataSet& list, const LoginSession& session);       // 3911
-QString bulkTariffCodeParam(const DataSet& list, const LoginSession& session);      // 3903
+QString bulkServicePricesParam(const DataSet& list, const LoginSession& session); // 3901
+QString bulkServiceCodesParam(const DataSet& list, const LoginSession& session);  // 3902
+QString bulkTariffRowParam(const DataSet& list, const LoginSession& session);     // 3911
+QString bulkTariffCodeParam(const DataSet& list, const LoginSession& session);    // 3903
 
 struct BulkUpdate {
     int operation;

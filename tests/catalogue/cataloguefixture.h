@@ -74,8 +74,7 @@ protected:
         return out;
     }
 
-    template <class T = QLineEdit>
-    static T* child(const QWidget& form, const char* name) {
+    template <class T = QLineEdit> static T* child(const QWidget& form, const char* name) {
         auto* w = form.findChild<T*>(QLatin1String(name));
         EXPECT_TRUE(w) << name;
         return w;

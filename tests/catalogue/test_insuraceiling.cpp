@@ -7,6 +7,7 @@
 #include "tests/support/modalwindows.h"
 
 #include <QAction>
+#include <QDir>
 #include <QTabWidget>
 #include <QTest>
 
@@ -30,11 +31,25 @@ protected:
         server.answerRows(2774, {ceiling("55", "1234"), ceiling("56", "")});
     }
     static Row ceiling(const QString& id, const QString& num) {
-        return {{"id_insura_ceiling", id}, {"cp", "1001"},          {"np", "Ali"},          {"c_insura", "2"},
-                {"c_insura_sub", "21"},    {"fday", "1402/01/01"},  {"tday", "1402/12/29"}, {"family", "True"},
-                {"amount", "1500000"},     {"num", num},            {"descr", "d"},         {"act", "True"},
-                {"insura_ceiling", "False"}, {"p_person", "30"},    {"p_insura", "70"},     {"p_insura1", "0"},
-                {"p_insura2", "0"},        {"c_ceiling", "0"},      {"amount_use", "500000"},
+        return {{"id_insura_ceiling", id},
+                {"cp", "1001"},
+                {"np", "Ali"},
+                {"c_insura", "2"},
+                {"c_insura_sub", "21"},
+                {"fday", "1402/01/01"},
+                {"tday", "1402/12/29"},
+                {"family", "True"},
+                {"amount", "1500000"},
+                {"num", num},
+                {"descr", "d"},
+                {"act", "True"},
+                {"insura_ceiling", "False"},
+                {"p_person", "30"},
+                {"p_insura", "70"},
+                {"p_insura1", "0"},
+                {"p_insura2", "0"},
+                {"c_ceiling", "0"},
+                {"amount_use", "500000"},
                 {"amount_remain", "1000000"}};
     }
     std::unique_ptr<Tinsura_ceiling_f> open() {
@@ -72,7 +87,8 @@ TEST_F(InsuraCeiling, OpeningForAPersonListsTheirCeilingsWithMoneyText) {
     window.done(0);
     IniFile written(dir.path() + "/Temp/insura_ceiling_f/insura_ceiling_f_option.ini");
     for (int tab = 1; tab <= 3; ++tab)
-        EXPECT_EQ(written.readString(QStringLiteral("Show_Tab_Sheet_%1_insura_ceiling").arg(tab), "Enabled"), "-1");
+        EXPECT_EQ(written.readString(QStringLiteral("Show_Tab_Sheet_%1_insura_ceiling").arg(tab), "Enabled"),
+                  "-1");
     Tinsura_ceiling_f again;
     for (int tab = 0; tab < 3; ++tab)
         EXPECT_TRUE(child<QTabWidget>(again, "PageControl1")->isTabVisible(tab));
@@ -106,11 +122,13 @@ TEST_F(InsuraCeiling, ANewCeilingIsConfirmedWithSeparatorsAndSentWithSeventeenVa
     server.answerStatus(2771, "60");
     ui.answers.enqueue(Interaction::Answer::Yes);
     button(*window, "BB_Save")->click();
-    EXPECT_EQ(ui.of("ask"),
-              QStringList{"Insert Record\n\r\n\rAli\n\r\n\rTamin\n\r\n\r1402/05/10 1402/05/10\n\r\n\r1,500,000"});
-    EXPECT_EQ(sent(), (QList<P>{P{"2771", "'1001','2','21','1402/05/10','1402/05/10','0','','0','75','25','0','0',"
-                                          "'1500000','1234','','-1','12'"},
-                                P{"2774", "'1001','12'"}}));
+    EXPECT_EQ(
+        ui.of("ask"),
+        QStringList{"Insert Record\n\r\n\rAli\n\r\n\rTamin\n\r\n\r1402/05/10 1402/05/10\n\r\n\r1,500,000"});
+    EXPECT_EQ(sent(),
+              (QList<P>{P{"2771", "'1001','2','21','1402/05/10','1402/05/10','0','','0','75','25','0','0',"
+                                  "'1500000','1234','','-1','12'"},
+                        P{"2774", "'1001','12'"}}));
     EXPECT_TRUE(grid(*window)->isEnabled());
     EXPECT_FALSE(button(*window, "BB_Save")->isEnabled());
 }
@@ -128,7 +146,8 @@ TEST_F(InsuraCeiling, AnUpdateSendsTheKeyAndPersonFirst) {
     ASSERT_FALSE(server.requests().isEmpty());
     EXPECT_EQ(server.requests().first().id(), "2772");
     EXPECT_EQ(server.requests().first().spParam(),
-              "'55','1001','2','21','1402/01/01','1402/12/29','-1','0','0','30','12.5','0','0','1500000','1234','d','-1',"
+              "'55','1001','2','21','1402/01/01','1402/12/"
+              "29','-1','0','0','30','12.5','0','0','1500000','1234','d','-1',"
               "'12'");
 }
 
@@ -188,4 +207,37 @@ TEST_F(InsuraCeiling, ChoosingAnInsurerNarrowsOnlyTheDialogsOwnSubInsurers) {
     EXPECT_FALSE(mainTables().CDS_insura_sub.filtered());
     window->done(0);
     EXPECT_EQ(mainTables().CDS_insura_sub.recordCount(), 3);
+}
+
+TEST_F(InsuraCeiling, DeleteAsksWithTheKeyAndReloadsTheList) {
+    auto window = open();
+    grid(*window)->table()->first();
+    server.answerStatus(2773, "1");
+    ui.answers.enqueue(Interaction::Answer::Yes);
+    button(*window, "BB_Del")->click();
+    EXPECT_EQ(ui.of("ask"), QStringList{"  Delete Record :  55   ? "});
+    EXPECT_EQ(sent(), (QList<P>{P{"2773", "'55','12'"}, P{"2774", "'1001','12'"}}));
+}
+
+TEST_F(InsuraCeiling, TheSumsAndTheOtherListsFollowTheOptionFile) {
+    QDir().mkpath(dir.path() + "/Temp/insura_ceiling_f");
+    {
+        IniFile ini(dir.path() + "/Temp/insura_ceiling_f/insura_ceiling_f_option.ini");
+        IniFile::Update update(ini);
+        ini.writeString("Panel_3", "Visible", "-1");
+        ini.writeString("Show_Tab_Sheet_3_insura_ceiling", "Enabled", "0");
+        ini.writeString("Tab_Sheet_2", "Caption", "Used");
+        update.commit();
+    }
+    server.answerRows(2776, {{{"amount", "1500000"}}});
+    server.answerRows(2777, {{{"id_hdr", "9"}}});
+    Tinsura_ceiling_f window;
+    window.show();
+    EXPECT_EQ(sentIds(), (QStringList{"2774", "2776"}));
+    auto* pages = child<QTabWidget>(window, "PageControl1");
+    EXPECT_FALSE(pages->isTabVisible(2));
+    EXPECT_EQ(pages->tabText(1), "Used");
+    server.clearRequests();
+    pages->setCurrentIndex(1);
+    EXPECT_EQ(sent(), (QList<P>{P{"2777", "'1001','12'"}}));
 }

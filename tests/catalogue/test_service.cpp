@@ -5,13 +5,13 @@
 #include "tests/catalogue/cataloguefixture.h"
 #include "tests/support/modalwindows.h"
 
+#include <QAbstractItemDelegate>
 #include <QAction>
 #include <QFileInfo>
 #include <QLabel>
 #include <QMenu>
-#include <QTabWidget>
-#include <QAbstractItemDelegate>
 #include <QStyleOptionViewItem>
+#include <QTabWidget>
 #include <QTest>
 
 using namespace kv;
@@ -26,16 +26,40 @@ class Service : public test::CatalogueFormTest {
 protected:
     void SetUp() override {
         CatalogueFormTest::SetUp();
-        server.answerRows(2744, {service("101", "Visit GP", "1250000", "True"), service("201", "Filling", "900000"),
-                                 service("202", "Crown", "15000000")});
+        server.answerRows(2744, {service("101", "Visit GP", "1250000", "True"),
+                                 service("201", "Filling", "900000"), service("202", "Crown", "15000000")});
     }
-    static Row service(const QString& cs, const QString& ns, const QString& cost, const QString& noCalc = {}) {
-        return {{"cc", "1"},      {"cs", cs},        {"ns", ns},      {"cost", cost},  {"cost_a", "1,000"}, {"coef1", "1/5"},
-                {"coef2", ""},    {"coef3", ""},     {"coef4", ""},   {"coef5", ""},       {"coef1_value", "10,000"},
-                {"coef2_value", ""}, {"coef3_value", ""}, {"coef4_value", ""}, {"coef5_value", ""}, {"act", "True"},
-                {"iss", "False"}, {"lab", "False"},  {"no_calculation", noCalc}, {"rc", "R" + cs}, {"rc1", ""},
-                {"bc", ""},       {"cg", ""},        {"cgs", ""},     {"ccs", "11"},
-                {"nf", "False"},  {"ts", "15"},      {"c_kind", "1"}, {"order_point", ""}};
+    static Row service(const QString& cs, const QString& ns, const QString& cost,
+                       const QString& noCalc = {}) {
+        return {{"cc", "1"},
+                {"cs", cs},
+                {"ns", ns},
+                {"cost", cost},
+                {"cost_a", "1,000"},
+                {"coef1", "1/5"},
+                {"coef2", ""},
+                {"coef3", ""},
+                {"coef4", ""},
+                {"coef5", ""},
+                {"coef1_value", "10,000"},
+                {"coef2_value", ""},
+                {"coef3_value", ""},
+                {"coef4_value", ""},
+                {"coef5_value", ""},
+                {"act", "True"},
+                {"iss", "False"},
+                {"lab", "False"},
+                {"no_calculation", noCalc},
+                {"rc", "R" + cs},
+                {"rc1", ""},
+                {"bc", ""},
+                {"cg", ""},
+                {"cgs", ""},
+                {"ccs", "11"},
+                {"nf", "False"},
+                {"ts", "15"},
+                {"c_kind", "1"},
+                {"order_point", ""}};
     }
     std::unique_ptr<Tservice_f> open() {
         auto window = std::make_unique<Tservice_f>();
@@ -100,8 +124,9 @@ TEST_F(Service, ANewServiceIsSentWithAnEmptyCodeAndItsFlags) {
     EXPECT_EQ(ui.of("ask"), QStringList{"  Insert Record  Service ? "});
     ASSERT_EQ(sentIds(), (QStringList{"2741", "2744"}));
     EXPECT_EQ(server.requests().first().spParam(),
-              prefix + QStringLiteral(",'','ویزیت','1250000','12.5','','','','','','','','','','','-1','-1','0','','',"
-                                      "'','','','','','','0','','',''"));
+              prefix + QStringLiteral(
+                           ",'','ویزیت','1250000','12.5','','','','','','','','','','','-1','-1','0','','',"
+                           "'','','','','','','0','','',''"));
     EXPECT_FALSE(button(*window, "BB_Save")->isEnabled());
     EXPECT_TRUE(button(*window, "BB_Insert")->isEnabled());
     EXPECT_TRUE(child(*window, "E_ns")->isReadOnly());
@@ -125,8 +150,10 @@ TEST_F(Service, AnUpdateSendsTheRememberedCodeAndNoCalculationAsTheListHasIt) {
     ASSERT_FALSE(server.requests().isEmpty());
     EXPECT_EQ(server.requests().first().id(), "2742");
     EXPECT_EQ(server.requests().first().spParam(),
-              prefix + QStringLiteral(",'101','Visit GP','1300000','1000','1.5','','','','','10000','','','','','-1','0',"
-                                      "'0','True','R101','','','','','1','11','0','15','1',''"));
+              prefix +
+                  QStringLiteral(
+                      ",'101','Visit GP','1300000','1000','1.5','','','','','10000','','','','','-1','0',"
+                      "'0','True','R101','','','','','1','11','0','15','1',''"));
 }
 
 TEST_F(Service, ARefusedSaveKeepsTheEdit) {
@@ -203,12 +230,28 @@ protected:
     }
     static Row tariff(const QString& cs, const QString& ins, const QString& sub, const QString& kind,
                       const QString& aCost, const QString& aInsura) {
-        return {{"cs", cs},           {"ns", "S" + cs},      {"c_insura", ins}, {"c_insura_sub", sub},
-                {"c_kind", kind},     {"cp_expert", ""},     {"cp_den_lab", ""}, {"a_cost", aCost},
-                {"a_insura", aInsura}, {"a_person", ""},     {"a_insura1", ""}, {"a_insura2", ""},
-                {"a_discount", ""},   {"a_differ", ""},      {"a_expert", ""},  {"a_lab", ""},
-                {"a_help", ""},       {"a_round", "0"},      {"cost", ""},      {"person_perc", "30"},
-                {"act", "True"},      {"rc", "R" + cs}};
+        return {{"cs", cs},
+                {"ns", "S" + cs},
+                {"c_insura", ins},
+                {"c_insura_sub", sub},
+                {"c_kind", kind},
+                {"cp_expert", ""},
+                {"cp_den_lab", ""},
+                {"a_cost", aCost},
+                {"a_insura", aInsura},
+                {"a_person", ""},
+                {"a_insura1", ""},
+                {"a_insura2", ""},
+                {"a_discount", ""},
+                {"a_differ", ""},
+                {"a_expert", ""},
+                {"a_lab", ""},
+                {"a_help", ""},
+                {"a_round", "0"},
+                {"cost", ""},
+                {"person_perc", "30"},
+                {"act", "True"},
+                {"rc", "R" + cs}};
     }
     static KeyCombo* combo(QWidget& w, const char* name) { return child<KeyCombo>(w, name); }
     static void choose(KeyCombo* c, int row) {
@@ -259,9 +302,11 @@ TEST_F(Tariffs, ThePayableAmountIsRoundedWhenTheAmountsAreLeftAndSentWithTheRow)
     ui.answers.enqueue(Interaction::Answer::Yes);
     button(*window, "BB_Save_ser_cost")->click();
     EXPECT_EQ(ui.of("ask"), QStringList{"  Insert Record Service Cost  ?  "});
-    EXPECT_EQ(sent(), (QList<P>{P{"2746", "'','2','','','','','37500','125000','87540','37460','','','','','','','','40',"
-                                          "'100','-1','12'"},
-                                P{"2750", "'','2','','','','','','12'"}}));
+    EXPECT_EQ(
+        sent(),
+        (QList<P>{P{"2746", "'','2','','','','','37500','125000','87540','37460','','','','','','','','40',"
+                            "'100','-1','12'"},
+                  P{"2750", "'','2','','','','','','12'"}}));
     EXPECT_FALSE(button(*window, "BB_Save_ser_cost")->isEnabled());
 }
 
@@ -321,16 +366,19 @@ TEST_F(Service, ABulkPriceUpdateSendsOneCallPerListedRow) {
     QAbstractItemModel* model = grid(*window, "DBG_ser")->model();
     ASSERT_EQ(model->headerData(3, Qt::Horizontal).toString(), "cost");
     QStyleOptionViewItem option;
-    EXPECT_EQ(grid(*window, "DBG_ser")->itemDelegate()->createEditor(window.get(), option, model->index(0, 2)), nullptr);
+    EXPECT_EQ(
+        grid(*window, "DBG_ser")->itemDelegate()->createEditor(window.get(), option, model->index(0, 2)),
+        nullptr);
     EXPECT_TRUE(model->setData(model->index(0, 3), "1,250,000"));
     fill(mainTables().CDS_users_permission, {"c_permission"}, {{"3901"}});
     ui.clear();
     server.answerStatus(3901, "1");
     ui.answers.enqueue(Interaction::Answer::Yes);
     window->findChild<QAction*>("MN_3901")->trigger();
-    EXPECT_EQ(sent(), (QList<P>{P{"3901", "'201','1250000','1000','1.5','','','','','10000','','','','','12'"},
-                                P{"3901", "'202','15000000','1000','1.5','','','','','10000','','','','','12'"},
-                                P{"2744", prefix}}));
+    EXPECT_EQ(sent(),
+              (QList<P>{P{"3901", "'201','1250000','1000','1.5','','','','','10000','','','','','12'"},
+                        P{"3901", "'202','15000000','1000','1.5','','','','','10000','','','','','12'"},
+                        P{"2744", prefix}}));
     EXPECT_EQ(ui.messages(), QStringList{QStringLiteral(" اپ دیت نجام  شد ")});
 }
 
@@ -345,7 +393,10 @@ TEST_F(Service, ATariffOperationRunWithEmptyCriteriaSendsOnlyTheUserCode) {
     button(*window, "BB_ok")->click();
     ASSERT_EQ(ui.of("ask").size(), 1);
     EXPECT_TRUE(ui.of("ask").first().startsWith("copy tariffs\n\r"));
-    EXPECT_EQ(sent(), (QList<P>{P{"3811", "'','','','','','','','','','','','','','','','','','','','','','','','','','12'"}}));
+    EXPECT_EQ(
+        sent(),
+        (QList<P>{
+            P{"3811", "'','','','','','','','','','','','','','','','','','','','','','','','','','12'"}}));
     EXPECT_EQ(ui.messages(), QStringList{"done 5"});
     // Entering an empty date proposes the server date.
     focusIn(child(*window, "E_fdate"));
@@ -357,7 +408,8 @@ TEST_F(Service, ATariffOperationRunWithEmptyCriteriaSendsOnlyTheUserCode) {
 TEST_F(Service, SavingTheOrderSendsEveryCategoryInTheListsOrder) {
     QList<Row> categories;
     for (int cc = 1; cc <= 5; ++cc)
-        categories << Row{{"cc", QString::number(cc)}, {"nc", "C" + QString::number(cc)}, {"vo", QString::number(6 - cc)}};
+        categories << Row{
+            {"cc", QString::number(cc)}, {"nc", "C" + QString::number(cc)}, {"vo", QString::number(6 - cc)}};
     server.answerRows(1502, categories);
     server.answerRows(1503, {{{"ccs", "11"}, {"cc", "1"}, {"ncs", "S"}}});
     auto window = open();

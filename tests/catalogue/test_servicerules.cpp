@@ -120,8 +120,9 @@ TEST(ServiceRules, ServiceWriteValues) {
         SCOPED_TRACE(c.noCalculation);
         v.no_calculation = QString::fromLatin1(c.noCalculation);
         const QString param = serviceWriteParam(v, session());
-        EXPECT_EQ(param, prefix + QStringLiteral(",'','ویزیت','1250000','12.5'") + tail + QStringLiteral("'-1','-1','0','") +
-                             QString::fromLatin1(c.sent) + QStringLiteral("','','','','','','','','0','','',''"));
+        EXPECT_EQ(param, prefix + QStringLiteral(",'','ویزیت','1250000','12.5'") + tail +
+                             QStringLiteral("'-1','-1','0','") + QString::fromLatin1(c.sent) +
+                             QStringLiteral("','','','','','','','','0','','',''"));
         EXPECT_EQ(valueCount(param) - valueCount(prefix), 29);
     }
 }
@@ -165,9 +166,11 @@ TEST(ServiceRules, ServiceSearch) {
 }
 
 TEST(ServiceRules, QuadrantCode) {
-    EXPECT_EQ(quadrantCode(QStringLiteral("ABC123"), quadrantDigit(true, Quadrant::TopRight), QStringLiteral("3")),
-              QStringLiteral("AB23C"));
-    EXPECT_EQ(quadrantCode(QStringLiteral("ABC"), quadrantDigit(false, Quadrant::BottomLeft), QStringLiteral(" 7 ")),
+    EXPECT_EQ(
+        quadrantCode(QStringLiteral("ABC123"), quadrantDigit(true, Quadrant::TopRight), QStringLiteral("3")),
+        QStringLiteral("AB23C"));
+    EXPECT_EQ(quadrantCode(QStringLiteral("ABC"), quadrantDigit(false, Quadrant::BottomLeft),
+                           QStringLiteral(" 7 ")),
               QStringLiteral("AB87C"));
     EXPECT_FALSE(quadrantCode(QStringLiteral("AB"), 1, QStringLiteral("3")));
     EXPECT_FALSE(quadrantCode(QStringLiteral("ABC"), 1, QStringLiteral("34")));
@@ -177,24 +180,30 @@ TEST(ServiceRules, QuadrantCode) {
 }
 
 TEST(ServiceRules, TariffParameters) {
-    TariffKey key{QStringLiteral("101"), QStringLiteral("2"), QStringLiteral("21"), QStringLiteral("1"), QString(),
-                  QString()};
+    TariffKey key{QStringLiteral("101"), QStringLiteral("2"), QStringLiteral("21"),
+                  QStringLiteral("1"),   QString(),           QString()};
     TariffRowAmounts a;
     a.cost = QStringLiteral("37500");
     a.a_cost = QStringLiteral("125,000");
     a.person_perc = QStringLiteral("30/5");
     const QString write = tariffWriteParam(key, a, QStringLiteral("True"), session());
-    EXPECT_EQ(write, QStringLiteral("'101','2','21','','','1','37500','125000','','','','','','','','','','','30.5','-1','12'"));
+    EXPECT_EQ(
+        write,
+        QStringLiteral(
+            "'101','2','21','','','1','37500','125000','','','','','','','','','','','30.5','-1','12'"));
     EXPECT_EQ(valueCount(write), 21);
-    EXPECT_EQ(tariffListParam(key, QStringLiteral("-1"), session()), QStringLiteral("'101','2','21','1','','','-1','12'"));
+    EXPECT_EQ(tariffListParam(key, QStringLiteral("-1"), session()),
+              QStringLiteral("'101','2','21','1','','','-1','12'"));
     EXPECT_EQ(tariffDeleteParam(key, session()), QStringLiteral("'101','2','21','1','','','12'"));
-    EXPECT_EQ(tariffAddAllParam(key, QStringLiteral("1"), QString(), QStringLiteral(" 70 "), QStringLiteral("0"), session()),
+    EXPECT_EQ(tariffAddAllParam(key, QStringLiteral("1"), QString(), QStringLiteral(" 70 "),
+                                QStringLiteral("0"), session()),
               QStringLiteral("'2','21','1','1','','','','70','0','12'"));
     EXPECT_EQ(tariffDeleteAllParam(key, session()), QStringLiteral("'2','21','1','','','12'"));
 }
 
 TEST(ServiceRules, TariffLoadNeedsMoreThanAKind) {
-    EXPECT_FALSE(tariffLoadAllowed({QString(), QString(), QString(), QStringLiteral("3"), QString(), QString()}));
+    EXPECT_FALSE(
+        tariffLoadAllowed({QString(), QString(), QString(), QStringLiteral("3"), QString(), QString()}));
     EXPECT_FALSE(tariffLoadAllowed({QStringLiteral("0"), QStringLiteral("0"), {}, {}, {}, {}}));
     EXPECT_TRUE(tariffLoadAllowed({{}, {}, {}, {}, QStringLiteral("7"), {}}));
     EXPECT_TRUE(tariffLoadAllowed({{}, {}, {}, {}, {}, QStringLiteral("31")}));
@@ -203,28 +212,32 @@ TEST(ServiceRules, TariffLoadNeedsMoreThanAKind) {
 
 TEST(ServiceRules, BulkRowValues) {
     DataSet services;
-    for (const char* f : {"cs", "ns", "cost", "cost_a", "coef1", "coef2", "coef3", "coef4", "coef5", "coef1_value",
-                          "coef2_value", "coef3_value", "coef4_value", "coef5_value", "rc", "rc1", "bc"})
+    for (const char* f :
+         {"cs", "ns", "cost", "cost_a", "coef1", "coef2", "coef3", "coef4", "coef5", "coef1_value",
+          "coef2_value", "coef3_value", "coef4_value", "coef5_value", "rc", "rc1", "bc"})
         services.addField(QString::fromLatin1(f));
     services.open();
-    services.appendRecord({"101", "x", "1,250,000", "900,000", "1/5", "2", "", "", "", "10,000", "", "", "", "", "R1",
-                           "R2", "B"});
+    services.appendRecord({"101", "x", "1,250,000", "900,000", "1/5", "2", "", "", "", "10,000", "", "", "",
+                           "", "R1", "R2", "B"});
     EXPECT_EQ(bulkServicePricesParam(services, session()),
               QStringLiteral("'101','1250000','900000','1.5','2','','','','10000','','','','','12'"));
     EXPECT_EQ(bulkServiceCodesParam(services, session()), QStringLiteral("'101','R1','R2','B','12'"));
 
     DataSet tariffs;
-    for (const char* f : {"cs", "c_insura", "c_insura_sub", "c_kind", "cp_expert", "cp_den_lab", "a_cost", "a_insura",
-                          "a_person", "a_insura1", "a_insura2", "a_discount", "a_differ", "a_expert", "a_lab", "a_help",
-                          "a_round", "person_perc", "rc"})
+    for (const char* f : {"cs", "c_insura", "c_insura_sub", "c_kind", "cp_expert", "cp_den_lab", "a_cost",
+                          "a_insura", "a_person", "a_insura1", "a_insura2", "a_discount", "a_differ",
+                          "a_expert", "a_lab", "a_help", "a_round", "person_perc", "rc"})
         tariffs.addField(QString::fromLatin1(f));
     tariffs.open();
-    tariffs.appendRecord({"101", "2", "21", "1", "7", "", "125,000", "87,540", "37,460", "", "", "", "", "", "", "",
-                          "40", "30/5", "R9"});
+    tariffs.appendRecord({"101", "2", "21", "1", "7", "", "125,000", "87,540", "37,460", "", "", "", "", "",
+                          "", "", "40", "30/5", "R9"});
     const QString row = bulkTariffRowParam(tariffs, session());
-    EXPECT_EQ(row, QStringLiteral("'101','2','21','7','','1','125000','87540','37460','','','','','','','','40','30.5','12'"));
+    EXPECT_EQ(
+        row, QStringLiteral(
+                 "'101','2','21','7','','1','125000','87540','37460','','','','','','','','40','30.5','12'"));
     EXPECT_EQ(valueCount(row), 19);
-    EXPECT_EQ(bulkTariffCodeParam(tariffs, session()), session().sessionPrefix + QStringLiteral(",'101','R9'"));
+    EXPECT_EQ(bulkTariffCodeParam(tariffs, session()),
+              session().sessionPrefix + QStringLiteral(",'101','R9'"));
     EXPECT_EQ(bulkUpdate(3911).refusal, QStringLiteral(" عدم مجوز \n\r3911"));
 }
 
@@ -232,7 +245,8 @@ TEST(ServiceRules, OperationRunValues) {
     OperationCriteria empty;
     const QString param = operationRunParam(empty, session());
     EXPECT_EQ(valueCount(param), 26);
-    EXPECT_EQ(param, QStringLiteral("'','','','','','','','','','','','','','','','','','','','','','','','','','12'"));
+    EXPECT_EQ(param, QStringLiteral(
+                         "'','','','','','','','','','','','','','','','','','','','','','','','','','12'"));
 
     OperationCriteria c;
     c.fdate = QStringLiteral("1402/01/01");
@@ -240,8 +254,11 @@ TEST(ServiceRules, OperationRunValues) {
     c.to.cs_str = QStringLiteral("101,102");
     c.coefficient = QStringLiteral("1/5");
     c.increase_percent = QStringLiteral("10");
-    EXPECT_EQ(operationRunParam(c, session()),
-              QStringLiteral("'1402/01/01','','','','2','','','','','','','','','','','','','','','','','101,102','1.5','','10','12'"));
+    EXPECT_EQ(
+        operationRunParam(c, session()),
+        QStringLiteral(
+            "'1402/01/"
+            "01','','','','2','','','','','','','','','','','','','','','','','101,102','1.5','','10','12'"));
     const QString summary = operationSummary(c);
     EXPECT_TRUE(summary.startsWith(QStringLiteral("1402/01/01\n\r\n\r\n\r\n\r\n\rاز\n\r\n\r")));
     EXPECT_TRUE(summary.endsWith(QStringLiteral("ضرایب\n\r\n\r1/5\n\r\n\r10\n\r")));
@@ -272,7 +289,9 @@ TEST(CeilingRules, WriteValues) {
     v.descr = QStringLiteral("letter");
     v.act = QStringLiteral("1");
     const QString insert = ceilingInsertParam(v, session());
-    EXPECT_EQ(insert, QStringLiteral("'1001','2','21','1402/01/01','1402/12/29','-1','0','0','25.5','74.5','','','1500000','1234','letter','-1','12'"));
+    EXPECT_EQ(insert,
+              QStringLiteral("'1001','2','21','1402/01/01','1402/12/"
+                             "29','-1','0','0','25.5','74.5','','','1500000','1234','letter','-1','12'"));
     EXPECT_EQ(valueCount(insert), 17);
     const QString update = ceilingUpdateParam(v, QStringLiteral("55"), session());
     EXPECT_TRUE(update.startsWith(QStringLiteral("'55','1001','2','21',")));
@@ -280,9 +299,11 @@ TEST(CeilingRules, WriteValues) {
 }
 
 TEST(CeilingRules, QuestionsAndPercentages) {
-    EXPECT_EQ(ceilingInsertQuestion(QStringLiteral("Insert Record"), QStringLiteral("Ali"), QStringLiteral("Azad"),
-                                    QStringLiteral("1402/01/01"), QStringLiteral("1402/12/29"), QStringLiteral("1500000")),
-              QStringLiteral("Insert Record\n\r\n\rAli\n\r\n\rAzad\n\r\n\r1402/01/01 1402/12/29\n\r\n\r1,500,000"));
+    EXPECT_EQ(
+        ceilingInsertQuestion(QStringLiteral("Insert Record"), QStringLiteral("Ali"), QStringLiteral("Azad"),
+                              QStringLiteral("1402/01/01"), QStringLiteral("1402/12/29"),
+                              QStringLiteral("1500000")),
+        QStringLiteral("Insert Record\n\r\n\rAli\n\r\n\rAzad\n\r\n\r1402/01/01 1402/12/29\n\r\n\r1,500,000"));
     EXPECT_EQ(mainInsurerPercent(QStringLiteral("75")), 25);
     EXPECT_EQ(mainInsurerPercent(QStringLiteral("100")), 0);
     EXPECT_FALSE(mainInsurerPercent(QStringLiteral("101")));
