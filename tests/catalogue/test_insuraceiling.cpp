@@ -241,3 +241,17 @@ TEST_F(InsuraCeiling, TheSumsAndTheOtherListsFollowTheOptionFile) {
     pages->setCurrentIndex(1);
     EXPECT_EQ(sent(), (QList<P>{P{"2777", "'1001','12'"}}));
 }
+
+TEST_F(InsuraCeiling, ANameNobodyHasOffersTheQuickInsertToAHolderOf2465) {
+    auto window = open();
+    server.answerRows(2467, {});
+    child(*window, "E_Search_Per")->setText("Ali Rezaei");
+    QTest::keyClick(child(*window, "E_Search_Per"), Qt::Key_Return);
+    EXPECT_TRUE(ui.of("ask").isEmpty()) << "no right to add a person";
+
+    fill(mainTables().CDS_users_permission, {"c_permission"}, {{"2465"}});
+    QTest::keyClick(child(*window, "E_Search_Per"), Qt::Key_Return);
+    EXPECT_EQ(ui.of("ask"),
+              QStringList{QStringLiteral(" شخص جدید  ثبت شود  \n\r\n\rAli        Rezaei\n\r\n\r   ? ")});
+    EXPECT_FALSE(child<DataGrid>(*window, "DBG_Per")->isVisible());
+}

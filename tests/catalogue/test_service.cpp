@@ -470,3 +470,49 @@ TEST_F(Service, TheCeilingButtonPresetsTheSharedListsInsurerAndOpensTheDialog) {
     EXPECT_EQ(programState().ceiling_c_insura, 2);
     EXPECT_EQ(programState().ceiling_c_insura_sub, 9);
 }
+
+TEST_F(Tariffs, AddAllNeedsInsurerSubInsurerAndKind) {
+    auto window = open();
+    pages(*window)->setCurrentIndex(1);
+    choose(combo(*window, "DBLCB_F_n_insura"), 1);
+    server.clearRequests();
+    ui.answers.enqueue(Interaction::Answer::Yes);
+    button(*window, "BB_Add_All")->click();
+    EXPECT_TRUE(server.requests().isEmpty());
+    EXPECT_EQ(ui.messages().last(),
+              QStringLiteral(" برای ثبت کلی   بیمه - زیر بیمه - نوع  باید انتخاب شود "));
+
+    focusIn(combo(*window, "DBLCB_F_n_insura_sub"));
+    auto* subs = combo(*window, "DBLCB_F_n_insura_sub");
+    ASSERT_EQ(subs->count(), 2); // the chosen insurer's sub-insurers only
+    choose(subs, 0);
+    choose(combo(*window, "DBLCB_F_n_kind"), 0);
+    server.clearRequests();
+    ui.clear();
+    server.answerStatus(2755, "12");
+    ui.answers.enqueue(Interaction::Answer::Yes);
+    button(*window, "BB_Add_All")->click();
+    ASSERT_EQ(ui.of("ask").size(), 1);
+    EXPECT_TRUE(ui.of("ask").first().startsWith(
+        QStringLiteral(" اضافه همه سرویس ها برای  \n\rTamin\n\rMain\n\rNormal\n\r")));
+    EXPECT_EQ(sent(), (QList<P>{P{"2755", "'2','21','1','','','','','100','0','12'"},
+                                P{"2750", "'','2','21','1','','','-1','12'"}}));
+    EXPECT_EQ(ui.messages().last(), QStringLiteral(" تعداد رکوردهای ایجاد شده \n\r12\n\r میباشد "));
+    EXPECT_FALSE(mainTables().CDS_insura_sub.filtered());
+}
+
+TEST_F(Tariffs, DeleteSendsTheRowsKeyAndReloadsTheInsurer) {
+    auto window = open();
+    pages(*window)->setCurrentIndex(1);
+    choose(combo(*window, "DBLCB_F_n_insura"), 1);
+    server.clearRequests();
+    grid(*window, "DBG_ser_cost")->table()->first();
+    server.answerStatus(2748, "1");
+    ui.answers.enqueue(Interaction::Answer::Yes);
+    button(*window, "BB_Del_ser_cost")->click();
+    EXPECT_EQ(ui.of("ask"),
+              QStringList{"  Delete Record :  \n\r\n\r101\n\r\n\rS101\n\r   ? \n\r\n\r\n\r2748"});
+    EXPECT_EQ(sent(), (QList<P>{P{"2748", "'101','2','21','1','','','12'"},
+                                P{"2750", "'','2','','','','','','12'"}}));
+    EXPECT_EQ(ui.messages(), QStringList{QStringLiteral(" تعداد رکورد حذف شده  :  1")});
+}
