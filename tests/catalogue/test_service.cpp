@@ -516,3 +516,19 @@ TEST_F(Tariffs, DeleteSendsTheRowsKeyAndReloadsTheInsurer) {
                                 P{"2750", "'','2','','','','','','12'"}}));
     EXPECT_EQ(ui.messages(), QStringList{QStringLiteral(" تعداد رکورد حذف شده  :  1")});
 }
+
+TEST_F(Service, ConfigFileOpensTheFolderAndThenTheOptionFile) {
+    auto window = open();
+    QAction* config = window->findChild<QAction*>("MN_ConfigFile");
+    ASSERT_TRUE(config);
+    config->trigger();
+    EXPECT_EQ(ui.of("open"), QStringList{dir.path() + "/Temp/service_f"});
+    EXPECT_TRUE(window->isVisible()) << "no option file yet";
+
+    window->done(0); // writes the file
+    auto again = open();
+    again->findChild<QAction*>("MN_ConfigFile")->trigger();
+    EXPECT_EQ(ui.of("open"), (QStringList{dir.path() + "/Temp/service_f",
+                                          dir.path() + "/Temp/service_f/service_f_option.ini"}));
+    EXPECT_FALSE(again->isVisible());
+}
