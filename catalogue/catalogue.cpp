@@ -1,11 +1,16 @@
 #include "catalogue/catalogue.h"
 
+#include "catalogue/internal/insura_ceiling_f.h"
+#include "catalogue/internal/service_f.h"
 #include "core/ui/openers.h"
 
 namespace kv {
 
-void registerCatalogueForms(FormRegistry& /*forms*/) {
-    // No window of this module is built yet: the catalogue shows stand-ins for them.
+void registerCatalogueForms(FormRegistry& forms) {
+    forms.add(QStringLiteral("Tservice_f"),
+              [](QWidget* parent) -> QWidget* { return new Tservice_f(parent); });
+    forms.add(QStringLiteral("Tinsura_ceiling_f"),
+              [](QWidget* parent) -> QWidget* { return new Tinsura_ceiling_f(parent); });
 }
 
 } // namespace kv

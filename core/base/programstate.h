@@ -53,6 +53,11 @@ struct ProgramState {
     RunRights rights;
     // While the log window is open it receives every log line (on the main thread).
     std::function<void(const QString&)> logWindowSink;
+    // The insurer-ceiling dialog: the insurer and sub-insurer its callers propose
+    // for a new record (used when above 0), and the letter number it hands back.
+    int ceiling_c_insura = 0;
+    int ceiling_c_insura_sub = 0;
+    QString selected_insura_ceiling_num;
 };
 
 ProgramState& programState();

@@ -3,6 +3,7 @@
 #include "core/base/programstate.h"
 #include "core/data/dataset.h"
 #include "core/session/session.h"
+#include "core/session/maintables.h"
 #include "core/shell/buttonlauncher.h"
 #include "core/ui/openers.h"
 #include "tests/support/fixtureserver.h"
@@ -86,6 +87,9 @@ protected:
         s.userCodeText = QStringLiteral("12");
         s.sessionToken = QStringLiteral("TOKEN-12");
 
+        // The shared tables link their own permission set when they are first
+        // made (a window opened here may make them): make them before ours is put in place.
+        mainTables();
         permissions.addField(QStringLiteral("c_permission"));
         permissions.open();
         programState().permissionSet = &permissions;
@@ -225,7 +229,8 @@ TEST_F(LauncherTest, AConfiguredButtonOpensItsFormOnlyForAHolder) {
     ASSERT_TRUE(window);
     QPushButton* b = button(window, "BitBtn_2");
     EXPECT_EQ(b->text(), QStringLiteral("سقف بیمه"));
-    EXPECT_EQ(runClosingModal([&] { QTest::mouseClick(b, Qt::LeftButton); }), "Tinsura_ceiling_f");
+    // The built dialog carries its form's name.
+    EXPECT_EQ(runClosingModal([&] { QTest::mouseClick(b, Qt::LeftButton); }), "insura_ceiling_f");
     EXPECT_TRUE(ui.messages().isEmpty());
 
     // The code is checked on each click against the set as it is then.
@@ -345,8 +350,8 @@ TEST_F(LauncherTest, OpenFormByPermissionCodeOpensTheFormOfEachCode) {
             Open_Form_By_Permission_Code(f.code);
             moduleOpen = isFormOpen(f.formClass);
         });
-        if (entry->kind == FormKind::Dialog)
-            EXPECT_EQ(modal, f.formClass);
+        if (entry->kind == FormKind::Dialog) // a built window carries its form's name, a stand-in its class
+            EXPECT_EQ(modal, isFormRegistered(entry->formClass) ? entry->formClass.mid(1) : entry->formClass);
         else
             EXPECT_TRUE(moduleOpen && modal.isEmpty());
     }

@@ -1,0 +1,96 @@
+#pragma once
+
+#include "core/base/clientconfig.h"
+#include "core/base/programstate.h"
+#include "core/data/dataset.h"
+#include "core/session/maintables.h"
+#include "core/session/session.h"
+#include "tests/support/fixtureserver.h"
+#include "tests/support/recordinginteraction.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QFocusEvent>
+#include <QLineEdit>
+#include <QPair>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QWidget>
+#include <gtest/gtest.h>
+
+namespace kv::test {
+
+// A logged-in user 12 against the fixture server, with the main window's
+// shared lists filled.
+class CatalogueFormTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        clientConfig().programFolder = dir.path() + QLatin1Char('/');
+        clientConfig().setPort(QStringLiteral("Port_01"), server.url());
+        LoginSession& s = Login_Session();
+        s.userCode = 12;
+        s.userCodeText = QStringLiteral("12");
+        s.sessionToken = QStringLiteral("TOK");
+        s.loginToken = QStringLiteral("TOK");
+        s.sessionPrefix = QStringLiteral("'TOK','12','1','2','PC','Machine#IP','mid'");
+        resetMainTables();
+        MainTables& t = mainTables();
+        fill(t.CDS_insura, {"c_insura", "n_insura"}, {{"1", "Azad"}, {"2", "Tamin"}});
+        fill(t.CDS_insura_sub, {"c_insura_sub", "c_insura", "n_insura_sub"},
+             {{"11", "1", "Azad"}, {"21", "2", "Main"}, {"22", "2", "Pensioner"}});
+        fill(t.CDS_ser_c, {"cc", "nc", "vo"}, {{"1", "Visit", "1"}, {"2", "Dental", "2"}});
+        fill(t.CDS_ser_cs, {"ccs", "cc", "ncs"}, {{"11", "1", "General"}, {"21", "2", "Filling"}});
+        fill(t.CDS_ser_g, {"cg", "ng"}, {{"1", "Base"}});
+        fill(t.CDS_ser_gs, {"cgs", "cg", "ngs"}, {{"11", "1", "Outpatient"}});
+        fill(t.CDS_ser, {"cs", "ns"}, {{"101", "Visit GP"}, {"201", "Filling"}});
+        fill(t.lookup_ser_cost_c_kind, {"c_combo", "n_combo"}, {{"1", "Normal"}, {"2", "Night"}});
+        fill(t.CDS_Lookup_Ser_c_kind_27, {"c_combo", "n_combo"}, {{"1", "Service"}, {"2", "Goods"}});
+        fill(t.CDS_expert, {"cp", "name_expert"}, {{"7", "Dr Expert"}});
+        fill(t.CDS_den_lab, {"cp", "n_den_lab"}, {{"31", "Lab Pars"}});
+        fill(t.CDS_users_permission, {"c_permission"}, {{"1019"}});
+        programState().serverDate = QStringLiteral("1402/05/10");
+    }
+
+    static void fill(DataSet& table, const QStringList& fields, const QList<QStringList>& rows) {
+        table.clearFields();
+        for (const QString& f : fields)
+            table.addField(f);
+        table.open();
+        for (const QStringList& row : rows)
+            table.appendRecord(row);
+        table.first();
+    }
+
+    QList<QPair<QString, QString>> sent() const {
+        QList<QPair<QString, QString>> out;
+        for (const auto& r : server.requests())
+            out << qMakePair(r.id(), r.spParam());
+        return out;
+    }
+    QStringList sentIds() const {
+        QStringList out;
+        for (const auto& r : server.requests())
+            out << r.id();
+        return out;
+    }
+
+    template <class T = QLineEdit> static T* child(const QWidget& form, const char* name) {
+        auto* w = form.findChild<T*>(QLatin1String(name));
+        EXPECT_TRUE(w) << name;
+        return w;
+    }
+    static void focusOut(QWidget* w) {
+        QFocusEvent out(QEvent::FocusOut);
+        QApplication::sendEvent(w, &out);
+    }
+    static void focusIn(QWidget* w) {
+        QFocusEvent in(QEvent::FocusIn);
+        QApplication::sendEvent(w, &in);
+    }
+
+    QTemporaryDir dir;
+    FixtureServer server;
+    RecordingInteraction ui;
+};
+
+} // namespace kv::test
