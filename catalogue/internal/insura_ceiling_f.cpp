@@ -19,6 +19,7 @@
 #include "core/ui/datagrid.h"
 #include "core/ui/fieldbinder.h"
 #include "core/ui/formcalls.h"
+#include "core/ui/quickperson.h"
 #include "core/ui/formoptions.h"
 #include "core/ui/gridlayout.h"
 #include "core/ui/moneyeditmask.h"
@@ -658,9 +659,10 @@ void Tinsura_ceiling_f::quickInsert(const QString& text) {
         return;
     if (!interaction().askYesNo(quickInsertQuestion(text)))
         return;
-    // The quick person add from a typed text belongs to the person registry's
-    // shared routine, which is not part of the client yet.
-    Write_Prog_Log(QStringLiteral("quick person add not available: ") + text);
+    // The new person is shown, not chosen.
+    const int cp = Insert_Person_Fast_From_Text(text);
+    if (cp > 0)
+        interaction().showMessage(QString::number(cp));
 }
 
 void Tinsura_ceiling_f::choosePerson() {

@@ -40,6 +40,9 @@ public:
 
     void print(Report& report, bool selectPrinter) override {
         report.prepare();
+        // What the layer left out is told before anything else is asked.
+        if (!confirmPrintingWithNotes(report.prepared()))
+            return;
         QPrinter printer(QPrinter::HighResolution);
         if (selectPrinter) {
             QPrintDialog dialog(&printer, dialogParent());
@@ -48,7 +51,7 @@ public:
         } else if (QPrinterInfo::defaultPrinter().isNull()) {
             throw Error(QStringLiteral("No printer is installed."));
         }
-        printPreparedReport(report.prepared(), printer);
+        printPreparedReport(report.prepared(), printer, false);
     }
 
     void design(const QString& templatePath) override {

@@ -254,4 +254,15 @@ TEST_F(InsuraCeiling, ANameNobodyHasOffersTheQuickInsertToAHolderOf2465) {
     EXPECT_EQ(ui.of("ask"),
               QStringList{QStringLiteral(" شخص جدید  ثبت شود  \n\r\n\rAli        Rezaei\n\r\n\r   ? ")});
     EXPECT_FALSE(child<DataGrid>(*window, "DBG_Per")->isVisible());
+
+    // On Yes the person is added from the text and the new code shown; it is not chosen.
+    child(*window, "E_Search_Per")->setText("Ali Rezaei Hasan");
+    server.answerRows(2465, {{{"s_result", "88"}, {"s_message", ""}, {"s_param", ""}}});
+    ui.clear();
+    ui.answers.enqueue(Interaction::Answer::Yes);
+    const int chosen = programState().selected_cp;
+    QTest::keyClick(child(*window, "E_Search_Per"), Qt::Key_Return);
+    EXPECT_EQ(server.requests().constLast().id(), "2465");
+    EXPECT_EQ(ui.messages(), QStringList{"88"});
+    EXPECT_EQ(programState().selected_cp, chosen);
 }
