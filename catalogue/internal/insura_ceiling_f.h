@@ -17,7 +17,8 @@ class DataGrid;
 class DataSet;
 class FieldBinder;
 class IniFile;
-class KeyCombo;
+class LookupCombo;
+using KeyCombo = LookupCombo;
 class MoneyEditMask;
 class TableView;
 

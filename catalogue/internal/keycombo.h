@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/data/dataset.h"
+#include "core/ui/lookupcombo.h"
 
 #include <QComboBox>
 #include <QPointer>
@@ -11,39 +12,8 @@ namespace kv {
 
 class DataGrid;
 
-// A drop-down of a list's names that edits a key field of a one-record editor:
-// choosing a row writes that row's key into the record, and the box shows the
-// name of the key the record holds whenever the list or the record changes.
-class KeyCombo : public QComboBox {
-    Q_OBJECT
-public:
-    KeyCombo(DataSet* list, const QString& listKey, const QString& listName, QWidget* parent = nullptr);
-
-    void bindTo(DataSet* record, const QString& keyField);
-    DataSet* list() const { return m_list; }
-    // The record's key as a number, 0 when none.
-    int key() const;
-    // Shows the name of the record's key (nothing when the list lacks it).
-    void refresh();
-
-    void hidePopup() override;
-
-signals:
-    // The user chose a row; the record holds its key already.
-    void chosen();
-    // The drop-down closed, with or without a choice.
-    void closedUp();
-
-private:
-    void choose(int row);
-
-    QPointer<DataSet> m_list;
-    QString m_listKey;
-    QString m_listName;
-    QPointer<DataSet> m_record;
-    QString m_keyField;
-    bool m_refreshing = false;
-};
+// The catalogue's drop-downs are the shared lookup combo.
+using KeyCombo = LookupCombo;
 
 // Lets the given columns of a grid be edited in place (the loaded list only);
 // the others stay read-only. The grid's own cell colours still apply.

@@ -4,12 +4,15 @@
 #include "core/data/dataset.h"
 #include "core/data/datasetmodel.h"
 
+#include <QScopedValueRollback>
+
 namespace kv {
 
 LookupCombo::LookupCombo(DataSet* list, const QString& listKey, const QString& listName, QWidget* parent)
     : QComboBox(parent), m_list(list), m_listKey(listKey), m_listName(listName) {
     auto* model = new DataSetModel(list, this);
     setModel(model);
+    setMaxVisibleItems(30);
     const auto showNames = [this] {
         setModelColumn(std::max(0, m_list ? m_list->fieldIndex(m_listName) : 0));
         refresh();
@@ -24,6 +27,7 @@ void LookupCombo::bindTo(DataSet* record, const QString& keyField) {
     m_record = record;
     m_keyField = keyField;
     connect(record, &DataSet::rowsReset, this, &LookupCombo::refresh);
+    connect(record, &DataSet::currentChanged, this, &LookupCombo::refresh);
     connect(record, &DataSet::structureChanged, this, &LookupCombo::refresh);
     connect(record, &DataSet::rowChanged, this, &LookupCombo::refresh);
     connect(record, &DataSet::rowInserted, this, &LookupCombo::refresh);
@@ -31,7 +35,25 @@ void LookupCombo::bindTo(DataSet* record, const QString& keyField) {
     refresh();
 }
 
+DataSet* LookupCombo::list() const {
+    return m_list;
+}
+
+int LookupCombo::key() const {
+    if (!m_record || !m_record->isActive() || m_record->isEmpty() || !m_record->hasField(m_keyField))
+        return 0;
+    return trimmedText(m_record->value(m_keyField)).toInt();
+}
+
+void LookupCombo::hidePopup() {
+    QComboBox::hidePopup();
+    emit closedUp();
+}
+
 void LookupCombo::refresh() {
+    if (m_refreshing)
+        return;
+    const QScopedValueRollback guard(m_refreshing, true);
     int shown = -1;
     if (m_list && m_record && m_record->isActive() && !m_record->isEmpty() &&
         m_record->hasField(m_keyField)) {
@@ -48,12 +70,14 @@ void LookupCombo::refresh() {
 }
 
 void LookupCombo::choose(int row) {
-    if (!m_list || !m_record || !m_record->isActive() || row < 0 || row >= m_list->recordCount())
+    if (!m_list || !m_record || row < 0 || row >= m_list->recordCount())
         return;
     const int column = m_list->fieldIndex(m_listKey);
     const int target = m_record->fieldIndex(m_keyField);
     if (column < 0 || target < 0)
         return;
+    if (!m_record->isActive())
+        m_record->open();
     if (m_record->state() == DataSet::State::Browse) {
         if (m_record->isEmpty())
             m_record->append();

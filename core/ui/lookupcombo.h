@@ -17,12 +17,19 @@ public:
     LookupCombo(DataSet* list, const QString& listKey, const QString& listName, QWidget* parent = nullptr);
 
     void bindTo(DataSet* record, const QString& keyField);
+    DataSet* list() const;
+    // The record's key as a number, 0 when none.
+    int key() const;
     // Shows the name of the record's key (nothing when the list lacks it).
     void refresh();
+
+    void hidePopup() override;
 
 signals:
     // The user chose a row; the record holds its key already.
     void chosen();
+    // The drop-down closed, with or without a choice.
+    void closedUp();
 
 private:
     void choose(int row);
@@ -32,6 +39,7 @@ private:
     QString m_listName;
     QPointer<DataSet> m_record;
     QString m_keyField;
+    bool m_refreshing = false;
 };
 
 } // namespace kv
