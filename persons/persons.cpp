@@ -1,11 +1,13 @@
 #include "persons/persons.h"
 
 #include "core/ui/openers.h"
+#include "persons/internal/personregister_f.h"
 
 namespace kv {
 
-void registerPersonsForms(FormRegistry& /*forms*/) {
-    // No window of this module is built yet: the catalogue shows stand-ins for them.
+void registerPersonsForms(FormRegistry& forms) {
+    forms.add(QStringLiteral("TPerson_Register_F"),
+              [](QWidget* parent) -> QWidget* { return new TPerson_Register_F(parent); });
 }
 
 } // namespace kv
