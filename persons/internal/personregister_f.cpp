@@ -182,9 +182,9 @@ TPerson_Register_F::TPerson_Register_F(QWidget* parent) : QDialog(parent) {
     addLookup(QStringLiteral("DBLCB_ncity"), t("CDS_city"), QStringLiteral("ccity"), QStringLiteral("ncity"),
               QStringLiteral("ccity"), row, 2);
     addLookup(QStringLiteral("DBLCB_n_bnk"), t("CDS_bnk"), combo, comboName, QStringLiteral("c_bnk"), row++, 4);
-    addEdit(QStringLiteral("E_addr1"), row, 0, 3);
+    addEdit(QStringLiteral("E_addr1"), row, 0, 2);
     addEdit(QStringLiteral("E_pocd1"), row++, 4);
-    addEdit(QStringLiteral("E_addr2"), row, 0, 3);
+    addEdit(QStringLiteral("E_addr2"), row, 0, 2);
     addEdit(QStringLiteral("E_pocd2"), row++, 4);
     addEdit(QStringLiteral("E_eid"), row, 0);
     addEdit(QStringLiteral("E_email"), row, 2);
@@ -201,7 +201,7 @@ TPerson_Register_F::TPerson_Register_F(QWidget* parent) : QDialog(parent) {
     addEdit(QStringLiteral("E_bank_acc"), row, 0);
     addEdit(QStringLiteral("E_nu"), row, 2);
     addEdit(QStringLiteral("E_pw_1"), row++, 4);
-    addEdit(QStringLiteral("E_pw_2"), row, 4);
+    addEdit(QStringLiteral("E_pw_2"), row++, 4);
     addEdit(QStringLiteral("E_descr"), row++, 0, 3);
     L_alarm = new QLabel(QStringLiteral("----"), m_content);
     L_alarm->setObjectName(QStringLiteral("L_alarm"));
