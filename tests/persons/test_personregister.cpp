@@ -13,7 +13,9 @@
 #include "tests/support/modalwindows.h"
 #include "tests/support/recordinginteraction.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QFocusEvent>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -492,5 +494,46 @@ TEST_F(PersonRegister, OpenerRegistersTheWindow) {
                                       }));
     EXPECT_EQ(opened, QStringLiteral("Person_Register_F"));
     EXPECT_EQ(programState().selected_cp, 0);
+    EXPECT_EQ(programState().person_cp_to_edit, 0);
+}
+
+TEST_F(PersonRegister, EnteringTheUserNameProposesTheNationalCodeButNoPassword) {
+    TPerson_Register_F form;
+    form.show();
+    type(form, "E_nid", QStringLiteral("0012345678"));
+    type(form, "E_mobil", QStringLiteral("09121234567"));
+    const auto enter = [&](const char* name) {
+        QFocusEvent in(QEvent::FocusIn, Qt::TabFocusReason);
+        QApplication::sendEvent(edit(form, name), &in);
+    };
+    enter("E_nu");
+    EXPECT_EQ(edit(form, "E_nu")->text(), QStringLiteral("0012345678"));
+    EXPECT_EQ(form.findChild<QLabel*>(QStringLiteral("L_alarm"))->text(),
+              QStringLiteral("----\n\r") + userNameProposedRemark);
+    enter("E_pw_1");
+    EXPECT_TRUE(edit(form, "E_pw_1")->text().isEmpty());
+    EXPECT_TRUE(edit(form, "E_pw_2")->text().isEmpty());
+
+    // A typed user name is kept; a national code of nine characters proposes nothing.
+    type(form, "E_nu", QStringLiteral("mine"));
+    enter("E_nu");
+    EXPECT_EQ(edit(form, "E_nu")->text(), QStringLiteral("mine"));
+    type(form, "E_nu", QString());
+    type(form, "E_nid", QStringLiteral("001234567"));
+    enter("E_nu");
+    EXPECT_TRUE(edit(form, "E_nu")->text().isEmpty());
+}
+
+TEST_F(PersonRegister, RefusedUpdateKeepsTheForm) {
+    server.answerRows(2474, {{{"cp", "25"}, {"fname", "Ali"}, {"lname", "R"}, {"np", "Ali R"}}});
+    server.answerStatus(2471, QStringLiteral("0"), QStringLiteral("no"));
+    programState().person_cp_to_edit = 25;
+    TPerson_Register_F form;
+    form.show();
+    save(form);
+    EXPECT_EQ(sentOf(QStringLiteral("2471")).size(), 1);
+    EXPECT_TRUE(form.isVisible());
+    EXPECT_EQ(programState().selected_cp, 0);
+    form.close();
     EXPECT_EQ(programState().person_cp_to_edit, 0);
 }
