@@ -40,8 +40,7 @@ namespace {
 const QColor silver{192, 192, 192};
 
 // Runs one list load; a failed exchange is shown and the window goes on.
-template <typename F>
-void guarded(F&& load) {
+template <typename F> void guarded(F&& load) {
     try {
         load();
     } catch (const Error&) {
@@ -93,14 +92,22 @@ struct LookupCaption {
 };
 
 const LookupCaption lookupCaptions[] = {
-    {"DBLCB_n_intro", "آشنایی", nullptr},     {"DBLCB_n_sex", "جنسیت", nullptr},
-    {"DBLCB_n_edu", "تحصیلات", nullptr},      {"DBLCB_n_mar", "تاهل", nullptr},
-    {"DBLCB_n_job", "شغل", nullptr},          {"DBLCB_n_rel", "نسبت", nullptr},
-    {"DBLCB_n_ser_loc", "محل خدمت", "م خدمت"}, {"DBLCB_n_rff", "دلیل ثبت", nullptr},
-    {"DBLCB_n_bnk", "بانک", nullptr},         {"DBLCB_ng", "گروه", nullptr},
-    {"DBLCB_ngs", "زیر گروه", nullptr},       {"DBLCB_n_insura", "بیمه", nullptr},
-    {"DBLCB_n_insura_sub", "زیر بیمه", nullptr}, {"DBLCB_ncountry", "کشور", nullptr},
-    {"DBLCB_nprovince", "استان", nullptr},    {"DBLCB_ncity", "شهر", nullptr},
+    {"DBLCB_n_intro", "آشنایی", nullptr},
+    {"DBLCB_n_sex", "جنسیت", nullptr},
+    {"DBLCB_n_edu", "تحصیلات", nullptr},
+    {"DBLCB_n_mar", "تاهل", nullptr},
+    {"DBLCB_n_job", "شغل", nullptr},
+    {"DBLCB_n_rel", "نسبت", nullptr},
+    {"DBLCB_n_ser_loc", "محل خدمت", "م خدمت"},
+    {"DBLCB_n_rff", "دلیل ثبت", nullptr},
+    {"DBLCB_n_bnk", "بانک", nullptr},
+    {"DBLCB_ng", "گروه", nullptr},
+    {"DBLCB_ngs", "زیر گروه", nullptr},
+    {"DBLCB_n_insura", "بیمه", nullptr},
+    {"DBLCB_n_insura_sub", "زیر بیمه", nullptr},
+    {"DBLCB_ncountry", "کشور", nullptr},
+    {"DBLCB_nprovince", "استان", nullptr},
+    {"DBLCB_ncity", "شهر", nullptr},
 };
 
 QString labelName(const QString& control) {
@@ -168,20 +175,23 @@ TPerson_Register_F::TPerson_Register_F(QWidget* parent) : QDialog(parent) {
     const QString comboName = QStringLiteral("n_combo");
     addEdit(QStringLiteral("E_insura_num"), row, 0);
     addLookup(QStringLiteral("DBLCB_n_sex"), t("CDS_sex"), combo, comboName, QStringLiteral("c_sex"), row, 2);
-    addLookup(QStringLiteral("DBLCB_n_rel"), t("CDS_rel"), combo, comboName, QStringLiteral("c_rel"), row++, 4);
+    addLookup(QStringLiteral("DBLCB_n_rel"), t("CDS_rel"), combo, comboName, QStringLiteral("c_rel"), row++,
+              4);
     addLookup(QStringLiteral("DBLCB_n_mar"), t("CDS_mar"), combo, comboName, QStringLiteral("c_mar"), row, 0);
     addLookup(QStringLiteral("DBLCB_n_edu"), t("CDS_edu"), combo, comboName, QStringLiteral("c_edu"), row, 2);
-    addLookup(QStringLiteral("DBLCB_n_job"), t("CDS_job"), combo, comboName, QStringLiteral("c_job"), row++, 4);
+    addLookup(QStringLiteral("DBLCB_n_job"), t("CDS_job"), combo, comboName, QStringLiteral("c_job"), row++,
+              4);
     addLookup(QStringLiteral("DBLCB_n_rff"), t("CDS_rff"), combo, comboName, QStringLiteral("c_rff"), row, 0);
-    addLookup(QStringLiteral("DBLCB_n_intro"), t("CDS_intro"), combo, comboName, QStringLiteral("c_intro"), row,
-              2);
+    addLookup(QStringLiteral("DBLCB_n_intro"), t("CDS_intro"), combo, comboName, QStringLiteral("c_intro"),
+              row, 2);
     addLookup(QStringLiteral("DBLCB_ncountry"), t("CDS_country"), QStringLiteral("ccountry"),
               QStringLiteral("ncountry"), QStringLiteral("ccountry"), row++, 4);
     addLookup(QStringLiteral("DBLCB_nprovince"), t("CDS_province"), QStringLiteral("cprovince"),
               QStringLiteral("nprovince"), QStringLiteral("cprovince"), row, 0);
     addLookup(QStringLiteral("DBLCB_ncity"), t("CDS_city"), QStringLiteral("ccity"), QStringLiteral("ncity"),
               QStringLiteral("ccity"), row, 2);
-    addLookup(QStringLiteral("DBLCB_n_bnk"), t("CDS_bnk"), combo, comboName, QStringLiteral("c_bnk"), row++, 4);
+    addLookup(QStringLiteral("DBLCB_n_bnk"), t("CDS_bnk"), combo, comboName, QStringLiteral("c_bnk"), row++,
+              4);
     addEdit(QStringLiteral("E_addr1"), row, 0, 2);
     addEdit(QStringLiteral("E_pocd1"), row++, 4);
     addEdit(QStringLiteral("E_addr2"), row, 0, 2);
@@ -193,8 +203,8 @@ TPerson_Register_F::TPerson_Register_F(QWidget* parent) : QDialog(parent) {
               QStringLiteral("cg"), row, 0);
     addLookup(QStringLiteral("DBLCB_ngs"), t("CDS_cgs"), QStringLiteral("cgs"), QStringLiteral("ngs"),
               QStringLiteral("cgs"), row, 2);
-    addLookup(QStringLiteral("DBLCB_n_ser_loc"), t("CDS_ser_loc"), combo, comboName, QStringLiteral("c_ser_loc"),
-              row++, 4);
+    addLookup(QStringLiteral("DBLCB_n_ser_loc"), t("CDS_ser_loc"), combo, comboName,
+              QStringLiteral("c_ser_loc"), row++, 4);
     addEdit(QStringLiteral("E_sdate"), row, 0);
     addEdit(QStringLiteral("E_edate"), row, 2);
     addEdit(QStringLiteral("E_mdate"), row++, 4);
@@ -230,7 +240,8 @@ TPerson_Register_F::TPerson_Register_F(QWidget* parent) : QDialog(parent) {
     QLineEdit* unid = m_edits.value(QStringLiteral("E_unid"));
     connect(DBG_Per_rnid, &DataGrid::activated, this,
             [this, rnid] { pickNid(rnid, DBG_Per_rnid, m_edits.value(QStringLiteral("E_bdate"))); });
-    connect(DBG_Per_unid, &DataGrid::activated, this, [this, unid] { pickNid(unid, DBG_Per_unid, rnid_edit()); });
+    connect(DBG_Per_unid, &DataGrid::activated, this,
+            [this, unid] { pickNid(unid, DBG_Per_unid, rnid_edit()); });
     connect(rnid, &QLineEdit::textEdited, this, [this, rnid] {
         if (m_options.searchRnid)
             searchNid(rnid, DBG_Per_rnid);
@@ -241,9 +252,9 @@ TPerson_Register_F::TPerson_Register_F(QWidget* parent) : QDialog(parent) {
     });
     connect(m_edits.value(QStringLiteral("E_lname")), &QLineEdit::editingFinished, this, [this] {
         QLineEdit* np = m_edits.value(QStringLiteral("E_np"));
-        if (const auto proposed = proposedDisplayName(m_edits.value(QStringLiteral("E_fname"))->text(),
-                                                      m_edits.value(QStringLiteral("E_lname"))->text(),
-                                                      np->text())) {
+        if (const auto proposed =
+                proposedDisplayName(m_edits.value(QStringLiteral("E_fname"))->text(),
+                                    m_edits.value(QStringLiteral("E_lname"))->text(), np->text())) {
             np->setText(*proposed);
             setBaseColour(np, skyBlue);
         }
@@ -298,7 +309,8 @@ TPerson_Register_F::TPerson_Register_F(QWidget* parent) : QDialog(parent) {
             [this] { countryChosen(); });
     connect(m_lookups.value(QStringLiteral("DBLCB_nprovince")), &LookupCombo::chosen, this,
             [this] { provinceChosen(); });
-    connect(m_lookups.value(QStringLiteral("DBLCB_ng")), &LookupCombo::chosen, this, [this] { groupChosen(); });
+    connect(m_lookups.value(QStringLiteral("DBLCB_ng")), &LookupCombo::chosen, this,
+            [this] { groupChosen(); });
     connect(m_lookups.value(QStringLiteral("DBLCB_n_insura")), &LookupCombo::chosen, this,
             [this] { insurerChosen(); });
 
@@ -395,7 +407,8 @@ void TPerson_Register_F::setCaptions() {
     }
     CB_foreigners->setText(QStringLiteral("اتباع خارجی"));
     CB_legal->setText(QStringLiteral("حقوقی"));
-    CB_Accept->setText(QStringLiteral(" اینجانب قوانین و مقررات را مطالعه و موظف به ثبت صحیح اطلاعات میباشم "));
+    CB_Accept->setText(
+        QStringLiteral(" اینجانب قوانین و مقررات را مطالعه و موظف به ثبت صحیح اطلاعات میباشم "));
     CB_Exit_After_Save->setText(QStringLiteral("ذخیره و ثبت جدید"));
 }
 
@@ -433,7 +446,9 @@ void TPerson_Register_F::showEvent(QShowEvent* event) {
 }
 
 void TPerson_Register_F::loadLists() {
-    const auto t = [this](const char* name) -> DataSet& { return *m_tables.value(QString::fromLatin1(name)); };
+    const auto t = [this](const char* name) -> DataSet& {
+        return *m_tables.value(QString::fromLatin1(name));
+    };
     const auto firstCode = [](DataSet& list, const char* field) {
         list.first();
         return currentText(list, QString::fromLatin1(field));
@@ -484,7 +499,9 @@ void TPerson_Register_F::loadPerson() {
     CB_foreigners->setChecked(personFlag(currentText(*CDS_Per_One, u"foreigners")));
     CB_legal->setChecked(personFlag(currentText(*CDS_Per_One, u"legal")));
     // The dependent lists of the person's own country, province, group and insurer, so that their names show.
-    const auto t = [this](const char* name) -> DataSet& { return *m_tables.value(QString::fromLatin1(name)); };
+    const auto t = [this](const char* name) -> DataSet& {
+        return *m_tables.value(QString::fromLatin1(name));
+    };
     guarded([&] {
         if (code(QStringLiteral("ccountry")).toInt() > 0)
             Load_province_list(t("CDS_province"), code(QStringLiteral("ccountry")));
@@ -564,8 +581,9 @@ void TPerson_Register_F::searchNid(QLineEdit* edit, DataGrid* grid) {
     openTable(*CDS_Per_nid, 2421, personNidSearchParam(typed));
     grid->translateTitles();
     grid->setColumnWidths(100, {{0, 200}});
-    QWidget* anchor = grid == DBG_Per_rnid ? static_cast<QWidget*>(m_edits.value(QStringLiteral("E_father")))
-                                           : static_cast<QWidget*>(m_labels.value(QStringLiteral("L_father")));
+    QWidget* anchor = grid == DBG_Per_rnid
+                          ? static_cast<QWidget*>(m_edits.value(QStringLiteral("E_father")))
+                          : static_cast<QWidget*>(m_labels.value(QStringLiteral("L_father")));
     grid->setGeometry(anchor->x(), anchor->y(), 600, 150);
     if (hasRows(*CDS_Per_nid)) {
         grid->raise();
@@ -701,9 +719,10 @@ void TPerson_Register_F::updatePerson() {
 
 void TPerson_Register_F::resetForNext() {
     for (const char* name :
-         {"E_fname", "E_lname", "E_father", "E_np", "E_mobil", "E_tel", "E_fax", "E_nid", "E_unid", "E_rnid",
-          "E_fnid", "E_eid", "E_email", "E_web", "E_addr1", "E_pocd1", "E_addr2", "E_pocd2", "E_nu", "E_pw_1",
-          "E_pw_2", "E_bdate", "E_mdate", "E_insura_num", "E_bank_acc", "E_descr"}) {
+         {"E_fname", "E_lname", "E_father",     "E_np",       "E_mobil", "E_tel",   "E_fax",
+          "E_nid",   "E_unid",  "E_rnid",       "E_fnid",     "E_eid",   "E_email", "E_web",
+          "E_addr1", "E_pocd1", "E_addr2",      "E_pocd2",    "E_nu",    "E_pw_1",  "E_pw_2",
+          "E_bdate", "E_mdate", "E_insura_num", "E_bank_acc", "E_descr"}) {
         QLineEdit* edit = m_edits.value(QString::fromLatin1(name));
         edit->clear();
         setBaseColour(edit, silver);
@@ -748,7 +767,8 @@ bool TPerson_Register_F::eventFilter(QObject* watched, QEvent* event) {
             setBaseColour(widget, Qt::white);
         if (name == QLatin1String("E_nu")) {
             QLineEdit* nu = m_edits.value(QStringLiteral("E_nu"));
-            if (const auto proposed = proposedUserName(m_edits.value(QStringLiteral("E_nid"))->text(), nu->text())) {
+            if (const auto proposed =
+                    proposedUserName(m_edits.value(QStringLiteral("E_nid"))->text(), nu->text())) {
                 L_alarm->setText(L_alarm->text() + QStringLiteral("\n\r") + userNameProposedRemark);
                 nu->setText(*proposed);
             }

@@ -40,8 +40,8 @@ protected:
 
 private:
     QLineEdit* addEdit(const QString& name, int row, int column, int span = 1);
-    LookupCombo* addLookup(const QString& name, DataSet* list, const QString& listKey, const QString& listName,
-                           const QString& keyField, int row, int column);
+    LookupCombo* addLookup(const QString& name, DataSet* list, const QString& listKey,
+                           const QString& listName, const QString& keyField, int row, int column);
     DataSet* addTable(const QString& name);
     void setCaptions();
     void loadLists();

@@ -20,16 +20,37 @@ QString flagValue(bool on) {
 
 // Values 1 to 18 of the insert: the typed texts from the display name to the second postal code.
 QStringList typedValues(const PersonRegisterValues& v) {
-    return {v.np,  v.nid, v.unid,  v.rnid,  v.fnid,  v.eid,   v.fname, v.lname, v.father,
-            v.mobil, v.tel, v.fax, v.email, v.web, v.addr1, v.pocd1, v.addr2, v.pocd2};
+    return {v.np,    v.nid, v.unid, v.rnid,  v.fnid, v.eid,   v.fname, v.lname, v.father,
+            v.mobil, v.tel, v.fax,  v.email, v.web,  v.addr1, v.pocd1, v.addr2, v.pocd2};
 }
 
 // Values 22 to 46 of the insert: the codes, dates, flags and the rest.
 QStringList recordValues(const PersonRegisterValues& v) {
-    return {v.ccountry, v.cprovince, v.ccity, v.sdate,     v.edate,           v.bdate,         v.mdate,
-            v.c_sex,    v.c_edu,     v.c_mar, v.c_job,     v.c_rel,           v.c_ser_loc,     v.c_rff,
-            v.c_bnk,    v.c_intro,   flagValue(v.foreigners), flagValue(v.legal), v.cg,       v.cgs,
-            v.c_insura, v.c_insura_sub, v.insura_num, v.bank_acc, v.descr};
+    return {v.ccountry,
+            v.cprovince,
+            v.ccity,
+            v.sdate,
+            v.edate,
+            v.bdate,
+            v.mdate,
+            v.c_sex,
+            v.c_edu,
+            v.c_mar,
+            v.c_job,
+            v.c_rel,
+            v.c_ser_loc,
+            v.c_rff,
+            v.c_bnk,
+            v.c_intro,
+            flagValue(v.foreigners),
+            flagValue(v.legal),
+            v.cg,
+            v.cgs,
+            v.c_insura,
+            v.c_insura_sub,
+            v.insura_num,
+            v.bank_acc,
+            v.descr};
 }
 
 const QString formSection = QStringLiteral("Form");
@@ -56,13 +77,15 @@ const QStringList& personRecordCodeFields() {
 
 const QStringList& personLoadedEditColumns() {
     static const QStringList columns{
-        QStringLiteral("fname"), QStringLiteral("lname"),  QStringLiteral("father"), QStringLiteral("np"),
-        QStringLiteral("mobil"), QStringLiteral("tel"),    QStringLiteral("fax"),    QStringLiteral("nid"),
-        QStringLiteral("unid"),  QStringLiteral("rnid"),   QStringLiteral("fnid"),   QStringLiteral("eid"),
-        QStringLiteral("email"), QStringLiteral("web"),    QStringLiteral("addr1"),  QStringLiteral("pocd1"),
-        QStringLiteral("addr2"), QStringLiteral("pocd2"),  QStringLiteral("sdate"),  QStringLiteral("edate"),
-        QStringLiteral("bdate"), QStringLiteral("mdate"),  QStringLiteral("insura_num"),
-        QStringLiteral("bank_acc"), QStringLiteral("descr")};
+        QStringLiteral("fname"), QStringLiteral("lname"),      QStringLiteral("father"),
+        QStringLiteral("np"),    QStringLiteral("mobil"),      QStringLiteral("tel"),
+        QStringLiteral("fax"),   QStringLiteral("nid"),        QStringLiteral("unid"),
+        QStringLiteral("rnid"),  QStringLiteral("fnid"),       QStringLiteral("eid"),
+        QStringLiteral("email"), QStringLiteral("web"),        QStringLiteral("addr1"),
+        QStringLiteral("pocd1"), QStringLiteral("addr2"),      QStringLiteral("pocd2"),
+        QStringLiteral("sdate"), QStringLiteral("edate"),      QStringLiteral("bdate"),
+        QStringLiteral("mdate"), QStringLiteral("insura_num"), QStringLiteral("bank_acc"),
+        QStringLiteral("descr")};
     return columns;
 }
 
@@ -139,7 +162,8 @@ QString insertAlarmText(const PersonInsertAnswer& answer) {
 
 QString nidReplaceQuestion(const QString& np, const QString& nid) {
     const QString gap = QStringLiteral("\n\r\n\r");
-    return QStringLiteral(" کد  ملی مربوط به \n\r\n\r") + np + gap + nid + gap + QStringLiteral(" جایگزین شود ؟ ");
+    return QStringLiteral(" کد  ملی مربوط به \n\r\n\r") + np + gap + nid + gap +
+           QStringLiteral(" جایگزین شود ؟ ");
 }
 
 QString personRegisterFolder() {

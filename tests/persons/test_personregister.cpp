@@ -15,10 +15,10 @@
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QFocusEvent>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFocusEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTemporaryDir>
@@ -97,7 +97,8 @@ TEST(PersonRegisterRules, InsertCarriesFortySevenValuesWithTheAccount) {
 TEST(PersonRegisterRules, UpdateCarriesFortyFiveValuesWithoutTheAccount) {
     Login_Session().userCode = 12;
     const QString expected = QStringLiteral(
-        "'25','np','nid','unid','rnid','fnid','eid','fn','ln','fa','mo','te','fx','em','we','a1','p1','a2','p2',"
+        "'25','np','nid','unid','rnid','fnid','eid','fn','ln','fa','mo','te','fx','em','we','a1','p1','a2','"
+        "p2',"
         "'1','0','0','sd','ed','bd','md','2','','3','','','','','','4','-1','0','5','0','','','in','ba',"
         "'o''neil','12'");
     EXPECT_EQ(personUpdateParam(25, samplePerson()), expected);
@@ -109,7 +110,7 @@ TEST(PersonRegisterRules, Proposals) {
     EXPECT_FALSE(proposedDisplayName(QStringLiteral("Ali"), QStringLiteral(" "), QString()));
     EXPECT_FALSE(proposedDisplayName(QStringLiteral("Ali"), QStringLiteral("R"), QStringLiteral("x")));
     EXPECT_EQ(proposedUserName(QStringLiteral(" 0012345678 "), QString()), QStringLiteral("0012345678"));
-    EXPECT_FALSE(proposedUserName(QStringLiteral("001234567"), QString()));      // nine characters
+    EXPECT_FALSE(proposedUserName(QStringLiteral("001234567"), QString()));             // nine characters
     EXPECT_FALSE(proposedUserName(QStringLiteral("0012345678"), QStringLiteral("me"))); // typed: kept
     EXPECT_EQ(handOffName(QStringLiteral("Ali"), QStringLiteral("Rezaei")), QStringLiteral("Ali  Rezaei"));
 }
@@ -174,7 +175,8 @@ protected:
         programState().ceiling_c_insura = -5;
         programState().ceiling_c_insura_sub = -5;
         server.answerText(1010, serverDate + QStringLiteral(" 10:00"));
-        server.answerRows(2371, {{{"ccountry", "1"}, {"ncountry", "A"}}, {{"ccountry", "2"}, {"ncountry", "B"}}});
+        server.answerRows(2371,
+                          {{{"ccountry", "1"}, {"ncountry", "A"}}, {{"ccountry", "2"}, {"ncountry", "B"}}});
         server.answerRows(2372, {{{"cprovince", "11"}, {"nprovince", "P"}}});
         server.answerRows(2373, {{{"ccity", "111"}, {"ncity", "C"}}});
         server.answerRows(2374, {{{"c_combo", "1"}, {"n_combo", "M"}}, {{"c_combo", "2"}, {"n_combo", "F"}}});
@@ -261,8 +263,10 @@ TEST_F(PersonRegister, OpensEmptyWithTheServerDateAndCaptions) {
     EXPECT_EQ(programState().person_cp_to_edit, 0);
     IniFile ini(personRegisterOptionPath());
     for (const char* section : {"Search_For_rnid", "Search_For_unid", "Show_Insura_Ceiling_Form_After_Save"})
-        EXPECT_EQ(ini.readString(QString::fromLatin1(section), QStringLiteral("Enabled")), QStringLiteral("0"));
-    EXPECT_EQ(ini.readString(QStringLiteral("Show_Insura_Fields"), QStringLiteral("Visible")), QStringLiteral("-1"));
+        EXPECT_EQ(ini.readString(QString::fromLatin1(section), QStringLiteral("Enabled")),
+                  QStringLiteral("0"));
+    EXPECT_EQ(ini.readString(QStringLiteral("Show_Insura_Fields"), QStringLiteral("Visible")),
+              QStringLiteral("-1"));
     EXPECT_EQ(ini.readString(QStringLiteral("Change_Form_Size_Person_Register_F"), QStringLiteral("Enabled")),
               QStringLiteral("-1"));
     EXPECT_TRUE(ini.valueExists(QStringLiteral("Form"), QStringLiteral("Width")));
@@ -308,7 +312,8 @@ TEST_F(PersonRegister, RefusedInsertKeepsTheFormAndNoPerson) {
     EXPECT_EQ(programState().selected_cp, 0);
     EXPECT_TRUE(form.isVisible());
     EXPECT_EQ(edit(form, "E_fname")->text(), QStringLiteral("Ali"));
-    EXPECT_EQ(form.findChild<QLabel*>(QStringLiteral("L_alarm"))->text(), QStringLiteral("0\n\r0\n\rduplicate"));
+    EXPECT_EQ(form.findChild<QLabel*>(QStringLiteral("L_alarm"))->text(),
+              QStringLiteral("0\n\r0\n\rduplicate"));
 
     server.answerStatus(2470, QStringLiteral("0"), QStringLiteral("refused"));
     save(form);
@@ -362,8 +367,8 @@ TEST_F(PersonRegister, TypedReferrerCodeSearchesEachChange) {
     EXPECT_EQ(edit(form, "E_rnid")->text(), QStringLiteral("0012345678"));
     EXPECT_FALSE(grid->isVisible());
     ASSERT_EQ(ui.of(QStringLiteral("ask")).size(), 1);
-    EXPECT_EQ(ui.of(QStringLiteral("ask")).front(), nidReplaceQuestion(QStringLiteral("Reza"),
-                                                                      QStringLiteral("0012345678")));
+    EXPECT_EQ(ui.of(QStringLiteral("ask")).front(),
+              nidReplaceQuestion(QStringLiteral("Reza"), QStringLiteral("0012345678")));
     form.close();
     EXPECT_EQ(programState().selected_cp, 0);
 }
@@ -382,9 +387,12 @@ TEST_F(PersonRegister, WithoutTheSearchRightTypingDoesNotSearch) {
     EXPECT_EQ(sentOf(QStringLiteral("2421")), QStringList{"'12','20','12'"});
     form.close();
     IniFile ini(personRegisterOptionPath());
-    EXPECT_EQ(ini.readString(QStringLiteral("Search_For_rnid"), QStringLiteral("Enabled")), QStringLiteral("0"));
-    EXPECT_EQ(ini.readString(QStringLiteral("Search_For_unid"), QStringLiteral("Enabled")), QStringLiteral("0"));
-    EXPECT_TRUE(logText().contains(QStringLiteral("check  c_permission=2421 _2421_per_select_top_n_row   for search ")));
+    EXPECT_EQ(ini.readString(QStringLiteral("Search_For_rnid"), QStringLiteral("Enabled")),
+              QStringLiteral("0"));
+    EXPECT_EQ(ini.readString(QStringLiteral("Search_For_unid"), QStringLiteral("Enabled")),
+              QStringLiteral("0"));
+    EXPECT_TRUE(logText().contains(
+        QStringLiteral("check  c_permission=2421 _2421_per_select_top_n_row   for search ")));
 }
 
 TEST_F(PersonRegister, EditedPersonLoadsAndSavesLongNotesUnchanged) {
@@ -421,10 +429,11 @@ TEST_F(PersonRegister, EditedPersonLoadsAndSavesLongNotesUnchanged) {
     const QStringList sent = sentOf(QStringLiteral("2471"));
     ASSERT_EQ(sent.size(), 1);
     EXPECT_FALSE(sent.front().contains(QStringLiteral("ignored")));
-    EXPECT_EQ(sent.front(), QStringLiteral("'25','Ali R','0012345678','','','','','Ali','Karimi','','','','','','',"
-                                           "'','','','','2','11','999','','','','','2','0','0','0','0','0','0','0',"
-                                           "'0','-1','0','0','0','0','0','','','") +
-                                notes + QStringLiteral("','12'"));
+    EXPECT_EQ(sent.front(),
+              QStringLiteral("'25','Ali R','0012345678','','','','','Ali','Karimi','','','','','','',"
+                             "'','','','','2','11','999','','','','','2','0','0','0','0','0','0','0',"
+                             "'0','-1','0','0','0','0','0','','','") +
+                  notes + QStringLiteral("','12'"));
     EXPECT_EQ(programState().selected_cp, 25);
     EXPECT_EQ(programState().selected_np, QStringLiteral("Ali  Karimi"));
     EXPECT_EQ(programState().person_cp_to_edit, 0);
@@ -453,7 +462,8 @@ TEST_F(PersonRegister, SaveAndRegisterAnotherKeepsTheLastPerson) {
     save(form);
     const QStringList sent = sentOf(QStringLiteral("2470"));
     ASSERT_EQ(sent.size(), 2);
-    EXPECT_EQ(sent.back().split(QLatin1Char(',')).at(28), QStringLiteral("''")); // the sex chosen before is gone
+    EXPECT_EQ(sent.back().split(QLatin1Char(',')).at(28),
+              QStringLiteral("''")); // the sex chosen before is gone
     EXPECT_EQ(programState().selected_cp, 82);
     EXPECT_EQ(programState().selected_np, QStringLiteral("C  D"));
     EXPECT_EQ(programState().ceiling_c_insura, -5); // no insurer-ceiling window while registering on

@@ -345,8 +345,10 @@ TEST_F(LauncherTest, OpenFormByPermissionCodeOpensTheFormOfEachCode) {
             Open_Form_By_Permission_Code(f.code);
             moduleOpen = isFormOpen(f.formClass);
         });
+        // A stand-in carries the class name; a built window its form name, the class name without the T.
+        const QString formClass = QString::fromLatin1(f.formClass);
         if (entry->kind == FormKind::Dialog)
-            EXPECT_EQ(modal, f.formClass);
+            EXPECT_EQ(modal, isFormRegistered(formClass) ? formClass.mid(1) : formClass);
         else
             EXPECT_TRUE(moduleOpen && modal.isEmpty());
     }
