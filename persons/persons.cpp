@@ -4,6 +4,7 @@
 #include "persons/internal/perdescr_f.h"
 #include "persons/internal/perinsertedit_f.h"
 #include "persons/internal/pernumbranch_f.h"
+#include "persons/internal/personregister_f.h"
 
 namespace kv {
 
@@ -13,6 +14,8 @@ void registerPersonsForms(FormRegistry& forms) {
     forms.add(QStringLiteral("Tper_descr_f"), [](QWidget* parent) -> QWidget* { return new Tper_descr_f(parent); });
     forms.add(QStringLiteral("Tper_num_branch_f"),
               [](QWidget* parent) -> QWidget* { return new Tper_num_branch_f(parent); });
+    forms.add(QStringLiteral("TPerson_Register_F"),
+              [](QWidget* parent) -> QWidget* { return new TPerson_Register_F(parent); });
 }
 
 } // namespace kv
