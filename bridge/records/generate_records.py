@@ -1,0 +1,212 @@
+#!/usr/bin/env python3
+"""Generates the shared value records (cisrecords.h) from the record files and the SDK schema.
+
+Each record R<Class> mirrors the value class SDK.DataModel.<Class> of the schema: every field is
+checked against the .NET property it mirrors (its name, or the property named after '='), and its
+kind against the property's type. The header holds the structs and one description of each record
+(its fields, their .NET names and kinds), over which the absent test, copy and clear of
+bridge/cisrecord.h are written once.
+"""
+
+import argparse
+import os
+import re
+import sys
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "proxies"))
+import generate_proxies  # noqa: E402  (the schema reader)
+
+IDENTIFIER = re.compile(r"^[A-Za-z_][A-Za-z0-9_]*$")
+
+SCALARS = {"text": ("KvText", "Text"), "u8": ("uint8_t", "UInt8"), "u16": ("uint16_t", "UInt16"),
+           "i32": ("int32_t", "Int32"), "f64": ("double", "Double"), "bool": ("bool", "Boolean"),
+           "enum8": ("uint8_t", "Enum8")}
+# Which schema property types each kind may mirror.
+MIRRORS = {"text": {("text", None)}, "u8": {("nullable", "Integer"), ("integer", None)},
+           "u16": {("nullable", "Integer"), ("integer", None)}, "i32": {("nullable", "Integer"), ("integer", None)},
+           "enum8": {("nullable", "Integer"), ("integer", None)}, "f64": {("nullable", "Double")},
+           "bool": {("nullable", "Boolean")}}
+
+
+class RecordError(Exception):
+    pass
+
+
+class Field:
+    def __init__(self, name, kind, target, dotnet, note, where):
+        self.name, self.kind, self.target, self.dotnet, self.note, self.where = name, kind, target, dotnet, note, where
+
+
+class Record:
+    def __init__(self, name, where):
+        self.name, self.where, self.fields = name, where, []
+
+
+def read_records(paths):
+    records, lists = {}, []
+    for path in paths:
+        current = None
+        with open(path, encoding="utf-8") as f:
+            for number, raw in enumerate(f, 1):
+                where = "%s:%d" % (path, number)
+                line = raw.split("#", 1)[0].rstrip()
+                if not line.strip():
+                    continue
+                body, _, note = line.partition("--")
+                words = body.split()
+                if not line[0].isspace():
+                    if len(words) != 2 or words[0] not in ("record", "list") or not IDENTIFIER.match(words[1]):
+                        raise RecordError("%s: expected 'record <Class>' or 'list <Class>'" % where)
+                    if words[0] == "list":
+                        lists.append((words[1], where))
+                        current = None
+                        continue
+                    if words[1] in records:
+                        raise RecordError("%s: the record %s is declared twice" % (where, words[1]))
+                    current = records[words[1]] = Record(words[1], where)
+                    continue
+                if current is None:
+                    raise RecordError("%s: a field outside a record" % where)
+                dotnet = None
+                if "=" in words:
+                    at = words.index("=")
+                    if at != len(words) - 2:
+                        raise RecordError("%s: expected '= <Property>' at the end" % where)
+                    dotnet = words[-1]
+                    words = words[:at]
+                if len(words) == 2 and words[1] in SCALARS:
+                    kind, target = words[1], None
+                elif len(words) == 3 and words[1] in ("record", "list") and IDENTIFIER.match(words[2]):
+                    kind, target = words[1], words[2]
+                else:
+                    raise RecordError("%s: cannot read the field %r" % (where, body.strip()))
+                if not IDENTIFIER.match(words[0]) or any(f.name == words[0] for f in current.fields):
+                    raise RecordError("%s: %r is no field name or is used twice" % (where, words[0]))
+                current.fields.append(Field(words[0], kind, target, dotnet or words[0], note.strip(), where))
+    return records, lists
+
+
+def check(records, lists, schema):
+    list_names = [name for name, _ in lists]
+    for name, where in lists:
+        if name not in records:
+            raise RecordError("%s: a list of %s, which is no record" % (where, name))
+    for record in records.values():
+        cls = schema.classes.get(record.name)
+        if cls is None:
+            raise RecordError("%s: the schema has no class %s" % (record.where, record.name))
+        properties = {p.name: p for p in cls.properties}
+        mirrored = set()
+        for field in record.fields:
+            if field.dotnet in mirrored:
+                raise RecordError("%s: the property %s is mirrored twice" % (field.where, field.dotnet))
+            mirrored.add(field.dotnet)
+            prop = properties.get(field.dotnet)
+            if prop is None:
+                raise RecordError("%s: %s has no property %s" % (field.where, record.name, field.dotnet))
+            if field.kind in SCALARS:
+                if (prop.kind, prop.type) not in MIRRORS[field.kind]:
+                    raise RecordError("%s: a %s field cannot mirror the %s property %s" %
+                                      (field.where, field.kind, prop.kind, prop.name))
+            elif field.kind == "record":
+                if prop.kind != "object" or prop.type != field.target or field.target not in records:
+                    raise RecordError("%s: the record field %s needs an object property of the record %s" %
+                                      (field.where, field.name, field.target))
+            else:
+                if prop.kind not in ("array", "list") or prop.type != field.target or field.target not in list_names:
+                    raise RecordError("%s: the list field %s needs an array or list property and the list "
+                                      "record of %s" % (field.where, field.name, field.target))
+
+
+def ordered(records):
+    done, out = set(), []
+
+    def visit(record, path):
+        if record.name in done:
+            return
+        if record.name in path:
+            raise RecordError("%s: %s contains itself" % (record.where, record.name))
+        for field in record.fields:
+            if field.target:
+                visit(records[field.target], path + [record.name])
+        done.add(record.name)
+        out.append(record)
+
+    for record in records.values():
+        visit(record, [])
+    return out
+
+
+def field_type(field):
+    if field.kind in SCALARS:
+        return SCALARS[field.kind][0]
+    return "R%s%s" % (field.target, "Array" if field.kind == "list" else "")
+
+
+def write_header(records, lists, path, sources):
+    out = ["// Generated by generate_records.py from %s; do not edit.\n" % ", ".join(sources),
+           "// The value records shared by Kv_Client and libTolvane (the contract: bridge/cistext.h).\n",
+           "#pragma once\n\n#include \"bridge/cisrecord.h\"\n\n#include <cstddef>\n#include <cstdint>\n\n",
+           "namespace kv {\n"]
+    list_names = {name for name, _ in lists}
+    for record in ordered(records):
+        name = "R" + record.name
+        out.append("\n// SDK.DataModel.%s\nstruct %s {\n" % (record.name, name))
+        for field in record.fields:
+            notes = []
+            if field.dotnet != field.name:
+                notes.append("mirrors %s" % field.dotnet)
+            if field.note:
+                notes.append(field.note)
+            comment = "  // %s" % "; ".join(notes) if notes else ""
+            out.append("    %s %s;%s\n" % (field_type(field), field.name, comment))
+        out.append("};\n")
+        if record.name in list_names:
+            out.append("using %sArray = KvArray<%s>;\n" % (name, name))
+        out.append("template <> struct KvRecordTraits<%s> {\n    static constexpr KvFieldInfo fields[] = {\n" % name)
+        for field in record.fields:
+            offset = "offsetof(%s, %s)" % (name, field.name)
+            if field.kind in SCALARS:
+                detail = "sizeof(%s), nullptr, 0" % SCALARS[field.kind][0]
+                kind = SCALARS[field.kind][1]
+            elif field.kind == "record":
+                detail = "sizeof(R%s), &KvRecordTraits<R%s>::info, 0" % (field.target, field.target)
+                kind = "Record"
+            else:
+                detail = "sizeof(R%s), &KvRecordTraits<R%s>::info, offsetof(R%sArray, Count)" % (
+                    field.target, field.target, field.target)
+                kind = "List"
+            out.append('        {"%s", "%s", KvFieldKind::%s, %s, %s},\n' % (field.name, field.dotnet, kind, offset,
+                                                                            detail))
+        out.append("    };\n")
+        out.append('    static constexpr KvRecordInfo info{"%s", "%s", sizeof(%s), fields, %d};\n};\n' % (
+            name, record.name, name, len(record.fields)))
+    out.append("\n} // namespace kv\n")
+    text = "".join(out)
+    os.makedirs(os.path.dirname(os.path.abspath(path)), exist_ok=True)
+    if os.path.exists(path) and open(path, encoding="utf-8").read() == text:
+        return
+    with open(path, "w", encoding="utf-8") as f:
+        f.write(text)
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser.add_argument("--schema", required=True)
+    parser.add_argument("--records", action="append", required=True)
+    parser.add_argument("--header", required=True)
+    args = parser.parse_args()
+    try:
+        schema = generate_proxies.Schema()
+        schema.read(args.schema)
+        records, lists = read_records(args.records)
+        check(records, lists, schema)
+        write_header(records, lists, args.header, [os.path.basename(p) for p in args.records])
+    except (RecordError, generate_proxies.SchemaError) as error:
+        print("generate_records.py: %s" % error, file=sys.stderr)
+        return 1
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
