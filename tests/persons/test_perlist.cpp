@@ -1,5 +1,6 @@
 #include "core/base/inifile.h"
 #include "core/data/dataset.h"
+#include "core/session/maintables.h"
 #include "core/ui/datagrid.h"
 #include "core/ui/openers.h"
 #include "persons/internal/per_f.h"
@@ -27,6 +28,7 @@ protected:
         Login_Session().sessionPrefix = QStringLiteral("'TOK','12','1','2','PC','Machine#IP','m'");
         programState().selected_cp = 0;
         programState().person_cp_to_edit = 0;
+        mainTables(); // made first: making it points the permission set at its own table
         permissions.addField(QStringLiteral("c_permission"));
         permissions.open();
         programState().permissionSet = &permissions;
