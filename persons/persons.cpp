@@ -1,6 +1,7 @@
 #include "persons/persons.h"
 
 #include "core/ui/openers.h"
+#include "persons/internal/per_f.h"
 #include "persons/internal/perdescr_f.h"
 #include "persons/internal/perinsertedit_f.h"
 #include "persons/internal/pernumbranch_f.h"
@@ -9,6 +10,7 @@
 namespace kv {
 
 void registerPersonsForms(FormRegistry& forms) {
+    forms.add(QStringLiteral("TPer_F"), [](QWidget* parent) -> QWidget* { return new TPer_F(parent); });
     forms.add(QStringLiteral("Tper_insert_edit_f"),
               [](QWidget* parent) -> QWidget* { return new Tper_insert_edit_f(parent); });
     forms.add(QStringLiteral("Tper_descr_f"), [](QWidget* parent) -> QWidget* { return new Tper_descr_f(parent); });

@@ -35,6 +35,8 @@ struct ProgramState {
     int person_cp_to_edit = 0; // the person a registration dialog opens; 0: a new one
     int descr_cp = 0;          // the person whose notes the notes dialog shows
     QString descr_np;          // and that person's name
+    QString sms_mobile;        // the number the SMS window proposes
+    QString sms_text;          // and its message
     // The pickers' results. A caller may fill the code lists before it opens the
     // expert or service picker to have that choice marked again; the codes come
     // back comma-separated in list order and the names joined by LF CR.

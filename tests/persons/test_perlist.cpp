@@ -1,0 +1,288 @@
+#include "core/base/inifile.h"
+#include "core/data/dataset.h"
+#include "core/session/maintables.h"
+#include "core/ui/datagrid.h"
+#include "core/ui/openers.h"
+#include "persons/internal/per_f.h"
+#include "persons/internal/perlistrules.h"
+#include "tests/admin/adminfixture.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QDir>
+#include <QMetaObject>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+using namespace kv;
+using P = QPair<QString, QString>;
+using kv::test::Row;
+
+namespace {
+
+class PersonList : public test::AdminFormTest {
+protected:
+    void SetUp() override {
+        AdminFormTest::SetUp();
+        Login_Session().sessionPrefix = QStringLiteral("'TOK','12','1','2','PC','Machine#IP','m'");
+        programState().selected_cp = 0;
+        programState().person_cp_to_edit = 0;
+        mainTables(); // made first: making it points the permission set at its own table
+        permissions.addField(QStringLiteral("c_permission"));
+        permissions.open();
+        programState().permissionSet = &permissions;
+        server.answerRows(2468, {row("5", "Ali R", "0912"), row("6", "Sara K", "0935")});
+    }
+    void TearDown() override {
+        programState().permissionSet = nullptr;
+        for (auto& [form, factory] : replaced)
+            formRegistry().replace(form, factory);
+        AdminFormTest::TearDown();
+    }
+    static Row row(const char* cp, const char* np, const char* mobil) {
+        return Row{{"cp", cp}, {"np", np}, {"mobil", mobil}};
+    }
+    void grant(std::initializer_list<const char*> codes) {
+        for (const char* c : codes)
+            permissions.appendRecord({QString::fromLatin1(c)});
+    }
+    // The dialog opened in its place records the hand-off it saw and may set a person.
+    void stubDialog(const QString& form, int selectCp) {
+        replaced.append({form, formRegistry().replace(form, [this, form, selectCp](QWidget*) -> QWidget* {
+                             opened << QStringLiteral("%1 edit=%2").arg(form).arg(programState().person_cp_to_edit);
+                             programState().selected_cp = selectCp;
+                             return nullptr;
+                         })});
+    }
+    static QPushButton* button(QWidget& w, const char* name) {
+        auto* b = w.findChild<QPushButton*>(QLatin1String(name));
+        EXPECT_TRUE(b) << name;
+        return b;
+    }
+    static void focusIn(QWidget* w) {
+        QFocusEvent in(QEvent::FocusIn);
+        QApplication::sendEvent(w, &in);
+    }
+    static void enter(QWidget* w) { QTest::keyClick(w, Qt::Key_Return); }
+
+    DataSet permissions;
+    QStringList opened;
+    QList<QPair<QString, FormFactory>> replaced;
+};
+
+} // namespace
+
+TEST(PersonListRules, SearchParametersKeepTypedTextAsOneValue) {
+    EXPECT_EQ(freeTextSearchParam(QStringLiteral("  O'Brien "), false, "12"), QStringLiteral("'O''Brien','0','12'"));
+    EXPECT_EQ(freeTextSearchParam(QString(), true, "12"), QStringLiteral("'','1','12'"));
+    EXPECT_EQ(quickSearchParam(QStringLiteral(" a','1 "), "12"), QStringLiteral("'a'',''1','20','12'"));
+    const PersonFieldSearch fields{" 1 ", " 2 ", " 3 ", " x'y ", " 5 ", " 6 "};
+    EXPECT_EQ(fieldSearchParam(fields, "4", "12"), QStringLiteral("'1','2','3','x''y','5','6','4','12'"));
+    EXPECT_EQ(fieldSearchParam({}, QString(), "12"), QStringLiteral("'','','','','','','','12'"));
+}
+
+TEST(PersonListRules, FileNumberProposalsAndRefreshTimer) {
+    struct Case {
+        int highest;
+        const char* current;
+        const char* proposed;
+    };
+    for (const Case& c : {Case{41, "7", "42"}, Case{0, "0", "0"}, Case{0, "", ""}, Case{-3, "9", "9"}})
+        EXPECT_EQ(proposedMaxNumber(c.highest, QString::fromLatin1(c.current)), QLatin1String(c.proposed))
+            << c.highest;
+    EXPECT_EQ(proposedMinNumber(0), QStringLiteral("-1"));
+    EXPECT_EQ(proposedMinNumber(100), QStringLiteral("99"));
+    EXPECT_FALSE(refreshTimerFromSeconds(3).active);
+    EXPECT_TRUE(refreshTimerFromSeconds(4).active);
+    EXPECT_EQ(refreshTimerFromSeconds(4).intervalMs, 4000);
+}
+
+TEST_F(PersonList, ShowingSearchesOnceAndTypingSearchesOnlyWhenAsked) {
+    TPer_F window;
+    window.show();
+    EXPECT_EQ(window.windowTitle(), QStringLiteral("اشخاص"));
+    EXPECT_EQ(sent(), (QList<P>{P{"2468", "'','0','12'"}}));
+    EXPECT_EQ(window.table()->recordCount(), 2);
+    EXPECT_EQ(window.table()->recNo(), 1);
+    auto* grid = window.findChild<DataGrid*>("DBG_Per");
+    EXPECT_EQ(grid->backgroundAt(0, 0), moneyGreen);
+
+    server.clearRequests();
+    QLineEdit* search = box(window, "E_Search");
+    search->setText(QStringLiteral("Ali"));
+    enter(box(window, "E_Search"));
+    search->clear();
+    enter(search);
+    window.findChild<QCheckBox*>("CB_Search_On_Change")->setChecked(true);
+    search->setText(QStringLiteral("   "));
+    search->setText(QStringLiteral(" Sa "));
+    EXPECT_EQ(sent(), (QList<P>{P{"2468", "'Ali','0','12'"}, P{"2468", "'Sa','0','12'"}}));
+
+    server.clearRequests();
+    QMetaObject::invokeMethod(&window, "refreshSearch");
+    window.findChild<QAction*>("MN_All_Person")->trigger();
+    EXPECT_EQ(sent(), (QList<P>{P{"2468", "'Sa','0','12'"}, P{"2468", "'Sa','1','12'"}}));
+}
+
+TEST_F(PersonList, FieldAndQuickSearchesSendTheirOwnLists) {
+    TPer_F window;
+    window.show();
+    server.clearRequests();
+    server.answerRows(3302, {row("5", "Ali R", "0912")});
+    box(window, "E_fname")->setText(QStringLiteral(" Ali "));
+    box(window, "E_father")->setText(QStringLiteral("H"));
+    server.answerRows(2467, {});
+    box(window, "E_Search_Per_From_Server")->setText(QStringLiteral("  "));
+    box(window, "E_Search_Per_From_Server")->setText(QStringLiteral(" Ali R "));
+    EXPECT_EQ(sent(), (QList<P>{P{"3302", "'','','','Ali','','','','12'"},
+                                P{"3302", "'','','','Ali','','H','','12'"}, P{"2467", "'Ali R','20','12'"}}));
+
+    // Clearing the field search sends one search per box that held text.
+    server.clearRequests();
+    button(window, "BB_Cancel_2")->click();
+    EXPECT_EQ(sent(), (QList<P>{P{"3302", "'','','','','','H','','12'"}, P{"3302", "'','','','','','','','12'"}}));
+}
+
+TEST_F(PersonList, QuickAddIsOfferedOnlyToAHolderOf2465) {
+    TPer_F window;
+    window.show();
+    server.answerRows(2467, {});
+    QLineEdit* quick = box(window, "E_Search_Per_From_Server");
+    quick->setText(QStringLiteral("Ali Reza Hasan"));
+    enter(quick);
+    EXPECT_TRUE(ui.of("ask").isEmpty());
+
+    grant({"2465"});
+    ui.answers.enqueue(Interaction::Answer::No);
+    enter(quick);
+    ASSERT_EQ(ui.of("ask").size(), 1);
+    EXPECT_TRUE(ui.of("ask")[0].contains(QStringLiteral("Ali        Reza        Hasan")));
+}
+
+TEST_F(PersonList, InsertOpensOnlyForTheExactCode2470AndNumbersOnlyForTheExactCode2490) {
+    stubDialog(QStringLiteral("TPerson_Register_F"), 77);
+    TPer_F window;
+    window.show();
+    programState().person_cp_to_edit = 9;
+
+    grant({"24701", "24901"});
+    server.clearRequests();
+    button(window, "BB_Insert")->click();
+    EXPECT_EQ(ui.messages(), QStringList{"no permission  2470"});
+    EXPECT_TRUE(opened.isEmpty());
+    EXPECT_TRUE(server.requests().isEmpty());
+
+    grant({"2470"});
+    window.findChild<QAction*>("MN_Insert")->trigger();
+    EXPECT_EQ(opened, QStringList{"TPerson_Register_F edit=0"});
+    EXPECT_EQ(sent(), (QList<P>{P{"2468", "'77','0','12'"}}));
+    EXPECT_TRUE(logText().contains(QStringLiteral("Check users_permission 2490  ")));
+
+    grant({"2490"});
+    server.clearRequests();
+    server.answerStatus(2490, "1234");
+    button(window, "BB_Insert")->click();
+    EXPECT_EQ(sent(), (QList<P>{P{"2468", "'77','0','12'"}, P{"2490", "'77','12'"}}));
+    EXPECT_EQ(ui.messages().last(), QStringLiteral(" شماره جدید \n\r\n\r1234"));
+    EXPECT_EQ(programState().person_cp_to_edit, 0);
+}
+
+TEST_F(PersonList, EditHandsTheRowToTheRegistrationAndSearchesWhatItSaved) {
+    stubDialog(QStringLiteral("TPerson_Register_F"), 6);
+    stubDialog(QStringLiteral("Tper_ui_fast_f"), 0);
+    TPer_F window;
+    window.show();
+    window.table()->next();
+    server.clearRequests();
+    button(window, "BB_Edit")->click();
+    button(window, "BB_Update_2")->click();
+    EXPECT_EQ(opened, (QStringList{"TPerson_Register_F edit=6", "Tper_ui_fast_f edit=5"}));
+    EXPECT_EQ(sent(), (QList<P>{P{"2468", "'6','0','12'"}}));
+    EXPECT_EQ(programState().person_cp_to_edit, 0);
+}
+
+TEST_F(PersonList, DeletingNeedsItsPermissionAndAYes) {
+    TPer_F window;
+    window.show();
+    server.clearRequests();
+    button(window, "BB_Del")->click();
+    EXPECT_EQ(ui.messages(), QStringList{noPermissionMessage(2469)});
+    EXPECT_TRUE(server.requests().isEmpty());
+
+    grant({"2469"});
+    ui.answers.enqueue(Interaction::Answer::No);
+    button(window, "BB_Del")->click();
+    EXPECT_EQ(ui.of("ask"), QStringList{"  Delete Record :  5  Ali R   ? "});
+    EXPECT_TRUE(server.requests().isEmpty());
+
+    server.answerStatus(2469, "1");
+    ui.answers.enqueue(Interaction::Answer::Yes);
+    window.findChild<QAction*>("MN_Del")->trigger();
+    EXPECT_EQ(sent(), (QList<P>{P{"2469", "'TOK','12','1','2','PC','Machine#IP','m','5','0'"},
+                                P{"2468", "'','0','12'"}}));
+}
+
+TEST_F(PersonList, NumberBoxesProposeFromTheServerAndAssignOnEnter) {
+    TPer_F window;
+    window.show();
+    QLineEdit* num = box(window, "E_Num");
+    QLineEdit* minNum = box(window, "E_Min_Num");
+    num->setText(QStringLiteral("3"));
+    server.answerStatus(2475, "0");
+    focusIn(num);
+    EXPECT_EQ(num->text(), QStringLiteral("3"));
+    server.answerStatus(2475, "41");
+    focusIn(num);
+    EXPECT_EQ(num->text(), QStringLiteral("42"));
+    server.answerStatus(1551, "0");
+    focusIn(minNum);
+    EXPECT_EQ(minNum->text(), QStringLiteral("-1"));
+
+    server.clearRequests();
+    server.answerStatus(2473, "0");
+    ui.answers.enqueue(Interaction::Answer::Yes);
+    enter(num);
+    EXPECT_EQ(ui.of("ask"), QStringList{"5  Ali R\n\r\n\rNew Number  :  42   ?  "});
+    EXPECT_EQ(ui.messages().last(), QStringLiteral(" شماره تکراری و یا خطا در  عملیات "));
+
+    server.clearRequests();
+    server.answerStatus(2473, "1");
+    ui.answers.enqueue(Interaction::Answer::Yes);
+    enter(num);
+    EXPECT_EQ(sent(), (QList<P>{P{"2473", "'5','42','12'"}, P{"2468", "'5','0','12'"}}));
+}
+
+TEST_F(PersonList, NotesAndBranchNumbersTakeTheRow) {
+    stubDialog(QStringLiteral("Tper_descr_f"), 0);
+    TPer_F window;
+    window.show();
+    window.table()->next();
+    button(window, "BB_Show_Descr")->click();
+    EXPECT_EQ(opened, QStringList{"Tper_descr_f edit=0"});
+    EXPECT_EQ(programState().descr_cp, 6);
+    EXPECT_EQ(programState().descr_np, QStringLiteral("Sara K"));
+}
+
+TEST_F(PersonList, OptionFileSetsTheRefreshTimerAndIsWrittenAtClose) {
+    const QString folder = dir.path() + QStringLiteral("/Temp/Per_F");
+    QDir().mkpath(folder);
+    {
+        IniFile ini(folder + QStringLiteral("/Per_F_option.ini"));
+        ini.writeInteger(QStringLiteral("Timer"), QStringLiteral("Second"), 4);
+        ini.writeInteger(QStringLiteral("Search_Per_On_Change_Per_F"), QStringLiteral("Enabled"), -1);
+    }
+    {
+        TPer_F window;
+        EXPECT_TRUE(window.refreshTimer()->isActive());
+        EXPECT_EQ(window.refreshTimer()->interval(), 4000);
+        EXPECT_FALSE(window.findChild<QCheckBox*>("CB_Search_On_Change")->isChecked());
+        window.show();
+        window.close();
+    }
+    IniFile ini(folder + QStringLiteral("/Per_F_option.ini"));
+    EXPECT_EQ(ini.readString(QStringLiteral("Timer"), QStringLiteral("Second")), QStringLiteral("4"));
+    EXPECT_EQ(ini.readString(QStringLiteral("Search_Per_On_Change_Per_F"), QStringLiteral("Enabled")),
+              QStringLiteral("-1"));
+    EXPECT_TRUE(ini.sectionExists(QStringLiteral("Form")));
+}
