@@ -4,8 +4,7 @@
 #include "core/base/proglog.h"
 #include "core/base/programstate.h"
 #include "core/session/session.h"
-#include "tests/support/fixtureserver.h"
-#include "tests/support/recordinginteraction.h"
+#include "tests/support/formtest.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -18,41 +17,20 @@
 namespace kv::test {
 
 // A logged-in user 12 against the fixture server, with the program log on.
-class AdminFormTest : public ::testing::Test {
+class AdminFormTest : public FormTest {
 protected:
     void SetUp() override {
-        clientConfig().programFolder = dir.path() + QLatin1Char('/');
-        clientConfig().setPort(QStringLiteral("Port_01"), server.url());
-        LoginSession& s = Login_Session();
-        s.userCode = 12;
-        s.userCodeText = QStringLiteral("12");
-        s.sessionToken = QStringLiteral("TOK");
-        s.loginToken = QStringLiteral("TOK");
+        FormTest::SetUp();
         programState().logOn = true;
     }
     void TearDown() override { programState().logOn = false; }
-
-    QList<QPair<QString, QString>> sent() const {
-        QList<QPair<QString, QString>> out;
-        for (const auto& r : server.requests())
-            out << qMakePair(r.id(), r.spParam());
-        return out;
-    }
 
     QString logText() const {
         QFile log(progLogFilePath(QDateTime::currentDateTime()));
         return log.open(QIODevice::ReadOnly) ? QString::fromUtf8(log.readAll()) : QString();
     }
 
-    static QLineEdit* box(const QWidget& form, const char* name) {
-        auto* edit = form.findChild<QLineEdit*>(QLatin1String(name));
-        EXPECT_TRUE(edit) << name;
-        return edit;
-    }
-
-    QTemporaryDir dir;
-    FixtureServer server;
-    RecordingInteraction ui;
+    static QLineEdit* box(const QWidget& form, const char* name) { return child<QLineEdit>(form, name); }
 };
 
 } // namespace kv::test

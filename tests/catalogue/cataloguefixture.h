@@ -5,8 +5,7 @@
 #include "core/data/dataset.h"
 #include "core/session/maintables.h"
 #include "core/session/session.h"
-#include "tests/support/fixtureserver.h"
-#include "tests/support/recordinginteraction.h"
+#include "tests/support/formtest.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -22,17 +21,11 @@ namespace kv::test {
 
 // A logged-in user 12 against the fixture server, with the main window's
 // shared lists filled.
-class CatalogueFormTest : public ::testing::Test {
+class CatalogueFormTest : public FormTest {
 protected:
     void SetUp() override {
-        clientConfig().programFolder = dir.path() + QLatin1Char('/');
-        clientConfig().setPort(QStringLiteral("Port_01"), server.url());
-        LoginSession& s = Login_Session();
-        s.userCode = 12;
-        s.userCodeText = QStringLiteral("12");
-        s.sessionToken = QStringLiteral("TOK");
-        s.loginToken = QStringLiteral("TOK");
-        s.sessionPrefix = QStringLiteral("'TOK','12','1','2','PC','Machine#IP','mid'");
+        FormTest::SetUp();
+        Login_Session().sessionPrefix = QStringLiteral("'TOK','12','1','2','PC','Machine#IP','mid'");
         resetMainTables();
         MainTables& t = mainTables();
         fill(t.CDS_insura, {"c_insura", "n_insura"}, {{"1", "Azad"}, {"2", "Tamin"}});
@@ -61,12 +54,6 @@ protected:
         table.first();
     }
 
-    QList<QPair<QString, QString>> sent() const {
-        QList<QPair<QString, QString>> out;
-        for (const auto& r : server.requests())
-            out << qMakePair(r.id(), r.spParam());
-        return out;
-    }
     QStringList sentIds() const {
         QStringList out;
         for (const auto& r : server.requests())
@@ -75,9 +62,7 @@ protected:
     }
 
     template <class T = QLineEdit> static T* child(const QWidget& form, const char* name) {
-        auto* w = form.findChild<T*>(QLatin1String(name));
-        EXPECT_TRUE(w) << name;
-        return w;
+        return FormTest::child<T>(form, name);
     }
     static void focusOut(QWidget* w) {
         QFocusEvent out(QEvent::FocusOut);
@@ -87,10 +72,6 @@ protected:
         QFocusEvent in(QEvent::FocusIn);
         QApplication::sendEvent(w, &in);
     }
-
-    QTemporaryDir dir;
-    FixtureServer server;
-    RecordingInteraction ui;
 };
 
 } // namespace kv::test
