@@ -33,6 +33,13 @@ struct ProgramState {
     int selected_cp = 0; // the person (or user) a window works on
     QString selected_np; // that person's display name
     int person_cp_to_edit = 0; // the person a registration dialog opens; 0: a new one
+    // What a caller types ahead for a new person in the quick registration; the
+    // caller fills them before it opens the window and empties them after.
+    QString fast_per_fname;
+    QString fast_per_lname;
+    QString fast_per_father;
+    QString fast_per_nid;
+    QString fast_per_insura_num;
     int descr_cp = 0;          // the person whose notes the notes dialog shows
     QString descr_np;          // and that person's name
     QString sms_mobile;        // the number the SMS window proposes
