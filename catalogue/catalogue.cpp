@@ -1,6 +1,8 @@
 #include "catalogue/catalogue.h"
 
+#include "catalogue/internal/consumption_formula_f.h"
 #include "catalogue/internal/insura_ceiling_f.h"
+#include "catalogue/internal/ser_restriction_f.h"
 #include "catalogue/internal/service_f.h"
 #include "core/ui/openers.h"
 
@@ -11,6 +13,10 @@ void registerCatalogueForms(FormRegistry& forms) {
               [](QWidget* parent) -> QWidget* { return new Tservice_f(parent); });
     forms.add(QStringLiteral("Tinsura_ceiling_f"),
               [](QWidget* parent) -> QWidget* { return new Tinsura_ceiling_f(parent); });
+    forms.add(QStringLiteral("Tser_restriction_f"),
+              [](QWidget* parent) -> QWidget* { return new Tser_restriction_f(parent); });
+    forms.add(QStringLiteral("T_1053_consumption_formula_f"),
+              [](QWidget* parent) -> QWidget* { return new T_1053_consumption_formula_f(parent); });
 }
 
 } // namespace kv
