@@ -2,6 +2,8 @@
 
 #include "catalogue/internal/insura_ceiling_f.h"
 #include "catalogue/internal/service_f.h"
+#include "catalogue/internal/warehouses_f.h"
+#include "catalogue/internal/warehouses_ui_f.h"
 #include "core/ui/openers.h"
 
 namespace kv {
@@ -11,6 +13,10 @@ void registerCatalogueForms(FormRegistry& forms) {
               [](QWidget* parent) -> QWidget* { return new Tservice_f(parent); });
     forms.add(QStringLiteral("Tinsura_ceiling_f"),
               [](QWidget* parent) -> QWidget* { return new Tinsura_ceiling_f(parent); });
+    forms.add(QStringLiteral("Twarehouses_f"),
+              [](QWidget* parent) -> QWidget* { return new Twarehouses_f(parent); });
+    forms.add(QStringLiteral("Twarehouses_ui_f"),
+              [](QWidget* parent) -> QWidget* { return new Twarehouses_ui_f(parent); });
 }
 
 } // namespace kv
