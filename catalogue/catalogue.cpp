@@ -4,6 +4,8 @@
 #include "catalogue/internal/insura_ceiling_f.h"
 #include "catalogue/internal/ser_restriction_f.h"
 #include "catalogue/internal/service_f.h"
+#include "catalogue/internal/warehouses_f.h"
+#include "catalogue/internal/warehouses_ui_f.h"
 #include "core/ui/openers.h"
 
 namespace kv {
@@ -17,6 +19,10 @@ void registerCatalogueForms(FormRegistry& forms) {
               [](QWidget* parent) -> QWidget* { return new Tser_restriction_f(parent); });
     forms.add(QStringLiteral("T_1053_consumption_formula_f"),
               [](QWidget* parent) -> QWidget* { return new T_1053_consumption_formula_f(parent); });
+    forms.add(QStringLiteral("Twarehouses_f"),
+              [](QWidget* parent) -> QWidget* { return new Twarehouses_f(parent); });
+    forms.add(QStringLiteral("Twarehouses_ui_f"),
+              [](QWidget* parent) -> QWidget* { return new Twarehouses_ui_f(parent); });
 }
 
 } // namespace kv
