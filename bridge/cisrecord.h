@@ -18,6 +18,15 @@ enum class KvFieldKind : uint8_t { Text, UInt8, UInt16, Int32, Double, Boolean, 
 
 struct KvRecordInfo;
 
+// How a field crosses to and from its .NET property (the conversions of libTolvane).
+enum KvFieldFlag : uint8_t {
+    KvFieldAlways = 1,   // the .NET object is made even when the record is all-zero
+    KvFieldUnsent = 2,   // never set on the .NET object, which keeps its own value
+    KvFieldUnread = 4,   // never read from the .NET object: stays all-zero in a received record
+    KvFieldInline = 8,   // a list: an element for every entry below Count, an all-zero one included
+    KvFieldDateTime = 16 // a double mirroring a .NET DateTime, as days since 30 December 1899
+};
+
 struct KvFieldInfo {
     const char* name;           // the field of the record ("Type_")
     const char* dotNetName;     // the property of the .NET class ("Type")
@@ -26,11 +35,12 @@ struct KvFieldInfo {
     size_t width;               // bytes of a scalar field; of one entry of a list
     const KvRecordInfo* record; // a nested record, or the entry of a list
     size_t countOffset;         // a list: its Count, from the field's start
+    uint8_t flags;              // KvFieldFlag
 };
 
 struct KvRecordInfo {
     const char* name;       // "RDO_DATE"
-    const char* dotNetName; // "DO_DATE"
+    const char* dotNetName; // "DO_DATE"; empty for a record of our own that mirrors no .NET class
     size_t size;
     const KvFieldInfo* fields;
     size_t fieldCount;
@@ -145,7 +155,7 @@ template <class Record> void Copy(Record& target, const Record& source) {
 template <class Entry> struct KvRecordTraits<KvArray<Entry>> {
     static constexpr KvFieldInfo fields[] = {{"Data", "", KvFieldKind::List, offsetof(KvArray<Entry>, Data),
                                               sizeof(Entry), &KvRecordTraits<Entry>::info,
-                                              offsetof(KvArray<Entry>, Count) - offsetof(KvArray<Entry>, Data)}};
+                                              offsetof(KvArray<Entry>, Count) - offsetof(KvArray<Entry>, Data), 0}};
     static constexpr KvRecordInfo info{"Array", "", sizeof(KvArray<Entry>), fields, 1};
 };
 

@@ -22,10 +22,16 @@ SCALARS = {"text": ("KvText", "Text"), "u8": ("uint8_t", "UInt8"), "u16": ("uint
            "i32": ("int32_t", "Int32"), "f64": ("double", "Double"), "bool": ("bool", "Boolean"),
            "enum8": ("uint8_t", "Enum8")}
 # Which schema property types each kind may mirror.
-MIRRORS = {"text": {("text", None)}, "u8": {("nullable", "Integer"), ("integer", None)},
+MIRRORS = {"text": {("text", None), ("namespaces", None)}, "u8": {("nullable", "Integer"), ("integer", None)},
            "u16": {("nullable", "Integer"), ("integer", None)}, "i32": {("nullable", "Integer"), ("integer", None)},
-           "enum8": {("nullable", "Integer"), ("integer", None)}, "f64": {("nullable", "Double")},
+           "enum8": {("nullable", "Integer"), ("integer", None)},
+           "f64": {("nullable", "Double"), ("datetime", None), ("nullable", "TDateTime")},
            "bool": {("nullable", "Boolean")}}
+# Field options: +always (the object is made even for an all-zero record), +unsent (never set on the
+# .NET object), +unread (never read from it). List option: +inline (an element for every entry
+# below Count, also for an all-zero one; otherwise an all-zero entry gives a null element).
+FIELD_OPTIONS = {"+always": "KvFieldAlways", "+unsent": "KvFieldUnsent", "+unread": "KvFieldUnread"}
+LIST_OPTIONS = {"+inline"}
 
 
 class RecordError(Exception):
@@ -33,17 +39,20 @@ class RecordError(Exception):
 
 
 class Field:
-    def __init__(self, name, kind, target, dotnet, note, where):
+    def __init__(self, name, kind, target, dotnet, note, where, options=()):
         self.name, self.kind, self.target, self.dotnet, self.note, self.where = name, kind, target, dotnet, note, where
+        self.options = set(options)
+        self.dotnet_kind = None  # the mirrored property's kind, once checked
 
 
 class Record:
-    def __init__(self, name, where):
-        self.name, self.where, self.fields = name, where, []
+    def __init__(self, name, where, local=False):
+        self.name, self.where, self.fields, self.local = name, where, [], local
 
 
 def read_records(paths):
     records, lists = {}, []
+    list_options = {}
     for path in paths:
         current = None
         with open(path, encoding="utf-8") as f:
@@ -54,17 +63,26 @@ def read_records(paths):
                     continue
                 body, _, note = line.partition("--")
                 words = body.split()
+                options = [w for w in words if w.startswith("+")]
+                words = [w for w in words if not w.startswith("+")]
                 if not line[0].isspace():
                     if len(words) != 2 or words[0] not in ("record", "list") or not IDENTIFIER.match(words[1]):
                         raise RecordError("%s: expected 'record <Class>' or 'list <Class>'" % where)
                     if words[0] == "list":
+                        if any(o not in LIST_OPTIONS for o in options):
+                            raise RecordError("%s: unknown list option in %s" % (where, " ".join(options)))
                         lists.append((words[1], where))
+                        list_options[words[1]] = set(options)
                         current = None
                         continue
+                    if any(o != "+local" for o in options):
+                        raise RecordError("%s: unknown record option in %s" % (where, " ".join(options)))
                     if words[1] in records:
                         raise RecordError("%s: the record %s is declared twice" % (where, words[1]))
-                    current = records[words[1]] = Record(words[1], where)
+                    current = records[words[1]] = Record(words[1], where, "+local" in options)
                     continue
+                if any(o not in FIELD_OPTIONS for o in options):
+                    raise RecordError("%s: unknown field option in %s" % (where, " ".join(options)))
                 if current is None:
                     raise RecordError("%s: a field outside a record" % where)
                 dotnet = None
@@ -82,7 +100,11 @@ def read_records(paths):
                     raise RecordError("%s: cannot read the field %r" % (where, body.strip()))
                 if not IDENTIFIER.match(words[0]) or any(f.name == words[0] for f in current.fields):
                     raise RecordError("%s: %r is no field name or is used twice" % (where, words[0]))
-                current.fields.append(Field(words[0], kind, target, dotnet or words[0], note.strip(), where))
+                current.fields.append(Field(words[0], kind, target, dotnet or words[0], note.strip(), where, options))
+    for record in records.values():
+        for field in record.fields:
+            if field.kind == "list" and "+inline" in list_options.get(field.target, ()):
+                field.options.add("+inline")
     return records, lists
 
 
@@ -92,10 +114,22 @@ def check(records, lists, schema):
         if name not in records:
             raise RecordError("%s: a list of %s, which is no record" % (where, name))
     for record in records.values():
+        if record.local:  # a record of our own, with no .NET class: its fields mirror nothing
+            for field in record.fields:
+                if field.target and field.target not in records:
+                    raise RecordError("%s: %s is no record" % (field.where, field.target))
+                if field.kind == "list" and field.target not in list_names:
+                    raise RecordError("%s: no list record of %s" % (field.where, field.target))
+                field.dotnet = ""
+            continue
         cls = schema.classes.get(record.name)
         if cls is None:
             raise RecordError("%s: the schema has no class %s" % (record.where, record.name))
-        properties = {p.name: p for p in cls.properties}
+        properties = {}
+        while cls is not None:  # the class's own properties, then those it inherits
+            for p in cls.properties:
+                properties.setdefault(p.name, p)
+            cls = schema.classes.get(cls.base) if cls.base else None
         mirrored = set()
         for field in record.fields:
             if field.dotnet in mirrored:
@@ -104,6 +138,10 @@ def check(records, lists, schema):
             prop = properties.get(field.dotnet)
             if prop is None:
                 raise RecordError("%s: %s has no property %s" % (field.where, record.name, field.dotnet))
+            field.dotnet_kind = (prop.kind, prop.type)
+            if prop.kind == "namespaces" and not {"+unsent", "+unread"} <= field.options:
+                raise RecordError("%s: %s mirrors namespaces, which are neither sent nor read: mark it "
+                                  "+unsent +unread" % (field.where, field.name))
             if field.kind in SCALARS:
                 if (prop.kind, prop.type) not in MIRRORS[field.kind]:
                     raise RecordError("%s: a %s field cannot mirror the %s property %s" %
@@ -113,8 +151,8 @@ def check(records, lists, schema):
                     raise RecordError("%s: the record field %s needs an object property of the record %s" %
                                       (field.where, field.name, field.target))
             else:
-                if prop.kind not in ("array", "list") or prop.type != field.target or field.target not in list_names:
-                    raise RecordError("%s: the list field %s needs an array or list property and the list "
+                if prop.kind != "array" or prop.type != field.target or field.target not in list_names:
+                    raise RecordError("%s: the list field %s needs an array property and the list "
                                       "record of %s" % (field.where, field.name, field.target))
 
 
@@ -176,11 +214,16 @@ def write_header(records, lists, path, sources):
                 detail = "sizeof(R%s), &KvRecordTraits<R%s>::info, offsetof(R%sArray, Count)" % (
                     field.target, field.target, field.target)
                 kind = "List"
-            out.append('        {"%s", "%s", KvFieldKind::%s, %s, %s},\n' % (field.name, field.dotnet, kind, offset,
-                                                                            detail))
+            flags = [FIELD_OPTIONS[o] for o in sorted(field.options) if o in FIELD_OPTIONS]
+            if "+inline" in field.options:
+                flags.append("KvFieldInline")
+            if field.dotnet_kind in (("datetime", None), ("nullable", "TDateTime")):
+                flags.append("KvFieldDateTime")
+            out.append('        {"%s", "%s", KvFieldKind::%s, %s, %s, %s},\n' % (
+                field.name, field.dotnet, kind, offset, detail, " | ".join(flags) or "0"))
         out.append("    };\n")
         out.append('    static constexpr KvRecordInfo info{"%s", "%s", sizeof(%s), fields, %d};\n};\n' % (
-            name, record.name, name, len(record.fields)))
+            name, "" if record.local else record.name, name, len(record.fields)))
     out.append("\n} // namespace kv\n")
     text = "".join(out)
     os.makedirs(os.path.dirname(os.path.abspath(path)), exist_ok=True)

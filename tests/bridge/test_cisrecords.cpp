@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include <string>
 #include <string_view>
 
@@ -116,4 +118,66 @@ TEST(CisRecordsTest, TheDescriptionNamesTheDotNetProperties) {
         }
         EXPECT_TRUE(found) << c.record.name << "." << c.field;
     }
+}
+
+// The families of records beyond the building blocks: messages, compositions and their lists.
+
+TEST(CisRecordsTest, OneTrueFlagMakesAClinicalRecordPresent) {
+    RClinicalFindingGeneralVO finding{};
+    EXPECT_TRUE(IsAbsent(finding));
+    finding.NillSignificant = true;
+    EXPECT_FALSE(IsAbsent(finding));
+
+    RReferralCompositionVO composition{};
+    EXPECT_TRUE(IsAbsent(composition.PhysicalExams));
+    composition.PhysicalExams.Data[0].Type_ = 6; // a blood pressure examination, nothing measured yet
+    EXPECT_FALSE(IsAbsent(composition));
+}
+
+TEST(CisRecordsTest, AMessageCopySurvivesClearingItsSource) {
+    // Messages are large (every list inline at full capacity): kept on the heap.
+    auto source = std::make_unique<RDentalCareMessageVO>();
+    auto copy = std::make_unique<RDentalCareMessageVO>();
+    source->Person.Nationalcode = text(u"0012345678");
+    source->Composition.DentalTreatment.Data[15].Tooth.ToothName.Value = text(u"tooth 48");
+    source->Composition.DentalTreatment.Count = 16;
+    Copy(*copy, *source);
+    Clear(*source);
+    EXPECT_TRUE(IsAbsent(*source));
+    EXPECT_EQ(kvTextView(copy->Person.Nationalcode), u"0012345678");
+    EXPECT_EQ(copy->Composition.DentalTreatment.Count, 16);
+    EXPECT_EQ(kvTextView(copy->Composition.DentalTreatment.Data[15].Tooth.ToothName.Value), u"tooth 48");
+    Clear(*copy);
+    EXPECT_TRUE(IsAbsent(*copy));
+}
+
+TEST(CisRecordsTest, TheFamiliesCarryTheirConversionNotes) {
+    struct Case {
+        const KvRecordInfo& record;
+        std::string_view field, property;
+        uint8_t flags;
+    };
+    const Case cases[] = {
+        {KvRecordTraits<RPersonInfoVO>::info, "Nationalcode", "NationalCode", 0},
+        {KvRecordTraits<RMedicationOrderedReportVO>::info, "TotalNumber", "totalNumber", 0},
+        {KvRecordTraits<RAdmissionVO>::info, "AdmissionWard", "AdmissionWard", KvFieldAlways},
+        {KvRecordTraits<RReferralCaseMessageVO>::info, "xmlns", "xmlns", KvFieldUnsent | KvFieldUnread},
+        {KvRecordTraits<RReferralCompositionVO>::info, "AdverseReaction", "AdverseReaction", KvFieldInline},
+        {KvRecordTraits<RReferralCompositionVO>::info, "Diagnosis", "Diagnosis", 0},
+        {KvRecordTraits<RInquiryResultVO>::info, "Time", "Time", KvFieldDateTime},
+        {KvRecordTraits<RPhysicalExamVO>::info, "BloodPressureVO", "", 0},
+    };
+    for (const Case& c : cases) {
+        bool found = false;
+        for (size_t i = 0; i < c.record.fieldCount; ++i) {
+            const KvFieldInfo& field = c.record.fields[i];
+            if (field.name != c.field)
+                continue;
+            found = true;
+            EXPECT_EQ(field.dotNetName, c.property) << c.record.name;
+            EXPECT_EQ(field.flags, c.flags) << c.record.name << "." << c.field;
+        }
+        EXPECT_TRUE(found) << c.record.name << "." << c.field;
+    }
+    EXPECT_STREQ(KvRecordTraits<RPhysicalExamVO>::info.dotNetName, ""); // a record of our own
 }

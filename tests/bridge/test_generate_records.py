@@ -18,6 +18,9 @@ class DO_CODED_TEXT
 class DO_QUANTITY
     Magnitude nullable Double
     Unit text
+class MessageVO
+    xmlns namespaces
+    Codes array DO_CODED_TEXT
 class ResultVO
     patientUID text
     Codes array DO_CODED_TEXT
@@ -61,9 +64,12 @@ class RecordFiles(unittest.TestCase):
             ("record DO_QUANTITY\n    Unit_ text\n", "DO_QUANTITY has no property Unit_"),
             ("record DO_QUANTITY\n    Magnitude i32\n", "a i32 field cannot mirror the nullable property Magnitude"),
             ("record DO_CODED_TEXT\n    Value text\nrecord ResultVO\n    Codes list DO_CODED_TEXT\n",
-             "needs an array or list property and the list record"),
+             "needs an array property and the list record"),
             ("record ResultVO\n    Amount record DO_QUANTITY\n", "needs an object property of the record"),
             ("list DO_QUANTITY\n", "a list of DO_QUANTITY, which is no record"),
+            ("record MessageVO\n    xmlns text +unsent\n", "mark it +unsent +unread"),
+            ("record DO_QUANTITY\n    Magnitude f64 +sometimes\n", "unknown field option"),
+            ("record Own +local\n    Part record Missing\n", "Missing is no record"),
         ]
         for text, expected in cases:
             with self.subTest(text=text):
@@ -80,6 +86,22 @@ class RecordFiles(unittest.TestCase):
         self.assertIn("KvText Unit_;  // mirrors Unit; renamed", written)
         self.assertIn('{"PatientUID", "patientUID", KvFieldKind::Text', written)
         self.assertIn("offsetof(RDO_CODED_TEXTArray, Count)", written)
+
+    def test_options_become_flags(self):
+        code, stderr, written = run(GOOD + """
+record MessageVO
+    xmlns text +unsent +unread
+    Codes list DO_CODED_TEXT +always
+record Own +local
+    Kind enum8
+    Message record MessageVO
+list QuantityHolder
+""".replace("list QuantityHolder\n", "") + "list DO_QUANTITY +inline\n")
+        self.assertEqual(code, 0, stderr)
+        self.assertIn('{"xmlns", "xmlns", KvFieldKind::Text, offsetof(RMessageVO, xmlns), sizeof(KvText), nullptr, 0, '
+                      'KvFieldUnread | KvFieldUnsent}', written)
+        self.assertIn("KvFieldAlways}", written)
+        self.assertIn('KvRecordInfo info{"ROwn", "", sizeof(ROwn)', written)
 
 
 if __name__ == "__main__":
