@@ -360,7 +360,7 @@ TEST(FixtureServerListening, AcceptsAPostOnAnyPath) {
 namespace {
 
 QDir demoAnswersFolder() {
-    return QDir(QFileInfo(QStringLiteral(__FILE__)).absolutePath() + "/../../demo/answers");
+    return QDir(QStringLiteral(KV_SOURCE_DIR "/demo/answers"));
 }
 
 struct DemoTable {

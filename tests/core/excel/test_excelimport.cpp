@@ -18,7 +18,7 @@ using namespace kv;
 namespace {
 
 QString dataFile(const char* name) {
-    return QFileInfo(QStringLiteral(__FILE__)).absolutePath() + QStringLiteral("/data/") +
+    return QStringLiteral(KV_SOURCE_DIR "/tests/core/excel/data/") +
            QString::fromUtf8(name);
 }
 
