@@ -526,11 +526,21 @@ TEST_F(QuickRegistration, AnAgeGivesTheBirthYearAndABirthDateGivesTheAge) {
     focus(box(form, "ME_bdate"), QEvent::FocusOut);
     EXPECT_EQ(box(form, "E_Age")->text(), QStringLiteral("23"));
 
-    // The insurance dates take the server date on entry, and on a typed blank.
+    // The insurance dates take the server date on entry.
     focus(box(form, "ME_insura_fday"), QEvent::FocusIn);
     EXPECT_EQ(date(form, "ME_insura_fday"), serverDate);
+}
+
+TEST_F(QuickRegistration, EnterMovesOnAndABlankInAnInsuranceDateToo) {
+    Tper_ui_fast_f form;
+    form.show();
+    QTest::keyClick(box(form, "E_fname"), Qt::Key_Return);
+    EXPECT_EQ(form.focusWidget(), box(form, "E_lname"));
+    QTest::keyClick(box(form, "E_Num"), Qt::Key_Enter);
+    EXPECT_EQ(form.focusWidget(), box(form, "E_num2"));
     QTest::keyClick(box(form, "ME_date_2"), Qt::Key_Space);
     EXPECT_EQ(date(form, "ME_date_2"), serverDate);
+    EXPECT_EQ(form.focusWidget(), child<QWidget>(form, "BB_Save_and_Exit"));
 }
 
 TEST_F(QuickRegistration, SaveAndNewStartsTheNextPersonOnYes) {
