@@ -2,6 +2,7 @@
 
 #include "core/ui/openers.h"
 #include "persons/internal/per_f.h"
+#include "persons/internal/per_sub_f.h"
 #include "persons/internal/perdescr_f.h"
 #include "persons/internal/perinsertedit_f.h"
 #include "persons/internal/pernumbranch_f.h"
@@ -18,6 +19,7 @@ void registerPersonsForms(FormRegistry& forms) {
               [](QWidget* parent) -> QWidget* { return new Tper_num_branch_f(parent); });
     forms.add(QStringLiteral("TPerson_Register_F"),
               [](QWidget* parent) -> QWidget* { return new TPerson_Register_F(parent); });
+    forms.add(QStringLiteral("Tper_sub_f"), [](QWidget* parent) -> QWidget* { return new Tper_sub_f(parent); });
 }
 
 } // namespace kv
