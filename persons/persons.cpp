@@ -3,6 +3,7 @@
 #include "core/ui/openers.h"
 #include "persons/internal/per_f.h"
 #include "persons/internal/per_ui_fast_f.h"
+#include "persons/internal/per_sub_f.h"
 #include "persons/internal/perdescr_f.h"
 #include "persons/internal/perinsertedit_f.h"
 #include "persons/internal/pernumbranch_f.h"
@@ -21,6 +22,7 @@ void registerPersonsForms(FormRegistry& forms) {
               [](QWidget* parent) -> QWidget* { return new TPerson_Register_F(parent); });
     forms.add(QStringLiteral("Tper_ui_fast_f"),
               [](QWidget* parent) -> QWidget* { return new Tper_ui_fast_f(parent); });
+    forms.add(QStringLiteral("Tper_sub_f"), [](QWidget* parent) -> QWidget* { return new Tper_sub_f(parent); });
 }
 
 } // namespace kv

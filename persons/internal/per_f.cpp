@@ -6,17 +6,22 @@
 #include "core/base/proglog.h"
 #include "core/base/programstate.h"
 #include "core/data/dataset.h"
+#include "core/excel/excelimport.h"
+#include "core/net/spparam.h"
+#include "core/report/reportsources.h"
 #include "core/session/maintables.h"
 #include "core/session/permissions.h"
 #include "core/session/session.h"
 #include "core/session/sessionrecords.h"
 #include "core/ui/datagrid.h"
+#include "core/ui/excelcommands.h"
 #include "core/ui/formcalls.h"
 #include "core/ui/formoptions.h"
 #include "core/ui/gridlayout.h"
 #include "core/ui/lookupcombo.h"
 #include "core/ui/openers.h"
 #include "core/ui/quickperson.h"
+#include "core/ui/reportprint.h"
 #include "persons/internal/perlistrules.h"
 
 #include <QAction>
@@ -93,6 +98,7 @@ TPer_F::TPer_F(QWidget* parent) {
     QPushButton* bbInsert = button("BB_Insert", QStringLiteral("Insert"), QStringLiteral("Insert Add"));
     QPushButton* bbEdit = button("BB_Edit", QStringLiteral("Edit"), QStringLiteral("Update Edit"));
     QPushButton* bbDel = button("BB_Del", QStringLiteral("Delete"), QStringLiteral("Delete"));
+    QPushButton* bbPrint = button("BB_Print", QStringLiteral("Print"));
     QPushButton* bbFirst = button("BB_First", QStringLiteral("|<"));
     QPushButton* bbPrior = button("BB_Prior", QStringLiteral("<"));
     QPushButton* bbNext = button("BB_Next", QStringLiteral(">"));
@@ -109,10 +115,15 @@ TPer_F::TPer_F(QWidget* parent) {
     m_quick->setToolTip(QStringLiteral("جستجوی شخص   -    اضافه کردن شخص   نام,نام خانوادگی,پدر,کدملی,موبایل   -   "
                                        "گزارش ثبت یک تاریخ اپراتور"));
     QPushButton* bbMenu = button("BB_Menu", QStringLiteral("..."));
+    m_search->setMinimumWidth(160);
+    m_quick->setMinimumWidth(220);
+    m_num->setMinimumWidth(70);
+    m_minNum->setMinimumWidth(70);
+    bbMenu->setFixedWidth(40);
 
     auto* top = new QHBoxLayout;
     for (QWidget* w : std::initializer_list<QWidget*>{m_search, m_searchOnChange, bbSearch, bbCancel, bbInsert, bbEdit,
-                                                      bbDel, bbFirst, bbPrior, bbNext, bbLast, bbDescr, bbSms, m_num,
+                                                      bbDel, bbPrint, bbFirst, bbPrior, bbNext, bbLast, bbDescr, bbSms, m_num,
                                                       m_minNum, m_fillNum, m_quick, bbMenu})
         top->addWidget(w);
 
@@ -192,6 +203,10 @@ TPer_F::TPer_F(QWidget* parent) {
     item("MN_Per_Sub", QStringLiteral("زیر  مجموعه اشخاص"), {}, [] { Show_per_sub_f(); });
     item("MN_Base_Table", QStringLiteral("جدول پایه"), {}, [] { Show_combobox_f(); });
     item("MN_New_User", QStringLiteral("تعریف کاربر"), {}, [this] { newUser(); });
+    buildPrintMenu();
+    item("MN_Export_Excel", QStringLiteral("Export To Excel"), {}, [this] { exportList(false); });
+    item("MN_Export_Excel_New", QStringLiteral("Export To Excel New"), {}, [this] { exportList(true); });
+    m_import = item("MN_Import_Excel_New", QStringLiteral("Import From Excel New"), {}, [this] { importFromExcel(); });
     item("MN_Save_Grid", QStringLiteral("Save    DBGrid Config"), {}, [this] { saveGridConfig(); });
     item("MN_Delete_Grid", QStringLiteral("Delete DBGrid Config"), {}, [this] { deleteGridConfig(); });
     item("MN_Config_File", QStringLiteral("Config File"), {}, [this] {
@@ -211,6 +226,7 @@ TPer_F::TPer_F(QWidget* parent) {
     connect(bbEdit, &QPushButton::clicked, this, [this] { editFull(); });
     connect(m_grid, &DataGrid::activated, this, [this] { editFull(); });
     connect(bbDel, &QPushButton::clicked, this, [this] { deletePerson(); });
+    connect(bbPrint, &QPushButton::clicked, this, [this] { printList(1, ReportPreview); });
     connect(bbFirst, &QPushButton::clicked, this, [this] { m_per->first(); });
     connect(bbPrior, &QPushButton::clicked, this, [this] { m_per->prior(); });
     connect(bbNext, &QPushButton::clicked, this, [this] { m_per->next(); });
@@ -263,6 +279,10 @@ TPer_F::TPer_F(QWidget* parent) {
             m_timer->start();
     }
     m_searchOnChange->setChecked(false);
+    // Importing needs its code, held exactly (a longer code that begins with it does not count).
+    m_import->setVisible(hasPermission(1094));
+    // The list templates see the rows as "Person".
+    m_reportPerson = std::make_unique<ReportDataSetRegistration>(QStringLiteral("Person"), m_per);
 }
 
 TPer_F::~TPer_F() = default;
@@ -503,6 +523,70 @@ void TPer_F::deleteGridConfig() {
     const QString path = gridFile();
     if (QFileInfo::exists(path) && QFile::remove(path))
         interaction().showMessage(QStringLiteral(" File :  ") + path + QStringLiteral(" Delete "));
+}
+
+void TPer_F::buildPrintMenu() {
+    QMenu* print = m_menu->addMenu(QStringLiteral("Print"));
+    print->setObjectName(QStringLiteral("MN_Print"));
+    const QString lists[5] = {QStringLiteral("List 1"), QStringLiteral("List 2"), QStringLiteral("List 3"),
+                              QStringLiteral("List 4"), QStringLiteral("BarCode")};
+    for (int slot = 1; slot <= 5; ++slot) {
+        QMenu* sub = print->addMenu(lists[slot - 1]);
+        sub->setObjectName(QStringLiteral("MN_Print_%1").arg(slot));
+        struct Mode {
+            const char* caption;
+            int mode;
+        };
+        QList<Mode> modes{{"Show", ReportPreview}, {"Design", ReportDesign}};
+        if (slot == 5)
+            modes.append({"Print", ReportPrint});
+        modes.append({"Target", ReportOpenFolder});
+        for (const Mode& m : modes) {
+            QAction* action = sub->addAction(QLatin1String(m.caption));
+            action->setObjectName(QStringLiteral("MN_Print_%1_%2").arg(slot).arg(QLatin1String(m.caption)));
+            if (slot == 5 && m.mode == ReportPrint) {
+                action->setShortcut(QKeySequence(Qt::ALT | Qt::Key_B));
+                action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+                addAction(action);
+            }
+            connect(action, &QAction::triggered, this, [this, slot, mode = m.mode] { printList(slot, mode); });
+        }
+    }
+}
+
+void TPer_F::printList(int slot, int mode) {
+    Print_Report(clientConfig().programFolder, QStringLiteral("FR"), QStringLiteral("Person"), mode,
+                 personListTemplate(slot));
+}
+
+void TPer_F::exportList(bool xls) {
+    const QString root = clientConfig().programFolder;
+    if (xls)
+        Export_DataSet_To_Excel_Xls(*m_per, root, QStringLiteral("Export"), QStringLiteral("_List_Person_"),
+                                    QStringLiteral("Person"));
+    else
+        Export_DataSet_To_Excel(*m_per, root, QStringLiteral("Export"), QStringLiteral("_List_Person_"),
+                                QStringLiteral("Person"));
+}
+
+void TPer_F::importFromExcel() {
+    if (!hasPermission(1094))
+        return;
+    Write_Prog_Log(importPersonsLogLine());
+    if (!interaction().askYesNo(importPersonsQuestion()))
+        return;
+    const QString file =
+        interaction().chooseOpenFile(QString(), clientConfig().programFolder, QStringLiteral("Excel (*.xls *.xlsx)"));
+    if (file.isEmpty() || !QFileInfo::exists(file))
+        return;
+    // The workbook goes to the server only once it was read whole: a reader that
+    // failed has shown its reason and given no text, and nothing is sent.
+    const QString json = Import_Excel_To_Json(file, true);
+    if (json.isEmpty())
+        return;
+    const int stored = execOperation(3321, importPersonsParam(Login_Session().sessionPrefix, json));
+    if (stored > 0)
+        interaction().showMessage(importedCountMessage(stored));
 }
 
 bool TPer_F::eventFilter(QObject* watched, QEvent* event) {

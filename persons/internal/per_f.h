@@ -3,6 +3,7 @@
 #include <QWidget>
 #include <memory>
 
+class QAction;
 class QCheckBox;
 class QLineEdit;
 class QMenu;
@@ -15,6 +16,7 @@ class DataGrid;
 class DataSet;
 class IniFile;
 class LookupCombo;
+class ReportDataSetRegistration;
 
 // The person list: finds persons and starts every person command.
 class TPer_F : public QWidget {
@@ -61,6 +63,10 @@ private:
     void cancelFieldSearch();
     void saveGridConfig();
     void deleteGridConfig();
+    void buildPrintMenu();
+    void printList(int slot, int mode);
+    void exportList(bool xls);
+    void importFromExcel();
     QString rowCp() const;
     QString rowNp() const;
 
@@ -76,6 +82,8 @@ private:
     LookupCombo* m_insura = nullptr;
     QMenu* m_menu = nullptr;
     QTimer* m_timer = nullptr;
+    QAction* m_import = nullptr;
+    std::unique_ptr<ReportDataSetRegistration> m_reportPerson;
     std::unique_ptr<IniFile> m_option;
     bool m_searchOnChangeOption = false;
     bool m_optionRead = false;

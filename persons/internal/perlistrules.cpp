@@ -70,4 +70,28 @@ RefreshTimer refreshTimerFromSeconds(int seconds) {
     return t;
 }
 
+QString personListTemplate(int slot) {
+    return QStringLiteral("_List_Person_%1_.fr3").arg(slot);
+}
+
+QString importPersonsLogLine() {
+    return QStringLiteral(" Microsoft.Jet.OLEDB.4.0 OR Microsoft.ACE.OLEDB.12.0 Installation is required for Import "
+                          "from Excel ");
+}
+
+QString importPersonsQuestion() {
+    return QStringLiteral("?  دریافت اطلاعات اشخاص از اکسل   \n\r\n\r\n\rMicrosoft.Jet.OLEDB.4.0  OR  "
+                          "Microsoft.ACE.OLEDB.12.0\n\rInstallation is required\n\r3321");
+}
+
+QString importPersonsParam(const QString& sessionPrefix, const QString& json) {
+    QString oneLine = json;
+    oneLine.remove(QStringLiteral("\r\n"));
+    return sessionPrefix + QLatin1Char(',') + spQuoted(oneLine);
+}
+
+QString importedCountMessage(int stored) {
+    return QStringLiteral(" تعداد رکورد های ثبت شده \n\r") + QString::number(stored);
+}
+
 } // namespace kv

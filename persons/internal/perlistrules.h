@@ -51,4 +51,15 @@ struct RefreshTimer {
 };
 RefreshTimer refreshTimerFromSeconds(int seconds);
 
+// The list's report templates (folder FR/Person): List 1 to 4, and 5 the bar codes.
+QString personListTemplate(int slot);
+
+// Importing persons from a workbook (3321): the question, the log line, the
+// parameter (the session prefix, then the workbook's JSON text as one value
+// with every CR LF pair removed) and the count of stored persons.
+QString importPersonsLogLine();
+QString importPersonsQuestion();
+QString importPersonsParam(const QString& sessionPrefix, const QString& json);
+QString importedCountMessage(int stored);
+
 } // namespace kv

@@ -1,8 +1,13 @@
 #include "core/base/inifile.h"
 #include "core/data/dataset.h"
+#include "core/excel/excelexport.h"
+#include "core/report/reportengine.h"
+#include "core/report/reportsources.h"
 #include "core/session/maintables.h"
 #include "core/ui/datagrid.h"
+#include "core/ui/lookupcombo.h"
 #include "core/ui/openers.h"
+#include "core/ui/reportprint.h"
 #include "persons/internal/per_f.h"
 #include "persons/internal/perlistrules.h"
 #include "tests/admin/adminfixture.h"
@@ -10,6 +15,8 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QDir>
+#include <QDirIterator>
+#include <QFile>
 #include <QMetaObject>
 #include <QPushButton>
 #include <QTest>
@@ -32,10 +39,12 @@ protected:
         permissions.addField(QStringLiteral("c_permission"));
         permissions.open();
         programState().permissionSet = &permissions;
+        programState().rights = RunRights{};
         server.answerRows(2468, {row("5", "Ali R", "0912"), row("6", "Sara K", "0935")});
     }
     void TearDown() override {
         programState().permissionSet = nullptr;
+        programState().rights = RunRights{};
         for (auto& [form, factory] : replaced)
             formRegistry().replace(form, factory);
         AdminFormTest::TearDown();
@@ -66,6 +75,24 @@ protected:
     }
     static void enter(QWidget* w) { QTest::keyClick(w, Qt::Key_Return); }
 
+    // A template of one data band over the list's rows.
+    void writeListTemplate(const QString& fileName) {
+        const QString folder = dir.path() + QStringLiteral("/FR/Person");
+        QDir().mkpath(folder);
+        QFile file(folder + QLatin1Char('/') + fileName);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(R"(<?xml version="1.0" encoding="utf-8"?>
+<TfrxReport Version="6.9">
+  <TfrxDataPage Name="Data" Height="1000" Width="1000"/>
+  <TfrxReportPage Name="Page1" PaperWidth="210" PaperHeight="297" PaperSize="9">
+    <TfrxMasterData Name="MasterData1" Height="20" Top="20" Width="718" DataSetName="Person">
+      <TfrxMemoView Name="Memo1" Width="300" Height="20" Text="[Person.&#34;np&#34;]"/>
+    </TfrxMasterData>
+  </TfrxReportPage>
+</TfrxReport>
+)");
+    }
+
     DataSet permissions;
     QStringList opened;
     QList<QPair<QString, FormFactory>> replaced;
@@ -92,6 +119,8 @@ TEST(PersonListRules, FileNumberProposalsAndRefreshTimer) {
         EXPECT_EQ(proposedMaxNumber(c.highest, QString::fromLatin1(c.current)), QLatin1String(c.proposed))
             << c.highest;
     EXPECT_EQ(proposedMinNumber(0), QStringLiteral("-1"));
+    EXPECT_EQ(importPersonsParam(QStringLiteral("'T','1'"), QStringLiteral("[{\"a\":\r\n\"x'y\"}]")),
+              QStringLiteral("'T','1','[{\"a\":\"x''y\"}]'"));
     EXPECT_EQ(proposedMinNumber(100), QStringLiteral("99"));
     EXPECT_FALSE(refreshTimerFromSeconds(3).active);
     EXPECT_TRUE(refreshTimerFromSeconds(4).active);
@@ -285,4 +314,149 @@ TEST_F(PersonList, OptionFileSetsTheRefreshTimerAndIsWrittenAtClose) {
     EXPECT_EQ(ini.readString(QStringLiteral("Search_Per_On_Change_Per_F"), QStringLiteral("Enabled")),
               QStringLiteral("-1"));
     EXPECT_TRUE(ini.sectionExists(QStringLiteral("Form")));
+}
+
+// Keeps what the list asked of the report output.
+class RecordingReportOutput : public ReportOutput {
+public:
+    RecordingReportOutput() : m_previous(setReportOutput(this)) {}
+    ~RecordingReportOutput() override { setReportOutput(m_previous); }
+    void preview(Report& report) override { record(QStringLiteral("preview"), report); }
+    void print(Report& report, bool) override { record(QStringLiteral("print"), report); }
+    void design(const QString& path) override { calls << QStringLiteral("design ") + QFileInfo(path).fileName(); }
+
+    QStringList calls;
+
+private:
+    void record(const QString& what, Report& report) {
+        report.prepare();
+        DataSet* person = reportDataSets().find(QStringLiteral("Person"));
+        calls << QStringLiteral("%1 %2 rows").arg(what).arg(person ? person->recordCount() : -1);
+    }
+    ReportOutput* m_previous;
+};
+
+TEST_F(PersonList, FieldSearchGoldenTraceCarriesEveryBoxAndTheInsurer) {
+    mainTables().CDS_insura.close();
+    mainTables().CDS_insura.clearFields();
+    mainTables().CDS_insura.addField(QStringLiteral("c_insura"));
+    mainTables().CDS_insura.addField(QStringLiteral("n_insura"));
+    mainTables().CDS_insura.open();
+    mainTables().CDS_insura.appendRecord({QStringLiteral("3"), QStringLiteral("Tamin")});
+    mainTables().CDS_insura.appendRecord({QStringLiteral("7"), QStringLiteral("Salamat")});
+    TPer_F window;
+    window.show();
+    auto* insura = window.findChild<LookupCombo*>("DBLCB_n_insura");
+    ASSERT_TRUE(insura);
+    insura->activated(1);
+    server.clearRequests();
+    const char* boxes[6] = {"E_number", "E_nid", "E_insura_num", "E_fname", "E_lname", "E_father"};
+    const char* typed[6] = {" n1 ", "n2", "n3", "n4", "n'5", "n6 "};
+    for (int i = 0; i < 6; ++i)
+        box(window, boxes[i])->setText(QString::fromLatin1(typed[i]));
+    server.clearRequests();
+    button(window, "BB_Search_2")->click();
+    insura->hidePopup();
+    const P golden{"3302", "'n1','n2','n3','n4','n''5','n6','7','12'"};
+    EXPECT_EQ(sent(), (QList<P>{golden, golden}));
+
+    // Clearing: one search per box with the old insurer, then the insurer is emptied without a search.
+    server.clearRequests();
+    button(window, "BB_Cancel_2")->click();
+    ASSERT_EQ(sent().size(), 6);
+    EXPECT_EQ(sent().last(), (P{"3302", "'','','','','','','7','12'"}));
+    EXPECT_TRUE(mainTables().CDS_Filter.value(u"c_insura").isEmpty());
+}
+
+TEST_F(PersonList, PrintsTheListTemplatesOverItsRows) {
+    RecordingReportOutput output;
+    grant({"1091", "1092"});
+    writeListTemplate(QStringLiteral("_List_Person_1_.fr3"));
+    writeListTemplate(QStringLiteral("_List_Person_5_.fr3"));
+    TPer_F window;
+    window.show();
+    EXPECT_EQ(reportDataSets().find(QStringLiteral("Person")), window.table());
+    button(window, "BB_Print")->click();
+    window.findChild<QAction*>("MN_Print_5_Print")->trigger();
+    window.findChild<QAction*>("MN_Print_5_Design")->trigger();
+    EXPECT_EQ(output.calls, (QStringList{"preview 2 rows", "print 2 rows", "design _List_Person_5_.fr3"}));
+    EXPECT_EQ(window.findChild<QAction*>("MN_Print_5_Print")->shortcut(), QKeySequence(Qt::ALT | Qt::Key_B));
+    // Only the bar codes print straight away.
+    EXPECT_FALSE(window.findChild<QAction*>("MN_Print_1_Print"));
+    window.findChild<QAction*>("MN_Print_3_Target")->trigger();
+    EXPECT_EQ(ui.of("open"), QStringList{dir.path() + QStringLiteral("/FR/Person")});
+}
+
+TEST_F(PersonList, ExportsTheListToBothWorkbookKinds) {
+    grant({"1093"});
+    setExcelExportClock([] { return QDateTime(QDate(2024, 3, 5), QTime(10, 20, 30)); });
+    TPer_F window;
+    window.show();
+    window.findChild<QAction*>("MN_Export_Excel")->trigger();
+    window.findChild<QAction*>("MN_Export_Excel_New")->trigger();
+    setExcelExportClock(nullptr);
+    QStringList written;
+    for (QDirIterator it(dir.path() + QStringLiteral("/Export/Person"), QDir::Files, QDirIterator::Subdirectories);
+         it.hasNext();)
+        written << QFileInfo(it.next()).fileName();
+    written.sort();
+    ASSERT_EQ(written.size(), 2);
+    EXPECT_TRUE(written[0].startsWith(QStringLiteral("_List_Person_")) && written[0].endsWith(QStringLiteral(".xls")));
+    EXPECT_TRUE(written[1].startsWith(QStringLiteral("_List_Person_")) &&
+                written[1].endsWith(QStringLiteral(".xlsx")));
+}
+
+TEST_F(PersonList, ImportIsOfferedToTheExactCode1094AndSendsOnlyAWorkbookReadWhole) {
+    grant({"10941"});
+    {
+        TPer_F window;
+        EXPECT_FALSE(window.findChild<QAction*>("MN_Import_Excel_New")->isVisible());
+    }
+    grant({"1094"});
+    TPer_F window;
+    window.show();
+    QAction* import = window.findChild<QAction*>("MN_Import_Excel_New");
+    ASSERT_TRUE(import->isVisible());
+
+    // A workbook of two persons.
+    DataSet book;
+    book.addField(QStringLiteral("fname"));
+    book.addField(QStringLiteral("lname"));
+    book.open();
+    book.appendRecord({QStringLiteral("Ali"), QStringLiteral("O'Hara")});
+    book.appendRecord({QStringLiteral("Sara"), QStringLiteral("K")});
+    const QString good = dir.path() + QStringLiteral("/persons.xlsx");
+    ASSERT_TRUE(Write_DataSet_To_Xlsx(book, good));
+    const QString broken = dir.path() + QStringLiteral("/broken.xlsx");
+    {
+        QFile f(broken);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("not a workbook");
+    }
+
+    server.clearRequests();
+    ui.answers.enqueue(Interaction::Answer::No);
+    import->trigger();
+    ui.answers.enqueue(Interaction::Answer::Yes);
+    ui.files.enqueue(broken);
+    import->trigger();
+    EXPECT_TRUE(server.requests().isEmpty());
+    ASSERT_EQ(ui.messages().size(), 1);
+    EXPECT_TRUE(ui.messages()[0].startsWith(QStringLiteral("Excel Error: ")));
+    EXPECT_TRUE(logText().contains(QStringLiteral("Installation is required for Import from Excel")));
+
+    ui.clear();
+    server.answerStatus(3321, "2");
+    ui.answers.enqueue(Interaction::Answer::Yes);
+    ui.files.enqueue(good);
+    import->trigger();
+    ASSERT_EQ(sent().size(), 1);
+    EXPECT_EQ(sent()[0].first, QStringLiteral("3321"));
+    const QString param = sent()[0].second;
+    const QString prefix = QStringLiteral("'TOK','12','1','2','PC','Machine#IP','m','");
+    ASSERT_TRUE(param.startsWith(prefix)) << param.toStdString();
+    EXPECT_FALSE(param.contains(QStringLiteral("\r\n")));
+    EXPECT_TRUE(param.contains(QStringLiteral("O''Hara")));
+    EXPECT_TRUE(param.contains(QStringLiteral("Sara")));
+    EXPECT_EQ(ui.messages(), QStringList{QStringLiteral(" تعداد رکورد های ثبت شده \n\r2")});
 }
