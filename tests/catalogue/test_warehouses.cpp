@@ -5,6 +5,7 @@
 #include "core/ui/datagrid.h"
 #include "core/ui/lookupcombo.h"
 #include "tests/catalogue/cataloguefixture.h"
+#include "tests/support/modalwindows.h"
 
 #include <QAction>
 #include <QLabel>
@@ -348,4 +349,27 @@ TEST_F(WarehouseBrowser, PrintingAListThatWasNeverShownWarnsAndStillRunsTarget) 
     ui.clear();
     child<QAction>(window, "arget8")->trigger();
     EXPECT_FALSE(ui.messages().contains(QStringLiteral(" در ابتدا دیتا باید در تب شیت مربوطه ظاهر شود ")));
+}
+
+TEST_F(WarehouseBrowser, EditingAfterARefusedSoftCheckAsksThenOpensTheEditorOnTheDocument) {
+    server.answerRows(3213, {document("40"), document("41")});
+    server.answerStatus(3227, "0", "locked");
+    server.answerStatus(3228, "1");
+    Twarehouses_f window;
+    window.show();
+    server.clearRequests();
+    ui.clear();
+    ui.answers.enqueue(Interaction::Answer::Yes);
+    int handedOver = -1;
+    EXPECT_TRUE(test::runClosingModal([&] { child<QPushButton>(window, "BB_update")->click(); },
+                                      [&](QWidget*) { handedOver = warehouseHandOff().wh_hdr_to_edit; }));
+    EXPECT_EQ(handedOver, 41);
+    EXPECT_EQ(warehouseHandOff().wh_hdr_to_edit, 0);
+    const QString param = "'TOK','12','1','2','PC','Machine#IP','mid','41'";
+    ASSERT_GE(sent().size(), 2);
+    EXPECT_EQ(sent().mid(0, 2), (QList<P>{{"3227", param}, {"3228", param}}));
+    EXPECT_TRUE(ui.of("ask").contains(QStringLiteral(" آیا ادامه می دهید  ؟ ")));
+    EXPECT_TRUE(sentIds().contains("3226"));
+    // Back from the editor, the person's documents are loaded again.
+    EXPECT_EQ(sentIds().mid(sentIds().lastIndexOf("3212"), 3), (QStringList{"3212", "3213", "3214"}));
 }

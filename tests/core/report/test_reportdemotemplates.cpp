@@ -47,6 +47,39 @@ TEST(DemoTemplates, PrepareWithNothingLeftOut) {
     reportDataSets().add(QStringLiteral("Person"), &person);
     reportDataSets().add(QStringLiteral("Ser"), &ser);
     reportDataSets().add(QStringLiteral("msetting"), &settings);
+    // The warehouse browser's lists.
+    DataSet whPerson, whDocs, whSums, whItems, kardex, dayGoods, operatorRows, dayRows, stock;
+    fill(whPerson, {"cp", "np", "count_doc"}, 1,
+         [](int) { return QStringList{"1001", QStringLiteral("علی محمدی"), "2"}; });
+    fill(whDocs, {"wh_hdr", "num", "sdate", "n_wh", "n_kind", "descr", "cost"}, 2, [](int i) {
+        return QStringList{QString::number(40 + i), QString::number(12 + i), "1402/05/10", QStringLiteral("انبار مرکزی"),
+                           QStringLiteral("رسید انبار"), QString(), "1250000"};
+    });
+    fill(whSums, {"sum_inum", "sum_onum", "sum_cost"}, 1, [](int) { return QStringList{"60", "0", "1250000"}; });
+    auto goodsRows = [](DataSet& table, const QStringList& fields, int rows) {
+        fill(table, fields, rows, [&fields](int i) {
+            QStringList row;
+            for (const QString& f : fields)
+                row << (f == QLatin1String("ns") || f == QLatin1String("np") || f.startsWith(QLatin1String("n_"))
+                            ? QStringLiteral("دستکش %1").arg(i + 1)
+                        : f == QLatin1String("cost") ? QString::number(250000 * (i + 1))
+                        : f.contains(QLatin1String("date")) ? QStringLiteral("1402/05/10")
+                                                             : QString::number(i + 1));
+            return row;
+        });
+    };
+    goodsRows(whItems, {"cs", "ns", "n_unit", "inum", "onum", "a_cost", "cost", "exp_date"}, 2);
+    goodsRows(kardex, {"sdate", "wh_hdr", "n_kind", "np", "inum", "onum", "remain"}, 3);
+    goodsRows(dayGoods, {"cs", "ns", "inum", "onum"}, 2);
+    goodsRows(operatorRows, {"wh_hdr", "wh_itm", "np", "ns", "inum", "onum", "cost"}, 3);
+    goodsRows(dayRows, {"wh_hdr", "wh_itm", "np", "ns", "inum", "onum", "cost"}, 3);
+    goodsRows(stock, {"cs", "ns", "a_stock"}, 2);
+    const std::pair<const char*, DataSet*> warehouse[] = {
+        {"per_3212", &whPerson}, {"detail_3213", &whDocs},   {"sum_3214_3216", &whSums},
+        {"sub_detail_3215", &whItems}, {"BD_3241", &kardex}, {"DB_3242", &dayGoods},
+        {"DB_3243", &operatorRows}, {"DB_3244", &dayRows},   {"DB_3245", &stock}};
+    for (const auto& [name, table] : warehouse)
+        reportDataSets().add(QLatin1String(name), table);
 
     int templates = 0;
     QDirIterator it(demoTemplates(), {QStringLiteral("*.fr3")}, QDir::Files, QDirIterator::Subdirectories);
@@ -91,6 +124,8 @@ TEST(DemoTemplates, PrepareWithNothingLeftOut) {
             EXPECT_EQ(prepared.pages[0].itemsNamed(QStringLiteral("MemoShare"))[0]->text, QStringLiteral("70,000"));
             EXPECT_FALSE(prepared.pages[0].itemsNamed(QStringLiteral("QrCenter"))[0]->bars.isEmpty());
         }
+        if (path.endsWith(QLatin1String("warehouses_f_3243.fr3")))
+            EXPECT_EQ(prepared.pages[0].itemsNamed(QStringLiteral("S1_6"))[0]->text, QStringLiteral("1,500,000"));
     }
     EXPECT_GE(templates, 5);
     resetReportState();
