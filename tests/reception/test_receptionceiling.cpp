@@ -244,3 +244,30 @@ TEST(ReceptionCeiling, ShareEdits) {
     EXPECT_EQ(r.a_insura, m("700000"));
     EXPECT_FALSE(capShareOnLeave(r, s, 0)); // at the limit it stays
 }
+
+TEST(ReceptionCeiling, SlotUsageCountsWhatTheEditorChangedOfAStoredRow) {
+    CeilingState s = readCeiling(QStringLiteral("1000000"), QStringLiteral("1"), QStringLiteral("True"));
+    s.editRemainder = m("123");
+    auto rows = tableOf(receptionRowFields());
+    addRow(*rows, {{"id_reception", "55"}, {"a_insura", "300000"}, {"a_insura1", "250000"}, {"vo", "1"}});
+    addRow(*rows, {{"id_reception", "0"}, {"a_insura2", "10000"}, {"vo", "2"}});
+    QStringList asked;
+    applySlotUsage(s, *rows, [&](const QString& id) -> std::optional<HeldShares> {
+        asked << id;
+        if (id == "55")
+            return HeldShares{m("100000"), m("50000"), Money()};
+        return std::nullopt;
+    });
+    EXPECT_EQ(asked, (QStringList{"55", "0"})); // one 2673 per row, in list order
+    EXPECT_EQ(s.usage[0], m("200000"));
+    EXPECT_EQ(s.usage[1], m("200000"));
+    EXPECT_EQ(s.usage[2], m("10000"));
+    EXPECT_EQ(s.boxText, "800,000");        // R less the slot's usage
+    EXPECT_EQ(s.editRemainder, m("123"));   // L is left alone
+    EXPECT_EQ(s.labelText, QStringLiteral("دارای مانده سقف از بیمه 1 "));
+
+    // An empty row list changes nothing.
+    auto none = tableOf(receptionRowFields());
+    applySlotUsage(s, *none, nullptr);
+    EXPECT_EQ(s.usage[1], m("200000"));
+}
