@@ -6,6 +6,8 @@
 #include <QPainter>
 #include <QStyle>
 
+#include <algorithm>
+
 namespace kv {
 
 const QString toothNotationFamily = QStringLiteral("Vararov2");
@@ -74,7 +76,11 @@ int toothTextWidth(const QString& text, const QFont& font, bool forceOwnDrawing)
         f.setPointSizeF(font.pointSizeF() > 0 ? font.pointSizeF() : 9);
         return QFontMetrics(f).horizontalAdvance(text);
     }
-    return ownWidth(toothTokens(text), QFontMetrics(font));
+    const QList<ToothToken> tokens = toothTokens(text);
+    const QFontMetrics fm(font);
+    if (std::none_of(tokens.cbegin(), tokens.cend(), [](const ToothToken& t) { return t.quadrant != 0; }))
+        return fm.horizontalAdvance(text);
+    return ownWidth(tokens, fm);
 }
 
 int paintToothText(QPainter& painter, const QRect& rect, const QString& text, const QFont& font,
@@ -94,6 +100,13 @@ int paintToothText(QPainter& painter, const QRect& rect, const QString& text, co
     painter.setFont(font);
     const QFontMetrics fm(font);
     const QList<ToothToken> tokens = toothTokens(text);
+    if (std::none_of(tokens.cbegin(), tokens.cend(), [](const ToothToken& t) { return t.quadrant != 0; })) {
+        // Typed labels, not tooth tokens: shown as they are.
+        painter.drawText(rect, int(alignment), text);
+        const int w = fm.horizontalAdvance(text);
+        painter.restore();
+        return w;
+    }
     const int total = ownWidth(tokens, fm);
     int x = rect.left();
     if (alignment & Qt::AlignRight)

@@ -31,7 +31,8 @@ QList<ToothToken> toothTokens(const QString& text);
 // Draws a tooth text in `rect`: with the tooth-notation font when installed,
 // otherwise each token as its position with the quadrant's bracket (a bar on
 // the side toward the midline and one toward the other jaw), tokens apart by
-// a space. Returns the width used.
+// a space; a text without any quadrant mark (typed labels) as it is.
+// Returns the width used.
 int paintToothText(QPainter& painter, const QRect& rect, const QString& text, const QFont& font,
                    const QColor& color, Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter,
                    bool forceOwnDrawing = false);

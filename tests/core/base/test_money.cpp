@@ -153,3 +153,27 @@ TEST(Money, ProductsTakeTheFactorAsWrittenAndRoundHalfAwayFromZero) {
     EXPECT_THROW(units(1) * 1e30, Error);
     EXPECT_THROW(units(1) * std::numeric_limits<double>::quiet_NaN(), Error);
 }
+
+TEST(Money, HalfEvenProducts) {
+    struct Case {
+        qint64 units;
+        double factor;
+        qint64 product;
+    };
+    const Case cases[] = {
+        {1, 1.5, 2},   // 1.5 → 2
+        {3, 1.5, 4},   // 4.5 → 4
+        {5, 0.5, 2},   // 2.5 → 2
+        {7, 0.5, 4},   // 3.5 → 4
+        {-3, 1.5, -4}, // the same for a negative amount
+        {10, 0.33, 3}, // 3.3 → 3: only halves differ from the other rounding
+        {10, 0.37, 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.units);
+        EXPECT_EQ(units(c.units).timesHalfEven(c.factor).units(), c.product);
+    }
+    EXPECT_EQ(units(3).timesHalfEven(1.5).units() + 1, (units(3) * 1.5).units()); // away from zero: 5
+    EXPECT_EQ(text("0.0005").percentOfHalfEven(50).units(), 2);                  // 2.5 units
+    EXPECT_EQ(text("1,000,000").percentOfHalfEven(9).toText(), QStringLiteral("90000"));
+}
