@@ -1,4 +1,5 @@
 #include "bridge/cisframe.h"
+#include "bridge/cisconversions.h"
 
 #include <array>
 
@@ -77,25 +78,13 @@ struct ValidationRecord {
     ~ValidationRecord() { Clear(value); }
 };
 
-void Record_ValidationResultVO(const IValidationResultVO& object, RValidationResultVO& value) {
-    if (!object)
-        return;
-    kvTextSet(value.ErrorCategoryCritical, object->Get_ErrorCategoryCritical());
-    kvTextSet(value.ErrorCategorySource, object->Get_ErrorCategorySource());
-    kvTextSet(value.ErrorCategoryType, object->Get_ErrorCategoryType());
-    kvTextSet(value.ErrorDescription, object->Get_ErrorDescription());
-    kvTextSet(value.ErrorMessage, object->Get_ErrorMessage());
-    kvTextSet(value.ErrorSolution, object->Get_ErrorSolution());
-    kvTextSet(value.MessageID, object->Get_MessageID());
-    kvTextSet(value.NormalizedErrorMessage, object->Get_NormalizedErrorMessage());
-}
-
 } // namespace
 
 std::u16string cisValidateOnly(TService& service, const TClrBaseObject& message) {
     const IValidationResultVO verdict = service.SepasValidator(ClrValue(message.Get_DefaultInterface()), nullptr);
     ValidationRecord record;
-    Record_ValidationResultVO(verdict, record.value);
+    KvReadReport report; // a verdict holds no lists
+    Record_ValidationResultVO(verdict, record.value, report);
     return Print_ValidationResultVO(record.value);
 }
 

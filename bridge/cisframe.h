@@ -4,11 +4,14 @@
 // error text, and the validation-only mode of the message-saving exports. Used inside the library
 // (and by its tests); the client sees only bridge/cisexports.h.
 
+#include "bridge/cisconvert.h"
 #include "bridge/cisrecords.h"
 #include "bridge/proxies/sdkservice.h"
 #include "bridge/tolvaneexport.h"
 
 #include <exception>
+#include <stdexcept>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -48,6 +51,37 @@ template <class Body> KvText cisExport(void* Srv, Body&& body) noexcept {
         return cisNotReadyText();
     auto& service = *static_cast<TService*>(Srv);
     return cisGuard([&] { return body(service); });
+}
+
+// A record input as the export reads it: a null address stands for the absent (all-zero) record.
+template <class Record> const Record& cisInput(const Record* given) {
+    static const Record absent{};
+    return given ? *given : absent;
+}
+
+// Makes sure the caller gave somewhere to hand the result back.
+template <class T> T& cisReturn(T* Return) {
+    if (!Return)
+        throw std::invalid_argument("no Return to hand the result back in");
+    return *Return;
+}
+
+// A record answer: `fill(work, report)` converts the answer into a fresh all-zero working record
+// (on the heap: message records are large), which is then copied into `Return`, releasing what
+// `Return` held. A list that had more entries than a record holds is reported after the copy:
+// `Return` then carries the first MAXLEN and the error text says what was left out.
+template <class Record, class Fill> void cisReturnRecord(Record* Return, Fill&& fill) {
+    Record& target = cisReturn(Return);
+    auto work = std::make_unique<Record>();
+    struct Release {
+        Record& record;
+        ~Release() { Clear(record); }
+    } release{*work};
+    KvReadReport report;
+    fill(*work, report);
+    Copy(target, *work);
+    if (!report.empty())
+        throw std::runtime_error(report.text());
 }
 
 // The printed validation result: "{", then per field CR LF, its label and its text, then CR LF "}"

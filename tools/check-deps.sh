@@ -10,7 +10,8 @@
 #       report/ui -> report; excel -> data; ui -> session report/ui excel; shell -> ui;
 #   - a file in core/ includes anything outside core/ (a module, app/, bridge/, ...);
 #   - a module includes a later module, anything of an earlier one but its public header
-#     <m>/<m>.h, or app/, bridge/, tests/, bench/ or demo/;
+#     <m>/<m>.h, or app/, tests/, bench/ or demo/, or of bridge/ anything but the library's
+#     contract with the client (cistext.h, cisrecord.h, cisrecords.h, cisexports.h, tolvaneexport.h);
 #   - bridge/ includes core/, a module or app/.
 # app/ may include every public header; tests/, bench/ and demo/ keep only the first rule.
 #
@@ -49,6 +50,9 @@ grep -HnE '^[[:space:]]*#[[:space:]]*include[[:space:]]*["<]' -- "${FILES[@]}" |
   BEGIN {
     n = split(modules, m, " ")
     for (i = 1; i <= n; i++) order[m[i]] = i
+    # The headers of bridge/ that make up the contract of the library with the client.
+    split("cistext.h cisrecord.h cisrecords.h cisexports.h tolvaneexport.h", C, " ")
+    for (i in C) contract["bridge/" C[i]] = 1
     while ((getline w < widgets) > 0) if (w != "" && w !~ /^#/) widget[w] = 1
     close(widgets)
     # What each core layer may include, itself and everything below it.
@@ -157,7 +161,9 @@ grep -HnE '^[[:space:]]*#[[:space:]]*include[[:space:]]*["<]' -- "${FILES[@]}" |
       if (ismodule(itop)) {
         if (order[itop] > order[ftop]) fail(ftop "/ includes the later module " itop "/")
         else if (path != itop "/" itop ".h") fail("only " itop "/" itop ".h is public in " itop "/")
-      } else if (itop == "app" || itop == "bridge" || itop == "tests" || itop == "bench" || itop == "demo") {
+      } else if (itop == "bridge") {
+        if (!(path in contract)) fail("a module includes of bridge/ only the client contract, not " path)
+      } else if (itop == "app" || itop == "tests" || itop == "bench" || itop == "demo") {
         fail("a module includes " itop "/")
       }
       next

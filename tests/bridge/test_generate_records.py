@@ -41,18 +41,22 @@ list DO_CODED_TEXT
 """
 
 
-def run(records_text):
+def run(records_text, conversions=False):
     with tempfile.TemporaryDirectory() as folder:
         schema, records, header = (os.path.join(folder, n) for n in ("x.schema", "x.records", "out/r.h"))
         for path, text in ((schema, SCHEMA), (records, records_text)):
             with open(path, "w", encoding="utf-8") as f:
                 f.write(text)
+        extra = ["--conversions", os.path.join(folder, "out/c.h")] if conversions else []
         done = subprocess.run([sys.executable, GENERATOR, "--schema", schema, "--records", records,
-                               "--header", header], capture_output=True, text=True)
+                               "--header", header] + extra, capture_output=True, text=True)
         written = None
         if os.path.exists(header):
             with open(header, encoding="utf-8") as f:
                 written = f.read()
+        if conversions and os.path.exists(extra[1]):
+            with open(extra[1], encoding="utf-8") as f:
+                written += f.read()
         return done.returncode, done.stderr, written
 
 
@@ -102,6 +106,15 @@ list QuantityHolder
                       'KvFieldUnread | KvFieldUnsent}', written)
         self.assertIn("KvFieldAlways}", written)
         self.assertIn('KvRecordInfo info{"ROwn", "", sizeof(ROwn)', written)
+
+    def test_typed_conversion_members_for_mirrored_records(self):
+        code, stderr, written = run(GOOD + "record Own +local\n    Kind enum8\narray DO_CODED_TEXT\n"
+                                    .replace("array DO_CODED_TEXT\n", ""), conversions=True)
+        self.assertEqual(code, 0, stderr)
+        self.assertIn("inline IResultVO Create_ResultVO(const RResultVO& From, bool Always = false)", written)
+        self.assertIn("inline void Record_ResultVO(const IResultVO& From, RResultVO& Result, KvReadReport& Report)",
+                      written)
+        self.assertNotIn("Create_Own", written)
 
 
 if __name__ == "__main__":

@@ -64,6 +64,7 @@ BROKEN=(
   "$(source_in core/ui)|#include \"persons/persons.h\"|module persons/"
   "$(source_in persons)|#include \"finance/finance.h\"|later module finance/"
   "$(source_in bridge)|#include \"core/base/text.h\"|no core library"
+  "$(source_in ehealth)|#include \"bridge/cisframe.h\"|only the client contract"
   "tests/core/data/test_planted.cpp|#include \"persons/internal/x.h\"|internal to persons/"
 )
 for c in "${BROKEN[@]}"; do
@@ -93,6 +94,7 @@ ALLOWED=(
   "core/ui/planted.cpp|#include <QWidget>"
   "core/shell/planted.cpp|#include \"core/report/ui/reportpreview.h\""
   "bench/planted.cpp|#include \"core/ui/openers.h\""
+  "appointments/planted.cpp|#include \"bridge/cisexports.h\""
 )
 for c in "${ALLOWED[@]}"; do
   IFS='|' read -r file text <<< "$c"
