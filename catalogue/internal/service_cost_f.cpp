@@ -302,6 +302,7 @@ void Tservice_cost_f::buildPage(QWidget* page) {
     auto* operationSide = new QVBoxLayout;
     operationSide->addLayout(factors);
     operationSide->addWidget(operationSearch);
+    operationSide->addStretch(1);
     operations->addLayout(operationSide);
     operations->addWidget(m_operationGrid, 1);
     operations->addWidget(run);
