@@ -329,6 +329,8 @@ void Tservice_cost_f::buildPage(QWidget* page) {
     // searches: what is typed is only ever a literal value of the filter
     auto search = [](DataSet* list, const char* field) {
         return [list, field](const QString& text) {
+            if (!list->isActive() || !list->hasField(QString::fromLatin1(field)))
+                return; // nothing loaded yet: nothing to filter
             list->setFilter(nameSearch(QLatin1String(field), text));
             list->setFiltered(!list->filter().isEmpty());
         };
@@ -548,6 +550,8 @@ void Tservice_cost_f::showServiceList(bool on) {
 }
 
 void Tservice_cost_f::searchServices() {
+    if (!m_services->isActive() || !m_services->hasField(u"ns") || !m_services->hasField(u"cc"))
+        return;
     const QString text = trimmedText(m_serviceSearch->text());
     const int cc = recordValue(*m_filter, QStringLiteral("cc")).toInt();
     Filter filter;

@@ -312,6 +312,8 @@ TEST_F(ServiceCost, CancelDropsTheRowsChanges) {
 
 TEST_F(ServiceCost, TypedSearchTextIsOnlyALiteral) {
     auto window = open();
+    QTest::keyClicks(child(*window, "E_Search_Ser_Cost"), "Visit"); // no tariff list yet
+    EXPECT_TRUE(ui.of("error").isEmpty());
     QTest::keyClicks(child(*window, "E_Search_Insura"), "' or 1=1 or n_insura like '");
     EXPECT_EQ(grid(*window, "DBG_Insura_1566")->model()->rowCount(), 0);
     EXPECT_TRUE(ui.of("error").isEmpty());
