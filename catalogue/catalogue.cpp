@@ -2,7 +2,10 @@
 
 #include "catalogue/internal/consumption_formula_f.h"
 #include "catalogue/internal/insura_ceiling_f.h"
+#include "catalogue/internal/insura_f.h"
+#include "catalogue/internal/ser_c_f.h"
 #include "catalogue/internal/ser_restriction_f.h"
+#include "catalogue/internal/service_cost_f.h"
 #include "catalogue/internal/service_f.h"
 #include "catalogue/internal/warehouses_f.h"
 #include "catalogue/internal/warehouses_ui_f.h"
@@ -23,6 +26,10 @@ void registerCatalogueForms(FormRegistry& forms) {
               [](QWidget* parent) -> QWidget* { return new Twarehouses_f(parent); });
     forms.add(QStringLiteral("Twarehouses_ui_f"),
               [](QWidget* parent) -> QWidget* { return new Twarehouses_ui_f(parent); });
+    forms.add(QStringLiteral("Tservice_cost_f"),
+              [](QWidget* parent) -> QWidget* { return new Tservice_cost_f(parent); });
+    forms.add(QStringLiteral("Tinsura_f"), [](QWidget* parent) -> QWidget* { return new Tinsura_f(parent); });
+    forms.add(QStringLiteral("Tser_c_f"), [](QWidget* parent) -> QWidget* { return new Tser_c_f(parent); });
 }
 
 } // namespace kv

@@ -4,6 +4,7 @@
 #include "catalogue/internal/keycombo.h"
 #include "catalogue/internal/service_f.h"
 #include "catalogue/internal/servicerules.h"
+#include "catalogue/internal/tariffoperationrules.h"
 #include "core/base/interaction.h"
 #include "core/base/proglog.h"
 #include "core/base/programstate.h"
@@ -468,8 +469,7 @@ void Tservice_f::runOperation() {
     if (!interaction().askYesNo(question))
         return;
     const QString operation = currentText(*m_operations, u"c_permission");
-    openTable(*m_runResult, operation, operationRunParam(c, Login_Session()));
-    if (hasRows(*m_runResult) && currentText(*m_runResult, u"s_result").toInt() > 0)
+    if (runListedOperation(*m_runResult, operation, operationRunParam(c, Login_Session())))
         interaction().showMessage(currentText(*m_runResult, u"s_message"));
 }
 

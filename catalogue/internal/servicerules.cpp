@@ -138,7 +138,7 @@ std::optional<QString> quadrantCode(const QString& rc, int digit, const QString&
 
 const QString roundingBaseMessage = QStringLiteral(" مبنای  روند باید ضریبی از 10 باشد ");
 
-Payable payableAmount(const TariffAmounts& a, const QString& roundingBase) {
+Payable payableAmount(const TariffAmounts& a, const QString& roundingBase, WholeRials whole) {
     Payable out;
     out.a_person = a.a_cost - a.a_insura;
     const Money sum = a.a_cost - a.a_insura - a.a_insura1 - a.a_insura2 - a.a_discount + a.a_differ;
@@ -150,8 +150,10 @@ Payable payableAmount(const TariffAmounts& a, const QString& roundingBase) {
     const qint64 base = baseText.toLongLong();
     if (base <= 0 || base % 10 != 0)
         return out;
-    auto remainder = [base](Money amount) {
-        return divideHalfEven(amount.units(), Money::unitsPerWhole) % base;
+    auto remainder = [base, whole](Money amount) {
+        const qint64 rials = whole == WholeRials::Nearest ? divideHalfEven(amount.units(), Money::unitsPerWhole)
+                                                          : amount.units() / Money::unitsPerWhole;
+        return rials % base;
     };
     if (remainder(out.cost) == 0)
         return out;

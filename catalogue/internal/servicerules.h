@@ -59,11 +59,18 @@ struct Payable {
     Money cost;
     Money a_round;
 };
+// How a payable with a fraction of a rial is taken as whole rials before its
+// remainder by the rounding base is worked out.
+enum class WholeRials {
+    Nearest,   // the service window: to the nearest rial, halves to the even one
+    WholePart, // the tariff-operations window: the whole-rial part, the fraction dropped
+};
 // The patient's share and the payable amount, rounded to a multiple of the
 // rounding base when the base is a positive multiple of 10 (any other base,
 // a text that is not a whole number included, rounds nothing). A rounding
 // that is no longer needed is cleared rather than kept.
-Payable payableAmount(const TariffAmounts& amounts, const QString& roundingBase);
+Payable payableAmount(const TariffAmounts& amounts, const QString& roundingBase,
+                      WholeRials whole = WholeRials::Nearest);
 // What the rounding base box holds once it loses the focus, and whether the
 // refusal message goes with it.
 struct RoundingBaseCheck {

@@ -53,6 +53,10 @@ struct ProgramState {
     int selected_cp_expert = 0; // the expert under the cursor at OK; 0 from the picker's opening
     QString service_select_codes;
     QString service_select_names;
+    QString insura_select_codes; // the insurer picker's and the tariff-operations window's marks
+    QString insura_select_names;
+    QString ser_c_select_codes; // the category picker's marks
+    QString ser_c_select_names;
     int user_select_code = 0; // the user under the cursor at OK; 0 from the picker's opening
     // Cleared after each login so that the first card payment initiates the terminal service again.
     bool Iran_Kish_Initiate_OK = false;
