@@ -15,6 +15,7 @@
 #include "core/ui/fieldbinder.h"
 #include "core/ui/formcalls.h"
 #include "core/ui/formoptions.h"
+#include "core/ui/menuitems.h"
 
 #include <QAction>
 #include <QDir>
@@ -226,13 +227,7 @@ void T_1053_consumption_formula_f::buildMenu() {
     m_menu = new QMenu(this);
     m_menu->setObjectName(QStringLiteral("PM_CF"));
     auto add = [this](const char* name, const QString& caption, const QKeySequence& key, auto slot) {
-        auto* action = new QAction(caption, this);
-        action->setObjectName(QLatin1String(name));
-        action->setShortcut(key);
-        action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-        connect(action, &QAction::triggered, this, slot);
-        m_menu->addAction(action);
-        addAction(action);
+        connect(addMenuItem(this, m_menu, name, caption, key), &QAction::triggered, this, slot);
     };
     add("PMN_Insert", QStringLiteral("اضافه"), QKeySequence(Qt::Key_F5), [this] { BB_InsertClick(); });
     add("PMN_ConfigFile", QStringLiteral("Config File"), QKeySequence(), [this] { configFile(); });

@@ -19,10 +19,11 @@
 #include "core/ui/datagrid.h"
 #include "core/ui/fieldbinder.h"
 #include "core/ui/formcalls.h"
-#include "core/ui/quickperson.h"
 #include "core/ui/formoptions.h"
 #include "core/ui/gridlayout.h"
+#include "core/ui/menuitems.h"
 #include "core/ui/moneyeditmask.h"
+#include "core/ui/quickperson.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -336,13 +337,8 @@ void Tinsura_ceiling_f::buildMenu() {
     m_menu = new QMenu(this);
     m_menu->setObjectName(QStringLiteral("PM_Insura"));
     auto add = [this](const char* name, const QString& caption, const QKeySequence& key, auto slot) {
-        auto* action = new QAction(caption, this);
-        action->setObjectName(QLatin1String(name));
-        action->setShortcut(key);
-        action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+        QAction* action = addMenuItem(this, m_menu, name, caption, key);
         connect(action, &QAction::triggered, this, slot);
-        m_menu->addAction(action);
-        addAction(action);
         return action;
     };
     add("MN_Search_Person", QStringLiteral("جستجوی شخص"), QKeySequence(Qt::CTRL | Qt::Key_S),

@@ -13,6 +13,7 @@
 #include "core/ui/datagrid.h"
 #include "core/ui/formcalls.h"
 #include "core/ui/formoptions.h"
+#include "core/ui/menuitems.h"
 #include "core/ui/openers.h"
 #include "core/ui/reportprint.h"
 
@@ -258,13 +259,8 @@ void Twarehouses_f::buildMenu() {
     m_menu = new QMenu(this);
     m_menu->setObjectName(QStringLiteral("PM_warehouses"));
     auto add = [this](QMenu* menu, const char* name, const QString& caption, const QKeySequence& key, auto slot) {
-        auto* action = new QAction(caption, this);
-        action->setObjectName(QLatin1String(name));
-        action->setShortcut(key);
-        action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+        QAction* action = addMenuItem(this, menu, name, caption, key);
         connect(action, &QAction::triggered, this, slot);
-        menu->addAction(action);
-        addAction(action);
         return action;
     };
     add(m_menu, "MN_Search_Person", QStringLiteral("جستجوی شخص"), {}, [this] { searchPersons(); });

@@ -14,6 +14,7 @@
 #include "core/session/session.h"
 #include "core/ui/application.h"
 #include "core/ui/formoptions.h"
+#include "core/ui/menuitems.h"
 #include "core/ui/openers.h"
 
 #include <QAction>
@@ -117,12 +118,7 @@ Tdashboard_f::Tdashboard_f(QMdiArea* area) {
     m_popup->setObjectName(QStringLiteral("PM_Main"));
     auto addItem = [this](const char* name, const QString& text, const QKeySequence& keys,
                           void (Tdashboard_f::*slot)()) {
-        QAction* action = m_popup->addAction(text);
-        action->setObjectName(QLatin1String(name));
-        action->setShortcut(keys);
-        action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-        addAction(action); // the shortcuts act while the window has the focus
-        connect(action, &QAction::triggered, this, slot);
+        connect(addMenuItem(this, m_popup, name, text, keys), &QAction::triggered, this, slot);
     };
     addItem("MN_Refresh", QStringLiteral("Refresh"), QKeySequence(Qt::CTRL | Qt::Key_F5),
             &Tdashboard_f::Refresh);

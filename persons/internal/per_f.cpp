@@ -19,6 +19,7 @@
 #include "core/ui/formoptions.h"
 #include "core/ui/gridlayout.h"
 #include "core/ui/lookupcombo.h"
+#include "core/ui/menuitems.h"
 #include "core/ui/openers.h"
 #include "core/ui/quickperson.h"
 #include "core/ui/reportprint.h"
@@ -180,13 +181,7 @@ TPer_F::TPer_F(QWidget* parent) {
     m_menu = new QMenu(this);
     m_menu->setObjectName(QStringLiteral("PM_Per"));
     auto item = [this](const char* name, const QString& text, const QKeySequence& keys, auto slot) {
-        QAction* action = m_menu->addAction(text);
-        action->setObjectName(QLatin1String(name));
-        if (!keys.isEmpty()) {
-            action->setShortcut(keys);
-            action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-            addAction(action);
-        }
+        QAction* action = addMenuItem(this, m_menu, name, text, keys);
         connect(action, &QAction::triggered, this, slot);
         return action;
     };
