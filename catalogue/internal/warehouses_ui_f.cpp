@@ -46,15 +46,6 @@ QString user() {
     return QString::number(Login_Session().userCode);
 }
 
-// Drops the row being inserted or restores the one being edited. A grid on the
-// table would move its cursor while the new row goes away, and moving the
-// cursor posts the half-typed row; the grid catches up afterwards instead.
-void cancelQuietly(DataSet& table) {
-    table.disableControls();
-    table.cancel();
-    table.enableControls();
-}
-
 QString valueOf(const DataSet& table, const char* field) {
     return recordValue(table, QLatin1String(field));
 }
@@ -442,7 +433,7 @@ void Twarehouses_ui_f::BB_InsertClick() {
     m_storedDocument = false;
     m_hdrUi->cancel();
     m_hdrUi->emptyDataSet();
-    cancelQuietly(*m_itmUi);
+    m_itmUi->cancel();
     m_itmUi->emptyDataSet();
     m_hdrUi->append();
     const LoginSession& s = Login_Session();
@@ -489,7 +480,7 @@ void Twarehouses_ui_f::reloadDocument() {
     const int firstKey = m_itm->fieldIndex(u"wh_itm");
     if (firstKey < 0 || m_itm->valueAt(0, firstKey).isEmpty())
         return;
-    cancelQuietly(*m_itmUi);
+    m_itmUi->cancel();
     m_itmUi->emptyDataSet();
     m_itmUi->disableControls();
     for (int row = 0; row < m_itm->recordCount(); ++row) {
@@ -532,7 +523,7 @@ bool Twarehouses_ui_f::settleItemRow() {
         for (int c = 0; c < m_itmUi->fieldCount() && !touched; ++c)
             touched = !m_itmUi->fieldDef(c).isLookup && !m_itmUi->value(c).trimmed().isEmpty();
         if (!touched) {
-            cancelQuietly(*m_itmUi);
+            m_itmUi->cancel();
             return true;
         }
     }
@@ -720,7 +711,7 @@ void Twarehouses_ui_f::saveItem() {
 }
 
 void Twarehouses_ui_f::cancelItem() {
-    cancelQuietly(*m_itmUi);
+    m_itmUi->cancel();
 }
 
 void Twarehouses_ui_f::deleteItem() {
@@ -729,7 +720,7 @@ void Twarehouses_ui_f::deleteItem() {
     const QString key = trimmedText(valueOf(*m_itmUi, "wh_itm"));
     if (key.isEmpty() || key == QLatin1String("0")) {
         if (m_itmUi->state() == DataSet::State::Insert)
-            cancelQuietly(*m_itmUi);
+            m_itmUi->cancel();
         else
             m_itmUi->deleteRecord();
         return;

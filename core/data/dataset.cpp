@@ -663,15 +663,18 @@ void DataSet::post() {
 void DataSet::cancel() {
     if (m_state == State::Insert) {
         const int row = m_cursor;
+        const int base = m_editBase;
+        // The new row is given up before anyone hears that it goes: a grid that moves its current
+        // row while the row is removed must move as in browsing, not store the half-typed row.
+        m_state = State::Browse;
+        m_editBase = -1;
         if (controlsDisabled())
             m_pendingReset = true;
         else
             emit rowAboutToBeRemoved(row);
-        m_records.erase(m_records.begin() + m_editBase);
+        m_records.erase(m_records.begin() + base);
         if (!viewIsIdentity())
             rebuildView();
-        m_state = State::Browse;
-        m_editBase = -1;
         ++m_version;
         if (controlsDisabled())
             m_pendingReset = true;

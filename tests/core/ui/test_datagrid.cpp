@@ -65,3 +65,22 @@ TEST(DataGrid, CurrentRowFollowsBothWaysAndEnterActivates) {
     EXPECT_EQ(grid.columnWidth(0), 80);
     EXPECT_EQ(grid.columnWidth(1), 700);
 }
+
+TEST(DataGrid, CancellingANewRowTheGridShowsDoesNotStoreIt) {
+    // The grid moves its current row while the new row goes; that move must not store the half-typed row.
+    DataSet table;
+    DataGrid grid(&table);
+    grid.resize(300, 200);
+    fill(table, 2);
+    table.last();
+    table.append();
+    table.fieldByName(QStringLiteral("cp")).setAsString(QStringLiteral("99"));
+    ASSERT_EQ(grid.currentIndex().row(), 2);
+    table.cancel();
+    EXPECT_EQ(table.recordCount(), 2);
+    EXPECT_EQ(table.state(), DataSet::State::Browse);
+    for (int row = 1; row <= table.recordCount(); ++row) {
+        table.setRecNo(row);
+        EXPECT_NE(table.fieldByName(QStringLiteral("cp")).asString(), QStringLiteral("99"));
+    }
+}
