@@ -32,12 +32,16 @@ Int128 powerOfTen(int n) {
     return p;
 }
 
-// Divides and rounds half away from zero.
-Int128 divideRounded(Int128 value, Int128 divisor) {
+enum class Rounding { HalfAwayFromZero, HalfEven };
+
+// Divides and rounds halves away from zero, or to the even quotient.
+Int128 divideRounded(Int128 value, Int128 divisor, Rounding rounding = Rounding::HalfAwayFromZero) {
     const bool negative = value < 0;
     const UInt128 mag = negative ? UInt128(0) - UInt128(value) : UInt128(value);
     UInt128 q = mag / UInt128(divisor);
-    if ((mag % UInt128(divisor)) * 2 >= UInt128(divisor))
+    const UInt128 twice = (mag % UInt128(divisor)) * 2;
+    if (twice > UInt128(divisor) ||
+        (twice == UInt128(divisor) && (rounding == Rounding::HalfAwayFromZero || (q % 2) != 0)))
         ++q;
     return negative ? -Int128(q) : Int128(q);
 }
@@ -76,7 +80,7 @@ void decimalFactor(double factor, qint64& mantissa, int& exponent) {
     exponent = std::atoi(std::string(s.substr(e + 1)).c_str()) - fractionDigits;
 }
 
-Money scaled(qint64 units, double factor, int extraDecimals) {
+Money scaled(qint64 units, double factor, int extraDecimals, Rounding rounding = Rounding::HalfAwayFromZero) {
     qint64 mantissa = 0;
     int exponent = 0;
     decimalFactor(factor, mantissa, exponent);
@@ -93,7 +97,7 @@ Money scaled(qint64 units, double factor, int extraDecimals) {
     }
     if (exponent < -38) // the product is far below half a unit
         return Money();
-    return Money::fromUnits(checkedUnits(divideRounded(product, powerOfTen(-exponent))));
+    return Money::fromUnits(checkedUnits(divideRounded(product, powerOfTen(-exponent), rounding)));
 }
 
 QString unitsText(bool negative, quint64 whole, quint64 fraction, int decimals) {
@@ -221,6 +225,14 @@ Money Money::operator*(double factor) const {
 
 Money Money::percentOf(double percent) const {
     return scaled(m_units, percent, 2);
+}
+
+Money Money::timesHalfEven(double factor) const {
+    return scaled(m_units, factor, 0, Rounding::HalfEven);
+}
+
+Money Money::percentOfHalfEven(double percent) const {
+    return scaled(m_units, percent, 2, Rounding::HalfEven);
 }
 
 } // namespace kv

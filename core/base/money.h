@@ -42,6 +42,10 @@ public:
     Money operator*(double factor) const;
     // `percent` per cent of the amount, rounded the same way.
     Money percentOf(double percent) const;
+    // The same two products rounded half to even (banker's rounding), as the
+    // reception's pricing rounds: 0.00005 × 1 → 0, 0.00015 × 1 → 0.0002.
+    Money timesHalfEven(double factor) const;
+    Money percentOfHalfEven(double percent) const;
 
     constexpr auto operator<=>(const Money&) const = default;
 
