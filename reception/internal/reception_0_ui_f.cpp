@@ -816,9 +816,8 @@ void Treception_0_ui_f::applyFieldRights() {
     const HoldsCode holds = [](int code) { return hasPermission(code); };
     Write_Prog_Log(QStringLiteral("8204 restriction hidden money field reception_2   محدودیت دسترسی مخفی فیلد  مالی "
                                   "ریالی پذیرش 2"));
-    const bool hide = moneyColumnsHidden(holds);
-    for (int column = 6; column <= 10; ++column)
-        m_rowGrid->setColumnHidden(m_itm->fieldIndex(QString::fromLatin1(rowGridColumns[column])), hide);
+    m_moneyColumnsHidden = moneyColumnsHidden(holds);
+    arrangeRowGrid();
     m_calculatePanel->hide();
     m_leftPanel->hide();
     Write_Prog_Log(QStringLiteral("_8203_restriction_readonly_money_field_reception_2"));
@@ -961,17 +960,11 @@ void Treception_0_ui_f::Create_Lookup_Fields() {
             rows->addLookupField(QStringLiteral("n_insura_sub"), QStringLiteral("c_insura_sub"), &t.CDS_insura_sub,
                                  QStringLiteral("c_insura_sub"), QStringLiteral("n_insura_sub"));
         }
-        // The row grid shows its columns in its own order.
-        QList<int> order;
-        for (const char* name : rowGridColumns)
-            order << m_itm->fieldIndex(QString::fromLatin1(name));
-        for (int field = 0; field < m_itm->fieldCount(); ++field)
-            m_rowGrid->setColumnHidden(field, !order.contains(field));
-        QHeaderView* header = m_rowGrid->horizontalHeader();
-        for (int position = 0; position < order.size(); ++position)
-            header->moveSection(header->visualIndex(order.at(position)), position);
         m_rowGrid->setItemDelegateForColumn(m_itm->fieldIndex(u"LNUM"), new ToothTextDelegate(m_rowGrid));
     }
+    arrangeRowGrid();
+    connect(m_rowGrid->model(), &QAbstractItemModel::modelReset, this, &Treception_0_ui_f::arrangeRowGrid,
+            Qt::UniqueConnection);
     if (!m_hdr->isActive())
         m_hdr->open();
     if (m_hdr->isEmpty())
@@ -989,6 +982,21 @@ void Treception_0_ui_f::Create_Lookup_Fields() {
         m_ui->edit();
     m_ui->fieldByName(u"onum").setAsString(QStringLiteral("1"));
     refreshEditors();
+}
+
+void Treception_0_ui_f::arrangeRowGrid() {
+    // The row grid shows its own columns in its own order; 8204 hides the money.
+    QList<int> order;
+    for (const char* name : rowGridColumns)
+        order << m_itm->fieldIndex(QString::fromLatin1(name));
+    for (int field = 0; field < m_itm->fieldCount(); ++field)
+        m_rowGrid->setColumnHidden(field, !order.contains(field));
+    QHeaderView* header = m_rowGrid->horizontalHeader();
+    for (int position = 0; position < order.size(); ++position)
+        if (order.at(position) >= 0)
+            header->moveSection(header->visualIndex(order.at(position)), position);
+    for (int column = 6; column <= 10; ++column)
+        m_rowGrid->setColumnHidden(order.at(column), m_moneyColumnsHidden);
 }
 
 void Treception_0_ui_f::newRowDefaults(DataSet& editor) {

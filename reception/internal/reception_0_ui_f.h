@@ -90,6 +90,7 @@ private:
     void headerExpertSet();
     void rowKeyChanged();
     void refreshEditors();
+    void arrangeRowGrid();
 
     // header actions
     void BB_InsertClick();
@@ -176,6 +177,7 @@ private:
     FieldBinder* m_uiBinder = nullptr;
     bool m_settingUp = false;
     bool m_dying = false;
+    bool m_moneyColumnsHidden = false;
     bool m_rowsChanged = false; // rows added or removed since the reception was started or saved
 
     QHash<QString, QPointer<QWidget>> m_controls;
