@@ -343,6 +343,7 @@ TEST_F(LauncherTest, OpenFormByPermissionCodeOpensTheFormOfEachCode) {
     }
     EXPECT_EQ(permissionFormCodes(), codes);
 
+    mainTables().settings.act_use_reception_hdr = true; // the reception editor warns without it
     for (const auto& f : forms) {
         SCOPED_TRACE(f.code);
         const OpenerEntry* entry = findOpenerOfForm(f.formClass);
