@@ -1,11 +1,18 @@
 #include "reception/reception.h"
 
 #include "core/ui/openers.h"
+#include "reception/internal/reception_0_ui_f.h"
 
 namespace kv {
 
-void registerReceptionForms(FormRegistry& /*forms*/) {
-    // No window of this module is built yet: the catalogue shows stand-ins for them.
+ReceptionHandOff& receptionHandOff() {
+    static ReceptionHandOff handOff;
+    return handOff;
+}
+
+void registerReceptionForms(FormRegistry& forms) {
+    forms.add(QStringLiteral("Treception_0_ui_f"),
+              [](QWidget* parent) -> QWidget* { return new Treception_0_ui_f(parent); });
 }
 
 } // namespace kv

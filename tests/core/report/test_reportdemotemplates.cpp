@@ -80,6 +80,17 @@ TEST(DemoTemplates, PrepareWithNothingLeftOut) {
         {"DB_3243", &operatorRows}, {"DB_3244", &dayRows},   {"DB_3245", &stock}};
     for (const auto& [name, table] : warehouse)
         reportDataSets().add(QLatin1String(name), table);
+    // The reception editor's stored reception.
+    DataSet hdr;
+    fill(hdr, {"id_hdr", "cp", "np", "name_expert", "sdate"}, 1, [](int) {
+        return QStringList{"501", "1001", QStringLiteral("علی محمدی"), QStringLiteral("دکتر سارا احمدی"), "1402/05/10"};
+    });
+    DataSet itm;
+    fill(itm, {"ns", "onum", "a_cost", "a_insura", "cost"}, 3, [](int i) {
+        return QStringList{QStringLiteral("ویزیت %1").arg(i + 1), "1", "1500000", "1050000", "450000"};
+    });
+    reportDataSets().add(QStringLiteral("UI0_Hdr"), &hdr);
+    reportDataSets().add(QStringLiteral("UI0_Itm"), &itm);
 
     int templates = 0;
     QDirIterator it(demoTemplates(), {QStringLiteral("*.fr3")}, QDir::Files, QDirIterator::Subdirectories);

@@ -271,6 +271,7 @@ TEST_F(LauncherTest, AlwaysShownButtonsCheckTheCodeOfTheWindowTheyOpen) {
         {"BB_2021", 1021, "Tden_lab_f"},
         {"BB_1036", 1036, "Tdashboard_f"},
     };
+    mainTables().settings.act_use_reception_hdr = true; // the reception editor warns without it
     for (const auto& c : cases) {
         SCOPED_TRACE(c.button);
         QPushButton* b = button(window, c.button);
@@ -288,7 +289,8 @@ TEST_F(LauncherTest, AlwaysShownButtonsCheckTheCodeOfTheWindowTheyOpen) {
             QTest::mouseClick(b, Qt::LeftButton);
             openedAsModule = isFormOpen(c.formClass);
         });
-        EXPECT_TRUE(modal == c.formClass || openedAsModule);
+        // A built window carries its class name without the leading T.
+        EXPECT_TRUE(modal == c.formClass || modal == QString::fromLatin1(c.formClass).mid(1) || openedAsModule);
         EXPECT_TRUE(ui.messages().isEmpty()) << ui.messages().join('|').toStdString();
     }
     // The dashboard loaded its table as it opened.
@@ -341,6 +343,7 @@ TEST_F(LauncherTest, OpenFormByPermissionCodeOpensTheFormOfEachCode) {
     }
     EXPECT_EQ(permissionFormCodes(), codes);
 
+    mainTables().settings.act_use_reception_hdr = true; // the reception editor warns without it
     for (const auto& f : forms) {
         SCOPED_TRACE(f.code);
         const OpenerEntry* entry = findOpenerOfForm(f.formClass);

@@ -1,0 +1,290 @@
+#include "core/base/programstate.h"
+#include "core/report/reportengine.h"
+#include "core/report/reportsources.h"
+#include "core/ui/reportprint.h"
+#include "core/ui/datagrid.h"
+#include "reception/internal/receptionceiling.h"
+#include "reception/internal/reception_0_ui_f.h"
+#include "reception/internal/toothchart.h"
+#include "reception/reception.h"
+#include "tests/reception/receptionfixture.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QFocusEvent>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+using namespace kv;
+using namespace kv::test;
+
+namespace {
+
+// Keeps the pages Print_Report prepared for the printer.
+class PrintedPages : public ReportOutput {
+public:
+    PrintedPages() : m_previous(setReportOutput(this)) {}
+    ~PrintedPages() override { setReportOutput(m_previous); }
+    void preview(Report& report) override { texts = report.prepare().pages.value(0).texts(); }
+    void print(Report& report, bool) override { texts = report.prepare().pages.value(0).texts(); }
+    void design(const QString&) override {}
+    QStringList texts;
+
+private:
+    ReportOutput* m_previous;
+};
+
+class ReceptionEditor : public ReceptionTest {
+protected:
+    void SetUp() override {
+        ReceptionTest::SetUp();
+        mainTables().settings = {};
+        mainTables().settings.act_use_reception_hdr = true;
+        receptionCeilingState() = {};
+        receptionHandOff() = {};
+        ProgramState& s = programState();
+        s.selected_cp = 500;
+        s.selected_np = QStringLiteral("Ali Rezaei");
+        s.selected_cp_expert = 7;
+        server.answerRows(2541, {{{"cp", "500"}, {"np", "Ali Rezaei"}, {"fvalue", "card"}}});
+        server.answerRows(2540, {{{"c_insura", "1"}, {"c_insura_sub", "11"}, {"insura_p_person", "0"},
+                                  {"use_percentage", "False"}, {"n_insura", "Azad"}, {"insura_ceiling", "False"},
+                                  {"continue_when_insura_ceiling_finished", "True"}, {"tday", "1402/12/29"}}});
+        server.answerRows(1556, {{{"cs", "101"}, {"ns", "Visit"}}, {{"cs", "102"}, {"ns", "Filling"}}});
+        server.answerRows(1501, {{{"cs", "101"}, {"ns", "Visit"}, {"lab", "False"}},
+                                 {{"cs", "102"}, {"ns", "Filling"}, {"lab", "False"}}});
+        server.answerStatus(1554, "2");
+        server.answerRows(1530, {{{"insura_p_person", "0"}, {"expert_perc", "0"}, {"expert_ser_perc", "0"},
+                                  {"technician_perc", "0"}, {"technician_ser_perc", "0"}, {"a_cost", "100000"},
+                                  {"a_insura", "70000"}, {"a_person", "30000"}, {"a_insura1", "0"},
+                                  {"a_insura2", "0"}, {"a_discount", "0"}, {"a_discount1", "0"}, {"a_differ", "0"},
+                                  {"a_tax", "0"}, {"a_expert", "0"}, {"a_lab", "0"}, {"a_help", "0"},
+                                  {"a_round", "0"}, {"cost", "30000"}}});
+        server.answerRows(2671, {{{"remain_insura_ceiling", "0"}, {"c_insura_ceiling", "9"},
+                                  {"insura_p_person", "0"}, {"has_insura_ceiling", "False"}}});
+        for (int id : {3616, 3617, 3615, 3618, 3611, 3613, 3612, 3614, 3628})
+            server.answerStatus(id, "1");
+        server.answerStatus(3621, "120");
+        server.answerStatus(3622, "120");
+        server.answerStatus(3627, "9001");
+        server.answerRows(2542, {{{"id_hdr", "120"}, {"cp", "500"}, {"sdate", "1402/05/10"}, {"cp_expert", "7"}}});
+        server.answerRows(2543, {stored("9001", "101"), stored("9002", "102")});
+    }
+
+    static Row stored(const QString& id, const QString& cs) {
+        return {{"id_reception", id}, {"id_hdr", "120"}, {"c_insura", "1"}, {"c_insura_sub", "11"}, {"cs", cs},
+                {"onum", "1"},        {"a_cost", "100000"}, {"a_insura", "70000"}, {"a_person", "30000"},
+                {"cost", "30000"},    {"payment", "0"},  {"canceled", "False"}, {"LNUM", ""}};
+    }
+
+    std::unique_ptr<Treception_0_ui_f> open() {
+        auto window = std::make_unique<Treception_0_ui_f>();
+        window->show();
+        return window;
+    }
+
+    static void type(QWidget& w, const char* name, const QString& text) {
+        QLineEdit* box = child<QLineEdit>(w, name);
+        box->setFocus();
+        box->setText(text);
+        emit box->textEdited(text);
+    }
+    static void leave(QWidget* w) {
+        QFocusEvent out(QEvent::FocusOut);
+        QApplication::sendEvent(w, &out);
+    }
+    // Chooses a service by its code and adds the row.
+    void addRow(QWidget& w, const char* cs) {
+        type(w, "DBE_cs", QString::fromLatin1(cs));
+        leave(child<QLineEdit>(w, "DBE_cs"));
+        child<QPushButton>(w, "BB_Insert_Save_ITM")->click();
+    }
+    QStringList idsFrom(const QString& first) const {
+        const QStringList ids = sentIds();
+        const int at = int(ids.indexOf(first));
+        return at < 0 ? QStringList() : ids.mid(at);
+    }
+};
+
+} // namespace
+
+TEST_F(ReceptionEditor, ANewReceptionOfTwoRowsIsPricedCheckedSavedAndReloaded) {
+    auto w = open();
+    EXPECT_EQ(sentIds().mid(0, 3), (QStringList{"2541", "2540", "1556"}));
+    EXPECT_FALSE(child<QPushButton>(*w, "BB_Insert")->isEnabled());
+    EXPECT_TRUE(child<QPushButton>(*w, "BB_Save")->isEnabled());
+    EXPECT_EQ(w->loadedMark(), 99999);
+    EXPECT_EQ(w->headerTable().value(u"cp"), "500");
+    EXPECT_EQ(w->headerTable().value(u"cp_expert"), "7");
+    EXPECT_EQ(w->rowEditor().value(u"c_insura_sub"), "11");
+
+    addRow(*w, "101");
+    EXPECT_EQ(idsFrom("1530").mid(0, 5), (QStringList{"1530", "3616", "3617", "3615", "3618"}));
+    ASSERT_EQ(w->rowTable().recordCount(), 1);
+    w->rowTable().first();
+    EXPECT_EQ(Money::fromText(w->rowTable().value(u"a_cost")), Money::fromWhole(100000));
+    EXPECT_EQ(Money::fromText(w->rowTable().value(u"cost")), Money::fromWhole(30000));
+    EXPECT_EQ(w->rowTable().value(u"vo"), "1");
+    addRow(*w, "102");
+    ASSERT_EQ(w->rowTable().recordCount(), 2);
+
+    child<QCheckBox>(*w, "CB_Exit_After_Save")->setChecked(false);
+    server.clearRequests();
+    child<QPushButton>(*w, "BB_Save")->click();
+    EXPECT_EQ(sentIds(), (QStringList{"3611", "3613", "3613", "3621", "3627", "3627", "2542", "2543"}));
+    EXPECT_TRUE(child<QPushButton>(*w, "BB_Insert")->isEnabled());
+    EXPECT_FALSE(child<QPushButton>(*w, "BB_Save")->isEnabled());
+    EXPECT_EQ(w->loadedMark(), 99999);
+    EXPECT_EQ(w->headerTable().value(u"id_hdr"), "120");
+    w->rowTable().first();
+    EXPECT_EQ(w->rowTable().value(u"id_reception"), "9001");
+}
+
+TEST_F(ReceptionEditor, AStoredReceptionIsOpenedForEditingAndSavedWithTheUpdateOperations) {
+    receptionHandOff().id_hdr_to_edit = 120;
+    auto w = open();
+    EXPECT_TRUE(child<QPushButton>(*w, "BB_Save")->isEnabled());
+    ASSERT_EQ(w->rowTable().recordCount(), 2);
+    w->rowTable().first();
+    EXPECT_EQ(w->rowTable().value(u"vo"), "1");
+    w->rowTable().last();
+    EXPECT_EQ(w->rowTable().value(u"vo"), "2");
+    addRow(*w, "101");
+    child<QCheckBox>(*w, "CB_Exit_After_Save")->setChecked(false);
+    server.clearRequests();
+    child<QPushButton>(*w, "BB_Save")->click();
+    EXPECT_EQ(sentIds(),
+              (QStringList{"3612", "3614", "3614", "3614", "3622", "3628", "3628", "3627", "2542", "2543"}));
+    EXPECT_EQ(receptionHandOff().id_hdr_to_edit, 0);
+}
+
+TEST_F(ReceptionEditor, MoneyFieldRightsFollowTheExactCodes) {
+    grant({"8203", "8314"});
+    auto w = open();
+    EXPECT_FALSE(child<QLineEdit>(*w, "DBE_a_cost")->isReadOnly());
+    EXPECT_TRUE(child<QLineEdit>(*w, "DBE_a_insura")->isReadOnly());
+    EXPECT_TRUE(child<QLineEdit>(*w, "DBE_payment")->isReadOnly());
+    DataGrid* grid = child<DataGrid>(*w, "DBG_R_itm");
+    EXPECT_FALSE(grid->isColumnHidden(w->rowTable().fieldIndex(u"a_cost")));
+}
+
+TEST_F(ReceptionEditor, TheMoneyRestrictionHidesTheMoneyColumns) {
+    grant({"8204"});
+    auto w = open();
+    DataGrid* grid = child<DataGrid>(*w, "DBG_R_itm");
+    for (const char* field : {"a_cost", "a_insura", "a_person", "cost", "payment"})
+        EXPECT_TRUE(grid->isColumnHidden(w->rowTable().fieldIndex(QString::fromLatin1(field)))) << field;
+    EXPECT_FALSE(grid->isColumnHidden(w->rowTable().fieldIndex(u"onum")));
+}
+
+TEST_F(ReceptionEditor, WithoutAChosenPersonNoReceptionIsStartedForTheLastOne) {
+    {
+        auto first = open();
+        first->reject(); // asks: unsaved edits
+    }
+    programState().selected_cp = 0;
+    programState().selected_np.clear();
+    server.clearRequests();
+    ui.clear();
+    auto w = open();
+    EXPECT_FALSE(sentIds().contains("2541"));
+    EXPECT_TRUE(child<QPushButton>(*w, "BB_Insert")->isEnabled());
+    EXPECT_FALSE(child<QPushButton>(*w, "BB_Save")->isEnabled());
+    EXPECT_TRUE(child<QLineEdit>(*w, "E_selected_cp")->text().isEmpty());
+    child<QPushButton>(*w, "BB_Insert")->click();
+    EXPECT_EQ(ui.messages(), QStringList{" لطفا شخص انتخاب شود "});
+}
+
+TEST_F(ReceptionEditor, LeavingWithUnsavedEditsAsksFirst) {
+    auto w = open();
+    addRow(*w, "101");
+    ui.clear();
+    ui.answers.enqueue(Interaction::Answer::No);
+    w->reject();
+    EXPECT_EQ(ui.of("ask").size(), 1);
+    EXPECT_TRUE(w->isVisible());
+    ui.answers.enqueue(Interaction::Answer::Yes);
+    w->reject();
+    EXPECT_FALSE(w->isVisible());
+
+    // A reception started with nothing added closes without a question.
+    auto fresh = open();
+    ui.clear();
+    fresh->reject();
+    EXPECT_TRUE(ui.of("ask").isEmpty());
+    EXPECT_FALSE(fresh->isVisible());
+}
+
+TEST_F(ReceptionEditor, ASoftCheckRefusalAsksOnceAndNoStopsTheRow) {
+    server.answerStatus(3616, "0", "soft");
+    auto w = open();
+    ui.clear();
+    server.clearRequests();
+    ui.answers.enqueue(Interaction::Answer::No);
+    addRow(*w, "101");
+    EXPECT_EQ(ui.of("ask").size(), 1);
+    EXPECT_FALSE(sentIds().contains("3617"));
+    EXPECT_FALSE(sentIds().contains("3615"));
+    EXPECT_EQ(w->rowTable().recordCount(), 0);
+}
+
+TEST_F(ReceptionEditor, ClientSideChecksAreGatheredInOneMessage) {
+    mainTables().settings.act_control_and_prevent_client_side_for_reception_insert_or_update = true;
+    server.answerStatus(3615, "0", "server");
+    auto w = open();
+    ui.clear();
+    type(*w, "DBE_cs", "101");
+    w->rowEditor().fieldByName(u"cost").setAsString(QString());
+    child<QPushButton>(*w, "BB_Insert_Save_ITM")->click();
+    const QStringList messages = ui.messages();
+    ASSERT_FALSE(messages.isEmpty());
+    EXPECT_TRUE(messages.last().contains("3615 OR 3618"));
+    EXPECT_TRUE(messages.last().contains(" قابل پرداخت مقدار نگرفته است "));
+    EXPECT_EQ(w->rowTable().recordCount(), 0);
+}
+
+TEST_F(ReceptionEditor, TeethChosenOnTheChartSetTheQuantityAndTheToothTexts) {
+    auto w = open();
+    type(*w, "DBE_cs", "101");
+    auto* chart = w->findChild<ToothChartWidget*>("P_dental_chart");
+    ASSERT_TRUE(chart);
+    server.clearRequests();
+    for (const char* label : {"11", "21", "1A"})
+        chart->button(QString::fromLatin1(label))->click();
+    EXPECT_EQ(w->rowEditor().value(u"LNUM"), QString::fromUtf8("1ç,é1,Aç"));
+    EXPECT_EQ(w->rowEditor().value(u"onum"), "3");
+    EXPECT_EQ(child<QLineEdit>(*w, "DBE_onum")->text(), "3");
+    EXPECT_TRUE(sentIds().contains("1530"));
+}
+
+TEST_F(ReceptionEditor, PrintingIsRefusedWhileAReceptionIsBeingEdited) {
+    auto w = open();
+    ui.clear();
+    QAction* show = w->findChild<QAction*>("N_Show_1");
+    ASSERT_TRUE(show);
+    show->trigger();
+    EXPECT_EQ(ui.messages(), QStringList{" لطفا ابتدا ذخیره نماید "});
+}
+
+TEST_F(ReceptionEditor, ASavedReceptionIsPrintedWithTheDemoTemplateAndTheWindowCloses) {
+    resetReportState();
+    grant({"1091"});
+    const QString folder = clientConfig().programFolder + "FR/reception_0_ui_f/";
+    QDir().mkpath(folder);
+    for (const char* file : {"reception_0_ui_f_1.fr3", "Empty.fr3"})
+        ASSERT_TRUE(QFile::copy(QStringLiteral(KV_SOURCE_DIR "/demo/program/FR/reception_0_ui_f/") + file,
+                                folder + file));
+    server.answerRows(2543, {{{"id_reception", "9001"}, {"id_hdr", "120"}, {"cs", "101"}, {"ns", "Visit"},
+                              {"onum", "1"}, {"a_cost", "100000"}, {"a_insura", "70000"}, {"cost", "30000"}}});
+    PrintedPages printed;
+    auto w = open();
+    addRow(*w, "101");
+    child<QCheckBox>(*w, "CB_Print_After_Save")->setChecked(true);
+    child<QPushButton>(*w, "BB_Save")->click();
+    EXPECT_TRUE(printed.texts.contains("Visit")) << qPrintable(printed.texts.join(" | "));
+    EXPECT_FALSE(w->isVisible()); // exit after save is ticked from the start
+    EXPECT_EQ(receptionHandOff().id_hdr_to_edit, 0);
+}
