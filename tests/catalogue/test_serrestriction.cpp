@@ -1,6 +1,7 @@
 #include "catalogue/internal/keycombo.h"
 #include "catalogue/internal/restrictionrules.h"
 #include "catalogue/internal/ser_restriction_f.h"
+#include "core/base/inifile.h"
 #include "core/data/dataset.h"
 #include "core/ui/datagrid.h"
 #include "core/ui/openers.h"
@@ -342,6 +343,24 @@ TEST_F(SerRestriction, CancelStartsAnEmptyRecord) {
     EXPECT_TRUE(child(*window, "DBE_c_insura")->text().isEmpty());
     button(*window, "BB_Search")->click();
     EXPECT_EQ(sent().last(), (P{"4709", prefix + ",'1402/05/10','1402/05/10',''" + elevenEmpty}));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(SerRestriction, ThePlaceAndSizeAreKeptInTheOptionFile) {
+    const QString path = dir.path() + "/Temp/ser_restriction_f/ser_restriction_f_option.ini";
+    {
+        auto window = open();
+        window->resize(1100, 700);
+        window->done(0);
+    }
+    IniFile ini(path);
+    EXPECT_EQ(ini.readString("Form", "Width"), "1100");
+    EXPECT_EQ(ini.readString("Form", "Height"), "700");
+    Tser_restriction_f again;
+    EXPECT_EQ(again.width(), 1100);
 }
 
 } // namespace
