@@ -9,6 +9,7 @@
 #include "core/data/datasetmodel.h"
 #include "core/data/tablehelpers.h"
 #include "core/net/gateway.h"
+#include "core/session/optionfiles.h"
 #include "core/session/session.h"
 #include "core/ui/application.h"
 #include "core/ui/datagrid.h"
@@ -217,7 +218,7 @@ QWidget* Tcombobox_f::buildPlacesPage() {
 }
 
 QString Tcombobox_f::locationSizePath() const {
-    return clientConfig().programFolder + QStringLiteral("Temp/combobox_f/combobox_f_Location_Size.txt");
+    return windowLocationSizePath(QStringLiteral("combobox_f"));
 }
 
 void Tcombobox_f::done(int result) {

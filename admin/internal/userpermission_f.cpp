@@ -10,6 +10,7 @@
 #include "core/data/dataset.h"
 #include "core/data/datasetmodel.h"
 #include "core/net/gateway.h"
+#include "core/session/optionfiles.h"
 #include "core/session/session.h"
 #include "core/ui/application.h"
 #include "core/ui/datagrid.h"
@@ -49,7 +50,7 @@ Tuser_permission_f::Tuser_permission_f(QWidget* parent) : QDialog(parent) {
     setWindowTitle(QStringLiteral("حقوق کاربر"));
     setLayoutDirection(Qt::RightToLeft);
     m_option = std::make_unique<IniFile>(
-        clientConfig().programFolder + QStringLiteral("Temp/user_permission_f/user_permission_f_option.ini"));
+        windowOptionFilePath(QStringLiteral("user_permission_f")));
 
     m_sections = new DataSet(QStringLiteral("CDS_c"), this);
     m_sections->addField(QStringLiteral("cc"));

@@ -12,6 +12,7 @@
 #include "core/session/login.h"
 #include "core/session/mainstartup.h"
 #include "core/session/maintables.h"
+#include "core/session/optionfiles.h"
 #include "core/session/session.h"
 #include "core/ui/application.h"
 #include "core/ui/datagrid.h"
@@ -425,7 +426,7 @@ void Tusers_f::showEvent(QShowEvent* event) {
 }
 
 QString Tusers_f::locationSizePath() const {
-    return clientConfig().programFolder + QStringLiteral("Temp/users_f/users_f_Location_Size.txt");
+    return windowLocationSizePath(QStringLiteral("users_f"));
 }
 
 void Tusers_f::done(int result) {

@@ -9,6 +9,7 @@
 #include "core/base/text.h"
 #include "core/data/dataset.h"
 #include "core/data/tablehelpers.h"
+#include "core/session/optionfiles.h"
 #include "core/session/session.h"
 #include "core/ui/application.h"
 #include "core/ui/datagrid.h"
@@ -89,7 +90,7 @@ T_1053_consumption_formula_f::T_1053_consumption_formula_f(QWidget* parent) : QD
 T_1053_consumption_formula_f::~T_1053_consumption_formula_f() = default;
 
 QString T_1053_consumption_formula_f::folder() const {
-    return clientConfig().programFolder + QStringLiteral("Temp/_1053_consumption_formula_f");
+    return windowTempFolder(QStringLiteral("_1053_consumption_formula_f"));
 }
 
 void T_1053_consumption_formula_f::buildRecord() {

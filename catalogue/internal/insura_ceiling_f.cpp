@@ -13,6 +13,7 @@
 #include "core/data/tablehelpers.h"
 #include "core/data/tableview.h"
 #include "core/session/maintables.h"
+#include "core/session/optionfiles.h"
 #include "core/session/permissions.h"
 #include "core/session/session.h"
 #include "core/ui/application.h"
@@ -354,11 +355,11 @@ void Tinsura_ceiling_f::buildMenu() {
 // ---- option file
 
 QString Tinsura_ceiling_f::optionFolder() const {
-    return clientConfig().programFolder + QStringLiteral("Temp/insura_ceiling_f");
+    return windowTempFolder(QStringLiteral("insura_ceiling_f"));
 }
 
 QString Tinsura_ceiling_f::optionPath() const {
-    return optionFolder() + QStringLiteral("/insura_ceiling_f_option.ini");
+    return windowOptionFilePath(QStringLiteral("insura_ceiling_f"));
 }
 
 void Tinsura_ceiling_f::readOptions() {

@@ -6,6 +6,7 @@
 #include "core/data/dataset.h"
 #include "core/data/tablehelpers.h"
 #include "core/session/maintables.h"
+#include "core/session/optionfiles.h"
 #include "core/session/session.h"
 #include "core/ui/application.h"
 #include "core/ui/datagrid.h"
@@ -56,7 +57,7 @@ Tser_c_f::Tser_c_f(QWidget* parent) : QDialog(parent) {
 }
 
 QString Tser_c_f::locationSizePath() const {
-    return clientConfig().programFolder + QStringLiteral("Temp/ser_c_f/ser_c_f_Location_Size.txt");
+    return windowLocationSizePath(QStringLiteral("ser_c_f"));
 }
 
 void Tser_c_f::showEvent(QShowEvent* event) {

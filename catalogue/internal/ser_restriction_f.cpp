@@ -10,6 +10,7 @@
 #include "core/data/dataset.h"
 #include "core/data/tableview.h"
 #include "core/session/maintables.h"
+#include "core/session/optionfiles.h"
 #include "core/session/session.h"
 #include "core/ui/application.h"
 #include "core/ui/datagrid.h"
@@ -61,7 +62,7 @@ Tser_restriction_f::Tser_restriction_f(QWidget* parent) : QDialog(parent) {
     layout->addWidget(m_pages);
     resize(1000, 640);
 
-    m_options = std::make_unique<IniFile>(optionFolder() + QStringLiteral("/ser_restriction_f_option.ini"));
+    m_options = std::make_unique<IniFile>(windowOptionFilePath(QStringLiteral("ser_restriction_f")));
     if (QFileInfo::exists(m_options->fileName()))
         placeWindow(this, readFormBounds(*m_options, normalBounds(this)));
     m_pages->setCurrentIndex(0);
@@ -77,7 +78,7 @@ Tser_restriction_f::Tser_restriction_f(QWidget* parent) : QDialog(parent) {
 Tser_restriction_f::~Tser_restriction_f() = default;
 
 QString Tser_restriction_f::optionFolder() const {
-    return clientConfig().programFolder + QStringLiteral("Temp/ser_restriction_f");
+    return windowTempFolder(QStringLiteral("ser_restriction_f"));
 }
 
 void Tser_restriction_f::buildRecord() {

@@ -13,6 +13,7 @@
 #include "core/data/tablehelpers.h"
 #include "core/data/tableview.h"
 #include "core/session/maintables.h"
+#include "core/session/optionfiles.h"
 #include "core/session/session.h"
 #include "core/ui/application.h"
 #include "core/ui/datagrid.h"
@@ -436,7 +437,7 @@ QWidget* Tservice_cost_f::buildEditStrip(QWidget* parent) {
 // ---- option file, showing and closing
 
 QString Tservice_cost_f::optionPath() const {
-    return clientConfig().programFolder + QStringLiteral("Temp/service_cost_f/service_cost_f_option.ini");
+    return windowOptionFilePath(QStringLiteral("service_cost_f"));
 }
 
 void Tservice_cost_f::showEvent(QShowEvent* event) {

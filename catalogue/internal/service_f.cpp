@@ -13,6 +13,7 @@
 #include "core/data/tableview.h"
 #include "core/report/reportsources.h"
 #include "core/session/maintables.h"
+#include "core/session/optionfiles.h"
 #include "core/session/session.h"
 #include "core/ui/application.h"
 #include "core/ui/datagrid.h"
@@ -244,7 +245,7 @@ KeyCombo* Tservice_f::makeCombo(const char* name, TableView* list, const char* k
 // ---- option file
 
 QString Tservice_f::optionPath() const {
-    return clientConfig().programFolder + QStringLiteral("Temp/service_f/service_f_option.ini");
+    return windowOptionFilePath(QStringLiteral("service_f"));
 }
 
 void Tservice_f::readOptions() {
@@ -275,7 +276,7 @@ void Tservice_f::done(int result) {
 }
 
 void Tservice_f::configFile() {
-    const QString folder = clientConfig().programFolder + QStringLiteral("Temp/service_f");
+    const QString folder = windowTempFolder(QStringLiteral("service_f"));
     interaction().openPath(folder);
     if (!QFileInfo::exists(optionPath()))
         return;

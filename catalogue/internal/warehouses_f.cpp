@@ -9,6 +9,7 @@
 #include "core/data/dataset.h"
 #include "core/net/spparam.h"
 #include "core/report/reportsources.h"
+#include "core/session/optionfiles.h"
 #include "core/session/session.h"
 #include "core/ui/datagrid.h"
 #include "core/ui/formcalls.h"
@@ -357,11 +358,11 @@ void Twarehouses_f::buildPrintMenu(QMenu* parent) {
 // ---- option file
 
 QString Twarehouses_f::optionFolder() const {
-    return clientConfig().programFolder + QStringLiteral("Temp/warehouses_f");
+    return windowTempFolder(QStringLiteral("warehouses_f"));
 }
 
 QString Twarehouses_f::optionPath() const {
-    return optionFolder() + QStringLiteral("/warehouses_f_option.ini");
+    return windowOptionFilePath(QStringLiteral("warehouses_f"));
 }
 
 void Twarehouses_f::readOptions() {

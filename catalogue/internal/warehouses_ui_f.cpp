@@ -9,6 +9,7 @@
 #include "core/base/programstate.h"
 #include "core/base/text.h"
 #include "core/data/dataset.h"
+#include "core/session/optionfiles.h"
 #include "core/session/session.h"
 #include "core/ui/application.h"
 #include "core/ui/datagrid.h"
@@ -315,11 +316,11 @@ void Twarehouses_ui_f::buildMenu() {
 // ---- option file
 
 QString Twarehouses_ui_f::optionFolder() const {
-    return clientConfig().programFolder + QStringLiteral("Temp/warehouses_ui_f");
+    return windowTempFolder(QStringLiteral("warehouses_ui_f"));
 }
 
 QString Twarehouses_ui_f::optionPath() const {
-    return optionFolder() + QStringLiteral("/warehouses_ui_f_option.ini");
+    return windowOptionFilePath(QStringLiteral("warehouses_ui_f"));
 }
 
 void Twarehouses_ui_f::readOptions() {

@@ -4,12 +4,24 @@
 
 namespace kv {
 
+QString windowTempFolder(const QString& form) {
+    return clientConfig().programFolder + QStringLiteral("Temp/") + form;
+}
+
+QString windowOptionFilePath(const QString& form) {
+    return windowTempFolder(form) + QLatin1Char('/') + form + QStringLiteral("_option.ini");
+}
+
+QString windowLocationSizePath(const QString& form) {
+    return windowTempFolder(form) + QLatin1Char('/') + form + QStringLiteral("_Location_Size.txt");
+}
+
 QString mainOptionFolder() {
-    return clientConfig().programFolder + QStringLiteral("Temp/mf");
+    return windowTempFolder(QStringLiteral("mf"));
 }
 
 QString mainOptionFilePath() {
-    return mainOptionFolder() + QStringLiteral("/mf_option.ini");
+    return windowOptionFilePath(QStringLiteral("mf"));
 }
 
 } // namespace kv

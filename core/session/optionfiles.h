@@ -10,4 +10,10 @@ namespace kv {
 QString mainOptionFolder();
 QString mainOptionFilePath();
 
+// A window's own folder under Temp (no final '/'), and the option and location-size
+// files it keeps there, named after the window.
+QString windowTempFolder(const QString& form);
+QString windowOptionFilePath(const QString& form);
+QString windowLocationSizePath(const QString& form);
+
 } // namespace kv

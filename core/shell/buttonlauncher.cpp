@@ -1,12 +1,13 @@
+#include "core/base/clientconfig.h"
 #include "core/shell/buttonlauncher.h"
 
-#include "core/base/clientconfig.h"
 #include "core/base/errors.h"
 #include "core/base/helpers.h"
 #include "core/base/inifile.h"
 #include "core/base/interaction.h"
 #include "core/base/programstate.h"
 #include "core/data/tablehelpers.h"
+#include "core/session/optionfiles.h"
 #include "core/session/permissions.h"
 #include "core/session/session.h"
 #include "core/shell/dashboard.h"
@@ -135,11 +136,11 @@ void openLauncherButton(const LauncherButton& button) {
 }
 
 QString launcherFolder() {
-    return clientConfig().programFolder + QStringLiteral("Temp/button_f");
+    return windowTempFolder(QStringLiteral("button_f"));
 }
 
 QString launcherOptionFilePath() {
-    return launcherFolder() + QStringLiteral("/button_f_option.ini");
+    return windowOptionFilePath(QStringLiteral("button_f"));
 }
 
 QString configurableButtonHint(int number) {

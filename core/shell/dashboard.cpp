@@ -1,6 +1,6 @@
+#include "core/base/clientconfig.h"
 #include "core/shell/dashboard.h"
 
-#include "core/base/clientconfig.h"
 #include "core/base/errors.h"
 #include "core/base/helpers.h"
 #include "core/base/inifile.h"
@@ -11,6 +11,7 @@
 #include "core/data/tablehelpers.h"
 #include "core/net/gateway.h"
 #include "core/net/spparam.h"
+#include "core/session/optionfiles.h"
 #include "core/session/session.h"
 #include "core/ui/application.h"
 #include "core/ui/formoptions.h"
@@ -35,7 +36,7 @@ namespace kv {
 namespace {
 
 QString dashboardFolder() {
-    return clientConfig().programFolder + QStringLiteral("Temp/dashboard_f");
+    return windowTempFolder(QStringLiteral("dashboard_f"));
 }
 
 // Odd records on silver, the others on the grid's own colour.
@@ -57,7 +58,7 @@ private:
 } // namespace
 
 QString dashboardOptionFilePath() {
-    return dashboardFolder() + QStringLiteral("/dashboard_f_option.ini");
+    return windowOptionFilePath(QStringLiteral("dashboard_f"));
 }
 
 QString dashboardParam() {

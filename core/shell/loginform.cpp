@@ -200,7 +200,7 @@ void Tlogin_f::readOptionFile() {
 Tlogin_f::~Tlogin_f() = default;
 
 QString Tlogin_f::optionFilePath() const {
-    return clientConfig().programFolder + QStringLiteral("Temp/login_f/login_f_option.ini");
+    return windowOptionFilePath(QStringLiteral("login_f"));
 }
 
 void Tlogin_f::showEvent(QShowEvent* event) {

@@ -1,6 +1,6 @@
+#include "core/base/clientconfig.h"
 #include "core/shell/profileform.h"
 
-#include "core/base/clientconfig.h"
 #include "core/base/errors.h"
 #include "core/base/interaction.h"
 #include "core/base/proglog.h"
@@ -9,6 +9,7 @@
 #include "core/data/dataset.h"
 #include "core/net/gateway.h"
 #include "core/net/spparam.h"
+#include "core/session/optionfiles.h"
 #include "core/session/session.h"
 #include "core/ui/application.h"
 #include "core/ui/datagrid.h"
@@ -248,7 +249,7 @@ QWidget* TProfile_F::buildTimesPage() {
 }
 
 QString TProfile_F::locationSizePath() const {
-    return clientConfig().programFolder + QStringLiteral("Temp/Profile_F/Profile_F_Location_Size.txt");
+    return windowLocationSizePath(QStringLiteral("Profile_F"));
 }
 
 int TProfile_F::openList(DataSet& table, int operation, const QString& param) {

@@ -1,11 +1,12 @@
+#include "core/base/clientconfig.h"
 #include "core/ui/datashow.h"
 
-#include "core/base/clientconfig.h"
 #include "core/base/errors.h"
 #include "core/base/helpers.h"
 #include "core/data/dataset.h"
 #include "core/data/datasetmodel.h"
 #include "core/data/tablehelpers.h"
+#include "core/session/optionfiles.h"
 #include "core/session/session.h"
 #include "core/ui/application.h"
 #include "core/ui/datagrid.h"
@@ -20,7 +21,7 @@
 namespace kv {
 
 QString dataShowLocationSizePath() {
-    return clientConfig().programFolder + QStringLiteral("Temp/Data_Show_F/Data_Show_F_Location_Size.txt");
+    return windowLocationSizePath(QStringLiteral("Data_Show_F"));
 }
 
 TData_Show_F::TData_Show_F(QWidget* parent) : QDialog(parent) {

@@ -1,6 +1,6 @@
+#include "core/base/clientconfig.h"
 #include "core/ui/markingpicker.h"
 
-#include "core/base/clientconfig.h"
 #include "core/base/errors.h"
 #include "core/base/interaction.h"
 #include "core/base/proglog.h"
@@ -10,6 +10,7 @@
 #include "core/data/datasetmodel.h"
 #include "core/data/tablehelpers.h"
 #include "core/net/gateway.h"
+#include "core/session/optionfiles.h"
 #include "core/session/session.h"
 #include "core/ui/application.h"
 #include "core/ui/datagrid.h"
@@ -87,9 +88,7 @@ QPushButton* MarkingPicker::addButton(const char* name, const QString& text) {
 }
 
 QString MarkingPicker::locationSizePath() const {
-    const QString form = QLatin1String(m_names.form);
-    return clientConfig().programFolder + QStringLiteral("Temp/") + form + QLatin1Char('/') + form +
-           QStringLiteral("_Location_Size.txt");
+    return windowLocationSizePath(QLatin1String(m_names.form));
 }
 
 void MarkingPicker::done(int result) {

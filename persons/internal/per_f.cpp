@@ -10,6 +10,7 @@
 #include "core/net/spparam.h"
 #include "core/report/reportsources.h"
 #include "core/session/maintables.h"
+#include "core/session/optionfiles.h"
 #include "core/session/permissions.h"
 #include "core/session/session.h"
 #include "core/session/sessionrecords.h"
@@ -49,7 +50,7 @@ namespace kv {
 namespace {
 
 QString optionFolder() {
-    return clientConfig().programFolder + QStringLiteral("Temp/Per_F");
+    return windowTempFolder(QStringLiteral("Per_F"));
 }
 
 QString gridFile() {
@@ -261,7 +262,7 @@ TPer_F::TPer_F(QWidget* parent) {
         setParent(parent, Qt::Window);
 
     // Options kept beside the window; sites edit the file by hand.
-    m_option = std::make_unique<IniFile>(optionFolder() + QStringLiteral("/Per_F_option.ini"));
+    m_option = std::make_unique<IniFile>(windowOptionFilePath(QStringLiteral("Per_F")));
     if (QFileInfo::exists(m_option->fileName())) {
         m_optionRead = true;
         placeWindow(this, readFormBounds(*m_option, normalBounds(this)));

@@ -6,11 +6,12 @@
 #include "core/base/proglog.h"
 #include "core/base/programstate.h"
 #include "core/data/dataset.h"
-#include "core/data/tablehelpers.h"
 #include "core/data/datasetmodel.h"
+#include "core/data/tablehelpers.h"
 #include "core/net/spparam.h"
 #include "core/session/mainstartup.h"
 #include "core/session/maintables.h"
+#include "core/session/optionfiles.h"
 #include "core/session/session.h"
 #include "core/ui/application.h"
 #include "core/ui/datagrid.h"
@@ -54,7 +55,7 @@ QString userCode() {
 }
 
 QString locationSizePath() {
-    return clientConfig().programFolder + QStringLiteral("Temp/per_sub_f/per_sub_f_Location_Size.txt");
+    return windowLocationSizePath(QStringLiteral("per_sub_f"));
 }
 
 // Titles through caption translation, every column `every` wide and the given one `wide`.

@@ -6,6 +6,7 @@
 #include "core/base/programstate.h"
 #include "core/data/dataset.h"
 #include "core/net/spparam.h"
+#include "core/session/optionfiles.h"
 #include "core/ui/application.h"
 #include "core/ui/datagrid.h"
 #include "core/ui/formcalls.h"
@@ -89,7 +90,7 @@ Tper_descr_f::Tper_descr_f(QWidget* parent) : QDialog(parent) {
 }
 
 QString Tper_descr_f::locationSizePath() const {
-    return clientConfig().programFolder + QStringLiteral("Temp/per_descr_f/per_descr_f_Location_Size.txt");
+    return windowLocationSizePath(QStringLiteral("per_descr_f"));
 }
 
 void Tper_descr_f::showEvent(QShowEvent* event) {

@@ -5,6 +5,7 @@
 #include "core/base/proglog.h"
 #include "core/base/text.h"
 #include "core/net/spparam.h"
+#include "core/session/optionfiles.h"
 #include "core/session/session.h"
 #include "core/ui/formoptions.h"
 
@@ -226,11 +227,11 @@ QString profilePictureBackupName(const QString& pictureFolder, int cp, const QDa
 }
 
 QString fastPersonFolder() {
-    return clientConfig().programFolder + QStringLiteral("Temp/per_ui_fast_f");
+    return windowTempFolder(QStringLiteral("per_ui_fast_f"));
 }
 
 QString fastPersonOptionPath() {
-    return fastPersonFolder() + QStringLiteral("/per_ui_fast_f_option.ini");
+    return windowOptionFilePath(QStringLiteral("per_ui_fast_f"));
 }
 
 FastPersonOptions readFastPersonOptions(const IniFile& ini, const FastPersonOptions& design) {

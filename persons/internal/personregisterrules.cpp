@@ -4,6 +4,7 @@
 #include "core/base/inifile.h"
 #include "core/base/text.h"
 #include "core/data/dataset.h"
+#include "core/session/optionfiles.h"
 #include "core/session/session.h"
 #include "core/ui/formoptions.h"
 
@@ -167,11 +168,11 @@ QString nidReplaceQuestion(const QString& np, const QString& nid) {
 }
 
 QString personRegisterFolder() {
-    return clientConfig().programFolder + QStringLiteral("Temp/Person_Register_F");
+    return windowTempFolder(QStringLiteral("Person_Register_F"));
 }
 
 QString personRegisterOptionPath() {
-    return personRegisterFolder() + QStringLiteral("/Person_Register_F_option.ini");
+    return windowOptionFilePath(QStringLiteral("Person_Register_F"));
 }
 
 PersonRegisterOptions readPersonRegisterOptions(const IniFile& ini, const PersonRegisterOptions& design) {

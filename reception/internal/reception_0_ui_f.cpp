@@ -9,7 +9,9 @@
 #include "core/data/dataset.h"
 #include "core/data/tablehelpers.h"
 #include "core/data/tableview.h"
+#include "core/report/reportsources.h"
 #include "core/session/maintables.h"
+#include "core/session/optionfiles.h"
 #include "core/session/permissions.h"
 #include "core/session/session.h"
 #include "core/ui/application.h"
@@ -20,11 +22,10 @@
 #include "core/ui/lookupcombo.h"
 #include "core/ui/openers.h"
 #include "core/ui/toothdelegate.h"
-#include "core/report/reportsources.h"
-#include "reception/internal/receptionsave.h"
 #include "reception/internal/receptionceiling.h"
 #include "reception/internal/receptionmodel.h"
 #include "reception/internal/receptionrules.h"
+#include "reception/internal/receptionsave.h"
 #include "reception/internal/toothchart.h"
 #include "reception/reception.h"
 
@@ -703,11 +704,11 @@ void Treception_0_ui_f::buildMenu() {
 // ---------------------------------------------------------------- options
 
 QString Treception_0_ui_f::optionFolder() const {
-    return clientConfig().programFolder + QStringLiteral("Temp/reception_0_ui_f");
+    return windowTempFolder(QStringLiteral("reception_0_ui_f"));
 }
 
 QString Treception_0_ui_f::optionPath() const {
-    return optionFolder() + QStringLiteral("/reception_0_ui_f_option.ini");
+    return windowOptionFilePath(QStringLiteral("reception_0_ui_f"));
 }
 
 void Treception_0_ui_f::readOptions() {
