@@ -74,6 +74,27 @@ protected:
         server.answerText(1010, "1402/10/08");
         server.answerText(1011, "10:15:00");
     }
+    // A program folder whose configuration points at the fixture server, which lets "demo" in.
+    void prepareLogin() {
+        writeFile(folder + "Config/Client_Config.ini",
+                  "[config]\nProgram_Name=Clinic\nCoding_Mode=0\nPort_01=" + server.url().toUtf8() +
+                      "\nact_ticketing_befor_login=false\n");
+        server.answerRows(1112, {{{"user_login_cp", "12"},
+                                  {"user_login_token", "TOK"},
+                                  {"user_login_np", "Dr. Demo"},
+                                  {"user_login_message", ""}}});
+    }
+    // Creates the main window, logging in through the login form.
+    static bool logIn(Tmf& mf) {
+        QTimer::singleShot(0, [] {
+            auto* form = qobject_cast<Tlogin_f*>(QApplication::activeModalWidget());
+            ASSERT_NE(form, nullptr);
+            form->findChild<QLineEdit*>("E_UserName")->setText("demo");
+            form->findChild<QLineEdit*>("E_Password")->setText("demo");
+            form->findChild<QPushButton*>("BB_Login")->click();
+        });
+        return mf.FormCreate();
+    }
     QList<QPair<QString, QString>> sent() const {
         QList<QPair<QString, QString>> out;
         for (const auto& r : server.requests())
@@ -316,24 +337,8 @@ TEST_F(MainWindow, GuardedCommandsAndBackup) {
 }
 
 TEST_F(MainWindow, ClosingWritesTheOptionFileAndExitDoesNot) {
-    writeFile(folder + "Config/Client_Config.ini",
-              "[config]\nProgram_Name=Clinic\nCoding_Mode=0\nPort_01=" + server.url().toUtf8() +
-                  "\nact_ticketing_befor_login=false\n");
-    server.answerRows(1112, {{{"user_login_cp", "12"},
-                              {"user_login_token", "TOK"},
-                              {"user_login_np", "Dr. Demo"},
-                              {"user_login_message", ""}}});
+    prepareLogin();
     const QString optionFile = folder + "Temp/mf/mf_option.ini";
-    auto logIn = [](Tmf& mf) {
-        QTimer::singleShot(0, [] {
-            auto* form = qobject_cast<Tlogin_f*>(QApplication::activeModalWidget());
-            ASSERT_NE(form, nullptr);
-            form->findChild<QLineEdit*>("E_UserName")->setText("demo");
-            form->findChild<QLineEdit*>("E_Password")->setText("demo");
-            form->findChild<QPushButton*>("BB_Login")->click();
-        });
-        return mf.FormCreate();
-    };
     {
         Tmf mf;
         ASSERT_TRUE(logIn(mf));
@@ -357,9 +362,7 @@ TEST_F(MainWindow, ClosingWritesTheOptionFileAndExitDoesNot) {
 // A close puts the whole option file in place once: window keys and the automatic login together,
 // so a kill can never leave keys from two saves. A start first clears what killed saves left.
 TEST_F(MainWindow, ClosingReplacesTheOptionFileOnceAndAStartClearsStaleTemporaries) {
-    writeFile(folder + "Config/Client_Config.ini",
-              "[config]\nProgram_Name=Clinic\nCoding_Mode=0\nPort_01=" + server.url().toUtf8() +
-                  "\nact_ticketing_befor_login=false\n");
+    prepareLogin();
     writeFile(folder + "Temp/mf/mf_option.ini", "[Form]\nTop=10\n[Hide_Login_Form_On_Start]\nEnabled=0\n");
     const QStringList stale = {folder + "Config/Client_Config.ini.aB3dE9",
                                folder + "Temp/mf/mf_option.ini.Qw3rTy",
@@ -371,20 +374,9 @@ TEST_F(MainWindow, ClosingReplacesTheOptionFileOnceAndAStartClearsStaleTemporari
         ASSERT_TRUE(
             file.setFileTime(QDateTime::currentDateTime().addSecs(-3600), QFileDevice::FileModificationTime));
     }
-    server.answerRows(1112, {{{"user_login_cp", "12"},
-                              {"user_login_token", "TOK"},
-                              {"user_login_np", "Dr. Demo"},
-                              {"user_login_message", ""}}});
     const QString optionFile = folder + "Temp/mf/mf_option.ini";
     Tmf mf;
-    QTimer::singleShot(0, [] {
-        auto* form = qobject_cast<Tlogin_f*>(QApplication::activeModalWidget());
-        ASSERT_NE(form, nullptr);
-        form->findChild<QLineEdit*>("E_UserName")->setText("demo");
-        form->findChild<QLineEdit*>("E_Password")->setText("demo");
-        form->findChild<QPushButton*>("BB_Login")->click();
-    });
-    ASSERT_TRUE(mf.FormCreate());
+    ASSERT_TRUE(logIn(mf));
     for (const QString& path : stale)
         EXPECT_FALSE(QFile::exists(path)) << path.toStdString();
 
