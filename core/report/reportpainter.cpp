@@ -398,7 +398,9 @@ QByteArray withPlainLetterText(const QByteArray& pdf) {
             continue;
         seen.insert(object);
         const qsizetype at = objectAt[object];
-        if (!pdf.mid(at).startsWith(QByteArray::number(object) + " 0 obj"))
+        const QByteArray header = QByteArray::number(object) + " 0 obj";
+        if (at < 0 || at + header.size() > pdf.size() ||
+            QByteArrayView(pdf.constData() + at, header.size()) != header)
             continue;
         const qsizetype streamAt = pdf.indexOf("stream\n", at);
         const qsizetype endAt = streamAt < 0 ? -1 : pdf.indexOf("\nendstream", streamAt);
