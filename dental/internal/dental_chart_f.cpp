@@ -356,21 +356,19 @@ QWidget* Tdental_chart_f::buildPicture() {
 QWidget* Tdental_chart_f::buildEntryPanel() {
     m_entryPanel = new QWidget;
     m_entryPanel->setObjectName(QStringLiteral("P_Chart_Bottom"));
-    auto* grid = new QGridLayout(m_entryPanel);
-    grid->setContentsMargins(2, 2, 2, 2);
 
     auto combo = [this](DataSet* list, const char* key, const char* name, const char* field, const char* objectName) {
         auto* box = new LookupCombo(list, QLatin1String(key), QLatin1String(name), m_entryPanel);
         box->setObjectName(QLatin1String(objectName));
         box->bindTo(m_entry, QString::fromLatin1(field));
-        box->setMinimumWidth(120);
+        box->setMinimumWidth(100);
         box->installEventFilter(this);
         return box;
     };
     m_ncBox = combo(m_serC, "cc", "nc", "cc", "DBLCB_nc");
     m_ncsBox = combo(m_serCs, "ccs", "ncs", "ccs", "DBLCB_ncs");
     m_nsBox = combo(m_ser, "cs", "ns", "cs", "DBLCB_ns");
-    m_nsBox->setMinimumWidth(200);
+    m_nsBox->setMinimumWidth(170);
     auto* kindSer = combo(&m_tariffKinds->table(), "c_combo", "n_combo", "c_kind_ser", "DBLCB_n_kind_ser");
     auto* expert = combo(&m_experts->table(), "cp", "name_expert", "cp_expert", "DBLCB_n_expert");
     auto* technician = combo(&m_technicians->table(), "cp", "n_technician", "cp_technician", "DBLCB_n_technician");
@@ -423,18 +421,25 @@ QWidget* Tdental_chart_f::buildEntryPanel() {
     connect(service, &QPushButton::clicked, this, [] { Show_service_f(); });
     connect(perSub, &QPushButton::clicked, this, [] { Show_per_sub_f(); });
 
-    int column = 0;
-    for (QWidget* w : std::initializer_list<QWidget*>{m_ncBox, m_ncsBox, kindSer, searchSer, cs, m_nsBox, cl})
-        grid->addWidget(w, 0, column++);
-    grid->addWidget(descr, 0, column, 1, 4);
-    column = 0;
-    for (QWidget* w : std::initializer_list<QWidget*>{cpExpert, expert, cpTechnician, technician, service, perSub})
-        grid->addWidget(w, 1, column++);
-    auto* buttons = new QHBoxLayout;
+    // Two rows: the service, then the people, the description and the commands.
+    auto* rows = new QVBoxLayout(m_entryPanel);
+    rows->setContentsMargins(2, 2, 2, 2);
+    auto addRow = [this, rows](std::initializer_list<std::pair<const char*, QWidget*>> items) {
+        auto* row = new QHBoxLayout;
+        for (const auto& [caption, w] : items) {
+            if (caption)
+                row->addWidget(new QLabel(QString::fromUtf8(caption), m_entryPanel));
+            row->addWidget(w, w->maximumWidth() < QWIDGETSIZE_MAX ? 0 : 1);
+        }
+        rows->addLayout(row);
+        return row;
+    };
+    addRow({{"بخش", m_ncBox}, {"زیر بخش", m_ncsBox}, {"تعرفه", kindSer}, {nullptr, searchSer}, {"سرویس", cs},
+            {nullptr, m_nsBox}, {nullptr, service}, {"طول کانال", cl}});
+    QHBoxLayout* second = addRow({{"متخصص", cpExpert}, {nullptr, expert}, {"تکنسین", cpTechnician},
+                                  {nullptr, technician}, {nullptr, perSub}, {"شرح", descr}});
     for (QPushButton* b : {m_save, m_cancel, del, m_update})
-        buttons->addWidget(b);
-    grid->addLayout(buttons, 1, column, 1, 5);
-
+        second->addWidget(b);
     // Enter moves along the entry, as the clinic's staff type it.
     const QList<QWidget*> chain = {m_ncBox, m_ncsBox, kindSer, searchSer, cs, m_nsBox, cl, descr, m_save};
     for (int i = 0; i + 1 < chain.size(); ++i)
