@@ -24,6 +24,7 @@
 #include "core/ui/lookupcombo.h"
 #include "core/ui/menuitems.h"
 #include "core/ui/openers.h"
+#include "core/ui/quickperson.h"
 #include "core/ui/reportprint.h"
 
 #include <QAction>
@@ -612,10 +613,7 @@ void Tdental_chart_f::buildMenu() {
 
 void Tdental_chart_f::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
-    if (m_shownOnce)
-        return;
-    m_shownOnce = true;
-    firstShow();
+    m_firstShow([this] { firstShow(); });
 }
 
 void Tdental_chart_f::firstShow() {
@@ -699,7 +697,7 @@ void Tdental_chart_f::searchPersons() {
     const QString text = trimmedText(m_search->text());
     if (text.isEmpty())
         return;
-    openTable(*m_per, 2467, Login_Session().userLast({text, QStringLiteral("20")}));
+    quickPersonSearch(*m_per, text);
     if (m_per->isActive()) {
         m_perGrid->translateTitles();
         m_perGrid->setColumnWidths(100, {{0, 200}});

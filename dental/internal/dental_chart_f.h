@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/ui/application.h"
 #include "dental/internal/dentalchartrules.h"
 
 #include <QHash>
@@ -119,7 +120,7 @@ private:
     int m_cInsura = 0, m_cInsuraSub = 0;
     QHash<QString, ChartButtonState> m_states;
     QString m_lastHint;
-    bool m_shownOnce = false;
+    FirstShowLoad m_firstShow;
     ChartListSettings m_settings;
 
     // tables

@@ -91,6 +91,13 @@ TEST(DemoTemplates, PrepareWithNothingLeftOut) {
     });
     reportDataSets().add(QStringLiteral("UI0_Hdr"), &hdr);
     reportDataSets().add(QStringLiteral("UI0_Itm"), &itm);
+    // The dental chart's list.
+    DataSet chart;
+    fill(chart, {"sdate", "np", "d_num", "ns", "cl", "n_expert"}, 2, [](int i) {
+        return QStringList{"1402/05/10", QStringLiteral("علی محمدی"), QString::number(16 + i),
+                           QStringLiteral("ترمیم کامپوزیت"), "0", QStringLiteral("دکتر سارا احمدی")};
+    });
+    reportDataSets().add(QStringLiteral("Dental_Chart"), &chart);
 
     int templates = 0;
     QDirIterator it(demoTemplates(), {QStringLiteral("*.fr3")}, QDir::Files, QDirIterator::Subdirectories);

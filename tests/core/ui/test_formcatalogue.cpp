@@ -144,8 +144,17 @@ TEST(FormCatalogue, RowsAreWellFormedAndUnique) {
 }
 
 TEST_F(FormCatalogueTest, AModuleStandInOpensAtItsDesignedSizeInsideTheFrame) {
-    Show_dental_chart_f();
-    QWidget* window = formInstance(QStringLiteral("Tdental_chart_f"));
+    // Any module window that is not built yet.
+    const OpenerEntry* standIn = nullptr;
+    for (const OpenerEntry& row : openerTable())
+        if (row.kind == FormKind::ModuleWindow && row.open && !isFormRegistered(row.formClass)) {
+            standIn = &row;
+            break;
+        }
+    if (!standIn)
+        GTEST_SKIP() << "every module window is built";
+    standIn->open();
+    QWidget* window = formInstance(standIn->formClass);
     ASSERT_TRUE(window);
     EXPECT_GE(window->width(), 360);
     EXPECT_GE(window->height(), 140);
