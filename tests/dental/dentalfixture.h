@@ -4,12 +4,27 @@
 #include "core/data/dataset.h"
 #include "core/session/maintables.h"
 #include "core/session/session.h"
+#include "core/ui/reportprint.h"
 #include "tests/support/formtest.h"
 
 #include <QStringList>
 #include <gtest/gtest.h>
 
 namespace kv::test {
+
+// Keeps what Print_Report asked of the preview, the printer and the designer.
+class RecordingOutput : public ReportOutput {
+public:
+    RecordingOutput() : m_previous(setReportOutput(this)) {}
+    ~RecordingOutput() override { setReportOutput(m_previous); }
+    void preview(Report&) override { calls << QStringLiteral("preview"); }
+    void print(Report&, bool) override { calls << QStringLiteral("print"); }
+    void design(const QString& path) override { calls << QStringLiteral("design ") + path; }
+    QStringList calls;
+
+private:
+    ReportOutput* m_previous;
+};
 
 // A logged-in user 12 (shift 1, branch 2) against the fixture server, with the
 // main window's shared lists and the server date 1402/01/06.

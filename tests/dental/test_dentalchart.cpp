@@ -28,23 +28,6 @@ using kv::test::Row;
 
 namespace {
 
-// Keeps what Print_Report asked of the preview.
-class RecordingOutput : public ReportOutput {
-public:
-    RecordingOutput() : m_previous(setReportOutput(this)) {}
-    ~RecordingOutput() override { setReportOutput(m_previous); }
-    void preview(Report& report) override {
-        calls << QStringLiteral("preview");
-        rows = int(report.prepare().pages.size());
-    }
-    void print(Report&, bool) override { calls << QStringLiteral("print"); }
-    void design(const QString& path) override { calls << QStringLiteral("design ") + path; }
-    QStringList calls;
-    int rows = 0;
-
-private:
-    ReportOutput* m_previous;
-};
 
 Row record(const char* id, const char* sdate, const char* dNum, const char* expert = "12", const char* ur = "False",
            const char* sentHdr = "0", const char* all = "False") {
@@ -421,7 +404,7 @@ TEST_F(DentalChart, TheRefreshPeriodComesFromTheTimerBox) {
 
 TEST_F(DentalChart, PrintShowsTheChosenTemplateOverTheList) {
     grant({"1091"});
-    RecordingOutput output;
+    test::RecordingOutput output;
     const QString folder = dir.path() + QStringLiteral("/FR/dental_chart");
     QDir().mkpath(folder);
     QFile file(folder + QStringLiteral("/dental_chart_2.fr3"));
