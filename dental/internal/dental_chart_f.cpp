@@ -158,7 +158,7 @@ Tdental_chart_f::Tdental_chart_f(QWidget* parent) {
 Tdental_chart_f::~Tdental_chart_f() = default;
 
 QSize Tdental_chart_f::sizeHint() const {
-    return QSize(1240, 640);
+    return QSize(1240, 600);
 }
 
 QWidget* Tdental_chart_f::control(const char* name) const {

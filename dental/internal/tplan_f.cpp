@@ -57,10 +57,6 @@ QString withPrefix(const QStringList& values) {
     return Login_Session().withPrefix(values);
 }
 
-QString translated(const QString& text) {
-    return Translate_Text(text, Login_Session().languageCode);
-}
-
 const char* const headerFields[] = {"id_hdr", "cp",      "np",       "sdate",    "descr",    "cp_expert",
                                     "cp_exp_2", "cp_exp_3", "cp_tec", "cp_tec_2", "cp_tec_3", "cost"};
 const char* const integerHeaderFields[] = {"id_hdr", "cp", "cp_expert", "cp_exp_2", "cp_exp_3", "cp_tec", "cp_tec_2",

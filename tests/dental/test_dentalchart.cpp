@@ -382,8 +382,9 @@ TEST_F(DentalChart, TheRefreshPeriodComesFromTheTimerBox) {
         EXPECT_TRUE(w->findChild<QWidget*>("p0")->isVisible());
         EXPECT_EQ(w->findChild<QWidget*>("E_Timer")->isVisible(), c.boxShown);
         EXPECT_EQ(w->refreshTimer()->isActive(), c.intervalMs > 0);
-        if (c.intervalMs > 0)
+        if (c.intervalMs > 0) {
             EXPECT_EQ(w->refreshTimer()->interval(), c.intervalMs);
+        }
     }
     // Switched off: neither the list nor the box.
     writeSettings("0", "15");
