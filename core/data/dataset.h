@@ -73,6 +73,11 @@ public:
     Op op() const { return m_op; }
     // A readable form, for the log and for test messages: c_insura = '3' and selected = '1'.
     QString toString() const;
+    // True when every row this filter passes is sure to pass `previous` too: the
+    // same tree, each "like %text%" holding the earlier text (the user typed on),
+    // every other leaf unchanged. A search box's next keystroke then only looks at
+    // the rows shown already.
+    bool narrows(const Filter& previous) const;
 
 private:
     friend class DataSet;
@@ -298,6 +303,8 @@ private:
     bool matches(const Filter& f, int baseRowIndex) const;
     int compareRows(int a, int b) const;
     void rebuildView();
+    // Keeps of the rows shown those the (narrower) filter passes.
+    void narrowView();
     bool viewIsIdentity() const { return !m_filterActive && m_sort.isEmpty(); }
     void setCursor(int row, bool fireScroll = true);
     void checkBrowse(const char* action) const;
