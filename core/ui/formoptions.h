@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QRect>
 #include <QString>
 #include <optional>
@@ -33,9 +34,20 @@ int optionInteger(const IniFile& ini, const QString& section, const QString& key
 // "True"/"False" in any letter case, or a number (0 false, any other true; "-1" as written).
 bool optionBoolean(const IniFile& ini, const QString& section, const QString& key, bool fallback);
 
+// The area of `areas` nearest to `bounds` (the first when it is far from all).
+QRect nearestArea(const QRect& bounds, const QList<QRect>& areas);
+// `bounds` moved wholly into the nearest of `areas`, and made no larger than
+// it: bounds that lie inside already come back as they are. No areas: unchanged.
+QRect fittedInto(const QRect& bounds, const QList<QRect>& areas);
+// The bounds fitted into the available area of the screens (the desktop
+// without its panels): unchanged while no screen is known.
+FormBounds fittedToScreens(const FormBounds& bounds);
+
 // Section `Form`: Top, Left, Height and Width, read and written in that order.
 // Each key that is missing or does not convert is taken from `defaults` (and
-// logged): a window keeps its design place for it.
+// logged): a window keeps its design place for it. The place comes back
+// inside the available screen area: bounds saved on a larger or a lost screen
+// are moved in and, where larger than the screen, made to fit.
 FormBounds readFormBounds(const IniFile& ini, const FormBounds& defaults);
 void writeFormBounds(IniFile& ini, const FormBounds& bounds);
 
