@@ -139,6 +139,9 @@ QLabel* Tmf::statusPanel(int index) const {
 // ---------------------------------------------------------------- creation
 
 bool Tmf::FormCreate() {
+    // A run killed during a save leaves its temporary file beside the file it was saving.
+    removeStaleSaveFiles(clientConfig().programFolder + QStringLiteral("Config"));
+    removeStaleSaveFiles(clientConfig().programFolder + QStringLiteral("Temp"));
     readOptionFile();
     readInsurerLinks();
     m_created = Load_Client_Config_And_Login();
@@ -158,12 +161,8 @@ void Tmf::readOptionFile() {
     }
     // A key that is missing or does not convert takes the missing-file default.
     const IniFile ini(mainOptionFilePath());
-    const FormBounds bounds = readFormBounds(ini, currentBounds(this));
-    o.top = bounds.top;
-    o.left = bounds.left;
-    o.height = bounds.height;
-    o.width = bounds.width;
-    setGeometry(bounds.rect());
+    o.bounds = readFormBounds(ini, currentBounds(this));
+    setGeometry(o.bounds.rect());
     keepOnScreen(this);
     o.allow_select_printer = optionBoolean(ini, formSection, QStringLiteral("allow_select_printer"), true);
     reportSettings().allowSelectPrinter = o.allow_select_printer;
@@ -209,9 +208,10 @@ void Tmf::writeOptionFile() {
     ini.writeBool(QStringLiteral("Show_Button_Form_On_Start"), enabledKey, o.showButtonFormOnStart);
     ini.writeBool(QStringLiteral("Show_Dashboard_Form_On_Start"), enabledKey, o.showDashboardOnStart);
     ini.writeBool(QStringLiteral("Load_All_Person"), enabledKey, o.loadAllPerson);
+    // The automatic-login keys go in the same replacement, so a kill never leaves the file mixed;
+    // the password itself goes to the credential store.
+    writeAutoLoginOptions(ini, autoLoginOptions());
     update.commit();
-    // The automatic-login keys; the password itself goes to the credential store.
-    writeAutoLoginOptions(autoLoginOptions());
 }
 
 // ---------------------------------------------------------------- showing

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/base/formbounds.h"
+
 #include <QList>
 #include <QRect>
 #include <QString>
@@ -10,18 +12,6 @@ class QWidget;
 namespace kv {
 
 class IniFile;
-
-// A window's place and size as its option and location-size files keep them.
-struct FormBounds {
-    int top = 0;
-    int left = 0;
-    int height = 0;
-    int width = 0;
-
-    QRect rect() const { return QRect(left, top, width, height); }
-    static FormBounds of(const QRect& r) { return {r.top(), r.left(), r.height(), r.width()}; }
-    bool operator==(const FormBounds&) const = default;
-};
 
 // Values of a window's option file, which sites edit by hand. A key that is
 // missing or does not convert takes `fallback`, and the program log names the
