@@ -149,7 +149,7 @@ std::optional<FormBounds> readLocationSizeFile(const QString& path) {
         if (!ok)
             return std::nullopt;
     }
-    return FormBounds{values[0], values[1], values[2], values[3]};
+    return fittedToScreens(FormBounds{values[0], values[1], values[2], values[3]});
 }
 
 void writeLocationSizeFile(const QString& path, const FormBounds& bounds) {

@@ -43,6 +43,7 @@ void writeFormBounds(IniFile& ini, const FormBounds& bounds);
 
 // A location-size file: four lines, Top, Left, Height and Width. Nothing when the
 // file is missing or does not hold four integers (the window keeps its design place).
+// Like readFormBounds, the place comes back inside the available screen area.
 std::optional<FormBounds> readLocationSizeFile(const QString& path);
 // Written at once (folders made when missing); raises kv::Error when it cannot be.
 void writeLocationSizeFile(const QString& path, const FormBounds& bounds);

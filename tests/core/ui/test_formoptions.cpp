@@ -198,3 +198,14 @@ TEST(OptionKeys, ReadingGoesOnAfterABadKeyAndEachReadLogsItOnce) {
     programState().logOn = false;
     programState().logWindowSink = nullptr;
 }
+
+TEST(FormBounds, ALocationSizeFileLiesOnTheScreen) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("w_location_size.ini"));
+    test::writeFile(path, "-3000\r\n5000\r\n4000\r\n900\r\n");
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    const std::optional<FormBounds> read = readLocationSizeFile(path);
+    ASSERT_TRUE(read);
+    EXPECT_TRUE(screen.contains(read->rect())) << read->left << "," << read->top;
+    EXPECT_EQ(read->width, 900);
+}
