@@ -512,3 +512,28 @@ TEST_F(PersonList, TheToolRowsWrapOnTheScreen) {
         EXPECT_TRUE(w->isVisible());
     }
 }
+
+// Closing with an insurer chosen neither searches again nor loses the choice.
+TEST_F(PersonList, ClosingWithAnInsurerChosenKeepsItAndPostsNothing) {
+    mainTables().CDS_insura.close();
+    mainTables().CDS_insura.clearFields();
+    mainTables().CDS_insura.addField(QStringLiteral("c_insura"));
+    mainTables().CDS_insura.addField(QStringLiteral("n_insura"));
+    mainTables().CDS_insura.open();
+    mainTables().CDS_insura.appendRecord({QStringLiteral("3"), QStringLiteral("Tamin")});
+    mainTables().CDS_insura.appendRecord({QStringLiteral("7"), QStringLiteral("Salamat")});
+    server.answerRows(3302, {row("5", "Ali R", "0912")});
+    TPer_F window;
+    window.show();
+    auto* insura = window.findChild<LookupCombo*>("DBLCB_n_insura");
+    ASSERT_TRUE(insura);
+    insura->showPopup();
+    insura->activated(1);
+    insura->hidePopup();
+    ASSERT_EQ(sent().last().first, "3302");
+    server.clearRequests();
+    window.close();
+    EXPECT_TRUE(sent().isEmpty());
+    EXPECT_TRUE(ui.messages().isEmpty());
+    EXPECT_EQ(insura->key(), 7);
+}
