@@ -388,6 +388,7 @@ TEST_F(UserPermission, ClosingWithOrWithoutASectionPostsAndShowsNothing) {
         ASSERT_TRUE(sections);
         if (section >= 0) {
             sections->showPopup();
+            sections->setCurrentIndex(section);
             emit sections->activated(section);
             sections->hidePopup();
             ASSERT_EQ(server.requests().constLast().id(), "2454");
@@ -397,5 +398,6 @@ TEST_F(UserPermission, ClosingWithOrWithoutASectionPostsAndShowsNothing) {
         form.reject();
         EXPECT_TRUE(server.requests().isEmpty());
         EXPECT_TRUE(ui.messages().isEmpty());
+        EXPECT_EQ(sections->currentIndex(), section);
     }
 }

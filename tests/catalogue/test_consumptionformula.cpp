@@ -272,4 +272,5 @@ TEST_F(ConsumptionFormula, ClosingPostsNothing) {
     window->reject();
     EXPECT_TRUE(sent().isEmpty());
     EXPECT_TRUE(ui.messages().isEmpty());
+    EXPECT_EQ(child<KeyCombo>(*window, "DBLCB_ns")->currentText(), "Scaling");
 }
