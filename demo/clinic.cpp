@@ -358,6 +358,14 @@ struct DemoClinic::Impl {
         for (const Record& r : seedRows(3236))
             store(QStringLiteral("stock_item"), text(r, "wh_itm").toLongLong(),
                   text(r, "wh_hdr").toLongLong(), r);
+        // Every user starts with the permissions the users window's file lists.
+        qint64 grant = 0;
+        for (const Record& user : seedRows(2444))
+            for (const Record& p : seedRows(2445)) {
+                Record r;
+                put(r, QStringLiteral("c_permission"), text(p, "c_permission"));
+                store(QStringLiteral("permission"), ++grant, text(user, "cp").toLongLong(), r);
+            }
         db.commit();
     }
 
@@ -567,6 +575,46 @@ struct DemoClinic::Impl {
         return status(QString::number(id));
     }
 
+    // ---- users' permissions
+    QString permissionName(const QString& code) {
+        for (const Record& r : seedRows(2446))
+            if (text(r, "c_permission") == code)
+                return text(r, "n_permission");
+        return {};
+    }
+
+    std::optional<qint64> grantOf(qint64 user, const QString& code) {
+        for (const auto& [id, r] : select(QStringLiteral("permission"), std::nullopt, user))
+            if (text(r, "c_permission") == code)
+                return id;
+        return std::nullopt;
+    }
+
+    Reply permissionsOf(qint64 user) {
+        QList<Record> out;
+        for (const auto& [id, r] : select(QStringLiteral("permission"), std::nullopt, user)) {
+            Record shown = r;
+            put(shown, QStringLiteral("n_permission"), permissionName(text(r, "c_permission")));
+            out << shown;
+        }
+        return rows(2445, out);
+    }
+
+    Reply grantPermission(qint64 user, const QString& code, bool grant) {
+        const std::optional<qint64> existing = grantOf(user, code);
+        if (grant && !existing) {
+            Record r;
+            put(r, QStringLiteral("c_permission"), code);
+            store(QStringLiteral("permission"), nextId(QStringLiteral("permission"), 1), user, r);
+        } else if (!grant && existing) {
+            QSqlQuery q(database());
+            q.prepare(QStringLiteral("DELETE FROM records WHERE kind = 'permission' AND id = ?"));
+            q.addBindValue(*existing);
+            exec(q);
+        }
+        return status(QStringLiteral("1"));
+    }
+
     QList<Record> children(const QString& kind, qint64 parent) {
         QList<Record> out;
         for (const auto& [id, r] : select(kind, std::nullopt, parent))
@@ -674,6 +722,12 @@ struct DemoClinic::Impl {
         }
         case 3236:
             return rows(3236, children(QStringLiteral("stock_item"), v.value(0).toLongLong()));
+        // A user's permissions: listed, granted and taken back.
+        case 2445:
+            return permissionsOf(v.value(0).toLongLong());
+        case 2460:
+        case 2461:
+            return grantPermission(v.value(0).toLongLong(), v.value(1).trimmed(), operation == 2460);
         default:
             return std::nullopt;
         }
@@ -706,9 +760,9 @@ DemoClinic::~DemoClinic() {
 }
 
 const QList<int>& DemoClinic::keptOperations() {
-    static const QList<int> operations{2468, 2467, 3302, 2474, 2226, 2470, 2471, 3308,
-                                       3309, 3301, 3304, 1530, 3621, 3622, 3627, 3628,
-                                       2542, 2543, 3223, 3224, 3233, 3234, 3226, 3236};
+    static const QList<int> operations{2468, 2467, 3302, 2474, 2226, 2470, 2471, 3308, 3309,
+                                       3301, 3304, 1530, 3621, 3622, 3627, 3628, 2542, 2543,
+                                       3223, 3224, 3233, 3234, 3226, 3236, 2445, 2460, 2461};
     return operations;
 }
 

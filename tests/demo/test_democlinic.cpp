@@ -238,6 +238,26 @@ TEST_F(DemoClinicFlow, TheStockDocumentAskedForIsTheOneReturned) {
               QString::number(second));
 }
 
+TEST_F(DemoClinicFlow, AUsersPermissionsAreGrantedAndTakenBack) {
+    if (!start(true))
+        GTEST_SKIP() << "kv_demo_server is not built beside the tests";
+    auto codesOf = [&](const QString& user) {
+        QStringList codes;
+        const auto list = open(2445, spParam({user, QStringLiteral("12")}));
+        for (list->first(); !list->eof(); list->next())
+            codes << list->value(u"c_permission");
+        return codes;
+    };
+    const QStringList before = codesOf(QStringLiteral("1001"));
+    ASSERT_FALSE(before.isEmpty());
+    EXPECT_FALSE(before.contains(QStringLiteral("7777")));
+    EXPECT_GT(exec(2460, spParam({QStringLiteral("1001"), QStringLiteral("7777"), QStringLiteral("12")})), 0);
+    EXPECT_TRUE(codesOf(QStringLiteral("1001")).contains(QStringLiteral("7777")));
+    EXPECT_FALSE(codesOf(QStringLiteral("12")).contains(QStringLiteral("7777"))); // that user's alone
+    EXPECT_GT(exec(2461, spParam({QStringLiteral("1001"), before.first(), QStringLiteral("12")})), 0);
+    EXPECT_FALSE(codesOf(QStringLiteral("1001")).contains(before.first()));
+}
+
 // Every column the demo answers show in a grid has a Persian title, and no
 // shorter entry of the table shadows it (a title is looked up by its beginning).
 TEST(DemoTranslations, EveryColumnOfTheDemoAnswersHasAPersianTitle) {
