@@ -5,6 +5,7 @@
 #include "core/base/programstate.h"
 #include "core/session/permissions.h"
 #include "core/ui/application.h"
+#include "core/ui/formoptions.h"
 #include "core/ui/standins.h"
 
 #include <QCloseEvent>
@@ -347,15 +348,7 @@ void keepOnScreen(QWidget* window) {
     }
 
     // Onto the area nearest to where the window was (the first one when it is far from all).
-    const auto distance = [&](const QRect& area) {
-        const QPoint c = bounds.center();
-        const int dx = std::max({area.left() - c.x(), 0, c.x() - area.right()});
-        const int dy = std::max({area.top() - c.y(), 0, c.y() - area.bottom()});
-        return qint64(dx) * dx + qint64(dy) * dy;
-    };
-    const QRect area = *std::min_element(areas.cbegin(), areas.cend(), [&](const QRect& a, const QRect& b) {
-        return distance(a) < distance(b);
-    });
+    const QRect area = nearestArea(bounds, areas);
 
     const QSize frameExtra = bounds.size() - target->size();
     const int width = std::min(bounds.width(), area.width());
