@@ -1,11 +1,22 @@
 #include "finance/finance.h"
 
+#include "core/base/interaction.h"
 #include "core/ui/openers.h"
+#include "finance/internal/deposit_f.h"
+
+#include <QFileInfo>
 
 namespace kv {
 
-void registerFinanceForms(FormRegistry& /*forms*/) {
-    // No window of this module is built yet: the catalogue shows stand-ins for them.
+void registerFinanceForms(FormRegistry& forms) {
+    forms.add(QStringLiteral("Tdeposit_f"), [](QWidget* parent) -> QWidget* {
+        // The window lives by its config file: without it there is nothing to open.
+        if (!QFileInfo::exists(Tdeposit_f::configPath())) {
+            interaction().showMessage(QStringLiteral("No File \n\r") + Tdeposit_f::configPath());
+            return nullptr;
+        }
+        return new Tdeposit_f(parent);
+    });
 }
 
 } // namespace kv
