@@ -2,6 +2,7 @@
 
 #include "core/base/interaction.h"
 #include "core/ui/openers.h"
+#include "finance/internal/cheque_f.h"
 #include "finance/internal/deposit_f.h"
 
 #include <QFileInfo>
@@ -17,6 +18,7 @@ void registerFinanceForms(FormRegistry& forms) {
         }
         return new Tdeposit_f(parent);
     });
+    forms.add(QStringLiteral("Tcheque_f"), [](QWidget* parent) -> QWidget* { return new Tcheque_f(parent); });
 }
 
 } // namespace kv
