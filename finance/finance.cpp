@@ -4,6 +4,8 @@
 #include "core/ui/openers.h"
 #include "finance/internal/cheque_f.h"
 #include "finance/internal/deposit_f.h"
+#include "finance/internal/installments_f.h"
+#include "finance/internal/wallet_f.h"
 
 #include <QFileInfo>
 
@@ -19,6 +21,9 @@ void registerFinanceForms(FormRegistry& forms) {
         return new Tdeposit_f(parent);
     });
     forms.add(QStringLiteral("Tcheque_f"), [](QWidget* parent) -> QWidget* { return new Tcheque_f(parent); });
+    forms.add(QStringLiteral("Tinstallments_f"),
+              [](QWidget* parent) -> QWidget* { return new Tinstallments_f(parent); });
+    forms.add(QStringLiteral("Twallet_f"), [](QWidget* parent) -> QWidget* { return new Twallet_f(parent); });
 }
 
 } // namespace kv
