@@ -4,6 +4,7 @@
 #include "core/ui/openers.h"
 #include "finance/internal/cheque_f.h"
 #include "finance/internal/deposit_f.h"
+#include "finance/internal/financial_codeing_f.h"
 #include "finance/internal/installments_f.h"
 #include "finance/internal/wallet_f.h"
 
@@ -24,6 +25,8 @@ void registerFinanceForms(FormRegistry& forms) {
     forms.add(QStringLiteral("Tinstallments_f"),
               [](QWidget* parent) -> QWidget* { return new Tinstallments_f(parent); });
     forms.add(QStringLiteral("Twallet_f"), [](QWidget* parent) -> QWidget* { return new Twallet_f(parent); });
+    forms.add(QStringLiteral("Tfinancial_codeing_f"),
+              [](QWidget* parent) -> QWidget* { return new Tfinancial_codeing_f(parent); });
 }
 
 } // namespace kv
