@@ -5,6 +5,7 @@
 #include "finance/internal/cheque_f.h"
 #include "finance/internal/deposit_f.h"
 #include "finance/internal/financial_codeing_f.h"
+#include "finance/internal/financial_f.h"
 #include "finance/internal/installments_f.h"
 #include "finance/internal/wallet_f.h"
 
@@ -27,6 +28,7 @@ void registerFinanceForms(FormRegistry& forms) {
     forms.add(QStringLiteral("Twallet_f"), [](QWidget* parent) -> QWidget* { return new Twallet_f(parent); });
     forms.add(QStringLiteral("Tfinancial_codeing_f"),
               [](QWidget* parent) -> QWidget* { return new Tfinancial_codeing_f(parent); });
+    forms.add(QStringLiteral("Tfinancial_f"), [](QWidget* parent) -> QWidget* { return new Tfinancial_f(parent); });
 }
 
 } // namespace kv
