@@ -17,6 +17,7 @@
 #include "core/ui/formoptions.h"
 #include "core/ui/gridlayout.h"
 #include "core/ui/lookupcombo.h"
+#include "core/ui/quickperson.h"
 #include "core/ui/menuitems.h"
 #include "core/ui/openers.h"
 #include "finance/internal/chequerules.h"
@@ -465,36 +466,35 @@ void Tcheque_f::closeEvent(QCloseEvent* event) {
 
 void Tcheque_f::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
-    if (m_shownOnce)
-        return;
-    m_shownOnce = true;
-    openTable(*m_receivers, 2721, Login_Session().userLast({QStringLiteral("3")}));
-    startRecordEdit(*m_edit);
-    startRecordEdit(*m_noteEdit);
-    m_binder->refresh();
-    setWindowTitle(translated(windowTitle()));
-    findChild<QPushButton*>(QStringLiteral("BB_peyment"))->setText(translated(QStringLiteral("payment")));
-    m_count->setToolTip(translated(QStringLiteral("record count")));
-    const ProgramState& state = programState();
-    ChequeState& s = chequeState();
-    if (state.selected_cp > 0)
-        s.cp = state.selected_cp;
-    if (!state.selected_np.isEmpty())
-        s.np = state.selected_np;
-    m_selectedCp->setText(s.cp > 0 ? QString::number(s.cp) : QString());
-    m_selectedNp->setText(s.np);
-    const std::optional<PaymentHandOff> handOff = takePaymentHandOff(QStringLiteral("Tcheque_f"));
-    if (handOff) {
-        takeHandOff(*handOff, true);
-        return;
-    }
-    if (s.cp > 0 && !s.np.isEmpty())
-        Load_Person_Cheques(s.cp);
-    m_grid->setFocus();
+    m_firstShow([this] {
+        openTable(*m_receivers, 2721, Login_Session().userLast({QStringLiteral("3")}));
+        startRecordEdit(*m_edit);
+        startRecordEdit(*m_noteEdit);
+        m_binder->refresh();
+        setWindowTitle(translated(windowTitle()));
+        findChild<QPushButton*>(QStringLiteral("BB_peyment"))->setText(translated(QStringLiteral("payment")));
+        m_count->setToolTip(translated(QStringLiteral("record count")));
+        const ProgramState& state = programState();
+        ChequeState& s = chequeState();
+        if (state.selected_cp > 0)
+            s.cp = state.selected_cp;
+        if (!state.selected_np.isEmpty())
+            s.np = state.selected_np;
+        m_selectedCp->setText(s.cp > 0 ? QString::number(s.cp) : QString());
+        m_selectedNp->setText(s.np);
+        const std::optional<PaymentHandOff> handOff = takePaymentHandOff(QStringLiteral("Tcheque_f"));
+        if (handOff) {
+            takeHandOff(*handOff, true);
+            return;
+        }
+        if (s.cp > 0 && !s.np.isEmpty())
+            Load_Person_Cheques(s.cp);
+        m_grid->setFocus();
+    });
 }
 
 void Tcheque_f::handOffArrived(const QString& formClass) {
-    if (formClass != u"Tcheque_f" || !m_shownOnce)
+    if (formClass != u"Tcheque_f" || !m_firstShow.started())
         return;
     if (const auto handOff = takePaymentHandOff(formClass))
         takeHandOff(*handOff, false);
@@ -580,7 +580,7 @@ void Tcheque_f::searchPersons(bool atBankBox) {
     const QString text = m_search->text().trimmed();
     if (text.isEmpty())
         return;
-    openTable(*m_per, 2467, Login_Session().userLast({text, QStringLiteral("20")}));
+    quickPersonSearch(*m_per, text);
 
     ::kv::decorateList(m_perGrid, 100, nullptr, {}, {{0, 300}});
     if (atBankBox) {

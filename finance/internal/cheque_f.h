@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/ui/application.h"
+
 #include "finance/internal/depositrules.h"
 
 #include <QWidget>
@@ -91,7 +93,7 @@ private:
     int m_editNoteId = 0;   // edit_id_follow_up
     QString m_noteCheque;   // the cheque a new note was begun on
     PendingPayment m_pending;
-    bool m_shownOnce = false;
+    FirstShowLoad m_firstShow;
 
     DataSet* m_edit = nullptr;      // CDS_cheque
     DataSet* m_list = nullptr;      // CDS_cheque_List

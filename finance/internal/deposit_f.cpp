@@ -349,36 +349,35 @@ void Tdeposit_f::closeEvent(QCloseEvent* event) {
 
 void Tdeposit_f::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
-    if (m_shownOnce)
-        return;
-    m_shownOnce = true;
-    const ProgramState& state = programState();
-    DepositPerson& person = depositPerson();
-    if (state.selected_cp > 0)
-        person.cp = state.selected_cp;
-    if (!state.selected_np.isEmpty())
-        person.np = state.selected_np;
-    m_selectedCp->setText(person.cp > 0 ? QString::number(person.cp) : QString());
-    m_selectedNp->setText(person.np);
-    const std::optional<PaymentHandOff> handOff = takePaymentHandOff(QStringLiteral("Tdeposit_f"));
-    if (!handOff && person.cp > 0 && !person.np.isEmpty())
-        loadPersonDeposits();
-    setWindowTitle(translated(windowTitle()));
-    m_count->setToolTip(translated(QStringLiteral("record count")));
-    m_mode.clear();
-    dropRecord(*m_edit);
-    startRecordEdit(*m_edit);
-    m_binder->refresh();
-    m_timer->stop();
-    if (m_settings.showDefaultList)
-        loadDefaultPersons();
-    else
-        m_defaultPanel->hide();
-    m_grid->setFocus();
-    if (handOff)
-        takeHandOff(*handOff, true);
-    else if (person.cp > 0 && !person.np.isEmpty() && m_settings.insertOnShow)
-        BB_InsertClick();
+    m_firstShow([this] {
+        const ProgramState& state = programState();
+        DepositPerson& person = depositPerson();
+        if (state.selected_cp > 0)
+            person.cp = state.selected_cp;
+        if (!state.selected_np.isEmpty())
+            person.np = state.selected_np;
+        m_selectedCp->setText(person.cp > 0 ? QString::number(person.cp) : QString());
+        m_selectedNp->setText(person.np);
+        const std::optional<PaymentHandOff> handOff = takePaymentHandOff(QStringLiteral("Tdeposit_f"));
+        if (!handOff && person.cp > 0 && !person.np.isEmpty())
+            loadPersonDeposits();
+        setWindowTitle(translated(windowTitle()));
+        m_count->setToolTip(translated(QStringLiteral("record count")));
+        m_mode.clear();
+        dropRecord(*m_edit);
+        startRecordEdit(*m_edit);
+        m_binder->refresh();
+        m_timer->stop();
+        if (m_settings.showDefaultList)
+            loadDefaultPersons();
+        else
+            m_defaultPanel->hide();
+        m_grid->setFocus();
+        if (handOff)
+            takeHandOff(*handOff, true);
+        else if (person.cp > 0 && !person.np.isEmpty() && m_settings.insertOnShow)
+            BB_InsertClick();
+    });
 }
 
 bool Tdeposit_f::entering() const {
@@ -386,7 +385,7 @@ bool Tdeposit_f::entering() const {
 }
 
 void Tdeposit_f::handOffArrived(const QString& formClass) {
-    if (formClass != u"Tdeposit_f" || !m_shownOnce)
+    if (formClass != u"Tdeposit_f" || !m_firstShow.started())
         return;
     if (const auto handOff = takePaymentHandOff(formClass))
         takeHandOff(*handOff, false);
@@ -605,7 +604,7 @@ void Tdeposit_f::searchEnter() {
         loadToday(QString(), text);
         return;
     }
-    openTable(*m_per, 2467, Login_Session().userLast({text, QStringLiteral("20")}));
+    quickPersonSearch(*m_per, text);
     decorateList(m_perGrid, 100, nullptr, {}, {{0, 200}});
     const QPoint at = m_stime->mapTo(m_perGrid->parentWidget(), QPoint(0, 0));
     m_perGrid->setGeometry(qMax(0, at.x() - 300), at.y(), qMax(200, m_pages->width() - 100), 150);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/ui/application.h"
+
 #include "finance/internal/depositrules.h"
 #include "finance/internal/financerules.h"
 
@@ -94,7 +96,7 @@ private:
     DepositSettings m_settings;
     RecordMode m_mode;
     PendingPayment m_pending;
-    bool m_shownOnce = false;
+    FirstShowLoad m_firstShow;
 
     DataSet* m_edit = nullptr;        // CDS_Deposit
     DataSet* m_list = nullptr;        // CDS_Deposit_List

@@ -83,14 +83,13 @@ void Tfinancial_codeing_f::done(int result) {
 
 void Tfinancial_codeing_f::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
-    if (m_shownOnce)
-        return;
-    m_shownOnce = true;
-    for (int level = 0; level < accountLevelCount; ++level) {
-        loadLevel(level);
-        m_lists[level]->first();
-    }
-    followUp(0);
+    m_firstShow([this] {
+        for (int level = 0; level < accountLevelCount; ++level) {
+            loadLevel(level);
+            m_lists[level]->first();
+        }
+        followUp(0);
+    });
 }
 
 void Tfinancial_codeing_f::loadLevel(int level) {

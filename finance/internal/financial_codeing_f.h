@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/ui/application.h"
+
 #include <QDialog>
 
 class QComboBox;
@@ -30,7 +32,7 @@ private:
     void addAccount();
     void renameEnter(int level);
 
-    bool m_shownOnce = false;
+    FirstShowLoad m_firstShow;
     DataSet* m_lists[5] = {};
     DataGrid* m_grids[5] = {};
     bool m_renaming[5] = {};

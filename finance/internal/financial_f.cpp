@@ -368,17 +368,16 @@ void Tfinancial_f::closeEvent(QCloseEvent* event) {
 
 void Tfinancial_f::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
-    if (m_shownOnce)
-        return;
-    m_shownOnce = true;
-    for (int level = 0; level < accountLevelCount; ++level)
-        openTable(*m_accounts[level], accountLevel(level).list, accountListParam(Login_Session()));
-    startRecordEdit(*m_edit);
-    m_binder->refresh();
-    for (LookupCombo* box : m_accountBoxes)
-        box->refresh();
-    m_fdate->setText(serverDate());
-    m_tdate->setText(serverDate());
+    m_firstShow([this] {
+        for (int level = 0; level < accountLevelCount; ++level)
+            openTable(*m_accounts[level], accountLevel(level).list, accountListParam(Login_Session()));
+        startRecordEdit(*m_edit);
+        m_binder->refresh();
+        for (LookupCombo* box : m_accountBoxes)
+            box->refresh();
+        m_fdate->setText(serverDate());
+        m_tdate->setText(serverDate());
+    });
 }
 
 // ---- choosing the account

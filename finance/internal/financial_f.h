@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/ui/application.h"
+
 #include "finance/internal/financerules.h"
 
 #include <QWidget>
@@ -84,7 +86,7 @@ private:
     RecordMode m_mode;
     int m_partyCp = 0;
     QString m_partyNp;
-    bool m_shownOnce = false;
+    FirstShowLoad m_firstShow;
 
     DataSet* m_accounts[5] = {};
     DataSet* m_edit = nullptr;        // CDS_UI

@@ -13,6 +13,7 @@
 #include "core/ui/formcalls.h"
 #include "core/ui/formoptions.h"
 #include "core/ui/lookupcombo.h"
+#include "core/ui/quickperson.h"
 #include "finance/internal/financekit.h"
 #include "finance/internal/instalmentrules.h"
 
@@ -277,25 +278,24 @@ void Tinstallments_f::done(int result) {
 
 void Tinstallments_f::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
-    if (m_shownOnce)
-        return;
-    m_shownOnce = true;
-    const ProgramState& state = programState();
-    InstalmentPerson& person = instalmentPerson();
-    if (state.selected_cp > 0)
-        person.cp = state.selected_cp;
-    if (!state.selected_np.isEmpty())
-        person.np = state.selected_np;
-    m_selectedCp->setText(person.cp > 0 ? QString::number(person.cp) : QString());
-    m_selectedNp->setText(person.np);
-    m_pages->setCurrentIndex(0);
-    if (person.cp > 0 && !person.np.isEmpty())
-        loadLines();
-    openTable(*m_services, 2810, Login_Session().userLast({}));
-    startRecordEdit(*m_edit);
-    startRecordEdit(*m_create);
-    m_binder->refresh();
-    m_createBinder->refresh();
+    m_firstShow([this] {
+        const ProgramState& state = programState();
+        InstalmentPerson& person = instalmentPerson();
+        if (state.selected_cp > 0)
+            person.cp = state.selected_cp;
+        if (!state.selected_np.isEmpty())
+            person.np = state.selected_np;
+        m_selectedCp->setText(person.cp > 0 ? QString::number(person.cp) : QString());
+        m_selectedNp->setText(person.np);
+        m_pages->setCurrentIndex(0);
+        if (person.cp > 0 && !person.np.isEmpty())
+            loadLines();
+        openTable(*m_services, 2810, Login_Session().userLast({}));
+        startRecordEdit(*m_edit);
+        startRecordEdit(*m_create);
+        m_binder->refresh();
+        m_createBinder->refresh();
+    });
 }
 
 void Tinstallments_f::loadLines() {
@@ -312,7 +312,7 @@ void Tinstallments_f::searchPersons() {
     const QString text = m_search->text().trimmed();
     if (text.isEmpty())
         return;
-    openTable(*m_per, 2467, Login_Session().userLast({text, QStringLiteral("20")}));
+    quickPersonSearch(*m_per, text);
     decorateList(m_perGrid, 100);
     const QRect r = m_entryPanel->geometry();
     m_perGrid->setGeometry(r.x(), r.y(), r.width(), qMax(60, r.height() - 20));

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/ui/application.h"
+
 #include "finance/internal/financerules.h"
 
 #include <QDialog>
@@ -56,7 +58,7 @@ private:
     void queueReminders(bool queue);
 
     RecordMode m_mode;
-    bool m_shownOnce = false;
+    FirstShowLoad m_firstShow;
     DataSet* m_edit = nullptr;     // CDS_UI
     DataSet* m_create = nullptr;   // CDS_Create_ins
     DataSet* m_lines = nullptr;    // CDS_installments

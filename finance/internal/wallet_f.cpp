@@ -13,6 +13,7 @@
 #include "core/ui/formcalls.h"
 #include "core/ui/formoptions.h"
 #include "core/ui/lookupcombo.h"
+#include "core/ui/quickperson.h"
 #include "finance/internal/financekit.h"
 #include "finance/internal/instalmentrules.h"
 
@@ -199,21 +200,20 @@ void Twallet_f::done(int result) {
 
 void Twallet_f::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
-    if (m_shownOnce)
-        return;
-    m_shownOnce = true;
-    setWindowTitle(translated(windowTitle()));
-    openTable(*m_debtorKinds, 1527, Login_Session().userLast({}));
-    openTable(*m_creditorKinds, 1528, Login_Session().userLast({}));
-    startRecordEdit(*m_edit);
-    m_binder->refresh();
+    m_firstShow([this] {
+        setWindowTitle(translated(windowTitle()));
+        openTable(*m_debtorKinds, 1527, Login_Session().userLast({}));
+        openTable(*m_creditorKinds, 1528, Login_Session().userLast({}));
+        startRecordEdit(*m_edit);
+        m_binder->refresh();
+    });
 }
 
 void Twallet_f::searchPersons() {
     const QString text = m_search->text().trimmed();
     if (text.isEmpty())
         return;
-    openTable(*m_per, 2467, Login_Session().userLast({text, QStringLiteral("20")}));
+    quickPersonSearch(*m_per, text);
     decorateList(m_perGrid, 100);
     const QRect r = m_editor->geometry();
     m_perGrid->setGeometry(r.x(), r.y(), r.width(), qMax(60, r.height() - 20));

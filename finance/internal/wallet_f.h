@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/ui/application.h"
+
 #include "finance/internal/financerules.h"
 
 #include <QDialog>
@@ -39,7 +41,7 @@ private:
     int m_cp = 0;
     QString m_np;
     RecordMode m_mode;
-    bool m_shownOnce = false;
+    FirstShowLoad m_firstShow;
     DataSet* m_edit = nullptr;     // CDS_UI
     DataSet* m_entries = nullptr;  // CDS_wallet
     DataSet* m_per = nullptr;      // CDS_per

@@ -1,4 +1,5 @@
 #include "core/ui/openers.h"
+#include "core/ui/standins.h"
 
 #include "core/base/programstate.h"
 
@@ -68,6 +69,13 @@ protected:
         layout->addWidget(m_area);
         m_window->show();
         setFormHost(m_area);
+        // The deposit and cheque windows serve here as plain module windows: their
+        // stand-ins talk to no server.
+        for (const char* formClass : {"Tdeposit_f", "Tcheque_f"}) {
+            const OpenerEntry* row = findOpenerOfForm(QLatin1String(formClass));
+            registerForTest(QLatin1String(formClass),
+                            [row](QWidget* parent) -> QWidget* { return createStandIn(*row, parent); });
+        }
     }
 
     void TearDown() override {
