@@ -228,11 +228,7 @@ QWidget* Tcheque_f::buildEditorPage() {
     auto* barLayout = new QHBoxLayout(bar);
     barLayout->setContentsMargins(0, 0, 0, 0);
     auto button = [bar](const char* name, const QString& caption, const QString& hint) {
-        auto* b = new QPushButton(caption, bar);
-        b->setObjectName(QLatin1String(name));
-        b->setToolTip(hint);
-        b->setAutoDefault(false);
-        return b;
+        return makeButton(bar, name, caption, hint);
     };
     m_insert = button("BB_Insert", QStringLiteral("جدید"), QStringLiteral("Insert Add"));
     m_delete = button("BB_Del", QStringLiteral("حذف"), QStringLiteral("Delete"));
@@ -322,10 +318,7 @@ QWidget* Tcheque_f::buildNotesPage() {
     m_followBox->bindTo(m_noteEdit, QStringLiteral("c_follow"));
     m_followBox->setMinimumWidth(140);
     auto button = [page](const char* name, const QString& caption) {
-        auto* b = new QPushButton(caption, page);
-        b->setObjectName(QLatin1String(name));
-        b->setAutoDefault(false);
-        return b;
+        return makeButton(page, name, caption);
     };
     m_insert2 = button("BB_Insert_2", QStringLiteral("جدید"));
     m_delete2 = button("BB_Delete_2", QStringLiteral("حذف"));

@@ -138,11 +138,7 @@ QWidget* Tdeposit_f::buildEntryPage() {
             [this, panel](const QPoint& at) { m_menu->popup(panel->mapToGlobal(at)); });
 
     auto button = [panel](const char* name, const QString& caption, const QString& hint) {
-        auto* b = new QPushButton(caption, panel);
-        b->setObjectName(QLatin1String(name));
-        b->setToolTip(hint);
-        b->setAutoDefault(false);
-        return b;
+        return makeButton(panel, name, caption, hint);
     };
     m_insert = button("BB_Insert", QStringLiteral("جدید"), QStringLiteral("Insert Add"));
     m_delete = button("BB_Del", QStringLiteral("حذف"), QStringLiteral("Delete"));

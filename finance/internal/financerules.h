@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/base/money.h"
+#include "core/ui/workingrecord.h"
 
 #include <QColor>
 #include <QString>
@@ -68,18 +69,5 @@ std::optional<QColor> instalmentColour(const DataSet& table, int row, int field)
 std::optional<QColor> walletColour(const DataSet& table, int row, int field);
 // Rows painted sky blue every other row, from the first.
 std::optional<QColor> oddRowSkyBlue(const DataSet& table, int row, int field);
-
-// ---- a working record of one row
-
-// Opens the record when needed and puts it where a value can be set: an empty
-// record gets its row, a browsed one goes into edit.
-void startRecordEdit(DataSet& record);
-// Drops whatever the record holds: the next start begins a blank row.
-void dropRecord(DataSet& record);
-void putValue(DataSet& record, const QString& field, const QString& value);
-// One value of the record; empty without a row or such a field.
-QString valueOf(const DataSet& record, const QString& field);
-// The values of the listed fields, in order.
-QStringList valuesOf(const DataSet& record, const QStringList& fields);
 
 } // namespace kv

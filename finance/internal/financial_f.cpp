@@ -191,11 +191,7 @@ QWidget* Tfinancial_f::buildEditor() {
     pay->addWidget(bankBox, 1);
 
     auto button = [editor](const char* name, const QString& caption, const QString& hint) {
-        auto* b = new QPushButton(caption, editor);
-        b->setObjectName(QLatin1String(name));
-        b->setToolTip(hint);
-        b->setAutoDefault(false);
-        return b;
+        return makeButton(editor, name, caption, hint);
     };
     m_save = button("BB_Save", QStringLiteral("ذخیره"), QStringLiteral("ذخيره (F8)"));
     m_insert = button("BB_Insert", QStringLiteral("جدید"), QStringLiteral("Insert Add"));

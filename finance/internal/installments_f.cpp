@@ -136,11 +136,7 @@ QWidget* Tinstallments_f::buildLinesPage() {
     serviceBox->bindTo(m_edit, QStringLiteral("cs"));
 
     auto button = [panel](const char* name, const QString& caption, const QString& hint) {
-        auto* b = new QPushButton(caption, panel);
-        b->setObjectName(QLatin1String(name));
-        b->setToolTip(hint);
-        b->setAutoDefault(false);
-        return b;
+        return makeButton(panel, name, caption, hint);
     };
     m_insert = button("BB_Insert", QStringLiteral("جدید"), QStringLiteral("Insert Add"));
     auto* del = button("BB_Del", QStringLiteral("حذف"), QStringLiteral("Delete"));
@@ -228,10 +224,7 @@ QWidget* Tinstallments_f::buildSchedulePage() {
     m_createService->bindTo(m_create, QStringLiteral("cs"));
     m_idHdr = makeBox(page, "E_id_hdr", {}, QStringLiteral("شماره عنوان قسط"));
     auto button = [page](const char* name, const QString& caption) {
-        auto* b = new QPushButton(caption, page);
-        b->setObjectName(QLatin1String(name));
-        b->setAutoDefault(false);
-        return b;
+        return makeButton(page, name, caption);
     };
     auto* create = button("BB_Create_ins", QStringLiteral("ایجاد اقساط"));
     auto* remove = button("BB_delete_batch_installments", QStringLiteral("حذف اقساط"));

@@ -108,11 +108,7 @@ Twallet_f::Twallet_f(QWidget* parent) : QDialog(parent) {
         box->installEventFilter(this);
 
     auto button = [this](const char* name, const QString& caption, const QString& hint) {
-        auto* b = new QPushButton(caption, m_editor);
-        b->setObjectName(QLatin1String(name));
-        b->setToolTip(hint);
-        b->setAutoDefault(false);
-        return b;
+        return makeButton(m_editor, name, caption, hint);
     };
     m_insert = button("BB_Insert", QStringLiteral("جدید"), QStringLiteral("Insert Add"));
     auto* del = button("BB_Del", QStringLiteral("حذف"), QStringLiteral("Delete"));
