@@ -437,6 +437,9 @@ void Show_deposit_f(const PaymentHandOff& handOff) {
     Show_deposit_f();
     if (wasOpen)
         emit handOffNotice().handedOff(QStringLiteral("Tdeposit_f"));
+    // A window that did not open leaves nothing waiting for a later opening.
+    if (!isFormOpen(QStringLiteral("Tdeposit_f")))
+        openerArguments().depositPayment.reset();
 }
 
 void Show_cheque_f() {
@@ -449,6 +452,9 @@ void Show_cheque_f(const PaymentHandOff& handOff) {
     Show_cheque_f();
     if (wasOpen)
         emit handOffNotice().handedOff(QStringLiteral("Tcheque_f"));
+    // A window that did not open leaves nothing waiting for a later opening.
+    if (!isFormOpen(QStringLiteral("Tcheque_f")))
+        openerArguments().chequePayment.reset();
 }
 
 void Show_send_pos_f(Money amount) {

@@ -437,7 +437,7 @@ void Tdeposit_f::loadToday(const QString& id, const QString& day) {
 void Tdeposit_f::loadDefaultPersons() {
     m_defaultPanel->show();
     openTable(*m_defaultPer, 2627, Login_Session().userLast({}));
-    decorateList(m_defaultGrid, 100, nullptr, {}, {{2, 200}});
+    decorateList(m_defaultGrid, 100, nullptr, {}, {{1, 160}, {2, 200}});
 }
 
 void Tdeposit_f::restartTimer() {

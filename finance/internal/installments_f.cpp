@@ -493,10 +493,15 @@ void Tinstallments_f::deleteSchedule() {
     const QString header = m_idHdr->text().trimmed();
     if (instalmentPerson().cp <= 0 || header.isEmpty())
         return;
+    // Only a schedule of this person may go: a header typed from elsewhere would
+    // delete another person's instalments.
+    if (!scheduleOfPerson(*m_lines, header)) {
+        interaction().showMessage(foreignScheduleMessage);
+        return;
+    }
     if (!interaction().askYesNo(QStringLiteral(" حذف با شماره عنوان  ") + header + QStringLiteral(" انجام شود ")))
         return;
-    // The header goes as typed.
-    if (execOperation(2816, Login_Session().userLast({m_idHdr->text()})) <= 0)
+    if (execOperation(2816, Login_Session().userLast({header})) <= 0)
         return;
     if (instalmentPerson().cp > 0) {
         loadLines();

@@ -1,5 +1,6 @@
 #include "finance/internal/instalmentrules.h"
 
+#include "core/data/dataset.h"
 #include "core/session/session.h"
 #include "finance/internal/financerules.h"
 
@@ -65,6 +66,17 @@ QString scheduleQuestion(const ScheduleRequest& r) {
 QString scheduleParam(const ScheduleRequest& r, const LoginSession& s) {
     return s.userLast({QString::number(r.cp), r.fdate.trimmed(), r.tdate.trimmed(), amountParam(r.amount),
                        r.count.trimmed(), r.cp_expert.trimmed(), r.cs.trimmed()});
+}
+
+bool scheduleOfPerson(const DataSet& lines, const QString& header) {
+    const int column = lines.fieldIndex(u"id_hdr");
+    const QString wanted = header.trimmed();
+    if (column < 0 || wanted.isEmpty() || !lines.isActive())
+        return false;
+    for (int row = 0; row < lines.recordCount(); ++row)
+        if (lines.valueAt(row, column).trimmed() == wanted)
+            return true;
+    return false;
 }
 
 QString paymentQuestion(const QString& np, const QString& id, const QString& amount) {

@@ -5,6 +5,7 @@
 
 namespace kv {
 
+class DataSet;
 struct LoginSession;
 
 // ---- loans and instalments
@@ -29,6 +30,10 @@ inline const QString scheduleIncompleteMessage = QStringLiteral("  لطفا شخ
 QString scheduleQuestion(const ScheduleRequest& r);
 // 2815: 8 values, each trimmed.
 QString scheduleParam(const ScheduleRequest& r, const LoginSession& s);
+
+// Whether the header numbers a schedule among the person's listed lines.
+bool scheduleOfPerson(const DataSet& lines, const QString& header);
+inline const QString foreignScheduleMessage = QStringLiteral(" این شماره عنوان در اقساط این شخص نیست ");
 
 // The question before an instalment is paid, at its own amount or at a typed one.
 QString paymentQuestion(const QString& np, const QString& id, const QString& amount);

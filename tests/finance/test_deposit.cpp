@@ -271,10 +271,11 @@ TEST_F(Deposit, TabsLoadTheirListAndClosingPostsNothing) {
 
 TEST_F(Deposit, WithoutItsConfigFileTheWindowSaysSoAndStaysClosed) {
     QFile::remove(dir.path() + "/Temp/deposit_f/_1012_deposit_f_Config.ini");
-    Show_deposit_f();
+    Show_deposit_f(PaymentHandOff{5, Money::fromWhole(100), 0, 0});
     EXPECT_FALSE(isFormOpen(QStringLiteral("Tdeposit_f")));
     ASSERT_EQ(ui.messages().size(), 1);
     EXPECT_TRUE(ui.messages().first().startsWith("No File \n\r"));
+    EXPECT_FALSE(takePaymentHandOff(QStringLiteral("Tdeposit_f"))); // nothing left for a later opening
 }
 
 TEST_F(Deposit, ListColoursNeedTwoRows) {

@@ -124,6 +124,21 @@ TEST_F(Instalments, APaymentAmountMustBeAWholeNumberOfAnySize) {
     EXPECT_EQ(sent().first(), P("2818", "'1','3000000000','12'"));
 }
 
+TEST_F(Instalments, AScheduleIsDeletedOnlyAmongThePersonsLines) {
+    auto w = open();
+    server.answerStatus(2816, "3");
+    type(*w, "E_id_hdr", "77");
+    child<QPushButton>(*w, "BB_delete_batch_installments")->click();
+    EXPECT_EQ(ui.messages(), QStringList{foreignScheduleMessage});
+    EXPECT_TRUE(server.requests().isEmpty());
+    ui.clear();
+    type(*w, "E_id_hdr", " 40 ");
+    ui.answers.enqueue(Interaction::Answer::Yes);
+    child<QPushButton>(*w, "BB_delete_batch_installments")->click();
+    EXPECT_EQ(sent(), (QList<P>{P("2816", "'40','12'"), P("2814", "'5','1402/05/10','12'")}));
+    EXPECT_EQ(ui.messages(), QStringList{" حذف انجام شد  "});
+}
+
 TEST_F(Instalments, LoanLinesAreYellowAndPaidInstalmentsSilver) {
     auto w = open();
     DataGrid* grid = child<DataGrid>(*w, "DBG_installments");
