@@ -357,6 +357,7 @@ void Tfinancial_f::writeOptions() {
 }
 
 void Tfinancial_f::closeEvent(QCloseEvent* event) {
+    m_closing = true;
     closeModuleWindow(this, event, [this] { writeOptions(); });
 }
 
@@ -396,6 +397,8 @@ void Tfinancial_f::narrow(int level, const QString& code) {
 }
 
 void Tfinancial_f::groupLeft() {
+    if (m_closing)
+        return;
     const QString group = valueOf(*m_edit, QStringLiteral("c_group"));
     if (codeNumber(group) <= 0)
         return;
@@ -413,6 +416,8 @@ void Tfinancial_f::groupLeft() {
 }
 
 void Tfinancial_f::totalLeft() {
+    if (m_closing)
+        return;
     const QString total = valueOf(*m_edit, QStringLiteral("c_total"));
     if (codeNumber(total) <= 0)
         return;
@@ -427,6 +432,8 @@ void Tfinancial_f::totalLeft() {
 }
 
 void Tfinancial_f::definiteLeft() {
+    if (m_closing)
+        return;
     const QString definite = valueOf(*m_edit, QStringLiteral("c_definite"));
     if (!m_options.actRelationDefinite || codeNumber(definite) <= 0)
         return;
@@ -440,6 +447,8 @@ void Tfinancial_f::definiteLeft() {
 }
 
 void Tfinancial_f::detailedClosed() {
+    if (m_closing)
+        return;
     const QString detailed = valueOf(*m_edit, QStringLiteral("c_detailed"));
     if (!m_options.actRelationDetailed || codeNumber(detailed) <= 0)
         return;
@@ -450,12 +459,16 @@ void Tfinancial_f::detailedClosed() {
 }
 
 void Tfinancial_f::detailedLeft() {
+    if (m_closing)
+        return;
     if (m_accounts[3]->isActive())
         m_accounts[3]->setFiltered(false);
     m_detailedSearch->clear();
 }
 
 void Tfinancial_f::listClosed() {
+    if (m_closing)
+        return;
     if (m_reportMode->isChecked())
         report();
 }

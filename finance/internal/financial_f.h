@@ -87,6 +87,7 @@ private:
     int m_partyCp = 0;
     QString m_partyNp;
     FirstShowLoad m_firstShow;
+    bool m_closing = false; // the lists close with the window: that is no choice of the user
 
     DataSet* m_accounts[5] = {};
     DataSet* m_edit = nullptr;        // CDS_UI

@@ -110,6 +110,10 @@ TEST_F(ChartOfAccounts, ARefusedRenameStaysInEditing) {
     EXPECT_EQ(sent(), QList<P>{P("3026", prefix + ",'11','صندوق'")});
     const int nameColumn = grid->table()->fieldIndex(u"n_total");
     EXPECT_TRUE(grid->model()->flags(grid->model()->index(0, nameColumn)) & Qt::ItemIsEditable);
+    server.clearRequests();
+    ui.clear();
     w->reject();
+    EXPECT_TRUE(server.requests().isEmpty());
+    EXPECT_TRUE(ui.shown.isEmpty());
     EXPECT_TRUE(QFileInfo::exists(dir.path() + "/Temp/financial_codeing_f/financial_codeing_f_Location_Size.txt"));
 }

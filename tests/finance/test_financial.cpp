@@ -155,6 +155,11 @@ TEST_F(Financial, DeletingReloadsTheLinesOfTheParty) {
 
 TEST_F(Financial, ClosingPostsNothingAndWritesTheOptions) {
     Tfinancial_f* w = open();
+    chooseParty(*w);
+    child<QCheckBox>(*w, "CB_Report_Mode")->setChecked(true);
+    child<LookupCombo>(*w, "DBLCB_n_group")->setFocus();
+    child<LookupCombo>(*w, "DBLCB_n_group")->showPopup(); // the list is open as the window closes
+    server.clearRequests();
     w->close();
     processDeferredDeletes();
     EXPECT_TRUE(server.requests().isEmpty());

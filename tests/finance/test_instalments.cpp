@@ -216,6 +216,17 @@ TEST_F(Wallet, OnlyPureChargesAreGreenAndOnlyFromTwoRows) {
     EXPECT_EQ(grid->backgroundAt(1, 0), std::nullopt);
 }
 
+TEST_F(Wallet, ClosingPostsNothingAndKeepsItsPlace) {
+    auto w = openOnReza();
+    child<QPushButton>(*w, "BB_Insert")->click();
+    type(*w, "DBE_creditor", "0");
+    child(*w, "DBE_creditor")->setFocus();
+    w->reject();
+    EXPECT_TRUE(server.requests().isEmpty());
+    EXPECT_TRUE(ui.shown.isEmpty());
+    EXPECT_TRUE(QFileInfo::exists(dir.path() + "/Temp/wallet_f/wallet_f_Location_Size.txt"));
+}
+
 TEST_F(Wallet, InsertWithoutAPersonAsksForOne) {
     Twallet_f w;
     w.show();
