@@ -177,12 +177,7 @@ QWidget* Tcheque_f::buildEditorPage() {
     QCheckBox* returned = check("DBCB_returned", QStringLiteral("برگشتی"), "returned");
     QCheckBox* spentFlag = check("DBCB_spent", QStringLiteral("خرج شده"), "spent");
 
-    m_selectedCp = makeBox(panel, "E_selected_cp");
-    m_selectedNp = makeBox(panel, "E_selected_np");
-    for (QLineEdit* box : {m_selectedCp, m_selectedNp}) {
-        box->setReadOnly(true);
-        setBaseColour(box, infoBackground);
-    }
+    m_person = new PersonBoxes(panel, chequeState().cp, chequeState().np);
     auto* payButton = new QPushButton(QStringLiteral("payment"), panel);
     payButton->setObjectName(QStringLiteral("BB_peyment"));
     payButton->setAutoDefault(false);
@@ -217,8 +212,8 @@ QWidget* Tcheque_f::buildEditorPage() {
     for (QWidget* w : {static_cast<QWidget*>(confir), static_cast<QWidget*>(passed),
                        static_cast<QWidget*>(spentFlag), static_cast<QWidget*>(returned)})
         flags->addWidget(w);
-    flags->addWidget(m_selectedCp, 1);
-    flags->addWidget(m_selectedNp, 3);
+    flags->addWidget(m_person->cpBox(), 1);
+    flags->addWidget(m_person->npBox(), 3);
     flags->addWidget(payButton);
     flags->addWidget(m_count);
     grid->addLayout(flags, 3, 0, 1, 10);
@@ -467,14 +462,8 @@ void Tcheque_f::showEvent(QShowEvent* event) {
         setWindowTitle(translated(windowTitle()));
         findChild<QPushButton*>(QStringLiteral("BB_peyment"))->setText(translated(QStringLiteral("payment")));
         m_count->setToolTip(translated(QStringLiteral("record count")));
-        const ProgramState& state = programState();
-        ChequeState& s = chequeState();
-        if (state.selected_cp > 0)
-            s.cp = state.selected_cp;
-        if (!state.selected_np.isEmpty())
-            s.np = state.selected_np;
-        m_selectedCp->setText(s.cp > 0 ? QString::number(s.cp) : QString());
-        m_selectedNp->setText(s.np);
+        m_person->takeSelection();
+        const ChequeState& s = chequeState();
         const std::optional<PaymentHandOff> handOff = takePaymentHandOff(QStringLiteral("Tcheque_f"));
         if (handOff) {
             takeHandOff(*handOff, true);
@@ -513,13 +502,7 @@ void Tcheque_f::takeHandOff(const PaymentHandOff& handOff, bool fresh) {
 }
 
 void Tcheque_f::setPerson(int cp, const QString& np) {
-    ChequeState& s = chequeState();
-    s.cp = cp;
-    s.np = np;
-    programState().selected_cp = cp;
-    programState().selected_np = np;
-    m_selectedCp->setText(QString::number(cp));
-    m_selectedNp->setText(np);
+    m_person->choose(cp, np);
 }
 
 // ---- lists
@@ -621,18 +604,11 @@ void Tcheque_f::rowToEditor() {
     for (const QString& field : copiedFlags)
         putValue(*m_edit, field, isFlagSet(currentText(*m_list, field)) ? QStringLiteral("1") : QStringLiteral("0"));
     m_binder->refresh();
+    // The row's person becomes the selection, and the window's as far as the row names one.
     ProgramState& state = programState();
     state.selected_cp = currentText(*m_list, u"cp").toInt();
     state.selected_np = currentText(*m_list, u"np");
-    ChequeState& s = chequeState();
-    if (state.selected_cp > 0) {
-        s.cp = state.selected_cp;
-        m_selectedCp->setText(QString::number(s.cp));
-    }
-    if (!state.selected_np.isEmpty()) {
-        s.np = state.selected_np;
-        m_selectedNp->setText(s.np);
-    }
+    m_person->takeSelection();
 }
 
 void Tcheque_f::setEntering(bool on, bool searchToo) {

@@ -21,6 +21,7 @@ class DataSet;
 class FieldBinder;
 class IniFile;
 class LookupCombo;
+class PersonBoxes;
 class ReportDataSetRegistration;
 struct PaymentHandOff;
 
@@ -117,8 +118,7 @@ private:
     QMenu* m_menu = nullptr;
     QLabel* m_count = nullptr;
     QLineEdit* m_search = nullptr;
-    QLineEdit* m_selectedCp = nullptr;
-    QLineEdit* m_selectedNp = nullptr;
+    PersonBoxes* m_person = nullptr;
     QLineEdit* m_payment = nullptr;
     QLineEdit* m_dueDate = nullptr;
     QLineEdit* m_sdate = nullptr;

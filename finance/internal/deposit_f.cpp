@@ -184,12 +184,7 @@ QWidget* Tdeposit_f::buildEntryPage() {
     m_insCp->installEventFilter(this);
     m_search = makeBox(panel, "E_Search_Per", QStringLiteral("جستجو"), QStringLiteral("جستجو"));
     m_search->installEventFilter(this);
-    m_selectedCp = makeBox(panel, "E_selected_cp");
-    m_selectedNp = makeBox(panel, "E_selected_np");
-    for (QLineEdit* box : {m_selectedCp, m_selectedNp}) {
-        box->setReadOnly(true);
-        setBaseColour(box, infoBackground);
-    }
+    m_person = new PersonBoxes(panel, depositPerson().cp, depositPerson().np);
     m_count = new QLabel(QStringLiteral("0"), panel);
     m_count->setObjectName(QStringLiteral("L_Record_Count"));
     m_count->setToolTip(QStringLiteral("record count"));
@@ -215,8 +210,8 @@ QWidget* Tdeposit_f::buildEntryPage() {
     place(QStringLiteral("کاربر ثبت"), m_insCp, 1);
     grid->addWidget(idLabel, 1, column);
     auto* person = new QHBoxLayout;
-    person->addWidget(m_selectedCp, 1);
-    person->addWidget(m_selectedNp, 3);
+    person->addWidget(m_person->cpBox(), 1);
+    person->addWidget(m_person->npBox(), 3);
     person->addWidget(m_count);
     person->addWidget(pos);
     grid->addLayout(person, 2, 0, 1, 10);
@@ -346,14 +341,8 @@ void Tdeposit_f::closeEvent(QCloseEvent* event) {
 void Tdeposit_f::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     m_firstShow([this] {
-        const ProgramState& state = programState();
-        DepositPerson& person = depositPerson();
-        if (state.selected_cp > 0)
-            person.cp = state.selected_cp;
-        if (!state.selected_np.isEmpty())
-            person.np = state.selected_np;
-        m_selectedCp->setText(person.cp > 0 ? QString::number(person.cp) : QString());
-        m_selectedNp->setText(person.np);
+        m_person->takeSelection();
+        const DepositPerson& person = depositPerson();
         const std::optional<PaymentHandOff> handOff = takePaymentHandOff(QStringLiteral("Tdeposit_f"));
         if (!handOff && person.cp > 0 && !person.np.isEmpty())
             loadPersonDeposits();
@@ -411,13 +400,7 @@ void Tdeposit_f::takeHandOff(const PaymentHandOff& handOff, bool fresh) {
 // ---- lists
 
 void Tdeposit_f::setPerson(int cp, const QString& np) {
-    DepositPerson& person = depositPerson();
-    person.cp = cp;
-    person.np = np;
-    programState().selected_cp = cp;
-    programState().selected_np = np;
-    m_selectedCp->setText(QString::number(cp));
-    m_selectedNp->setText(np);
+    m_person->choose(cp, np);
 }
 
 void Tdeposit_f::decorateDeposits() {

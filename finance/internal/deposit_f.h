@@ -24,6 +24,7 @@ class DataSet;
 class FieldBinder;
 class IniFile;
 class LookupCombo;
+class PersonBoxes;
 class ReportDataSetRegistration;
 struct PaymentHandOff;
 
@@ -116,8 +117,7 @@ private:
     QTimer* m_timer = nullptr;
     QLabel* m_count = nullptr;
     QLineEdit* m_search = nullptr;
-    QLineEdit* m_selectedCp = nullptr;
-    QLineEdit* m_selectedNp = nullptr;
+    PersonBoxes* m_person = nullptr;
     QLineEdit* m_payment = nullptr;
     QLineEdit* m_sdate = nullptr;
     QLineEdit* m_stime = nullptr;

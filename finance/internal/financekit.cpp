@@ -68,6 +68,37 @@ bool EditorKeys::eventFilter(QObject* watched, QEvent* event) {
     return false;
 }
 
+PersonBoxes::PersonBoxes(QWidget* parent, int& cp, QString& np)
+    : QObject(parent), m_cp(cp), m_np(np), m_cpBox(makeBox(parent, "E_selected_cp")), m_npBox(makeBox(parent, "E_selected_np")) {
+    for (QLineEdit* box : {m_cpBox, m_npBox}) {
+        box->setReadOnly(true);
+        setBaseColour(box, infoBackground);
+    }
+    refresh();
+}
+
+void PersonBoxes::takeSelection() {
+    const ProgramState& state = programState();
+    if (state.selected_cp > 0)
+        m_cp = state.selected_cp;
+    if (!state.selected_np.isEmpty())
+        m_np = state.selected_np;
+    refresh();
+}
+
+void PersonBoxes::choose(int cp, const QString& np) {
+    m_cp = cp;
+    m_np = np;
+    programState().selected_cp = cp;
+    programState().selected_np = np;
+    refresh();
+}
+
+void PersonBoxes::refresh() {
+    m_cpBox->setText(m_cp > 0 ? QString::number(m_cp) : QString());
+    m_npBox->setText(m_np);
+}
+
 void decorateList(DataGrid* grid, int width, QLabel* count, const QStringList& moneyFields,
                   std::initializer_list<std::pair<int, int>> widths) {
     DataSet* table = grid->table();

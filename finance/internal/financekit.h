@@ -37,6 +37,27 @@ private:
     QList<QWidget*> m_coloured;
 };
 
+// The person a window works on, shown in its read-only boxes E_selected_cp and
+// E_selected_np; the code and name live where the window keeps them.
+class PersonBoxes : public QObject {
+public:
+    PersonBoxes(QWidget* parent, int& cp, QString& np);
+    QLineEdit* cpBox() const { return m_cpBox; }
+    QLineEdit* npBox() const { return m_npBox; }
+    // At show: the program-wide selection replaces the code when above 0 and the name when not empty.
+    void takeSelection();
+    // A person chosen in the window becomes the program-wide selection too.
+    void choose(int cp, const QString& np);
+    // The boxes show the person as it stands (no code: empty).
+    void refresh();
+
+private:
+    int& m_cp;
+    QString& m_np;
+    QLineEdit* m_cpBox;
+    QLineEdit* m_npBox;
+};
+
 // A list's decoration: only with rows, the count label (when given) first, then
 // translated titles, `width` for every column, the money fields shown as money
 // and the listed columns widened.

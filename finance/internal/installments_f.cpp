@@ -76,17 +76,12 @@ Tinstallments_f::Tinstallments_f(QWidget* parent) : QDialog(parent) {
     auto* searchButton = new QPushButton(QStringLiteral("جستجو"), this);
     searchButton->setObjectName(QStringLiteral("BB_Search_Per"));
     searchButton->setAutoDefault(false);
-    m_selectedCp = makeBox(this, "E_selected_cp");
-    m_selectedNp = makeBox(this, "E_selected_np");
-    for (QLineEdit* box : {m_selectedCp, m_selectedNp}) {
-        box->setReadOnly(true);
-        setBaseColour(box, infoBackground);
-    }
+    m_person = new PersonBoxes(this, instalmentPerson().cp, instalmentPerson().np);
     auto* top = new QHBoxLayout;
     top->addWidget(m_search, 2);
     top->addWidget(searchButton);
-    top->addWidget(m_selectedCp, 1);
-    top->addWidget(m_selectedNp, 3);
+    top->addWidget(m_person->cpBox(), 1);
+    top->addWidget(m_person->npBox(), 3);
 
     m_pages = new QTabWidget(this);
     m_pages->setObjectName(QStringLiteral("PageControl1"));
@@ -272,14 +267,8 @@ void Tinstallments_f::done(int result) {
 void Tinstallments_f::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     m_firstShow([this] {
-        const ProgramState& state = programState();
-        InstalmentPerson& person = instalmentPerson();
-        if (state.selected_cp > 0)
-            person.cp = state.selected_cp;
-        if (!state.selected_np.isEmpty())
-            person.np = state.selected_np;
-        m_selectedCp->setText(person.cp > 0 ? QString::number(person.cp) : QString());
-        m_selectedNp->setText(person.np);
+        m_person->takeSelection();
+        const InstalmentPerson& person = instalmentPerson();
         m_pages->setCurrentIndex(0);
         if (person.cp > 0 && !person.np.isEmpty())
             loadLines();
@@ -320,13 +309,8 @@ void Tinstallments_f::searchPersons() {
 void Tinstallments_f::choosePerson() {
     if (!hasRows(*m_per))
         return;
-    InstalmentPerson& person = instalmentPerson();
-    person.cp = currentText(*m_per, u"cp").toInt();
-    person.np = currentText(*m_per, u"np");
-    programState().selected_cp = person.cp;
-    programState().selected_np = person.np;
-    m_selectedCp->setText(QString::number(person.cp));
-    m_selectedNp->setText(person.np);
+    m_person->choose(currentText(*m_per, u"cp").toInt(), currentText(*m_per, u"np"));
+    const InstalmentPerson& person = instalmentPerson();
     m_search->clear();
     m_perGrid->hide();
     m_search->setFocus();

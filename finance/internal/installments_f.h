@@ -17,6 +17,7 @@ class DataGrid;
 class DataSet;
 class FieldBinder;
 class LookupCombo;
+class PersonBoxes;
 
 // The person of the loans and instalments window lives for the program run.
 struct InstalmentPerson {
@@ -73,8 +74,7 @@ private:
     DataGrid* m_perGrid = nullptr;
     QLabel* m_count = nullptr;
     QLineEdit* m_search = nullptr;
-    QLineEdit* m_selectedCp = nullptr;
-    QLineEdit* m_selectedNp = nullptr;
+    PersonBoxes* m_person = nullptr;
     QLineEdit* m_debtor = nullptr;
     QLineEdit* m_pdate = nullptr;
     QLineEdit* m_idHdr = nullptr;

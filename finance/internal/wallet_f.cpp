@@ -63,17 +63,12 @@ Twallet_f::Twallet_f(QWidget* parent) : QDialog(parent) {
     auto* searchButton = new QPushButton(QStringLiteral("جستجو"), this);
     searchButton->setObjectName(QStringLiteral("BB_Search_Per"));
     searchButton->setAutoDefault(false);
-    m_selectedCp = makeBox(this, "E_selected_cp");
-    m_selectedNp = makeBox(this, "E_selected_np");
-    for (QLineEdit* box : {m_selectedCp, m_selectedNp}) {
-        box->setReadOnly(true);
-        setBaseColour(box, infoBackground);
-    }
+    m_person = new PersonBoxes(this, m_cp, m_np);
     auto* top = new QHBoxLayout;
     top->addWidget(m_search, 2);
     top->addWidget(searchButton);
-    top->addWidget(m_selectedCp, 1);
-    top->addWidget(m_selectedNp, 3);
+    top->addWidget(m_person->cpBox(), 1);
+    top->addWidget(m_person->npBox(), 3);
 
     auto* page = new QWidget;
     m_editor = new QWidget(page);
@@ -224,12 +219,7 @@ void Twallet_f::searchPersons() {
 void Twallet_f::choosePerson() {
     if (!hasRows(*m_per))
         return;
-    m_cp = currentText(*m_per, u"cp").toInt();
-    m_np = currentText(*m_per, u"np");
-    m_selectedCp->setText(QString::number(m_cp));
-    m_selectedNp->setText(m_np);
-    programState().selected_cp = m_cp;
-    programState().selected_np = m_np;
+    m_person->choose(currentText(*m_per, u"cp").toInt(), currentText(*m_per, u"np"));
     m_search->clear();
     m_perGrid->hide();
     m_search->setFocus();

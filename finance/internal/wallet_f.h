@@ -15,6 +15,7 @@ namespace kv {
 class DataGrid;
 class DataSet;
 class FieldBinder;
+class PersonBoxes;
 
 // A person's wallet: charges and deductions.
 class Twallet_f : public QDialog {
@@ -54,8 +55,7 @@ private:
     DataGrid* m_grid = nullptr;
     DataGrid* m_perGrid = nullptr;
     QLineEdit* m_search = nullptr;
-    QLineEdit* m_selectedCp = nullptr;
-    QLineEdit* m_selectedNp = nullptr;
+    PersonBoxes* m_person = nullptr;
     QLineEdit* m_sdate = nullptr;
     QLineEdit* m_creditor = nullptr;
     QLineEdit* m_debtor = nullptr;
