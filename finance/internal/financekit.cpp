@@ -10,6 +10,7 @@
 #include "core/ui/formcalls.h"
 #include "core/ui/gridlayout.h"
 #include "core/ui/menuitems.h"
+#include "core/ui/quickperson.h"
 #include "core/ui/reportprint.h"
 
 #include <QAbstractButton>
@@ -97,6 +98,19 @@ void PersonBoxes::choose(int cp, const QString& np) {
 void PersonBoxes::refresh() {
     m_cpBox->setText(m_cp > 0 ? QString::number(m_cp) : QString());
     m_npBox->setText(m_np);
+}
+
+bool offerPersons(DataSet& persons, DataGrid* grid, const QString& typed, const QRect& area) {
+    if (!quickPersonSearch(persons, typed))
+        return false;
+    decorateList(grid, 100);
+    grid->setGeometry(area.x(), area.y(), area.width(), qMax(60, area.height() - 20));
+    if (!hasRows(persons))
+        return false;
+    grid->show();
+    grid->raise();
+    grid->setFocus();
+    return true;
 }
 
 void decorateList(DataGrid* grid, int width, QLabel* count, const QStringList& moneyFields,

@@ -12,6 +12,7 @@ class QLabel;
 class QLineEdit;
 class QMenu;
 class QPushButton;
+class QRect;
 class QTableView;
 class QWidget;
 
@@ -57,6 +58,10 @@ private:
     QLineEdit* m_cpBox;
     QLineEdit* m_npBox;
 };
+
+// The quick person search of a box into the window's person list, its grid laid
+// over `area` (20 less in height) and shown when it found rows; false without rows.
+bool offerPersons(DataSet& persons, DataGrid* grid, const QString& typed, const QRect& area);
 
 // A list's decoration: only with rows, the count label (when given) first, then
 // translated titles, `width` for every column, the money fields shown as money

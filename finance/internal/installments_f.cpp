@@ -291,19 +291,8 @@ void Tinstallments_f::reloadLines() {
 }
 
 void Tinstallments_f::searchPersons() {
-    const QString text = m_search->text().trimmed();
-    if (text.isEmpty())
-        return;
-    quickPersonSearch(*m_per, text);
-    decorateList(m_perGrid, 100);
-    const QRect r = m_entryPanel->geometry();
-    m_perGrid->setGeometry(r.x(), r.y(), r.width(), qMax(60, r.height() - 20));
-    if (hasRows(*m_per)) {
+    if (offerPersons(*m_per, m_perGrid, m_search->text(), m_entryPanel->geometry()))
         m_pages->setCurrentIndex(0);
-        m_perGrid->show();
-        m_perGrid->raise();
-        m_perGrid->setFocus();
-    }
 }
 
 void Tinstallments_f::choosePerson() {

@@ -201,19 +201,8 @@ void Twallet_f::showEvent(QShowEvent* event) {
 }
 
 void Twallet_f::searchPersons() {
-    const QString text = m_search->text().trimmed();
-    if (text.isEmpty())
-        return;
-    quickPersonSearch(*m_per, text);
-    decorateList(m_perGrid, 100);
-    const QRect r = m_editor->geometry();
-    m_perGrid->setGeometry(r.x(), r.y(), r.width(), qMax(60, r.height() - 20));
-    if (hasRows(*m_per)) {
+    if (offerPersons(*m_per, m_perGrid, m_search->text(), m_editor->geometry()))
         m_pages->setCurrentIndex(0);
-        m_perGrid->show();
-        m_perGrid->raise();
-        m_perGrid->setFocus();
-    }
 }
 
 void Twallet_f::choosePerson() {
