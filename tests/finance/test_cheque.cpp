@@ -224,3 +224,18 @@ TEST_F(Cheque, ClosingPostsNothingAndKeepsTheTabSwitches) {
     EXPECT_EQ(pages->tabText(5), "X");
     EXPECT_TRUE(pages->isTabVisible(0));
 }
+
+TEST_F(Cheque, APersonChosenDuringAnUpdateTakesTheCheque) {
+    server.answerRows(2467, {{{"cp", "9"}, {"np", "Sara"}}});
+    Tcheque_f* w = open();
+    list(*w)->table()->first();
+    button(*w, "BB_update")->click();
+    type(*w, "E_Search_Per", "Sara");
+    emit child<DataGrid>(*w, "DBG_Per")->activated();
+    EXPECT_EQ(child(*w, "E_selected_cp")->text(), "9");
+    server.clearRequests();
+    ui.answers.enqueue(Interaction::Answer::Yes);
+    button(*w, "BB_Save")->click();
+    ASSERT_FALSE(sent().isEmpty());
+    EXPECT_EQ(sent().first().second.split(',').mid(7, 2), (QStringList{"'7'", "'9'"}));
+}

@@ -289,3 +289,31 @@ TEST_F(Deposit, ListColoursNeedTwoRows) {
     pressEnter(child(*w, "E_Search_Per"));
     EXPECT_EQ(grid->backgroundAt(0, 0), std::nullopt);
 }
+
+TEST_F(Deposit, APersonChosenDuringAnUpdateTakesTheDeposit) {
+    Tdeposit_f* w = open();
+    child<DataGrid>(*w, "DBG_Deposit")->table()->first();
+    button(*w, "BB_update")->click();
+    type(*w, "E_Search_Per", "Sara");
+    pressEnter(child(*w, "E_Search_Per"));
+    emit child<DataGrid>(*w, "DBG_Per")->activated();
+    server.clearRequests();
+    ui.answers.enqueue(Interaction::Answer::Yes);
+    button(*w, "BB_Save")->click();
+    ASSERT_FALSE(sent().isEmpty());
+    EXPECT_EQ(sent().first().second.split(',').mid(7, 2), (QStringList{"'71'", "'9'"}));
+}
+
+TEST_F(Deposit, TheRefreshStartsAfterASaveOnlyAboveThreeSeconds) {
+    for (const char* seconds : {"3", "5"}) {
+        SCOPED_TRACE(seconds);
+        writeConfig({{"Show_Default_Person_List_deposit_f", "-1"}, {"Timer", seconds}});
+        Tdeposit_f* w = open();
+        EXPECT_FALSE(w->refreshTimer()->isActive()); // never before the first save or cancel
+        button(*w, "BB_Insert")->click();
+        button(*w, "BB_Cancel")->click();
+        EXPECT_EQ(w->refreshTimer()->isActive(), QLatin1String(seconds) == QLatin1String("5"));
+        w->close();
+        processDeferredDeletes();
+    }
+}
