@@ -168,3 +168,18 @@ TEST_F(Financial, ClosingPostsNothingAndWritesTheOptions) {
     EXPECT_EQ(written.readString("Form", "act_relation_definite"), "0");
     EXPECT_EQ(written.readString("Form", "pay"), "نوع پرداخت");
 }
+
+TEST_F(Financial, TypingBesideTheDefiniteListNarrowsItByNameOrCode) {
+    Tfinancial_f* w = open();
+    auto* box = child<LookupCombo>(*w, "DBLCB_n_definite");
+    type(*w, "E_definite", "مرکز");
+    EXPECT_EQ(box->list()->recordCount(), 1);
+    type(*w, "E_definite", "11");
+    EXPECT_EQ(box->list()->recordCount(), 1);
+    type(*w, "E_definite", "' or '1'='1");
+    EXPECT_EQ(box->list()->recordCount(), 0); // the typed text is only ever a literal
+    type(*w, "E_definite", "");
+    EXPECT_EQ(box->list()->recordCount(), 1);
+    box->hidePopup();
+    EXPECT_TRUE(server.requests().isEmpty());
+}
