@@ -1,4 +1,4 @@
-#include "tests/support/fixtureserver.h"
+#include "demo/server/loopbackserver.h"
 
 #include "core/net/wirecoding.h"
 
@@ -26,7 +26,7 @@
 #include <stdexcept>
 #include <thread>
 
-namespace kv::test {
+namespace kv::loopback {
 
 // ---- requests and replies ------------------------------------------------------------------------------
 
@@ -230,7 +230,7 @@ void reuseAddressOnly(socket_t sock) {
 
 } // namespace
 
-struct FixtureServer::Impl {
+struct LoopbackServer::Impl {
     httplib::Server http;
     std::thread thread;
     int port = 0;
@@ -257,7 +257,7 @@ struct FixtureServer::Impl {
     bool waitFor(int milliseconds);
 };
 
-void FixtureServer::Impl::start(int wantedPort) {
+void LoopbackServer::Impl::start(int wantedPort) {
     // Writing to a connection that the client has already closed must not end the process.
     static std::once_flag ignorePipe;
     std::call_once(ignorePipe, [] { std::signal(SIGPIPE, SIG_IGN); });
@@ -302,7 +302,7 @@ void FixtureServer::Impl::start(int wantedPort) {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }
 
-void FixtureServer::Impl::stop() {
+void LoopbackServer::Impl::stop() {
     {
         std::lock_guard lock(mutex);
         stopping = true;
@@ -313,12 +313,12 @@ void FixtureServer::Impl::stop() {
         thread.join();
 }
 
-bool FixtureServer::Impl::waitFor(int milliseconds) {
+bool LoopbackServer::Impl::waitFor(int milliseconds) {
     std::unique_lock lock(mutex);
     return !stopped.wait_for(lock, std::chrono::milliseconds(milliseconds), [this] { return stopping; });
 }
 
-std::optional<Reply> FixtureServer::Impl::fromFolder(const Request& request) {
+std::optional<Reply> LoopbackServer::Impl::fromFolder(const Request& request) {
     QString folder;
     {
         std::lock_guard lock(mutex);
@@ -344,7 +344,7 @@ std::optional<Reply> FixtureServer::Impl::fromFolder(const Request& request) {
     return std::nullopt;
 }
 
-std::optional<Reply> FixtureServer::Impl::routed(const Request& request) {
+std::optional<Reply> LoopbackServer::Impl::routed(const Request& request) {
     std::lock_guard lock(mutex);
     const auto it = routes.find({request.method, request.path});
     if (it == routes.end() || it->second.empty())
@@ -355,7 +355,7 @@ std::optional<Reply> FixtureServer::Impl::routed(const Request& request) {
     return reply;
 }
 
-Reply FixtureServer::Impl::choose(const Request& request) {
+Reply LoopbackServer::Impl::choose(const Request& request) {
     Handler first;
     {
         std::lock_guard lock(mutex);
@@ -385,7 +385,7 @@ Reply FixtureServer::Impl::choose(const Request& request) {
     return defaultReply;
 }
 
-void FixtureServer::Impl::serve(const QString& method, const httplib::Request& in,
+void LoopbackServer::Impl::serve(const QString& method, const httplib::Request& in,
                                 const httplib::ContentReader* reader, httplib::Response& out) {
     const int mode = codingMode.load();
     Request request;
@@ -459,118 +459,118 @@ void FixtureServer::Impl::serve(const QString& method, const httplib::Request& i
     out.status = reply.httpStatus;
 }
 
-FixtureServer::FixtureServer() : FixtureServer(0) {}
+LoopbackServer::LoopbackServer() : LoopbackServer(0) {}
 
-FixtureServer::FixtureServer(int port) : d(std::make_unique<Impl>()) {
+LoopbackServer::LoopbackServer(int port) : d(std::make_unique<Impl>()) {
     d->start(port);
 }
 
-FixtureServer::~FixtureServer() {
+LoopbackServer::~LoopbackServer() {
     d->stop();
 }
 
-int FixtureServer::port() const {
+int LoopbackServer::port() const {
     return d->port;
 }
 
-QString FixtureServer::url() const {
+QString LoopbackServer::url() const {
     return QStringLiteral("http://127.0.0.1:%1/kv").arg(d->port);
 }
 
-void FixtureServer::setCodingMode(int mode) {
+void LoopbackServer::setCodingMode(int mode) {
     d->codingMode = mode;
 }
 
-int FixtureServer::codingMode() const {
+int LoopbackServer::codingMode() const {
     return d->codingMode;
 }
 
-void FixtureServer::answer(int id, const Reply& reply) {
+void LoopbackServer::answer(int id, const Reply& reply) {
     std::lock_guard lock(d->mutex);
     d->answers[id] = {reply};
 }
 
-void FixtureServer::queueAnswer(int id, const Reply& reply) {
+void LoopbackServer::queueAnswer(int id, const Reply& reply) {
     std::lock_guard lock(d->mutex);
     d->answers[id].push_back(reply);
 }
 
-void FixtureServer::answerJson(int id, const QString& jsonText) {
+void LoopbackServer::answerJson(int id, const QString& jsonText) {
     answer(id, Reply::json(jsonText));
 }
 
-void FixtureServer::answerRows(int id, const QList<Row>& rows) {
+void LoopbackServer::answerRows(int id, const QList<Row>& rows) {
     answer(id, Reply::json(rowsJson(rows)));
 }
 
-void FixtureServer::answerStatus(int id, const QString& sResult, const QString& sMessage,
+void LoopbackServer::answerStatus(int id, const QString& sResult, const QString& sMessage,
                                  const QString& sParam) {
     answer(id, Reply::json(statusJson(sResult, sMessage, sParam)));
 }
 
-void FixtureServer::answerText(int id, const QString& text) {
+void LoopbackServer::answerText(int id, const QString& text) {
     answer(id, Reply::text(text));
 }
 
-void FixtureServer::answerError(int id) {
+void LoopbackServer::answerError(int id) {
     answer(id, Reply::error());
 }
 
-void FixtureServer::answerHttpStatus(int id, int code) {
+void LoopbackServer::answerHttpStatus(int id, int code) {
     answer(id, Reply::status(code));
 }
 
-void FixtureServer::answerSlow(int id, int milliseconds, const QString& jsonText) {
+void LoopbackServer::answerSlow(int id, int milliseconds, const QString& jsonText) {
     answer(id, Reply::json(jsonText).after(milliseconds));
 }
 
-void FixtureServer::answerDrop(int id) {
+void LoopbackServer::answerDrop(int id) {
     answer(id, Reply::drop());
 }
 
-void FixtureServer::clearAnswers() {
+void LoopbackServer::clearAnswers() {
     std::lock_guard lock(d->mutex);
     d->answers.clear();
 }
 
-void FixtureServer::answerRoute(const QString& method, const QString& path, const Reply& reply) {
+void LoopbackServer::answerRoute(const QString& method, const QString& path, const Reply& reply) {
     std::lock_guard lock(d->mutex);
     d->routes[{method.toUpper(), path}] = {reply};
 }
 
-void FixtureServer::queueRoute(const QString& method, const QString& path, const Reply& reply) {
+void LoopbackServer::queueRoute(const QString& method, const QString& path, const Reply& reply) {
     std::lock_guard lock(d->mutex);
     d->routes[{method.toUpper(), path}].push_back(reply);
 }
 
-void FixtureServer::clearRoutes() {
+void LoopbackServer::clearRoutes() {
     std::lock_guard lock(d->mutex);
     d->routes.clear();
 }
 
-void FixtureServer::setHandler(Handler handler) {
+void LoopbackServer::setHandler(Handler handler) {
     std::lock_guard lock(d->mutex);
     d->handler = std::move(handler);
 }
 
-void FixtureServer::setDefaultAnswer(const Reply& reply) {
+void LoopbackServer::setDefaultAnswer(const Reply& reply) {
     std::lock_guard lock(d->mutex);
     d->defaultReply = reply;
 }
 
-void FixtureServer::setAnswerFolder(const QString& folder) {
+void LoopbackServer::setAnswerFolder(const QString& folder) {
     std::lock_guard lock(d->mutex);
     d->answerFolder = folder;
 }
 
-QList<Request> FixtureServer::requests() const {
+QList<Request> LoopbackServer::requests() const {
     std::lock_guard lock(d->mutex);
     return d->requests;
 }
 
-void FixtureServer::clearRequests() {
+void LoopbackServer::clearRequests() {
     std::lock_guard lock(d->mutex);
     d->requests.clear();
 }
 
-} // namespace kv::test
+} // namespace kv::loopback
