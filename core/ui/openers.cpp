@@ -23,6 +23,7 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <utility>
 
 namespace kv {
 
@@ -241,6 +242,23 @@ OpenerArguments& openerArguments() {
     return arguments;
 }
 
+std::optional<PaymentHandOff> takePaymentHandOff(const QString& formClass) {
+    OpenerArguments& a = openerArguments();
+    std::optional<PaymentHandOff>* slot = nullptr;
+    if (formClass == u"Tdeposit_f")
+        slot = &a.depositPayment;
+    else if (formClass == u"Tcheque_f")
+        slot = &a.chequePayment;
+    if (!slot)
+        return std::nullopt;
+    return std::exchange(*slot, std::nullopt);
+}
+
+HandOffNotice& handOffNotice() {
+    static HandOffNotice notice;
+    return notice;
+}
+
 OpenerResults& openerResults() {
     static OpenerResults results;
     return results;
@@ -407,8 +425,14 @@ void Show_deposit_f() {
 }
 
 void Show_deposit_f(const PaymentHandOff& handOff) {
-    openerArguments().payment = handOff;
+    const bool wasOpen = isFormOpen(QStringLiteral("Tdeposit_f"));
+    openerArguments().depositPayment = handOff;
     Show_deposit_f();
+    if (wasOpen)
+        emit handOffNotice().handedOff(QStringLiteral("Tdeposit_f"));
+    // A window that did not open leaves nothing waiting for a later opening.
+    if (!isFormOpen(QStringLiteral("Tdeposit_f")))
+        openerArguments().depositPayment.reset();
 }
 
 void Show_cheque_f() {
@@ -416,8 +440,14 @@ void Show_cheque_f() {
 }
 
 void Show_cheque_f(const PaymentHandOff& handOff) {
-    openerArguments().payment = handOff;
+    const bool wasOpen = isFormOpen(QStringLiteral("Tcheque_f"));
+    openerArguments().chequePayment = handOff;
     Show_cheque_f();
+    if (wasOpen)
+        emit handOffNotice().handedOff(QStringLiteral("Tcheque_f"));
+    // A window that did not open leaves nothing waiting for a later opening.
+    if (!isFormOpen(QStringLiteral("Tcheque_f")))
+        openerArguments().chequePayment.reset();
 }
 
 void Show_send_pos_f(Money amount) {
