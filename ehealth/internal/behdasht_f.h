@@ -1,0 +1,171 @@
+#pragma once
+
+#include "ehealth/ehealth.h"
+
+#include <QWidget>
+#include <memory>
+
+class QCheckBox;
+class QLineEdit;
+class QMenu;
+class QPlainTextEdit;
+class QPushButton;
+class QTabWidget;
+
+namespace kv {
+
+class DataGrid;
+class DataSet;
+class FieldBinder;
+class IniFile;
+class LookupCombo;
+
+// The national e-health exchange window: the patient, the inquiries of the national service, the
+// health identifiers, the coded lists of the message header, the sent-message lists and the
+// appointment tab. It owns one service handle, loaded when it is made and unloaded when it closes.
+class T_1063_behdasht_f : public QWidget {
+    Q_OBJECT
+public:
+    explicit T_1063_behdasht_f(QWidget* parent = nullptr);
+    ~T_1063_behdasht_f() override;
+
+    QSize sizeHint() const override;
+    NationalService::Handle serviceHandle() const { return m_srv; }
+
+    // Routines other tabs use.
+    void Active_CDS_Time();
+    int Record_Time_Send();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    QWidget* buildPersonPage();
+    QWidget* buildHeaderPanel();
+    QWidget* buildInquiryPanel();
+    QWidget* buildSentListPage(int operation, const QString& table, const char* grid, const char* refresh, int width);
+    QWidget* buildReferralTab();
+    QWidget* buildDeductionTab();
+    QWidget* buildDefaultIdTab();
+    QWidget* buildAppointmentTab();
+    QWidget* buildTestTab();
+    void readSettings();
+    void applyTabSettings();
+    void Active_CDS_And_Lookup_Behdasht();
+    void loadService();
+    void reloadService();
+    void configFile();
+    void tabShown(int index);
+
+    // Patient and inquiries.
+    void E_Search_perExit();
+    void E_year_of_birthExit();
+    void takeNationalCode(const QString& code);
+    void CB_Default_ListClick();
+    void DBG_1832DblClick();
+    bool refuseWithoutPatient();
+    bool checkPerson();
+    bool checkInsurance();
+    void requestHid();
+    void BB_Check_SeverClick();
+    void GetHIDurgent();
+    void takeHidBoxes();
+    void BB_CIS_EliminateHIDClick();
+    void BB_CIS_UpdateHIDClick();
+    void EliminateHID(const QString& issuer, const QString& assigner, const QString& id, const QString& type);
+    void UpdateHID(const QString& issuer, const QString& assigner, const QString& id, const QString& type);
+    void BB_CIS_VerifyHIDStatusClick();
+    void BB_select_Defualt_IDClick();
+    void BB_GetInsurerReimbursementClick();
+    void Fetch_Insurer_Reimbursement(const QString& issuer, const QString& assigner, const QString& id,
+                                     const QString& type);
+    void BB_CIS_GenerateBatchHIDClick();
+    void Reserve_Batch_HID();
+    void E_Search_DiagnosisChange(const QString& text);
+    void refreshSentList(int operation);
+    void sentListDblClick(int operation);
+    void showDefaultIds();
+
+    // Appointment tab.
+    void refreshTimeList();
+    void refreshSendTimeList();
+    bool fillFromSlot();
+    void BB_Take_QIDClick();
+    void DBG_5502DblClick();
+    void DBG_5518DblClick();
+    void BB_AddProviderScheduling1Click();
+    void Add_Provider_Scheduling();
+    void BB_RemoveProviderSchedulingClick();
+    void Remove_Provider_Scheduling();
+    void Get_Provider_Scheduling();
+    void Get_Removed_Provider_Scheduling_List();
+    void takeSelectedTqId();
+    void Set_Appointment();
+    void Set_Appointment_Status();
+    void Get_Appointment_Status();
+    void Remove_Appointment();
+    void Get_Removed_Appointment_List();
+    void Get_Appointments();
+    void fillEditorProvider(RHealthcareProviderVO& provider, const QString& fixedSpecialtyName);
+    void fillEditorUnit(RHealthOrganizationUnitVO& unit);
+    QString specialtyName(const QString& code, const QString& fallback);
+
+    // Runs a handler, showing an unexpected failure in the error box.
+    void guarded(const std::function<void()>& handler);
+    QString timeValue(const char* column) const;
+
+    NationalService::Handle m_srv = nullptr;
+    std::unique_ptr<IniFile> m_sizeFile;
+    bool m_shownOnce = false;
+    bool m_sizeFileFound = false;
+    // The last person check's answer: the patient an appointment is booked for.
+    struct CheckedPerson {
+        QString firstName, lastName, nationalCode, genderCode, genderValue;
+        quint16 year = 0;
+        quint8 month = 0, day = 0;
+    };
+    std::optional<CheckedPerson> m_checkedPerson;
+
+    QTabWidget* m_page0 = nullptr;
+    QTabWidget* m_page1 = nullptr;
+    QTabWidget* m_timeTabs = nullptr;
+    QMenu* m_popup = nullptr;
+    QLineEdit* m_nid = nullptr;
+    QLineEdit* m_year = nullptr;
+    QLineEdit* m_selectedPerson = nullptr;
+    QCheckBox* m_defaultList = nullptr;
+    QWidget* m_defaultListPanel = nullptr;
+    QPushButton* m_checkServer = nullptr;
+    QLineEdit *m_eType = nullptr, *m_eHid = nullptr, *m_eAssigner = nullptr, *m_eIssuer = nullptr;
+    QLineEdit* m_defaultBoxes[7] = {};
+    QLineEdit* m_kosoratBoxes[4] = {};
+    QPlainTextEdit* m_kosorat = nullptr;
+    QPlainTextEdit* m_memo1 = nullptr;
+    QCheckBox* m_sepas = nullptr;
+    QLineEdit* m_selectedTq = nullptr;
+    QPushButton* m_addScheduling = nullptr;
+    QLineEdit* m_searchDiagnosis = nullptr;
+
+    DataSet* m_hdr = nullptr;
+    DataSet* m_checkPerson = nullptr;
+    DataSet* m_checkInsura = nullptr;
+    DataSet* m_takeNumber = nullptr;
+    DataSet* m_defaultPersons = nullptr;
+    QHash<int, DataSet*> m_lists;         // the coded lists by operation
+    QHash<int, DataSet*> m_sentLists;     // 5418, 5488, 5538, 5578
+    QHash<int, DataGrid*> m_sentGrids;
+    QList<LookupCombo*> m_headerLookups;
+    FieldBinder* m_hdrBinder = nullptr;
+    DataSet* m_time = nullptr; // CDS_Time
+    FieldBinder* m_timeBinder = nullptr;
+    QWidget* m_timeEditor = nullptr;
+    DataSet* m_timeList = nullptr;     // CDS_5502_Time_List
+    DataSet* m_sendTimeList = nullptr; // CDS_5518_gov_time_hdr_list
+    DataSet* m_oneTime = nullptr;      // CDS_5503_One_Time
+    DataGrid* m_timeGrid = nullptr;
+    DataGrid* m_sendTimeGrid = nullptr;
+    DataGrid* m_defaultGrid = nullptr;
+};
+
+} // namespace kv
