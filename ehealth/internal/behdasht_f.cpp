@@ -254,8 +254,9 @@ void T_1063_behdasht_f::loadService() {
     NationalService& service = nationalService();
     service.unload(m_srv);
     const QString error = service.load(m_srv);
+    // Without the service the window still serves its server lists; "Reload Service" tries again.
     if (!error.isEmpty())
-        interaction().showError(error);
+        interaction().showMessage(error, Interaction::Icon::Warning);
 }
 
 void T_1063_behdasht_f::reloadService() {
@@ -319,7 +320,7 @@ QWidget* T_1063_behdasht_f::buildPersonPage() {
     m_defaultGrid = new DataGrid(m_defaultPersons, m_defaultListPanel);
     m_defaultGrid->setObjectName(QStringLiteral("DBG_1832"));
     top->addWidget(m_defaultGrid);
-    m_defaultListPanel->setFixedHeight(130);
+    m_defaultListPanel->setFixedHeight(76);
     m_defaultListPanel->hide();
     column->addWidget(m_defaultListPanel);
 
@@ -330,6 +331,8 @@ QWidget* T_1063_behdasht_f::buildPersonPage() {
 
     m_page1 = new QTabWidget(page);
     m_page1->setObjectName(QStringLiteral("PageControl_1"));
+    // Sixteen tabs share one row: narrow tabs keep every caption in sight.
+    m_page1->setStyleSheet(QStringLiteral("QTabBar::tab { padding: 3px 5px; }"));
     auto addTab = [this](QWidget* tab, const char* name, const QString& caption) {
         tab->setObjectName(QLatin1String(name));
         m_page1->addTab(tab, caption);
@@ -386,7 +389,7 @@ QWidget* T_1063_behdasht_f::buildPersonPage() {
 QWidget* T_1063_behdasht_f::buildInquiryPanel() {
     auto* panel = new QWidget;
     panel->setObjectName(QStringLiteral("Panel_Inquiry"));
-    panel->setFixedWidth(250);
+    panel->setFixedWidth(210);
     auto* l = new QVBoxLayout(panel);
     l->setContentsMargins(0, 0, 0, 0);
     auto grid = [panel](DataSet* table, const char* name) {
@@ -415,7 +418,7 @@ QWidget* T_1063_behdasht_f::buildHeaderPanel() {
     auto* grid = new QGridLayout(panel);
     grid->setContentsMargins(0, 0, 0, 0);
     grid->setHorizontalSpacing(4);
-    grid->setVerticalSpacing(2);
+    grid->setVerticalSpacing(1);
 
     m_nid = edit("E_Search_per", {}, panel);
     m_nid->setMaxLength(10);
@@ -444,7 +447,7 @@ QWidget* T_1063_behdasht_f::buildHeaderPanel() {
     put(QStringLiteral("docId"), docId);
     put(QStringLiteral("بیمار"), m_selectedPerson);
     grid->addWidget(m_checkServer, row, 8);
-    grid->addWidget(m_defaultList, row, 9);
+    grid->addWidget(m_defaultList, row, 9, 1, 3);
     row = 1;
     col = 0;
 
@@ -486,7 +489,8 @@ QWidget* T_1063_behdasht_f::buildHeaderPanel() {
             combo->setObjectName(list.lookupBox);
             combo->setToolTip(list.lookupField);
             combo->bindTo(m_hdr, list.keyField);
-            combo->setMinimumWidth(90);
+            combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+            combo->setMinimumContentsLength(8);
             m_headerLookups << combo;
             put(lookupLabels.value(index), combo);
         }

@@ -79,27 +79,43 @@ QWidget* T_1063_behdasht_f::buildAppointmentTab() {
     m_timeEditor->setObjectName(QStringLiteral("TS_P07_00"));
     auto* editor = new QHBoxLayout(m_timeEditor);
     m_timeBinder = new FieldBinder(m_time, this);
-    auto group = [&](const QString& caption, std::initializer_list<const char*> columns) {
+    auto group = [&](QBoxLayout* target, const QString& caption, std::initializer_list<const char*> columns,
+                     int rowsPerColumn) {
         auto* box = new QGroupBox(caption, m_timeEditor);
         auto* grid = new QGridLayout(box);
-        grid->setVerticalSpacing(2);
+        grid->setContentsMargins(4, 2, 4, 2);
+        grid->setVerticalSpacing(1);
         int row = 0;
+        int pair = 0;
         for (const char* c : columns) {
             auto* e = new QLineEdit(box);
             e->setObjectName(QStringLiteral("DBE_") + QLatin1String(c));
             e->setLayoutDirection(Qt::LeftToRight);
             m_timeBinder->bind(e, QLatin1String(c));
-            grid->addWidget(new QLabel(QLatin1String(c), box), row, 0);
-            grid->addWidget(e, row, 1);
-            ++row;
+            if (QLatin1String(c) == QLatin1String("HF_ID"))
+                e->setMinimumWidth(e->fontMetrics().horizontalAdvance(QStringLiteral("0")) * 37);
+            grid->addWidget(new QLabel(QLatin1String(c), box), row, pair * 2);
+            grid->addWidget(e, row, pair * 2 + 1);
+            if (++row == rowsPerColumn) {
+                row = 0;
+                ++pair;
+            }
         }
-        grid->setRowStretch(row, 1);
-        editor->addWidget(box);
+        grid->setRowStretch(rowsPerColumn, 1);
+        target->addWidget(box);
     };
-    group(QStringLiteral("Provider"), {"Provider_FN", "Provider_LN", "Provider_ID", "Provider_CS"});
-    group(QStringLiteral(" [ HealthcareFacility ]"), {"HF_Address", "HF_ID", "HF_Internal_ID", "HF_C_Type"});
-    group(QStringLiteral(" [ Time ]"), {"SDate", "STime", "DPP", "QN", "CS", "LID", "Quota_C"});
-    group(QStringLiteral(" [ Booking ]"), {"BSDate", "BSTime", "BEDate", "BETime"});
+    // The editor keeps to the height and width of the tab: two columns of groups.
+    auto* people = new QVBoxLayout;
+    auto* times = new QVBoxLayout;
+    people->setSpacing(2);
+    times->setSpacing(2);
+    editor->setContentsMargins(2, 2, 2, 2);
+    editor->addLayout(people);
+    editor->addLayout(times);
+    group(people, QStringLiteral("Provider"), {"Provider_FN", "Provider_LN", "Provider_ID", "Provider_CS"}, 2);
+    group(people, QStringLiteral(" [ HealthcareFacility ]"), {"HF_Address", "HF_ID", "HF_Internal_ID", "HF_C_Type"}, 4);
+    group(times, QStringLiteral(" [ Time ]"), {"SDate", "STime", "DPP", "QN", "CS", "LID", "Quota_C"}, 4);
+    group(times, QStringLiteral(" [ Booking ]"), {"BSDate", "BSTime", "BEDate", "BETime"}, 2);
 
     auto* buttons = new QGridLayout;
     m_addScheduling = button("BB_AddProviderScheduling", QStringLiteral("CIS_AddProviderScheduling"), m_timeEditor);
@@ -120,12 +136,14 @@ QWidget* T_1063_behdasht_f::buildAppointmentTab() {
     m_selectedTq->setPlaceholderText(QStringLiteral("TrackingQueueID To Remove"));
     m_selectedTq->setLayoutDirection(Qt::LeftToRight);
     m_selectedTq->setText(exchangeValues().selected_TQ_ID);
-    int row = 0;
-    buttons->addWidget(m_selectedTq, row++, 0);
+    buttons->addWidget(m_selectedTq, 0, 0, 1, 2);
+    int index = 0;
     for (QPushButton* b : {m_addScheduling, remove, get, removed, set, setStatus, getStatus, removeAppointment,
-                           removedAppointments, appointments})
-        buttons->addWidget(b, row++, 0);
-    buttons->setRowStretch(row, 1);
+                           removedAppointments, appointments}) {
+        buttons->addWidget(b, 1 + index % 5, index / 5);
+        ++index;
+    }
+    buttons->setRowStretch(6, 1);
     editor->addLayout(buttons);
     m_timeTabs->addTab(m_timeEditor, QStringLiteral("[ Time ]"));
 
