@@ -680,11 +680,7 @@ void T_1063_behdasht_f::CB_Default_ListClick() {
         return;
     }
     m_defaultListPanel->show();
-    openTable(*m_defaultPersons, 1832, defaultPersonParam(Login_Session(), programState().serverDate));
-    if (hasRows(*m_defaultPersons)) {
-        m_defaultGrid->translateTitles();
-        m_defaultGrid->setColumnWidths(110);
-    }
+    loadListGrid(*m_defaultGrid, 1832, defaultPersonParam(Login_Session(), programState().serverDate), 110, false);
 }
 
 void T_1063_behdasht_f::DBG_1832DblClick() {
@@ -1015,14 +1011,22 @@ void T_1063_behdasht_f::E_Search_DiagnosisChange(const QString& text) {
 }
 
 void T_1063_behdasht_f::refreshSentList(int operation) {
-    DataSet& list = *m_sentLists.value(operation);
-    openTable(list, operation, sentListParam(Login_Session(), programState().serverDate));
+    DataGrid* grid = m_sentGrids.value(operation);
+    loadListGrid(*grid, operation, sentListParam(Login_Session(), programState().serverDate),
+                 grid->property("columnWidth").toInt());
+}
+
+void T_1063_behdasht_f::loadListGrid(DataGrid& grid, int operation, const QString& param, int columnWidth,
+                                     bool toFirstRow) {
+    DataSet& list = *grid.table();
+    openTable(list, operation, param);
     if (!hasRows(list))
         return;
-    DataGrid* grid = m_sentGrids.value(operation);
-    grid->translateTitles();
-    grid->setColumnWidths(grid->property("columnWidth").toInt());
-    list.first();
+    // Titles go by position: the grid shows the list's own columns in order.
+    grid.translateTitles();
+    grid.setColumnWidths(columnWidth);
+    if (toFirstRow)
+        list.first();
 }
 
 void T_1063_behdasht_f::sentListDblClick(int operation) {

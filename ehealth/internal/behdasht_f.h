@@ -84,6 +84,8 @@ private:
     void Reserve_Batch_HID();
     void E_Search_DiagnosisChange(const QString& text);
     void refreshSentList(int operation);
+    // Opens a list grid's table and gives its columns their titles and one width.
+    void loadListGrid(DataGrid& grid, int operation, const QString& param, int columnWidth, bool toFirstRow = true);
     void sentListDblClick(int operation);
     void showDefaultIds();
 

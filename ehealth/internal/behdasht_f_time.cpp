@@ -271,21 +271,11 @@ void T_1063_behdasht_f::Active_CDS_Time() {
 }
 
 void T_1063_behdasht_f::refreshTimeList() {
-    openTable(*m_timeList, 5502, timeListParam(Login_Session(), programState().serverDate));
-    if (!hasRows(*m_timeList))
-        return;
-    m_timeGrid->translateTitles();
-    m_timeGrid->setColumnWidths(100);
-    m_timeList->first();
+    loadListGrid(*m_timeGrid, 5502, timeListParam(Login_Session(), programState().serverDate), 100);
 }
 
 void T_1063_behdasht_f::refreshSendTimeList() {
-    openTable(*m_sendTimeList, 5518, sendTimeListParam(Login_Session(), programState().serverDate));
-    if (!hasRows(*m_sendTimeList))
-        return;
-    m_sendTimeGrid->translateTitles();
-    m_sendTimeGrid->setColumnWidths(80);
-    m_sendTimeList->first();
+    loadListGrid(*m_sendTimeGrid, 5518, sendTimeListParam(Login_Session(), programState().serverDate), 80);
 }
 
 bool T_1063_behdasht_f::fillFromSlot() {

@@ -9,6 +9,7 @@
 #include "tests/support/fakenationalservice.h"
 #include "tests/support/formtest.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
@@ -493,4 +494,14 @@ TEST_F(BehdashtTime, BookingIsForTheCheckedPatientWithTheTakenHid) {
     answer({Answer::Yes});
     click(*w, "BB_GetRemovedAppointmentList");
     EXPECT_EQ(fake.last("CIS_GetRemovedAppointmentList")->value("StartDateTime.Year"), "1402");
+}
+
+TEST_F(Behdasht, ConfigFileOpensTheFolderThenTheFileAndCloses) {
+    auto w = open();
+    auto* config = w->findChild<QAction*>("ConfigFile1");
+    ASSERT_TRUE(config);
+    config->trigger();
+    EXPECT_EQ(ui.of("open"), (QStringList{folder(), folder() + "/_1063_behdasht_f_Config.ini"}));
+    EXPECT_FALSE(w->isVisible());
+    EXPECT_EQ(fake.live, 0);
 }
