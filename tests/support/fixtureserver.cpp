@@ -5,6 +5,8 @@
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
+#include <QUrl>
+#include <QUrlQuery>
 
 #include <httplib.h>
 
@@ -32,6 +34,13 @@ QString Request::field(const QString& name) const {
     for (const NameValue& f : fields)
         if (f.first == name)
             return f.second;
+    return {};
+}
+
+QString Request::queryItem(const QString& name) const {
+    for (const auto& [n, v] : query)
+        if (n == name)
+            return v;
     return {};
 }
 
@@ -229,6 +238,7 @@ struct FixtureServer::Impl {
 
     mutable std::mutex mutex;
     std::map<int, std::deque<Reply>> answers;
+    std::map<std::pair<QString, QString>, std::deque<Reply>> routes; // (method, path)
     Handler handler;
     Reply defaultReply = Reply::json(QStringLiteral("{\"Data\":[]}"));
     QString answerFolder;
@@ -239,7 +249,9 @@ struct FixtureServer::Impl {
 
     void start(int wantedPort);
     void stop();
-    void serve(const httplib::Request& in, const httplib::ContentReader& reader, httplib::Response& out);
+    void serve(const QString& method, const httplib::Request& in, const httplib::ContentReader* reader,
+               httplib::Response& out);
+    std::optional<Reply> routed(const Request& request);
     Reply choose(const Request& request);
     std::optional<Reply> fromFolder(const Request& request);
     bool waitFor(int milliseconds);
@@ -255,7 +267,23 @@ void FixtureServer::Impl::start(int wantedPort) {
     // The body is read here rather than by the library so that the parts of
     // a multipart post keep the order in which they were sent.
     http.Post(".*", [this](const httplib::Request& in, httplib::Response& out,
-                           const httplib::ContentReader& reader) { serve(in, reader, out); });
+                           const httplib::ContentReader& reader) {
+        serve(QStringLiteral("POST"), in, &reader, out);
+    });
+    http.Put(".*", [this](const httplib::Request& in, httplib::Response& out,
+                          const httplib::ContentReader& reader) {
+        serve(QStringLiteral("PUT"), in, &reader, out);
+    });
+    http.Patch(".*", [this](const httplib::Request& in, httplib::Response& out,
+                            const httplib::ContentReader& reader) {
+        serve(QStringLiteral("PATCH"), in, &reader, out);
+    });
+    http.Delete(".*", [this](const httplib::Request& in, httplib::Response& out) {
+        serve(QStringLiteral("DELETE"), in, nullptr, out);
+    });
+    http.Get(".*", [this](const httplib::Request& in, httplib::Response& out) {
+        serve(QStringLiteral("GET"), in, nullptr, out);
+    });
 
     const std::string host = "127.0.0.1";
     if (wantedPort == 0) {
@@ -316,6 +344,17 @@ std::optional<Reply> FixtureServer::Impl::fromFolder(const Request& request) {
     return std::nullopt;
 }
 
+std::optional<Reply> FixtureServer::Impl::routed(const Request& request) {
+    std::lock_guard lock(mutex);
+    const auto it = routes.find({request.method, request.path});
+    if (it == routes.end() || it->second.empty())
+        return std::nullopt;
+    Reply reply = it->second.front();
+    if (it->second.size() > 1)
+        it->second.pop_front();
+    return reply;
+}
+
 Reply FixtureServer::Impl::choose(const Request& request) {
     Handler first;
     {
@@ -326,6 +365,10 @@ Reply FixtureServer::Impl::choose(const Request& request) {
     if (first)
         if (std::optional<Reply> reply = first(request))
             return *reply;
+    if (std::optional<Reply> reply = routed(request))
+        return *reply;
+    if (request.method != QLatin1String("POST"))
+        return Reply::status(405);
     if (isOperationNumber(request.id())) {
         std::lock_guard lock(mutex);
         const auto it = answers.find(request.id().toInt());
@@ -342,15 +385,30 @@ Reply FixtureServer::Impl::choose(const Request& request) {
     return defaultReply;
 }
 
-void FixtureServer::Impl::serve(const httplib::Request& in, const httplib::ContentReader& reader,
-                                httplib::Response& out) {
+void FixtureServer::Impl::serve(const QString& method, const httplib::Request& in,
+                                const httplib::ContentReader* reader, httplib::Response& out) {
     const int mode = codingMode.load();
     Request request;
+    request.method = method;
     request.path = QString::fromStdString(in.path);
+    // From the target rather than the library's sorted map, to keep the order sent.
+    const std::string::size_type question = in.target.find('?');
+    if (question != std::string::npos) {
+        const QUrlQuery items(QString::fromStdString(in.target.substr(question + 1)));
+        for (const auto& [name, value] : items.queryItems(QUrl::FullyDecoded))
+            request.query.append({name, value});
+    }
     request.contentType = QByteArray::fromStdString(in.get_header_value("Content-Type"));
+    bool hasRoute = false;
+    {
+        std::lock_guard lock(mutex);
+        hasRoute = routes.count({method, request.path}) > 0;
+    }
     bool decoded = true;
-    if (in.is_multipart_form_data()) {
-        reader(
+    if (!reader) {
+        request.body = QByteArray::fromStdString(in.body);
+    } else if (in.is_multipart_form_data()) {
+        (*reader)(
             [&](const httplib::MultipartFormData& header) {
                 request.parts.append({QString::fromStdString(header.name),
                                       QString::fromStdString(header.filename),
@@ -366,11 +424,14 @@ void FixtureServer::Impl::serve(const httplib::Request& in, const httplib::Conte
             request.fields.append(
                 {part.name, part.fileName.isEmpty() ? QString::fromUtf8(part.data) : part.fileName});
     } else {
-        reader([&](const char* data, size_t length) {
+        (*reader)([&](const char* data, size_t length) {
             request.body.append(data, qsizetype(length));
             return true;
         });
-        decoded = decodeForm(request.body, mode, request.fields);
+        // A web service's body (JSON, XML) is kept as sent; only the application
+        // server's own posts are coded forms.
+        if (method == QLatin1String("POST") && !hasRoute)
+            decoded = decodeForm(request.body, mode, request.fields);
     }
     {
         std::lock_guard lock(mutex);
@@ -470,6 +531,21 @@ void FixtureServer::answerDrop(int id) {
 void FixtureServer::clearAnswers() {
     std::lock_guard lock(d->mutex);
     d->answers.clear();
+}
+
+void FixtureServer::answerRoute(const QString& method, const QString& path, const Reply& reply) {
+    std::lock_guard lock(d->mutex);
+    d->routes[{method.toUpper(), path}] = {reply};
+}
+
+void FixtureServer::queueRoute(const QString& method, const QString& path, const Reply& reply) {
+    std::lock_guard lock(d->mutex);
+    d->routes[{method.toUpper(), path}].push_back(reply);
+}
+
+void FixtureServer::clearRoutes() {
+    std::lock_guard lock(d->mutex);
+    d->routes.clear();
 }
 
 void FixtureServer::setHandler(Handler handler) {

@@ -25,7 +25,9 @@ struct FormPart {
 
 // A request as the server received it, with the wire coding undone.
 struct Request {
+    QString method = QStringLiteral("POST"); // as sent: "GET", "POST", "PUT", "DELETE", "PATCH"
     QString path;
+    QList<NameValue> query; // the query string's items, decoded, in order
     QByteArray contentType;
     QByteArray body; // the raw form body (empty for multipart requests)
     // In the order they were posted. For a multipart request: one per part,
@@ -36,6 +38,8 @@ struct Request {
     // The value of the first field of that name (exact case), empty when absent.
     QString field(const QString& name) const;
     bool hasField(const QString& name) const;
+    // The value of the first query item of that name, empty when absent.
+    QString queryItem(const QString& name) const;
     QString id() const { return field(QStringLiteral("id")); }
     QString spParam() const { return field(QStringLiteral("sp_param")); }
 };
@@ -84,11 +88,15 @@ QString jsonStringBody(const QString& text);
 
 // The loopback application server that tests and the demo stand on. It accepts
 // a POST on any path, undoes the wire coding of the form, records the request
-// and answers per operation number (the `id` field). Listening starts in the
-// constructor on its own thread and stops in the destructor.
+// and answers per operation number (the `id` field). Web services are stood in
+// for by routes: a method and a path with their answers, for GET, PUT, DELETE
+// and PATCH as for POST. Listening starts in the constructor on its own thread
+// and stops in the destructor.
 //
-// A reply is chosen in this order: the handler, the answers registered for the
-// id, the answer folder, the default answer ({"Data":[]} at first).
+// A reply is chosen in this order: the handler, the route of the method and
+// path, then for a POST the answers registered for the id, the answer folder
+// and the default answer ({"Data":[]} at first); another method without a
+// route is answered 405. Routed bodies are recorded as sent, without decoding.
 class FixtureServer {
 public:
     // Returns a reply, or nothing to let the registered answers decide.
@@ -126,6 +134,13 @@ public:
     void answerSlow(int id, int milliseconds, const QString& jsonText);
     void answerDrop(int id);
     void clearAnswers();
+
+    // Answers requests of the method ("GET", "POST", "PUT", "DELETE", "PATCH")
+    // on the exact path (without the query), replacing what it answered so far.
+    void answerRoute(const QString& method, const QString& path, const Reply& reply);
+    // Adds to the route's queue, served in order, the last one repeating.
+    void queueRoute(const QString& method, const QString& path, const Reply& reply);
+    void clearRoutes();
 
     void setHandler(Handler handler);
     void setDefaultAnswer(const Reply& reply);
