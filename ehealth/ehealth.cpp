@@ -2,8 +2,11 @@
 
 #include "core/base/clientconfig.h"
 #include "core/base/inifile.h"
+#include "core/base/interaction.h"
+#include "core/data/dataset.h"
 #include "core/ui/openers.h"
 #include "ehealth/internal/behdasht_f.h"
+#include "ehealth/internal/combined_medicine_f.h"
 #include "ehealth/internal/nationalimports.h"
 #include "ehealth/internal/tolvaneservice.h"
 
@@ -15,6 +18,17 @@ namespace kv {
 void registerEHealthForms(FormRegistry& forms) {
     forms.add(QStringLiteral("T_1063_behdasht_f"),
               [](QWidget* parent) -> QWidget* { return new T_1063_behdasht_f(parent); });
+    forms.add(QStringLiteral("Tcombined_medicine_f"), [](QWidget* parent) -> QWidget* {
+        // The dialog edits the exchange window's drug rows: it needs the window with a drug row.
+        auto* window = qobject_cast<T_1063_behdasht_f*>(parent);
+        if (!window)
+            window = qobject_cast<T_1063_behdasht_f*>(formInstance(QStringLiteral("T_1063_behdasht_f")));
+        if (!window || !window->drugTables().drugs || window->drugTables().drugs->recordCount() == 0) {
+            interaction().showMessage(QStringLiteral("  ابتدا داروی ترکیبی باید در جدول اضافه شود  "));
+            return nullptr;
+        }
+        return new Tcombined_medicine_f(window->drugTables(), parent);
+    });
 }
 
 QString kvQString(KvText text) {

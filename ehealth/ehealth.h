@@ -130,6 +130,13 @@ public:
                                       const RDO_CODED_TEXT& reason, bool& result) = 0;
     virtual QString getRemovedAppointmentList(Handle srv, const RDO_DATE_TIME& start, const RDO_DATE_TIME& end,
                                               QString& result) = 0;
+
+    // Clinical messages. With `justValidate` the service only validates: the error text is its report.
+    virtual QString saveMedicationPrescription(Handle srv, const RMedicationPrescriptionsMessageVO& message, bool justValidate, RResultVO& result) = 0;
+    virtual QString saveLaboratoryPrescriptions(Handle srv, const RLaboratoryPrescriptionsMessageVO& message, bool justValidate, RResultVO& result) = 0;
+    virtual QString saveMedicalImagingPrescriptions(Handle srv, const RImagingPrescriptionsMessageVO& message, bool justValidate, RResultVO& result) = 0;
+    virtual QString savePatientBill(Handle srv, const RPatientBillMessageVO& message, bool justValidate, RResultVO& result) = 0;
+    virtual QString saveDeathCertificate(Handle srv, const RDeathCertificateMessageVO& message, bool justValidate, RResultVO& result) = 0;
 };
 
 // The service in force: the installed one, else the one bound to libTolvane.

@@ -208,12 +208,8 @@ void T_1063_behdasht_f::applyTabSettings() {
 
 void T_1063_behdasht_f::Active_CDS_And_Lookup_Behdasht() {
     Write_Prog_Log(QStringLiteral("Active_CDS_And_Lookup_Behdasht "));
-    const QString param = codedListParam(Login_Session());
-    for (const CodedList& list : headerCodedLists()) {
-        DataSet* table = m_lists.value(list.operation);
-        if (!table->isActive())
-            openTable(*table, list.operation, param);
-    }
+    for (const CodedList& list : headerCodedLists())
+        loadCodedList(list.operation);
     for (DataSet* table : {m_checkPerson, m_checkInsura, m_takeNumber}) {
         table->open();
         table->append();
@@ -294,6 +290,8 @@ void T_1063_behdasht_f::configFile() {
 }
 
 void T_1063_behdasht_f::tabShown(int index) {
+    if (index == 1)
+        guarded([this] { Setup_Drug_Tab(); });
     if (index == 9)
         guarded([this] { Active_CDS_Time(); });
 }
@@ -359,9 +357,7 @@ QWidget* T_1063_behdasht_f::buildPersonPage() {
         return holder;
     };
     addTab(visit, "TabSheet_P1_0", QStringLiteral("[  ]  "));
-    addTab(subTabs("Drug", QStringLiteral("[ Send List Drug ]"), 5538, "CDS_5538_drug_hdr_list", "DBG_5538",
-                   "BB_Refresh_CDS_5538_drug_hdr_list", 110),
-           "TabSheet_P1_1", QStringLiteral("[  دارو ]"));
+    addTab(buildDrugTab(), "TabSheet_P1_1", QStringLiteral("[  دارو ]"));
     addTab(new QWidget, "TabSheet_P1_2", QStringLiteral("[  ]"));
     addTab(new QWidget, "TabSheet_P1_3", QStringLiteral("[ آزمایشگاه ]"));
     addTab(new QWidget, "TabSheet_P1_4", QStringLiteral("[]"));
@@ -776,12 +772,14 @@ bool T_1063_behdasht_f::checkInsurance() {
     return error.isEmpty();
 }
 
-void T_1063_behdasht_f::requestHid() {
+bool T_1063_behdasht_f::requestHid() {
     if (refuseWithoutPatient())
-        return;
+        return false;
     const NationalIdentity identity = readNationalIdentity();
-    if (const QString refusal = identityRefusal(QStringLiteral("FacilityID"), identity.facilityId); !refusal.isEmpty())
-        return interaction().showMessage(refusal);
+    if (const QString refusal = identityRefusal(QStringLiteral("FacilityID"), identity.facilityId); !refusal.isEmpty()) {
+        interaction().showMessage(refusal);
+        return false;
+    }
     ExchangeValues& v = exchangeValues();
     Write_Prog_Log(QStringLiteral("BEGIN CIS_GetHID"));
     Held<RDO_IDENTIFIER> provider, referral, answer;
@@ -800,6 +798,7 @@ void T_1063_behdasht_f::requestHid() {
     }
     Write_Prog_Log(QStringLiteral("END CIS_GetHID"));
     Write_Prog_Log(QStringLiteral(" "));
+    return error.isEmpty();
 }
 
 void T_1063_behdasht_f::BB_Check_SeverClick() {
@@ -994,19 +993,24 @@ void T_1063_behdasht_f::Reserve_Batch_HID() {
 // ---- searches and sent lists
 
 void T_1063_behdasht_f::E_Search_DiagnosisChange(const QString& text) {
-    DataSet& list = *m_lists.value(1841);
-    if (!list.isActive())
+    searchList(1841, text, QStringLiteral("C_Diagnosis"), QStringLiteral("N_Diagnosis"), "DBLCB_N_Diagnosis", true);
+}
+
+void T_1063_behdasht_f::searchList(int operation, const QString& typed, const QString& codeColumn,
+                                   const QString& nameColumn, const char* lookupBox, bool nameOrCode) {
+    DataSet* list = m_lists.value(operation);
+    if (!list || !list->isActive())
         return;
-    const ListSearch search = listSearch(text, QStringLiteral("C_Diagnosis"), QStringLiteral("N_Diagnosis"), true);
+    const ListSearch search = listSearch(typed, codeColumn, nameColumn, nameOrCode);
     if (search.all) {
-        list.setFiltered(false);
+        list->setFiltered(false);
         return;
     }
     Write_Prog_Log(search.logText);
-    list.setFilter(search.filter);
-    list.setFiltered(true);
-    Write_Prog_Log(QStringLiteral(" Record Count :") + QString::number(list.recordCount()));
-    if (auto* combo = findChild<LookupCombo*>(QStringLiteral("DBLCB_N_Diagnosis")))
+    list->setFilter(search.filter);
+    list->setFiltered(true);
+    Write_Prog_Log(QStringLiteral(" Record Count :") + QString::number(list->recordCount()));
+    if (auto* combo = findChild<LookupCombo*>(QLatin1String(lookupBox)))
         combo->showPopup();
 }
 

@@ -2,6 +2,7 @@
 
 #include "ehealth/ehealth.h"
 
+#include <QSet>
 #include <QWidget>
 #include <memory>
 
@@ -35,6 +36,18 @@ public:
     // Routines other tabs use.
     void Active_CDS_Time();
     int Record_Time_Send();
+    void Setup_Drug_Tab();
+    int Record_Medication_Prescription();
+
+    // The drug tab's tables, which the compound-medicine dialog edits.
+    struct DrugTables {
+        DataSet* drugs = nullptr;     // CDS_Drug
+        DataSet* itemEntry = nullptr; // CDS_Drug_ITM_UI
+        DataSet* items = nullptr;     // CDS_Drug_ITM
+        DataSet* drugList = nullptr;  // CDS_1833_Druge
+        DataSet* roles = nullptr;     // CDS_1859_Drug_Role
+    };
+    DrugTables drugTables() const;
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -50,6 +63,19 @@ private:
     QWidget* buildDefaultIdTab();
     QWidget* buildAppointmentTab();
     QWidget* buildTestTab();
+    QWidget* buildDrugTab();
+    DataSet* codedList(int operation, const QString& table);
+    void loadCodedList(int operation);
+    void searchList(int operation, const QString& typed, const QString& codeColumn, const QString& nameColumn,
+                    const char* lookupBox, bool nameOrCode = false);
+    void BB_Insert_DrugClick();
+    void BB_Del_drugClick();
+    void BB_Insert_DrugListClick();
+    void Send_Medication_Prescription();
+    void BB_Save_DrugClick();
+    void BB_Combined_medicineClick();
+    void resetDrugEntry();
+    void takeResult(const RResultVO& result);
     void readSettings();
     void applyTabSettings();
     void Active_CDS_And_Lookup_Behdasht();
@@ -67,7 +93,7 @@ private:
     bool refuseWithoutPatient();
     bool checkPerson();
     bool checkInsurance();
-    void requestHid();
+    bool requestHid();
     void BB_Check_SeverClick();
     void GetHIDurgent();
     void takeHidBoxes();
@@ -155,6 +181,7 @@ private:
     DataSet* m_takeNumber = nullptr;
     DataSet* m_defaultPersons = nullptr;
     QHash<int, DataSet*> m_lists;         // the coded lists by operation
+    QSet<int> m_listsAsked;
     QHash<int, DataSet*> m_sentLists;     // 5418, 5488, 5538, 5578
     QHash<int, DataGrid*> m_sentGrids;
     QList<LookupCombo*> m_headerLookups;
@@ -168,6 +195,18 @@ private:
     DataGrid* m_timeGrid = nullptr;
     DataGrid* m_sendTimeGrid = nullptr;
     DataGrid* m_defaultGrid = nullptr;
+    // The drug tab.
+    DataSet* m_drugEntry = nullptr; // CDS_Drug_UI
+    DataSet* m_drugs = nullptr;     // CDS_Drug
+    DataSet* m_itemEntry = nullptr; // CDS_Drug_ITM_UI
+    DataSet* m_items = nullptr;     // CDS_Drug_ITM
+    DataSet* m_person = nullptr;    // CDS_per_1831
+    FieldBinder* m_drugBinder = nullptr;
+    QList<LookupCombo*> m_drugLookups;
+    DataGrid* m_drugGrid = nullptr;
+    QTabWidget* m_drugTabs = nullptr;
+    QLineEdit* m_searchDrug = nullptr;
+    QCheckBox* m_drugCorrection = nullptr;
 };
 
 } // namespace kv

@@ -142,6 +142,21 @@ public:
         return textResult(result,
                           [&](KvText* text) { return CIS_GetRemovedAppointmentList(srv, &start, &end, text); });
     }
+    QString saveMedicationPrescription(Handle srv, const RMedicationPrescriptionsMessageVO& message, bool justValidate, RResultVO& result) override {
+        return taken(CIS_SaveMedicationPrescription(srv, &message, justValidate, &result));
+    }
+    QString saveLaboratoryPrescriptions(Handle srv, const RLaboratoryPrescriptionsMessageVO& message, bool justValidate, RResultVO& result) override {
+        return taken(CIS_SaveLaboratoryPrescriptions(srv, &message, justValidate, &result));
+    }
+    QString saveMedicalImagingPrescriptions(Handle srv, const RImagingPrescriptionsMessageVO& message, bool justValidate, RResultVO& result) override {
+        return taken(CIS_SaveMedicalImagingPrescriptions(srv, &message, justValidate, &result));
+    }
+    QString savePatientBill(Handle srv, const RPatientBillMessageVO& message, bool justValidate, RResultVO& result) override {
+        return taken(CIS_SavePatientBill(srv, &message, justValidate, &result));
+    }
+    QString saveDeathCertificate(Handle srv, const RDeathCertificateMessageVO& message, bool justValidate, RResultVO& result) override {
+        return taken(CIS_SaveDeathCertificate(srv, &message, justValidate, &result));
+    }
 };
 
 #else
@@ -213,6 +228,11 @@ public:
     QString getRemovedAppointmentList(Handle, const RDO_DATE_TIME&, const RDO_DATE_TIME&, QString&) override {
         return absent();
     }
+    QString saveMedicationPrescription(Handle, const RMedicationPrescriptionsMessageVO&, bool, RResultVO&) override { return absent(); }
+    QString saveLaboratoryPrescriptions(Handle, const RLaboratoryPrescriptionsMessageVO&, bool, RResultVO&) override { return absent(); }
+    QString saveMedicalImagingPrescriptions(Handle, const RImagingPrescriptionsMessageVO&, bool, RResultVO&) override { return absent(); }
+    QString savePatientBill(Handle, const RPatientBillMessageVO&, bool, RResultVO&) override { return absent(); }
+    QString saveDeathCertificate(Handle, const RDeathCertificateMessageVO&, bool, RResultVO&) override { return absent(); }
 };
 
 #endif

@@ -111,13 +111,21 @@ TEST_F(Behdasht, CreationLoadsEachListOnceAndTheServiceHandle) {
     EXPECT_TRUE(child<QLineEdit>(*w, "E_Search_per")->text().isEmpty());
     EXPECT_TRUE(exchangeValues().patient_nid.isEmpty());
 
-    // Switching every tab and closing posts nothing and unloads the handle.
-    const int before = sent().size();
+    // Switching tabs sets up the drug tab's lists once; nothing else is posted, and closing unloads the handle.
+    int before = sent().size();
     auto* tabs = child<QTabWidget>(*w, "PageControl_1");
     for (int i = 0; i < tabs->count(); ++i)
         tabs->setCurrentIndex(i);
+    QStringList setUp;
+    for (const auto& [id, param] : sent().mid(before))
+        setUp << id;
+    EXPECT_EQ(setUp, (QStringList{"1833", "1834", "1836", "1837", "1838", "1839", "1840", "1859"}));
+    before = sent().size();
+    for (int i = tabs->count() - 1; i >= 0; --i)
+        tabs->setCurrentIndex(i);
     w->close();
     EXPECT_EQ(sent().size(), before);
+    EXPECT_TRUE(exchangeValues().patient_nid.isEmpty());
     EXPECT_EQ(fake.live, 0);
     EXPECT_TRUE(QFileInfo::exists(folder() + "/_1063_behdasht_f_Size.ini"));
 }

@@ -32,11 +32,21 @@ public:
     FakeNationalService(const FakeNationalService&) = delete;
     FakeNationalService& operator=(const FakeNationalService&) = delete;
 
-    // Answers of one export, served in order; the last repeats. None: success with an all-zero result.
-    template <class R> void answer(const QString& name, std::function<void(R&)> fill, const QString& error = {}) {
-        m_script[name].enqueue(Answer{error, [fill](void* result) { fill(*static_cast<R*>(result)); }});
+    // The answer of one export from now on (replacing what it answered so far). None: success with
+    // an all-zero result.
+    template <class R> void answer(const QString& name, std::function<void(R&)> fill) {
+        m_script[name].clear();
+        queueAnswer<R>(name, std::move(fill));
     }
-    void answerError(const QString& name, const QString& error) { m_script[name].enqueue(Answer{error, {}}); }
+    void answerError(const QString& name, const QString& error) {
+        m_script[name].clear();
+        queueError(name, error);
+    }
+    // Answers served in order; the last one repeats.
+    template <class R> void queueAnswer(const QString& name, std::function<void(R&)> fill) {
+        m_script[name].enqueue(Answer{{}, [fill](void* result) { fill(*static_cast<R*>(result)); }});
+    }
+    void queueError(const QString& name, const QString& error) { m_script[name].enqueue(Answer{error, {}}); }
 
     QList<Call> calls;
     int loads = 0;
@@ -312,6 +322,37 @@ public:
         add(c, "StartDateTime", start);
         add(c, "EndDateTime", end);
         return runText(c, srv, result);
+    }
+
+    QString saveMedicationPrescription(Handle srv, const RMedicationPrescriptionsMessageVO& message, bool justValidate, RResultVO& result) override {
+        Call c{QStringLiteral("CIS_SaveMedicationPrescription"), {}};
+        add(c, "Message", message);
+        add(c, "JustSepasValidation", int(justValidate));
+        return run(c, srv, &result);
+    }
+    QString saveLaboratoryPrescriptions(Handle srv, const RLaboratoryPrescriptionsMessageVO& message, bool justValidate, RResultVO& result) override {
+        Call c{QStringLiteral("CIS_SaveLaboratoryPrescriptions"), {}};
+        add(c, "Message", message);
+        add(c, "JustSepasValidation", int(justValidate));
+        return run(c, srv, &result);
+    }
+    QString saveMedicalImagingPrescriptions(Handle srv, const RImagingPrescriptionsMessageVO& message, bool justValidate, RResultVO& result) override {
+        Call c{QStringLiteral("CIS_SaveMedicalImagingPrescriptions"), {}};
+        add(c, "Message", message);
+        add(c, "JustSepasValidation", int(justValidate));
+        return run(c, srv, &result);
+    }
+    QString savePatientBill(Handle srv, const RPatientBillMessageVO& message, bool justValidate, RResultVO& result) override {
+        Call c{QStringLiteral("CIS_SavePatientBill"), {}};
+        add(c, "Message", message);
+        add(c, "JustSepasValidation", int(justValidate));
+        return run(c, srv, &result);
+    }
+    QString saveDeathCertificate(Handle srv, const RDeathCertificateMessageVO& message, bool justValidate, RResultVO& result) override {
+        Call c{QStringLiteral("CIS_SaveDeathCertificate"), {}};
+        add(c, "Message", message);
+        add(c, "JustSepasValidation", int(justValidate));
+        return run(c, srv, &result);
     }
 
 private:
