@@ -292,6 +292,10 @@ void T_1063_behdasht_f::configFile() {
 void T_1063_behdasht_f::tabShown(int index) {
     if (index == 1)
         guarded([this] { Setup_Drug_Tab(); });
+    if (index == 3)
+        guarded([this] { Setup_Laboratory_Tab(); });
+    if (index == 6)
+        guarded([this] { Setup_Imaging_Tab(); });
     if (index == 9)
         guarded([this] { Active_CDS_Time(); });
 }
@@ -359,10 +363,10 @@ QWidget* T_1063_behdasht_f::buildPersonPage() {
     addTab(visit, "TabSheet_P1_0", QStringLiteral("[  ]  "));
     addTab(buildDrugTab(), "TabSheet_P1_1", QStringLiteral("[  دارو ]"));
     addTab(new QWidget, "TabSheet_P1_2", QStringLiteral("[  ]"));
-    addTab(new QWidget, "TabSheet_P1_3", QStringLiteral("[ آزمایشگاه ]"));
+    addTab(buildLaboratoryTab(), "TabSheet_P1_3", QStringLiteral("[ آزمایشگاه ]"));
     addTab(new QWidget, "TabSheet_P1_4", QStringLiteral("[]"));
     addTab(new QWidget, "TabSheet_P1_5", QStringLiteral("[]"));
-    addTab(new QWidget, "TabSheet_P1_6", QStringLiteral("[CT Scan]"));
+    addTab(buildImagingTab(), "TabSheet_P1_6", QStringLiteral("[CT Scan]"));
     addTab(new QWidget, "TabSheet_P1_7", QStringLiteral("[]"));
     addTab(subTabs("Dental", QStringLiteral("[ Send List ]"), 5578, "CDS_5578_Dental_Send_List", "DBG_5578",
                    "BB_Refresh_CDS_5578_Dental_Send_List", 110),

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ehealth/ehealth.h"
+#include "ehealth/internal/prescriptionrules.h"
 
 #include <QSet>
 #include <QWidget>
@@ -20,6 +21,17 @@ class DataSet;
 class FieldBinder;
 class IniFile;
 class LookupCombo;
+
+// A coded column of a row list and the list that names it.
+struct RowLookup {
+    int operation;
+    const char* table;
+    const char* keyColumn; // in the list
+    const char* nameColumn;
+    const char* keyField; // in the rows
+    const char* lookupField;
+    const char* box;
+};
 
 // The national e-health exchange window: the patient, the inquiries of the national service, the
 // health identifiers, the coded lists of the message header, the sent-message lists and the
@@ -76,6 +88,39 @@ private:
     void BB_Combined_medicineClick();
     void resetDrugEntry();
     void takeResult(const RResultVO& result);
+    // Identity, insurance, HID and the person read that every prescription send starts with.
+    bool prepareSend();
+    void logLines(const QStringList& lines);
+
+    // The imaging and laboratory tabs: an entry row copied into a row list.
+    struct RowTab {
+        DataSet* entry = nullptr;
+        DataSet* rows = nullptr;
+        FieldBinder* binder = nullptr;
+        QList<LookupCombo*> lookups;
+        DataGrid* grid = nullptr;
+        QLineEdit* search = nullptr;
+        QCheckBox* correction = nullptr;
+        QList<QLineEdit*> boxes;
+        QList<QPushButton*> buttons;
+    };
+    QWidget* buildImagingTab();
+    QWidget* buildLaboratoryTab();
+    QWidget* buildRowTab(RowTab& tab, const QList<RowLookup>& lookups, const QList<std::pair<const char*, QString>>& boxes,
+                         const char* search, const char* grid, const QList<std::pair<const char*, QString>>& buttons,
+                         const char* correction, const QString& correctionCaption);
+    void setupRowTab(RowTab& tab, const QList<RowLookup>& lookups, const QList<std::pair<const char*, int>>& columns,
+                     const QList<std::pair<const char*, QString>>& shown);
+    void resetRowEntry(RowTab& tab, bool all);
+    void insertRow(RowTab& tab, const QString& question, const RequiredValue& required, int listOperation,
+                   const QStringList& copied);
+    void deleteRow(RowTab& tab, const QString& question, int listOperation);
+public:
+    void Setup_Imaging_Tab();
+    void Setup_Laboratory_Tab();
+private:
+    void Send_Imaging_Prescription();
+    void Send_Laboratory_Prescription();
     void readSettings();
     void applyTabSettings();
     void Active_CDS_And_Lookup_Behdasht();
@@ -207,6 +252,8 @@ private:
     QTabWidget* m_drugTabs = nullptr;
     QLineEdit* m_searchDrug = nullptr;
     QCheckBox* m_drugCorrection = nullptr;
+    RowTab m_imaging;
+    RowTab m_laboratory;
 };
 
 } // namespace kv

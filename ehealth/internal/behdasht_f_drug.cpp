@@ -395,32 +395,43 @@ void T_1063_behdasht_f::takeResult(const RResultVO& result) {
     showDefaultIds();
 }
 
-void T_1063_behdasht_f::Send_Medication_Prescription() {
-    const NationalIdentity identity = readNationalIdentity();
-    if (const QString refusal = senderRefusal(identity); !refusal.isEmpty())
-        return interaction().showMessage(refusal);
+bool T_1063_behdasht_f::prepareSend() {
+    if (const QString refusal = senderRefusal(readNationalIdentity()); !refusal.isEmpty()) {
+        interaction().showMessage(refusal);
+        return false;
+    }
     // A message goes out only with this patient's insurance and health identifier.
     if (!checkInsurance() || !requestHid())
-        return;
+        return false;
     openTable(*m_person, 1831, personReadParam(Login_Session(), m_nid->text()));
-    if (!hasRows(*m_person))
-        return interaction().showMessage(QStringLiteral(" مشخصات بیمار با این کد ملی در سرور یافت نشد "));
-    ExchangeValues& v = exchangeValues();
-    v.selected_cp = m_person->value(u"cp").toInt();
+    if (!hasRows(*m_person)) {
+        interaction().showMessage(QStringLiteral(" مشخصات بیمار با این کد ملی در سرور یافت نشد "));
+        return false;
+    }
+    exchangeValues().selected_cp = m_person->value(u"cp").toInt();
+    return true;
+}
 
+void T_1063_behdasht_f::logLines(const QStringList& lines) {
+    for (const QString& line : lines)
+        Write_Prog_Log(line);
+}
+
+void T_1063_behdasht_f::Send_Medication_Prescription() {
+    if (!prepareSend())
+        return;
+    ExchangeValues& v = exchangeValues();
     QStringList log;
-    MessageSources from{m_hdr, m_person, v, identity, programState().serverDate, QTime::currentTime(),
+    MessageSources from{m_hdr, m_person, v, readNationalIdentity(), programState().serverDate, QTime::currentTime(),
                         m_drugCorrection->isChecked(), &log};
     Held<RMedicationPrescriptionsMessageVO> message;
     try {
         buildMedicationMessage(*message, from, *m_drugs, *m_items);
     } catch (const Error&) {
-        for (const QString& line : log)
-            Write_Prog_Log(line);
+        logLines(log);
         throw;
     }
-    for (const QString& line : log)
-        Write_Prog_Log(line);
+    logLines(log);
     // The identifier sent is the one a correction of this message names.
     const RDO_IDENTIFIER& shebad = message->Composition.Insurance.SHEBAD;
     v.default_id_issuer = kvQString(shebad.Issuer);

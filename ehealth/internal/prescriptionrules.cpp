@@ -6,6 +6,8 @@
 
 #include <QRegularExpression>
 
+#include <cmath>
+
 namespace kv {
 
 namespace {
@@ -27,6 +29,12 @@ QString text(const DataSet& table, const char* column) {
 void headerCode(RDO_CODED_TEXT& target, const DataSet& header, const char* code, const QString& terminology,
                 const char* name) {
     setCodedText(target, text(header, code), terminology, text(header, name));
+}
+
+// A row's coded value with neither code nor name is left absent, terminology and all.
+void setRowCode(RDO_CODED_TEXT& target, const QString& code, const QString& terminology, const QString& value) {
+    if (!code.trimmed().isEmpty() || !value.trimmed().isEmpty())
+        setCodedText(target, code, terminology, value);
 }
 
 QString codedLine(const RDO_CODED_TEXT& value) {
@@ -303,6 +311,141 @@ void buildMedicationMessage(RMedicationPrescriptionsMessageVO& message, const Me
     setTextDate(p.ExpiryDate, text(*from.header, "ExpiryDate_Prescription"), QStringLiteral("تاریخ انتقضای نسخه"));
     p.Repeats = wholeNumber(text(*from.header, "Repeats"), QStringLiteral("تکرار"), 255);
     fillDiagnosisBlock(c.Diagnosis, from, 3);
+}
+
+namespace {
+
+void setIssueDateTime(RDO_DATE_TIME& target, const MessageSources& from) {
+    RDO_DATE day{};
+    setTextDate(day, from.serverDate, QStringLiteral("IssueDateTime"));
+    target.Year = day.Year;
+    target.Month = day.Month;
+    target.Day = day.Day;
+    target.Hour = from.now.hour();
+    target.Minute = from.now.minute();
+    target.Second = from.now.second();
+}
+
+void checkRowCount(const DataSet& rows, const QString& what) {
+    if (rows.recordCount() > MAXLEN)
+        throw Error(QStringLiteral(" بیش از %1 قلم %2 در یک نسخه فرستاده نمی شود ").arg(MAXLEN).arg(what));
+}
+
+} // namespace
+
+void buildImagingMessage(RImagingPrescriptionsMessageVO& message, const MessageSources& from, DataSet& rows) {
+    Clear(message);
+    checkRowCount(rows, QStringLiteral("تصویر برداری"));
+    note(from, QString());
+    note(from, QStringLiteral("  شروع ثبت نسخه تصویر برداری  "));
+    fillPersonBlock(message.Person, *from.person);
+    fillMessageHeader(message.MsgID, from, false);
+    RImagingPrescriptionCompositionVO& c = message.Composition;
+    fillAdmissionBlock(c.Admission, from, false);
+    fillInsuranceBlock(c.Insurance, from, false, false);
+    RImagingPrescriptionsVO& p = c.ServicePrescriptions;
+    note(from, QStringLiteral(" ServicePrescriptions "));
+    setKvText(p.Note, QStringLiteral("نسخه تصویر برداری"));
+    headerCode(p.Priority, *from.header, "C_Priority", QStringLiteral("SNOMEDCT"), "N_Priority");
+    fillPrescriber(p.Prescriber, *from.header);
+    setIssueDateTime(p.IssueDateTime, from);
+    setIdentifier(p.ePrescriptionID, QStringLiteral("TAMIN"), from.values.taken_hid, QStringLiteral("TAMIN"),
+                  QStringLiteral("HID"));
+    note(from, QStringLiteral(" لیست تصویر برداری "));
+    p.Orders.Count = uint8_t(rows.recordCount());
+    for (int n = 0; n < rows.recordCount(); ++n) {
+        rows.setRecNo(n + 1);
+        RImagingPrescriptionRowVO& order = p.Orders.Data[n];
+        auto value = [&](const char* column) { return text(rows, column); };
+        note(from, QString::number(n));
+        setCodedText(order.Service, value("cs"), QStringLiteral("ThritaEHR"), value("ns"));
+        note(from, QStringLiteral("Service  :  ") + value("cs") + QStringLiteral(" : ") + value("ns"));
+        order.ServiceDetail.Count = 1;
+        setRowCode(order.ServiceDetail.Data[0].Coding, value("C_ServiceDetail"), QStringLiteral("SNOMEDCT"),
+                     value("N_ServiceDetail"));
+        order.AnatomicalLocation.Count = 1;
+        setRowCode(order.AnatomicalLocation.Data[0].BodySite, value("C_BodySite"), QStringLiteral("SNOMEDCT"),
+                     value("N_BodySite"));
+        setRowCode(order.AnatomicalLocation.Data[0].Laterality, value("C_Laterality"), QStringLiteral("SNOMEDCT"),
+                     value("N_Laterality"));
+        setKvText(order.Note, value("Note"));
+        setKvText(order.PatientInstruction, value("PatientInstruction"));
+    }
+    setTextDate(p.ExpiryDate, text(*from.header, "ExpiryDate_Prescription"), QStringLiteral("تاریخ انتقضای نسخه"));
+    fillDiagnosisBlock(c.Diagnosis, from, 1);
+}
+
+void buildLaboratoryMessage(RLaboratoryPrescriptionsMessageVO& message, const MessageSources& from, DataSet& rows) {
+    Clear(message);
+    checkRowCount(rows, QStringLiteral("آزمایش"));
+    const DataSet& h = *from.header;
+    note(from, QStringLiteral("  "));
+    note(from, QStringLiteral(" شروع ثبت نسخه آزمایشگاه "));
+    fillPersonBlock(message.Person, *from.person);
+    fillMessageHeader(message.MsgID, from, true);
+    RServicePrescriptionsCompositionVO& c = message.Composition;
+    fillDiagnosisBlock(c.Diagnosis, from, 1);
+    fillAdmissionBlock(c.Admission, from, false);
+    fillInsuranceBlock(c.Insurance, from, false, true);
+    RServicePrescriptionsVO& p = c.ServicePrescriptions;
+    note(from, QStringLiteral(" ServicePrescriptions "));
+    setKvText(p.Note, QStringLiteral("نسخه آزمایشگاه"));
+    headerCode(p.Intent, h, "C_Intent", QStringLiteral("SNOMEDCT"), "N_Intent");
+    headerCode(p.Category.Coding, h, "C_Category", QStringLiteral("SNOMEDCT"), "N_Category");
+    headerCode(p.Priority, h, "C_Priority", QStringLiteral("SNOMEDCT"), "N_Priority");
+    headerCode(p.Specimen.SpecimenTissueType, h, "C_Specimen_TissueType", QStringLiteral("SNOMEDCT"),
+               "N_Specimen_TissueType");
+    headerCode(p.Specimen.AdequacyForTesting, h, "C_SpecimenAdequacy", QStringLiteral("thritaEHR.specimenAdequacy"),
+               "N_SpecimenAdequacy");
+    headerCode(p.Specimen.CollectionProcedure, h, "C_CollectionProcedure", QStringLiteral("SNOMEDCT"),
+               "N_CollectionProcedure");
+    setTextDate(p.Specimen.DateofCollection, text(h, "DateofCollection"), QStringLiteral("تاریخ نمونه"));
+    setTextTime(p.Specimen.TimeofCollection, text(h, "TimeofCollection"), QStringLiteral("ساعت نمونه"));
+    // The header's specimen identifier as the user left it.
+    setKvText(p.Specimen.SpecimenIdentifier, text(h, "SpecimenIdentifier"));
+    fillPrescriber(p.Prescriber, h);
+    setIssueDateTime(p.IssueDateTime, from);
+    const ExchangeValues& v = from.values;
+    if (from.correction) {
+        setIdentifier(p.ePrescriptionID, v.default_id_assigner, v.default_id_value, v.default_id_issuer,
+                      v.default_id_type);
+        note(from, QStringLiteral("update_paket  ePrescriptionID  :  ") + v.default_id_value);
+    } else {
+        setIdentifier(p.ePrescriptionID, QStringLiteral("TAMIN"), v.taken_hid, QStringLiteral("TAMIN"),
+                      QStringLiteral("HID"));
+        note(from, QStringLiteral("new_paket  ePrescriptionID  :  ") + v.taken_hid);
+    }
+    note(from, QStringLiteral("Begin Orders "));
+    p.Orders.Count = uint8_t(rows.recordCount());
+    for (int n = 0; n < rows.recordCount(); ++n) {
+        rows.setRecNo(n + 1);
+        RServicePrescriptionRowVO& order = p.Orders.Data[n];
+        auto value = [&](const char* column) { return text(rows, column); };
+        order.DoNotPerform = false;
+        setCodedText(order.Service, value("cs"), QStringLiteral("LNC"), value("ns"));
+        note(from, QString::number(n) + QStringLiteral("  ") + value("cs") + QStringLiteral("  ") + value("ns"));
+        order.ServiceAmount = serviceAmount(entryNumber(value("tedad"), QStringLiteral("تعداد")));
+        order.AsNeeded.Count = 1;
+        setRowCode(order.AsNeeded.Data[0].Coding, value("C_asNeeded"), QStringLiteral("SNOMEDCT"),
+                     value("N_AsNeeded"));
+        order.ReasonCode.Count = 1;
+        setRowCode(order.ReasonCode.Data[0].Coding, value("C_ReasonCode"), QStringLiteral("ICD10"),
+                     value("N_ReasonCode"));
+        setKvText(order.Note, value("Note"));
+        setKvText(order.PatientInstruction, value("PatientInstruction"));
+    }
+    note(from, QStringLiteral("End Orders "));
+    setTextDate(p.ExpiryDate, text(h, "ExpiryDate_Prescription"), QStringLiteral("تاریخ انتقضای نسخه"));
+    p.Repeats = wholeNumber(text(h, "Repeats"), QStringLiteral("تکرار"), 255);
+}
+
+int serviceAmount(double quantity) {
+    return int(std::nearbyint(quantity)); // the default rounding takes halves to the even number
+}
+
+QString insertedQuantity(const QString& typed) {
+    const double quantity = entryNumber(typed, QStringLiteral("تعداد"));
+    return serviceAmount(quantity) < 1 ? QStringLiteral("1") : typed.trimmed();
 }
 
 QStringList missingValues(const DataSet& entry, const QList<RequiredValue>& required) {

@@ -51,6 +51,15 @@ void fillMedicationOrders(RMedicationPrescriptionRowVOArray& orders, DataSet& dr
 void buildMedicationMessage(RMedicationPrescriptionsMessageVO& message, const MessageSources& from, DataSet& drugs,
                             DataSet& items);
 
+// The imaging rows of CDS_Img: always a new message with the HID just taken.
+void buildImagingMessage(RImagingPrescriptionsMessageVO& message, const MessageSources& from, DataSet& rows);
+// The laboratory rows of CDS_Lab with the header's specimen; a correction when the tab says so.
+void buildLaboratoryMessage(RLaboratoryPrescriptionsMessageVO& message, const MessageSources& from, DataSet& rows);
+// A laboratory quantity as the service counts it: the nearest whole number, halves to the even one.
+int serviceAmount(double quantity);
+// The quantity an imaging or laboratory row is inserted with: below 1 as a whole number, it is 1.
+QString insertedQuantity(const QString& typed);
+
 // ---- row lists
 
 struct RequiredValue {

@@ -251,3 +251,51 @@ TEST_F(DrugTab, SaveButtonRefusesWithoutIdentifiers) {
         ids << id;
     EXPECT_EQ(ids, (QStringList{"5535", "5538"})); // no rows: a header alone
 }
+
+TEST_F(DrugTab, LaboratoryRowsRaiseSmallQuantitiesAndSendAsNew) {
+    server.answerRows(1844, {{{"cs", "L1"}, {"ns", "CBC"}}});
+    child<QTabWidget>(*w, "PageControl_1")->setCurrentIndex(3);
+    DataSet* entry = table("CDS_Lab_UI");
+    DataSet* rows = table("CDS_Lab");
+    for (const char* quantity : {"0.5", "0.6"}) {
+        emit child<LookupCombo>(*w, "DBLCB_ns_Lab")->activated(0);
+        entry->setValue(entry->fieldIndex(u"tedad"), QLatin1String(quantity));
+        answer({Answer::Yes});
+        child<QPushButton>(*w, "BB_Insert_lab")->click();
+    }
+    EXPECT_EQ(column(rows, "tedad"), (QStringList{"1", "0.6"}));
+    EXPECT_EQ(column(rows, "vo"), (QStringList{"1", "2"}));
+    fake.answer<RResultVO>("CIS_SaveLaboratoryPrescriptions", [](RResultVO& r) { setKvText(r.CompositionUID, "L-C"); });
+    const int before = sent().size();
+    answer({Answer::Yes});
+    child<QPushButton>(*w, "BB_Insert_Labratory_List")->click();
+    EXPECT_EQ(sentSince(before), (Sent{{"1831", prefix + ",'0012345678','',''"}})); // nothing recorded
+    const auto* call = fake.last("CIS_SaveLaboratoryPrescriptions");
+    ASSERT_TRUE(call);
+    EXPECT_EQ(call->value("Message.Composition.ServicePrescriptions.Orders[1].ServiceAmount"), "1");
+    EXPECT_EQ(call->value("Message.Composition.ServicePrescriptions.ePrescriptionID.ID"), "HID-1");
+    EXPECT_EQ(exchangeValues().default_composition_uid, "L-C");
+    EXPECT_EQ(exchangeValues().default_id_value, "HID-1");
+}
+
+TEST_F(DrugTab, ImagingSendLeavesTheDefaultIds) {
+    server.answerRows(1845, {{{"cs", "I1"}, {"ns", "CT head"}}});
+    child<QTabWidget>(*w, "PageControl_1")->setCurrentIndex(6);
+    answer({Answer::Yes});
+    child<QPushButton>(*w, "BB_Insert_Image")->click();
+    EXPECT_EQ(ui.messages().last(), "  موردی انتخاب نشده   ");
+    emit child<LookupCombo>(*w, "DBLCB_ns_CTScan")->activated(0);
+    answer({Answer::Yes});
+    child<QPushButton>(*w, "BB_Insert_Image")->click();
+    EXPECT_EQ(table("CDS_Img")->recordCount(), 1);
+    exchangeValues().default_composition_uid = "KEEP";
+    child<QCheckBox>(*w, "CB_SaveMedicalImagingPrescriptions_Update_Paket")->setChecked(true);
+    answer({Answer::Yes});
+    child<QPushButton>(*w, "BB_Insert_Imageing_List")->click();
+    const auto* call = fake.last("CIS_SaveMedicalImagingPrescriptions");
+    ASSERT_TRUE(call);
+    EXPECT_TRUE(call->value("Message.MsgID.CompositionUID").isEmpty());
+    EXPECT_EQ(call->value("Message.Composition.ServicePrescriptions.Orders[0].Service.Coded_string"), "I1");
+    EXPECT_EQ(exchangeValues().default_composition_uid, "KEEP");
+    EXPECT_TRUE(ui.messages().last().startsWith(" OK:)"));
+}

@@ -111,7 +111,7 @@ TEST_F(Behdasht, CreationLoadsEachListOnceAndTheServiceHandle) {
     EXPECT_TRUE(child<QLineEdit>(*w, "E_Search_per")->text().isEmpty());
     EXPECT_TRUE(exchangeValues().patient_nid.isEmpty());
 
-    // Switching tabs sets up the drug tab's lists once; nothing else is posted, and closing unloads the handle.
+    // Switching tabs sets up the prescription tabs' lists once; nothing else is posted, and closing unloads the handle.
     int before = sent().size();
     auto* tabs = child<QTabWidget>(*w, "PageControl_1");
     for (int i = 0; i < tabs->count(); ++i)
@@ -119,7 +119,7 @@ TEST_F(Behdasht, CreationLoadsEachListOnceAndTheServiceHandle) {
     QStringList setUp;
     for (const auto& [id, param] : sent().mid(before))
         setUp << id;
-    EXPECT_EQ(setUp, (QStringList{"1833", "1834", "1836", "1837", "1838", "1839", "1840", "1859"}));
+    EXPECT_EQ(setUp, (QStringList{"1833", "1834", "1836", "1837", "1838", "1839", "1840", "1859", "1844", "1845"}));
     before = sent().size();
     for (int i = tabs->count() - 1; i >= 0; --i)
         tabs->setCurrentIndex(i);

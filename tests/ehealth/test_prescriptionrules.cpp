@@ -160,3 +160,53 @@ TEST(PrescriptionRecords, ParameterTextsAndRowNumbers) {
     EXPECT_EQ(entryNumber("2.5", "tedad"), 2.5);
     EXPECT_THROW(entryNumber("2,5", "tedad"), ConversionError);
 }
+
+TEST_F(Prescription, LaboratoryAmountsAndCorrection) {
+    EXPECT_EQ(serviceAmount(2.5), 2);
+    EXPECT_EQ(serviceAmount(3.5), 4);
+    EXPECT_EQ(serviceAmount(0.6), 1);
+    EXPECT_EQ(insertedQuantity("0.5"), "1");
+    EXPECT_EQ(insertedQuantity("0.6"), "0.6");
+    for (const char* c : {"C_Intent", "N_Intent", "DateofCollection", "TimeofCollection", "SpecimenIdentifier"})
+        header.addField(QLatin1String(c));
+    header.edit();
+    header.setValue(header.fieldIndex(u"DateofCollection"), "1402/05/10");
+    header.setValue(header.fieldIndex(u"TimeofCollection"), "08:15:00");
+    header.setValue(header.fieldIndex(u"SpecimenIdentifier"), "4412");
+    header.post();
+    DataSet rows;
+    fill(rows, {"vo", "cs", "ns", "tedad", "C_asNeeded", "N_AsNeeded"}, {{"1", "L1", "CBC", "2.5", "", ""}});
+    Held<RLaboratoryPrescriptionsMessageVO> lab;
+    buildLaboratoryMessage(*lab, sources, rows);
+    const RServicePrescriptionsVO& p = lab->Composition.ServicePrescriptions;
+    EXPECT_EQ(p.Orders.Data[0].ServiceAmount, 2);
+    EXPECT_EQ(p.Orders.Data[0].AsNeeded.Count, 1);
+    EXPECT_TRUE(IsAbsent(p.Orders.Data[0].AsNeeded.Data[0]));
+    EXPECT_EQ(kvQString(p.Orders.Data[0].Service.Terminology_id), "LNC");
+    EXPECT_EQ(kvQString(p.Specimen.SpecimenIdentifier), "4412");
+    EXPECT_EQ(p.Specimen.TimeofCollection.Hour, 8);
+    EXPECT_EQ(kvQString(p.ePrescriptionID.ID), "HID-9");
+    EXPECT_EQ(lab->Composition.Diagnosis.Data[0].Severity.Value, 1);
+    sources.correction = true;
+    buildLaboratoryMessage(*lab, sources, rows);
+    EXPECT_EQ(kvQString(lab->Composition.ServicePrescriptions.ePrescriptionID.ID), "HID-OLD");
+    EXPECT_EQ(kvQString(lab->Composition.Insurance.SHEBAD.ID), "HID-OLD");
+    EXPECT_EQ(kvQString(lab->MsgID.CompositionUID), "C-OLD");
+}
+
+TEST_F(Prescription, ImagingIsAlwaysANewMessage) {
+    DataSet rows;
+    fill(rows, {"vo", "cs", "ns", "C_Laterality", "N_Laterality", "C_BodySite", "N_BodySite"},
+         {{"1", "I1", "CT head", "", "", "B1", "Head"}});
+    sources.correction = true;
+    Held<RImagingPrescriptionsMessageVO> img;
+    buildImagingMessage(*img, sources, rows);
+    EXPECT_TRUE(kvQString(img->MsgID.CompositionUID).isEmpty());
+    EXPECT_EQ(kvQString(img->Composition.Insurance.SHEBAD.ID), "HID-9");
+    EXPECT_TRUE(IsAbsent(img->Composition.Insurance.InsuranceExpirationDate));
+    const RImagingPrescriptionRowVO& order = img->Composition.ServicePrescriptions.Orders.Data[0];
+    EXPECT_EQ(kvQString(order.Service.Terminology_id), "ThritaEHR");
+    EXPECT_EQ(order.AnatomicalLocation.Count, 1);
+    EXPECT_TRUE(IsAbsent(order.AnatomicalLocation.Data[0].Laterality));
+    EXPECT_EQ(kvQString(order.AnatomicalLocation.Data[0].BodySite.Value), "Head");
+}

@@ -1,0 +1,409 @@
+// The imaging and laboratory tabs of the exchange window: service rows copied from an entry row and
+// sent as one imaging or laboratory prescription.
+
+#include "core/base/errors.h"
+#include "core/base/interaction.h"
+#include "core/base/programstate.h"
+#include "core/base/proglog.h"
+#include "core/data/dataset.h"
+#include "core/session/session.h"
+#include "core/ui/datagrid.h"
+#include "core/ui/fieldbinder.h"
+#include "core/ui/formcalls.h"
+#include "core/ui/lookupcombo.h"
+#include "ehealth/internal/behdasht_f.h"
+#include "ehealth/internal/behdashtrules.h"
+#include "ehealth/internal/prescriptionrules.h"
+
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace kv {
+
+namespace {
+
+const QString br = QStringLiteral("\n\r");
+
+const QList<RowLookup>& imagingLookups() {
+    static const QList<RowLookup> lookups{
+        {1845, "CDS_1845_Img", "cs", "ns", "cs", "ns", "DBLCB_ns_CTScan"},
+        {1860, "CDS_1860_ServiceDetail", "C_ServiceDetail", "N_ServiceDetail", "C_ServiceDetail", "N_ServiceDetail",
+         "DBLCB_N_ServiceDetail"},
+        {1861, "CDS_1861_Laterality", "C_Laterality", "N_Laterality", "C_Laterality", "N_Laterality",
+         "DBLCB_N_Laterality"},
+        {1839, "CDS_1839_BodySite", "C_BodySite", "N_BodySite", "C_BodySite", "N_BodySite", "DBLCB_N_BodySite_Img"},
+    };
+    return lookups;
+}
+
+const QList<RowLookup>& laboratoryLookups() {
+    static const QList<RowLookup> lookups{
+        {1844, "CDS_1844_Lab", "cs", "ns", "cs", "ns", "DBLCB_ns_Lab"},
+        {1834, "CDS_1834_AsNeeded", "C_AsNeeded", "N_AsNeeded", "C_asNeeded", "N_AsNeeded", "DBLCB_N_asNeeded_Lab"},
+        {1836, "CDS_1836_ReasonCode", "C_ReasonCode", "N_ReasonCode", "C_ReasonCode", "N_ReasonCode",
+         "DBLCB_N_ReasonCode_Lab"},
+    };
+    return lookups;
+}
+
+void setValue(DataSet& table, const char* column, const QString& value) {
+    table.setValue(table.fieldIndex(QString::fromLatin1(column)), value);
+}
+
+} // namespace
+
+QWidget* T_1063_behdasht_f::buildRowTab(RowTab& tab, const QList<RowLookup>& lookups,
+                                        const QList<std::pair<const char*, QString>>& boxes, const char* search,
+                                        const char* grid, const QList<std::pair<const char*, QString>>& buttons,
+                                        const char* correction, const QString& correctionCaption) {
+    auto* page = new QWidget;
+    auto* l = new QVBoxLayout(page);
+    l->setContentsMargins(2, 2, 2, 2);
+    auto* form = new QGridLayout;
+    form->setVerticalSpacing(1);
+    tab.binder = new FieldBinder(tab.entry, this);
+    tab.search = new QLineEdit(page);
+    tab.search->setObjectName(QLatin1String(search));
+    int row = 0;
+    int col = 0;
+    auto put = [&](const QString& label, QWidget* w) {
+        form->addWidget(new QLabel(label, page), row, col * 2);
+        form->addWidget(w, row, col * 2 + 1);
+        if (++col == 4) {
+            col = 0;
+            ++row;
+        }
+    };
+    put(QStringLiteral("جستجو"), tab.search);
+    for (const RowLookup& d : lookups) {
+        auto* combo = new LookupCombo(codedList(d.operation, QLatin1String(d.table)), QLatin1String(d.keyColumn),
+                                      QLatin1String(d.nameColumn), page);
+        combo->setObjectName(QLatin1String(d.box));
+        combo->setToolTip(QLatin1String(d.lookupField));
+        combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+        combo->setMinimumContentsLength(10);
+        combo->bindTo(tab.entry, QLatin1String(d.keyField));
+        tab.lookups << combo;
+        put(QLatin1String(d.lookupField), combo);
+    }
+    for (const auto& [name, label] : boxes) {
+        auto* e = new QLineEdit(page);
+        e->setObjectName(QLatin1String(name));
+        put(label, e);
+        tab.boxes << e;
+    }
+    l->addLayout(form);
+    auto* row2 = new QHBoxLayout;
+    QList<QPushButton*> made;
+    for (const auto& [name, caption] : buttons) {
+        auto* b = new QPushButton(caption, page);
+        b->setObjectName(QLatin1String(name));
+        b->setAutoDefault(false);
+        row2->addWidget(b);
+        made << b;
+    }
+    tab.correction = new QCheckBox(correctionCaption, page);
+    tab.correction->setObjectName(QLatin1String(correction));
+    row2->addWidget(tab.correction);
+    row2->addStretch(1);
+    l->addLayout(row2);
+    tab.grid = new DataGrid(tab.rows, page);
+    tab.grid->setObjectName(QLatin1String(grid));
+    l->addWidget(tab.grid, 1);
+    tab.buttons = made;
+    return page;
+}
+
+void T_1063_behdasht_f::setupRowTab(RowTab& tab, const QList<RowLookup>& lookups,
+                                    const QList<std::pair<const char*, int>>& columns,
+                                    const QList<std::pair<const char*, QString>>& shown) {
+    for (const RowLookup& d : lookups)
+        loadCodedList(d.operation);
+    for (DataSet* table : {tab.entry, tab.rows}) {
+        if (table->isActive())
+            continue;
+        if (table == tab.rows)
+            table->addField(QStringLiteral("vo"), FieldType::Integer);
+        for (const auto& [name, size] : columns)
+            table->addField(QLatin1String(name), size == 0 ? FieldType::Float : FieldType::Text, size ? size : 255);
+        for (const RowLookup& d : lookups)
+            table->addLookupField(QLatin1String(d.lookupField), QLatin1String(d.keyField), m_lists.value(d.operation),
+                                  QLatin1String(d.keyColumn), QLatin1String(d.nameColumn));
+        table->open();
+        if (table == tab.entry) {
+            table->append();
+            resetRowEntry(tab, true);
+        } else {
+            QHeaderView* header = tab.grid->horizontalHeader();
+            for (int i = 0; i < table->fieldCount(); ++i)
+                tab.grid->setColumnHidden(i, true);
+            int position = 0;
+            for (const auto& [name, title] : shown) {
+                const int index = table->fieldIndex(QString::fromLatin1(name));
+                table->fieldDef(index).displayLabel = title;
+                tab.grid->setColumnHidden(index, false);
+                header->moveSection(header->visualIndex(index), position++);
+            }
+        }
+    }
+    tab.binder->refresh();
+    for (LookupCombo* combo : tab.lookups)
+        combo->refresh();
+}
+
+void T_1063_behdasht_f::resetRowEntry(RowTab& tab, bool all) {
+    DataSet& entry = *tab.entry;
+    if (entry.state() == DataSet::State::Browse)
+        entry.edit();
+    setValue(entry, "cs", QString());
+    setValue(entry, "tedad", QStringLiteral("1"));
+    setValue(entry, "sdate", programState().serverDate);
+    if (&tab == &m_imaging && all) {
+        setValue(entry, "C_ServiceDetail", QStringLiteral("116152004"));
+        setValue(entry, "C_BodySite", QStringLiteral("3865001"));
+        setValue(entry, "C_Laterality", QStringLiteral("81654009"));
+    }
+    if (&tab == &m_laboratory) {
+        setValue(entry, "C_asNeeded", QString());
+        setValue(entry, "C_ReasonCode", QString());
+        setValue(entry, "Note", QString());
+        setValue(entry, "PatientInstruction", QString());
+    }
+    tab.binder->refresh();
+    for (LookupCombo* combo : tab.lookups)
+        combo->refresh();
+}
+
+void T_1063_behdasht_f::insertRow(RowTab& tab, const QString& question, const RequiredValue& required,
+                                  int listOperation, const QStringList& copied) {
+    DataSet& entry = *tab.entry;
+    if (!interaction().askYesNo(question + entry.value(u"ns")))
+        return;
+    m_lists.value(listOperation)->setFiltered(false);
+    const QStringList missing = missingValues(entry, {required});
+    if (!missing.isEmpty()) {
+        for (const QString& message : missing)
+            interaction().showMessage(message);
+        tab.search->setFocus();
+        return;
+    }
+    const QString quantity = insertedQuantity(entry.value(u"tedad"));
+    if (entry.value(u"sdate").trimmed().isEmpty())
+        setValue(entry, "sdate", programState().serverDate);
+    DataSet& rows = *tab.rows;
+    const int vo = nextRowNumber(rows);
+    rows.append();
+    setValue(rows, "vo", QString::number(vo));
+    for (const QString& column : copied)
+        rows.setValue(rows.fieldIndex(column), column == QLatin1String("tedad") ? quantity : entry.value(column));
+    rows.post();
+    resetRowEntry(tab, false);
+    tab.search->setFocus();
+}
+
+void T_1063_behdasht_f::deleteRow(RowTab& tab, const QString& question, int listOperation) {
+    if (!hasRows(*tab.rows))
+        return;
+    if (!interaction().askYesNo(question + tab.rows->value(u"ns")))
+        return;
+    m_lists.value(listOperation)->setFiltered(false);
+    tab.rows->deleteRecord();
+    tab.grid->setFocus();
+}
+
+// ---- imaging
+
+QWidget* T_1063_behdasht_f::buildImagingTab() {
+    m_imaging.entry = new DataSet(QStringLiteral("CDS_Img_UI"), this);
+    m_imaging.rows = new DataSet(QStringLiteral("CDS_Img"), this);
+    QWidget* page = buildRowTab(m_imaging, imagingLookups(),
+                                {{"DBE_tedad_Img", QStringLiteral("تعداد")},
+                                 {"DBE_sdate_Img", QStringLiteral("تاریخ")},
+                                 {"DBE_Note_Img", QStringLiteral("Note")},
+                                 {"DBE_PatientInstruction_Img", QStringLiteral("PatientInstruction")}},
+                                "E_Search_Img", "DBG_Img",
+                                {{"BB_Insert_Image", QStringLiteral("Insert Add")},
+                                 {"BB_Del_CTScan", QStringLiteral("Delete")},
+                                 {"BB_Insert_Imageing_List", QStringLiteral("ثبت نسخه تصویر ")}},
+                                "CB_SaveMedicalImagingPrescriptions_Update_Paket", QStringLiteral("اصلاحی تصویر برداری"));
+    const char* bound[] = {"tedad", "sdate", "Note", "PatientInstruction"};
+    for (int i = 0; i < 4; ++i)
+        m_imaging.binder->bind(m_imaging.boxes[i], QLatin1String(bound[i]));
+    connect(m_imaging.search, &QLineEdit::textEdited, this, [this](const QString& text) {
+        guarded([&] { searchList(1845, text, QStringLiteral("cs"), QStringLiteral("ns"), "DBLCB_ns_CTScan"); });
+    });
+    connect(m_imaging.buttons[0], &QPushButton::clicked, this, [this] {
+        guarded([this] {
+            Setup_Imaging_Tab();
+            insertRow(m_imaging, QStringLiteral("    اضافه قلم تصویر برداری انجام شود  ؟  ") + br + br,
+                      {QStringLiteral("cs"), QStringLiteral("  موردی انتخاب نشده   ")}, 1845,
+                      {"cs", "tedad", "C_BodySite", "C_ServiceDetail", "C_Laterality", "Note", "PatientInstruction"});
+        });
+    });
+    connect(m_imaging.buttons[1], &QPushButton::clicked, this, [this] {
+        guarded([this] { deleteRow(m_imaging, QStringLiteral("?   حذف قلم تصویر برداری انجام شود    ") + br + br, 1845); });
+    });
+    connect(m_imaging.buttons[2], &QPushButton::clicked, this, [this] {
+        guarded([this] {
+            Setup_Imaging_Tab();
+            if (!hasRows(*m_imaging.rows))
+                return interaction().showMessage(QStringLiteral("   هیچ ثبتی انجام نشده است  "));
+            if (interaction().askYesNo(QStringLiteral(" ثبت نسخه تصویر برداری در سرور انجام شود ؟  ") + br))
+                Send_Imaging_Prescription();
+        });
+    });
+    return page;
+}
+
+void T_1063_behdasht_f::Setup_Imaging_Tab() {
+    setupRowTab(m_imaging, imagingLookups(),
+                {{"cs", 20},
+                 {"tedad", 0},
+                 {"sdate", 10},
+                 {"C_ServiceDetail", 50},
+                 {"C_BodySite", 20},
+                 {"C_Laterality", 50},
+                 {"Note", 100},
+                 {"PatientInstruction", 100}},
+                {{"vo", QStringLiteral("ردیف")},
+                 {"ns", QStringLiteral("نام")},
+                 {"tedad", QStringLiteral("تعداد")},
+                 {"cs", QStringLiteral("کد")},
+                 {"N_ServiceDetail", QStringLiteral("N_ServiceDetail")},
+                 {"N_Laterality", QStringLiteral("N_Laterality")},
+                 {"N_BodySite", QStringLiteral("N_BodySite")},
+                 {"Note", QStringLiteral("Note")},
+                 {"PatientInstruction", QStringLiteral("PatientInstruction")}});
+}
+
+void T_1063_behdasht_f::Send_Imaging_Prescription() {
+    if (!prepareSend())
+        return;
+    QStringList log;
+    // Every imaging send is a new message: the tab's correction box plays no part.
+    MessageSources from{m_hdr, m_person, exchangeValues(), readNationalIdentity(), programState().serverDate,
+                        QTime::currentTime(), false, &log};
+    Held<RImagingPrescriptionsMessageVO> message;
+    try {
+        buildImagingMessage(*message, from, *m_imaging.rows);
+    } catch (const Error&) {
+        logLines(log);
+        throw;
+    }
+    logLines(log);
+    Write_Prog_Log(QStringLiteral("Send to server  CIS_SaveMedicalImagingPrescriptions "));
+    Held<RResultVO> result;
+    const QString error =
+        nationalService().saveMedicalImagingPrescriptions(m_srv, *message, m_sepas->isChecked(), *result);
+    logLines({error, QStringLiteral("CompositionUID = ") + kvQString(result->CompositionUID),
+              QStringLiteral("ErrorMessage = ") + kvQString(result->ErrorMessage),
+              QStringLiteral("MessageUID = ") + kvQString(result->MessageUID),
+              QStringLiteral("PatientUID = ") + kvQString(result->PatientUID)});
+    interaction().showMessage(error.isEmpty() ? acceptedMessage(*result) : error);
+    logLines({QStringLiteral(" پایاین ثبت نسخه تصویر برداری "), QStringLiteral(" ")});
+}
+
+// ---- laboratory
+
+QWidget* T_1063_behdasht_f::buildLaboratoryTab() {
+    m_laboratory.entry = new DataSet(QStringLiteral("CDS_Lab_UI"), this);
+    m_laboratory.rows = new DataSet(QStringLiteral("CDS_Lab"), this);
+    QWidget* page = buildRowTab(m_laboratory, laboratoryLookups(),
+                                {{"DBEdit_tedad_experiment", QStringLiteral("تعداد")},
+                                 {"DBE_sdate", QStringLiteral("تاریخ")},
+                                 {"DBE_Note_Lab", QStringLiteral("Note")},
+                                 {"DBE_PatientInstruction_Lab", QStringLiteral("PatientInstruction")}},
+                                "E_Search_lab", "DBG_Lab",
+                                {{"BB_Insert_lab", QStringLiteral("Insert Add")},
+                                 {"BB_Del_experiment", QStringLiteral("Delete")},
+                                 {"BB_Insert_Labratory_List", QStringLiteral("ثبت نسخه ازمایش")}},
+                                "CB_SaveLaboratoryPrescriptions_Update_Paket", QStringLiteral("اصلاحی ازمایش"));
+    const char* bound[] = {"tedad", "sdate", "Note", "PatientInstruction"};
+    for (int i = 0; i < 4; ++i)
+        m_laboratory.binder->bind(m_laboratory.boxes[i], QLatin1String(bound[i]));
+    connect(m_laboratory.search, &QLineEdit::textEdited, this, [this](const QString& text) {
+        guarded([&] { searchList(1844, text, QStringLiteral("cs"), QStringLiteral("ns"), "DBLCB_ns_Lab"); });
+    });
+    connect(m_laboratory.buttons[0], &QPushButton::clicked, this, [this] {
+        guarded([this] {
+            Setup_Laboratory_Tab();
+            insertRow(m_laboratory, QStringLiteral("   اضافه قلم ازمایشگاه انجام  شود  ؟ ") + br,
+                      {QStringLiteral("cs"), QStringLiteral("  آزمایش انتخاب نشده است ")}, 1844,
+                      {"cs", "tedad", "C_asNeeded", "C_ReasonCode", "Note", "PatientInstruction"});
+        });
+    });
+    connect(m_laboratory.buttons[1], &QPushButton::clicked, this, [this] {
+        guarded([this] { deleteRow(m_laboratory, QStringLiteral("? حذف قلم ازمایش انجام شود   ") + br, 1844); });
+    });
+    connect(m_laboratory.buttons[2], &QPushButton::clicked, this, [this] {
+        guarded([this] {
+            Setup_Laboratory_Tab();
+            if (!hasRows(*m_laboratory.rows))
+                return interaction().showMessage(QStringLiteral("  هیچ ازمایشی ثبت نشده است   "));
+            if (interaction().askYesNo(QStringLiteral(" ثبت نسخه آزمایش در سرور انجام شود  ؟  ") + br))
+                Send_Laboratory_Prescription();
+        });
+    });
+    return page;
+}
+
+void T_1063_behdasht_f::Setup_Laboratory_Tab() {
+    setupRowTab(m_laboratory, laboratoryLookups(),
+                {{"cs", 20},
+                 {"tedad", 0},
+                 {"sdate", 10},
+                 {"C_ReasonCode", 20},
+                 {"C_asNeeded", 20},
+                 {"Note", 50},
+                 {"PatientInstruction", 50}},
+                {{"vo", QStringLiteral("ردیف")},
+                 {"ns", QStringLiteral("نام")},
+                 {"tedad", QStringLiteral("تعداد")},
+                 {"N_AsNeeded", QStringLiteral("N_asNeeded")},
+                 {"N_ReasonCode", QStringLiteral("N_ReasonCode")},
+                 {"Note", QStringLiteral("Note")},
+                 {"PatientInstruction", QStringLiteral("PatientInstruction")},
+                 {"sdate", QStringLiteral("تاریخ")},
+                 {"cs", QStringLiteral("کد")}});
+}
+
+void T_1063_behdasht_f::Send_Laboratory_Prescription() {
+    if (!prepareSend())
+        return;
+    ExchangeValues& v = exchangeValues();
+    QStringList log;
+    MessageSources from{m_hdr, m_person, v, readNationalIdentity(), programState().serverDate, QTime::currentTime(),
+                        m_laboratory.correction->isChecked(), &log};
+    Held<RLaboratoryPrescriptionsMessageVO> message;
+    try {
+        buildLaboratoryMessage(*message, from, *m_laboratory.rows);
+    } catch (const Error&) {
+        logLines(log);
+        throw;
+    }
+    logLines(log);
+    // The identifier sent is the one a correction of this message names.
+    const RDO_IDENTIFIER& sent = message->Composition.ServicePrescriptions.ePrescriptionID;
+    v.default_id_issuer = kvQString(sent.Issuer);
+    v.default_id_assigner = kvQString(sent.Assigner);
+    v.default_id_value = kvQString(sent.ID);
+    v.default_id_type = kvQString(sent.Type_);
+    Write_Prog_Log(QStringLiteral("Send to server  CIS_SaveLaboratoryPrescriptions "));
+    Held<RResultVO> result;
+    const QString error = nationalService().saveLaboratoryPrescriptions(m_srv, *message, m_sepas->isChecked(), *result);
+    takeResult(*result);
+    logLines({error, QStringLiteral("CompositionUID = ") + v.default_composition_uid,
+              QStringLiteral("MessageUID = ") + v.default_message_uid,
+              QStringLiteral("PatientUID = ") + v.default_patient_uid,
+              QStringLiteral("ErrorMessage = ") + v.last_result_error});
+    interaction().showMessage(error.isEmpty() ? acceptedMessage(*result) : error);
+    logLines({QStringLiteral("  پایان ثبت نسخه ازمایشگاه "), QStringLiteral("  ")});
+}
+
+} // namespace kv
