@@ -156,6 +156,7 @@ struct ExchangeValues {
     QString default_id_issuer, default_id_assigner, default_id_value, default_id_type;
     QString default_composition_uid, default_message_uid, default_patient_uid;
     QString last_result_error;
+    int selected_gov_bill_hdr_id_hdr = 0; // the bill header last stored on the server
     // The tracking queue id that a cancel, status or removal acts on, and the appointment slot
     // whose schedule block is being published (0 or less: none).
     QString selected_TQ_ID;

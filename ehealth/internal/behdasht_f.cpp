@@ -298,6 +298,8 @@ void T_1063_behdasht_f::tabShown(int index) {
         guarded([this] { Setup_Imaging_Tab(); });
     if (index == 9)
         guarded([this] { Active_CDS_Time(); });
+    if (index == 10)
+        guarded([this] { Setup_Bill_Tab(); });
 }
 
 void T_1063_behdasht_f::guarded(const std::function<void()>& handler) {
@@ -372,9 +374,7 @@ QWidget* T_1063_behdasht_f::buildPersonPage() {
                    "BB_Refresh_CDS_5578_Dental_Send_List", 110),
            "TabSheet_P1_8", QStringLiteral("[دندانپزشکی]"));
     addTab(buildAppointmentTab(), "TabSheet_P1_9", QStringLiteral("[نوبت]"));
-    addTab(subTabs("Bill", QStringLiteral("[  Bill Send List  ]"), 5418, "CDS_5418_bill_hdr_list", "DBG_5418",
-                   "BB_Refresh_CDS_5418_bill_hdr_list", 80),
-           "TabSheet_P1_10", QStringLiteral("[ صورت حساب ]"));
+    addTab(buildBillTab(), "TabSheet_P1_10", QStringLiteral("[ صورت حساب ]"));
     addTab(new QWidget, "TabSheet_P1_11", QStringLiteral("[فوت ]"));
     addTab(buildReferralTab(), "TabSheet_P1_12", QStringLiteral("ارجاع"));
     addTab(buildDeductionTab(), "TabSheet_P1_13", QStringLiteral("[ کسورات ]"));

@@ -103,6 +103,8 @@ private:
         QCheckBox* correction = nullptr;
         QList<QLineEdit*> boxes;
         QList<QPushButton*> buttons;
+        QString quantityColumn = QStringLiteral("tedad");
+        QTabWidget* pages = nullptr; // the entry page and its sent list, when it has one
     };
     QWidget* buildImagingTab();
     QWidget* buildLaboratoryTab();
@@ -121,6 +123,13 @@ public:
 private:
     void Send_Imaging_Prescription();
     void Send_Laboratory_Prescription();
+    QWidget* buildBillTab();
+public:
+    void Setup_Bill_Tab();
+    int Record_Patient_Bill();
+private:
+    void Send_Patient_Bill();
+    int Mark_Patient_Bill_Sent(int headerKey);
     void readSettings();
     void applyTabSettings();
     void Active_CDS_And_Lookup_Behdasht();
@@ -254,6 +263,9 @@ private:
     QCheckBox* m_drugCorrection = nullptr;
     RowTab m_imaging;
     RowTab m_laboratory;
+    RowTab m_bill;
+    DataSet* m_billGroups = nullptr; // CDS_5430_SG
+    DataSet* m_billTotal = nullptr;  // CDS_5431_SUM
 };
 
 } // namespace kv

@@ -474,8 +474,8 @@ int T_1063_behdasht_f::Record_Medication_Prescription() {
     for (int row = 0; row < m_drugs->recordCount(); ++row) {
         m_drugs->setRecNo(row + 1);
         const QString cs = m_drugs->value(u"cs");
-        if (execOperation(5495, medicationItemParam(session, key, cs, m_drugs->value(u"unit_"),
-                                                    m_drugs->value(u"tedad"))) < 1)
+        const QString quantity = numberText(m_drugs->value(u"tedad"), QStringLiteral("tedad"));
+        if (execOperation(5495, medicationItemParam(session, key, cs, m_drugs->value(u"unit_"), quantity)) < 1)
             refused << m_drugs->value(u"ns") + QStringLiteral(" (") + cs + QLatin1Char(')');
     }
     if (!refused.isEmpty())

@@ -22,6 +22,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTabWidget>
+#include <QTime>
 #include <QVBoxLayout>
 
 namespace kv {
@@ -162,8 +164,19 @@ void T_1063_behdasht_f::resetRowEntry(RowTab& tab, bool all) {
     if (entry.state() == DataSet::State::Browse)
         entry.edit();
     setValue(entry, "cs", QString());
-    setValue(entry, "tedad", QStringLiteral("1"));
+    entry.setValue(entry.fieldIndex(tab.quantityColumn), QStringLiteral("1"));
     setValue(entry, "sdate", programState().serverDate);
+    if (&tab == &m_bill) {
+        const QString now = QTime::currentTime().toString(QStringLiteral("HH:mm:ss"));
+        setValue(entry, "C_ServiceType", QString());
+        for (const char* c : {"StartDate", "EndDate"})
+            setValue(entry, c, programState().serverDate);
+        for (const char* c : {"StartTime", "EndTime"})
+            setValue(entry, c, now);
+        // The amounts are the user's to give; the provider stays for the next row.
+        for (const char* c : {"BasicInsuranceContribution", "PatientContribution", "TotalCharge"})
+            setValue(entry, c, QString());
+    }
     if (&tab == &m_imaging && all) {
         setValue(entry, "C_ServiceDetail", QStringLiteral("116152004"));
         setValue(entry, "C_BodySite", QStringLiteral("3865001"));
@@ -193,7 +206,7 @@ void T_1063_behdasht_f::insertRow(RowTab& tab, const QString& question, const Re
         tab.search->setFocus();
         return;
     }
-    const QString quantity = insertedQuantity(entry.value(u"tedad"));
+    const QString quantity = insertedQuantity(entry.value(tab.quantityColumn));
     if (entry.value(u"sdate").trimmed().isEmpty())
         setValue(entry, "sdate", programState().serverDate);
     DataSet& rows = *tab.rows;
@@ -201,7 +214,7 @@ void T_1063_behdasht_f::insertRow(RowTab& tab, const QString& question, const Re
     rows.append();
     setValue(rows, "vo", QString::number(vo));
     for (const QString& column : copied)
-        rows.setValue(rows.fieldIndex(column), column == QLatin1String("tedad") ? quantity : entry.value(column));
+        rows.setValue(rows.fieldIndex(column), column == tab.quantityColumn ? quantity : entry.value(column));
     rows.post();
     resetRowEntry(tab, false);
     tab.search->setFocus();
@@ -404,6 +417,235 @@ void T_1063_behdasht_f::Send_Laboratory_Prescription() {
               QStringLiteral("ErrorMessage = ") + v.last_result_error});
     interaction().showMessage(error.isEmpty() ? acceptedMessage(*result) : error);
     logLines({QStringLiteral("  پایان ثبت نسخه ازمایشگاه "), QStringLiteral("  ")});
+}
+
+} // namespace kv
+
+namespace kv {
+
+// ---- patient bill
+
+namespace {
+
+const QList<RowLookup>& billLookups() {
+    static const QList<RowLookup> lookups{
+        {1846, "CDS_1846_BillServices", "cs", "ns", "cs", "ns", "DBLCB_ns_Bill"},
+        {1847, "CDS_1847_Bill_ServiceType", "C_ServiceType", "N_ServiceType", "C_ServiceType", "N_ServiceType",
+         "DBLCB_N_ServiceType"},
+    };
+    return lookups;
+}
+
+const char* const billBound[] = {"ServiceCount",
+                                 "sdate",
+                                 "StartDate",
+                                 "StartTime",
+                                 "EndDate",
+                                 "EndTime",
+                                 "ServiceProvider_FirstName",
+                                 "ServiceProvider_LastName",
+                                 "ServiceProvider_Identifier_ID",
+                                 "BasicInsuranceContribution",
+                                 "PatientContribution",
+                                 "TotalCharge"};
+
+} // namespace
+
+QWidget* T_1063_behdasht_f::buildBillTab() {
+    m_bill.entry = new DataSet(QStringLiteral("CDS_Bill_UI"), this);
+    m_bill.rows = new DataSet(QStringLiteral("CDS_Bill"), this);
+    m_bill.quantityColumn = QStringLiteral("ServiceCount");
+    m_billGroups = new DataSet(QStringLiteral("CDS_5430_SG"), this);
+    m_billTotal = new DataSet(QStringLiteral("CDS_5431_SUM"), this);
+    QWidget* entry = buildRowTab(m_bill, billLookups(),
+                                 {{"DBEdit2", QStringLiteral("تعداد")},
+                                  {"DBEdit9", QStringLiteral("تاریخ")},
+                                  {"DBEdit19", QStringLiteral("StartDate")},
+                                  {"DBEdit20", QStringLiteral("StartTime")},
+                                  {"DBEdit21", QStringLiteral("EndDate")},
+                                  {"DBEdit22", QStringLiteral("EndTime")},
+                                  {"DBEdit23", QStringLiteral("نام ارائه دهنده")},
+                                  {"DBEdit24", QStringLiteral("فامیل")},
+                                  {"DBEdit25", QStringLiteral("نظام پزشکی")},
+                                  {"DBE_BasicInsuranceContribution", QStringLiteral("سهم بیمه")},
+                                  {"DBE_PatientContribution", QStringLiteral("سهم بیمار")},
+                                  {"DBE_TotalCharge", QStringLiteral("مبلغ کل")}},
+                                 "E_Search_Bill", "DBG_Bill",
+                                 {{"BB_Insert_Bill", QStringLiteral("Insert Add")},
+                                  {"BB_Del_Bill", QStringLiteral("Delete")},
+                                  {"BB_Insert_Bill_List", QStringLiteral("ثبت صورت حساب")},
+                                  {"BB_Save_PatientBill", QStringLiteral("ذخيره")}},
+                                 "CB_SavePatientBill_Update_Paket", QStringLiteral("اصلاحی صورت حساب"));
+    for (int i = 0; i < int(std::size(billBound)); ++i)
+        m_bill.binder->bind(m_bill.boxes[i], QLatin1String(billBound[i]));
+    m_bill.buttons[3]->setToolTip(QStringLiteral("ذخيره (F8)"));
+    m_bill.buttons[3]->setShortcut(QKeySequence(Qt::Key_F8));
+    m_bill.pages = new QTabWidget;
+    entry->setObjectName(QStringLiteral("TabSheet_P04_00"));
+    m_bill.pages->addTab(entry, QStringLiteral("[ صورت حساب ]"));
+    QWidget* sent = buildSentListPage(5418, QStringLiteral("CDS_5418_bill_hdr_list"), "DBG_5418",
+                                      "BB_Refresh_CDS_5418_bill_hdr_list", 80);
+    sent->setObjectName(QStringLiteral("TabSheet_P04_01"));
+    m_bill.pages->addTab(sent, QStringLiteral("[  Bill Send List  ]"));
+
+    connect(m_bill.search, &QLineEdit::textEdited, this, [this](const QString& text) {
+        guarded([&] { searchList(1846, text, QStringLiteral("cs"), QStringLiteral("ns"), "DBLCB_ns_Bill"); });
+    });
+    connect(m_bill.buttons[0], &QPushButton::clicked, this, [this] {
+        guarded([this] {
+            Setup_Bill_Tab();
+            m_lists.value(1847)->setFiltered(false);
+            insertRow(m_bill, QStringLiteral("  اضافه قلم صورتحساب انجام شود ؟  ") + br + br,
+                      {QStringLiteral("cs"), QStringLiteral("  موردی انتخاب نشده   ")}, 1846,
+                      {"cs", "ServiceCount", "C_ServiceType", "StartDate", "StartTime", "EndDate", "EndTime",
+                       "BasicInsuranceContribution", "PatientContribution", "TotalCharge", "ServiceProvider_FirstName",
+                       "ServiceProvider_LastName", "ServiceProvider_Identifier_ID"});
+        });
+    });
+    connect(m_bill.buttons[1], &QPushButton::clicked, this, [this] {
+        guarded([this] {
+            m_lists.value(1847)->setFiltered(false);
+            deleteRow(m_bill, QStringLiteral("?   حذف قلم صورتحساب انجام شود     ") + br + br, 1846);
+        });
+    });
+    connect(m_bill.buttons[2], &QPushButton::clicked, this, [this] {
+        guarded([this] {
+            Setup_Bill_Tab();
+            if (!hasRows(*m_bill.rows))
+                return interaction().showMessage(QStringLiteral("   هیچ ثبتی انجام نشده است  "));
+            if (interaction().askYesNo(QStringLiteral("   ثبت  صورتحساب در سرور انجام شود  ؟  ") + br))
+                Send_Patient_Bill();
+        });
+    });
+    connect(m_bill.buttons[3], &QPushButton::clicked, this, [this] {
+        guarded([this] {
+            Setup_Bill_Tab();
+            const int key = Record_Patient_Bill();
+            exchangeValues().selected_gov_bill_hdr_id_hdr = key;
+            if (key > 0) {
+                m_bill.pages->setCurrentIndex(1);
+                refreshSentList(5418);
+            }
+        });
+    });
+    return m_bill.pages;
+}
+
+void T_1063_behdasht_f::Setup_Bill_Tab() {
+    setupRowTab(m_bill, billLookups(),
+                {{"cs", 20},
+                 {"C_ServiceType", 50},
+                 {"ServiceCount", 0},
+                 {"sdate", 10},
+                 {"StartDate", 10},
+                 {"StartTime", 8},
+                 {"EndDate", 10},
+                 {"EndTime", 8},
+                 {"ServiceProvider_FirstName", 50},
+                 {"ServiceProvider_LastName", 50},
+                 {"ServiceProvider_Identifier_ID", 50},
+                 {"BasicInsuranceContribution", 0},
+                 {"PatientContribution", 0},
+                 {"TotalCharge", 0}},
+                {{"vo", QStringLiteral("ردیف")},
+                 {"ns", QStringLiteral("نام")},
+                 {"ServiceCount", QStringLiteral("تعداد")},
+                 {"N_ServiceType", QStringLiteral("نوع خدمت")},
+                 {"StartDate", QStringLiteral("StartDate")},
+                 {"StartTime", QStringLiteral("StartTime")},
+                 {"EndDate", QStringLiteral("EndDate")},
+                 {"EndTime", QStringLiteral("EndTime")},
+                 {"BasicInsuranceContribution", QStringLiteral("سهم بیمه")},
+                 {"PatientContribution", QStringLiteral("سهم بیمار")},
+                 {"TotalCharge", QStringLiteral("مبلغ کل")},
+                 {"cs", QStringLiteral("کد")}});
+}
+
+int T_1063_behdasht_f::Record_Patient_Bill() {
+    if (!hasRows(*m_bill.rows)) {
+        interaction().showMessage(QStringLiteral(" هیچ قلمی ثبت  نشده است "));
+        return 0;
+    }
+    const LoginSession& session = Login_Session();
+    const int key = execOperation(5415, billHeaderParam(session, programState().serverDate, exchangeValues()));
+    if (key < 1)
+        return 0;
+    QStringList refused;
+    for (int row = 0; row < m_bill.rows->recordCount(); ++row) {
+        m_bill.rows->setRecNo(row + 1);
+        if (execOperation(5426, billItemParam(session, key, *m_bill.rows)) < 1)
+            refused << m_bill.rows->value(u"ns") + QStringLiteral(" (") + m_bill.rows->value(u"cs") + QLatin1Char(')');
+    }
+    if (!refused.isEmpty())
+        interaction().showMessage(QStringLiteral(" این اقلام در سرور ثبت نشد : ") + br + refused.join(br));
+    return key;
+}
+
+int T_1063_behdasht_f::Mark_Patient_Bill_Sent(int headerKey) {
+    if (!hasRows(*m_bill.rows)) {
+        interaction().showMessage(QStringLiteral(" هیچ قلمی ثبت  نشده است "));
+        return 0;
+    }
+    return execOperation(5419, billSentParam(Login_Session(), headerKey, programState().serverDate, exchangeValues()));
+}
+
+void T_1063_behdasht_f::Send_Patient_Bill() {
+    if (!prepareSend())
+        return;
+    ExchangeValues& v = exchangeValues();
+    QStringList log;
+    MessageSources from{m_hdr, m_person, v, readNationalIdentity(), programState().serverDate, QTime::currentTime(),
+                        m_bill.correction->isChecked(), &log};
+    Held<RPatientBillMessageVO> message;
+    // Every row and date is checked before the bill is stored: a bill that cannot go out is not kept.
+    try {
+        buildPatientBillMessage(*message, from, *m_bill.rows);
+    } catch (const Error&) {
+        logLines(log);
+        throw;
+    }
+    logLines(log);
+    log.clear();
+    Write_Prog_Log(QStringLiteral("  insert  to gov_hdr and gov_itm"));
+    const int key = Record_Patient_Bill();
+    v.selected_gov_bill_hdr_id_hdr = key;
+    Write_Prog_Log(QStringLiteral("  selected_gov_bill_hdr_id_hdr : ") + QString::number(key));
+    if (key <= 0)
+        return interaction().showMessage(QStringLiteral(" خطای ذخیر  در دیتا بیس    "));
+    Write_Prog_Log(QStringLiteral(" محاسبه دو سطح سر جمع "));
+    const QString keyParam = Login_Session().withPrefix({QString::number(key)});
+    openTable(*m_billGroups, 5430, keyParam);
+    openTable(*m_billTotal, 5431, keyParam);
+    try {
+        fillBillSummary(message->Composition.BillSummary, from, *m_billGroups, *m_billTotal);
+    } catch (const Error&) {
+        logLines(log);
+        throw;
+    }
+    logLines(log);
+    const RDO_IDENTIFIER& shebad = message->Composition.Insurance.Data[0].SHEBAD;
+    v.default_id_issuer = kvQString(shebad.Issuer);
+    v.default_id_assigner = kvQString(shebad.Assigner);
+    v.default_id_value = kvQString(shebad.ID);
+    v.default_id_type = kvQString(shebad.Type_);
+    Write_Prog_Log(QStringLiteral(" Send to server  CIS_SavePatientBill ... "));
+    Held<RResultVO> result;
+    const QString error = nationalService().savePatientBill(m_srv, *message, m_sepas->isChecked(), *result);
+    takeResult(*result);
+    logLines({error, QStringLiteral("CompositionUID = ") + v.default_composition_uid,
+              QStringLiteral("MessageUID = ") + v.default_message_uid,
+              QStringLiteral("PatientUID = ") + v.default_patient_uid,
+              QStringLiteral("ErrorMessage = ") + v.last_result_error});
+    if (!error.isEmpty())
+        return interaction().showMessage(error);
+    if (Mark_Patient_Bill_Sent(key) > 0) {
+        m_bill.pages->setCurrentIndex(1);
+        refreshSentList(5418);
+    } else {
+        interaction().showMessage(QStringLiteral(" صورتحساب به سرویس ملی فرستاده شد اما ارسال آن در سرور ثبت نشد "));
+    }
+    interaction().showMessage(acceptedMessage(*result));
+    Write_Prog_Log(QStringLiteral("  پایان ثبت صورتحساب "));
 }
 
 } // namespace kv

@@ -4,6 +4,7 @@
 #include "core/data/dataset.h"
 #include "core/session/session.h"
 
+#include <QLocale>
 #include <QRegularExpression>
 
 #include <cmath>
@@ -147,17 +148,17 @@ void fillMessageHeader(RMessageIdentifierVO& id, const MessageSources& from, boo
     note(from, QStringLiteral("Committer   Identifier ID :  ") + from.identity.committerNationalCode);
 }
 
-void fillAdmissionBlock(RAdmissionVO& admission, const MessageSources& from, bool medication) {
+void fillAdmissionBlock(RAdmissionVO& admission, const MessageSources& from, bool arrivalMode, bool reasonForEncounter) {
     const DataSet& h = *from.header;
     setTextDate(admission.AdmissionDate, from.serverDate, QStringLiteral("AdmissionDate"));
     setClock(admission.AdmissionTime, from.now);
     headerCode(admission.AdmissionType, h, "C_AdmissionType", QStringLiteral("thritaEHR.admissionType"),
                "N_AdmissionType");
-    if (medication) {
+    if (arrivalMode)
         headerCode(admission.ArrivalMode.Coding, h, "C_ArrivalMode", QStringLiteral("thritaEHR"), "N_ArrivalMode");
+    if (reasonForEncounter)
         headerCode(admission.ReasonForEncounter, h, "C_ReasonForEncounter", QStringLiteral("ICPC2P"),
                    "N_ReasonForEncounter");
-    }
     setKvText(admission.MedicalRecordNumber, from.person ? text(*from.person, "cp") : QString());
     setKvText(admission.Institute.Name, from.identity.instituteName);
     setIdentifier(admission.Institute.ID, QStringLiteral("MOHME_IT"), from.identity.facilityId,
@@ -209,11 +210,12 @@ void fillPrescriber(RProviderInfoVO& prescriber, const DataSet& h) {
                   QStringLiteral("Med_Council"), QStringLiteral("Med_ID"));
 }
 
-void fillDiagnosisBlock(RDiagnosisVOArray& diagnosis, const MessageSources& from, int severity) {
+void fillDiagnosisBlock(RDiagnosisVOArray& diagnosis, const MessageSources& from, int severity,
+                        const QString& fixedComment) {
     const DataSet& h = *from.header;
     diagnosis.Count = 1;
     RDiagnosisVO& d = diagnosis.Data[0];
-    setKvText(d.Comment, text(h, "Diagnosis_comment"));
+    setKvText(d.Comment, fixedComment.isEmpty() ? text(h, "Diagnosis_comment") : fixedComment);
     headerCode(d.Diagnosis, h, "C_Diagnosis", QStringLiteral("ICD10"), "N_Diagnosis");
     setTextDate(d.DiagnosisDate, text(h, "sdate"), QStringLiteral("تاریخ تشخیص"));
     setTextTime(d.DiagnosisTime, text(h, "stime"), QStringLiteral("ساعت تشخیض"), false);
@@ -300,7 +302,7 @@ void buildMedicationMessage(RMedicationPrescriptionsMessageVO& message, const Me
     note(from, QStringLiteral("NationalCode  :  ") + kvQString(message.Person.Nationalcode));
     fillMessageHeader(message.MsgID, from, true);
     RMedicationPrescriptionsCompositionVO& c = message.Composition;
-    fillAdmissionBlock(c.Admission, from, true);
+    fillAdmissionBlock(c.Admission, from, true, true);
     fillInsuranceBlock(c.Insurance, from, true, true);
     RMedicationPrescriptionsVO& p = c.MedicationPrescriptions;
     fillPrescriber(p.Prescriber, *from.header);
@@ -341,7 +343,7 @@ void buildImagingMessage(RImagingPrescriptionsMessageVO& message, const MessageS
     fillPersonBlock(message.Person, *from.person);
     fillMessageHeader(message.MsgID, from, false);
     RImagingPrescriptionCompositionVO& c = message.Composition;
-    fillAdmissionBlock(c.Admission, from, false);
+    fillAdmissionBlock(c.Admission, from, false, false);
     fillInsuranceBlock(c.Insurance, from, false, false);
     RImagingPrescriptionsVO& p = c.ServicePrescriptions;
     note(from, QStringLiteral(" ServicePrescriptions "));
@@ -385,7 +387,7 @@ void buildLaboratoryMessage(RLaboratoryPrescriptionsMessageVO& message, const Me
     fillMessageHeader(message.MsgID, from, true);
     RServicePrescriptionsCompositionVO& c = message.Composition;
     fillDiagnosisBlock(c.Diagnosis, from, 1);
-    fillAdmissionBlock(c.Admission, from, false);
+    fillAdmissionBlock(c.Admission, from, false, false);
     fillInsuranceBlock(c.Insurance, from, false, true);
     RServicePrescriptionsVO& p = c.ServicePrescriptions;
     note(from, QStringLiteral(" ServicePrescriptions "));
@@ -437,6 +439,95 @@ void buildLaboratoryMessage(RLaboratoryPrescriptionsMessageVO& message, const Me
     note(from, QStringLiteral("End Orders "));
     setTextDate(p.ExpiryDate, text(h, "ExpiryDate_Prescription"), QStringLiteral("تاریخ انتقضای نسخه"));
     p.Repeats = wholeNumber(text(h, "Repeats"), QStringLiteral("تکرار"), 255);
+}
+
+namespace {
+
+void setAmount(RDO_QUANTITY& target, const QString& value, const QString& field, const char* unit) {
+    target.Magnitude = entryNumber(value, field);
+    setKvText(target.Unit_, QLatin1String(unit));
+}
+
+} // namespace
+
+void buildPatientBillMessage(RPatientBillMessageVO& message, const MessageSources& from, DataSet& rows) {
+    Clear(message);
+    checkRowCount(rows, QStringLiteral("صورتحساب"));
+    const DataSet& h = *from.header;
+    note(from, QStringLiteral("  "));
+    note(from, QStringLiteral("  PatientBillMessage شروع صورت حساب "));
+    fillPersonBlock(message.Person, *from.person);
+    fillMessageHeader(message.MsgID, from, true);
+    RBillPatientCompositionVO& c = message.Composition;
+    fillAdmissionBlock(c.Admission, from, false, true);
+    setClock(c.Discharge.DischargeTime, from.now);
+    setTextDate(c.Discharge.DischargeDate, from.serverDate, QStringLiteral("DischargeDate"));
+    headerCode(c.Discharge.ConditionOnDischarge, h, "C_ConditionOnDischarge",
+               QStringLiteral("thritaEHR.ConditionOnDischarge"), "N_ConditionOnDischarge");
+    note(from, QStringLiteral("Begin loop BillServices"));
+    c.BillServices.Count = uint8_t(rows.recordCount());
+    for (int n = 0; n < rows.recordCount(); ++n) {
+        rows.setRecNo(n + 1);
+        RServiceDetailsVO& service = c.BillServices.Data[n];
+        auto value = [&](const char* column) { return text(rows, column); };
+        const QString row = QStringLiteral(" (%1)").arg(n + 1);
+        setAmount(service.BasicInsuranceContribution, value("BasicInsuranceContribution"),
+                  QStringLiteral("BasicInsuranceContribution") + row, "Rial");
+        setAmount(service.ServiceCount, value("ServiceCount"), QStringLiteral("ServiceCount") + row, "Each");
+        setAmount(service.PatientContribution, value("PatientContribution"), QStringLiteral("PatientContribution") + row,
+                  "Rial");
+        setCodedText(service.Service, value("cs"), QStringLiteral("RVU3"), value("ns"));
+        setTextDate(service.StartDate, value("StartDate"), QStringLiteral("StartDate") + row);
+        setTextTime(service.StartTime, value("StartTime"), QStringLiteral("StartTime") + row);
+        setTextDate(service.EndDate, value("EndDate"), QStringLiteral("EndDate") + row);
+        setTextTime(service.EndTime, value("EndTime"), QStringLiteral("EndTime") + row);
+        setCodedText(service.ServiceType, value("C_ServiceType"), QStringLiteral("thritaEHR.ServiceType"),
+                     value("N_ServiceType"));
+        setAmount(service.TotalCharge, value("TotalCharge"), QStringLiteral("TotalCharge") + row, "Rial");
+        setKvText(service.ServiceProvider.FirstName, value("ServiceProvider_FirstName"));
+        setKvText(service.ServiceProvider.LastName, value("ServiceProvider_LastName"));
+        setIdentifier(service.ServiceProvider.Identifier, QStringLiteral("Med_Council"),
+                      value("ServiceProvider_Identifier_ID"), QStringLiteral("Med_Council"), QStringLiteral("Med_ID"));
+        note(from, QString::number(n) + QStringLiteral("  ") + value("cs") + QStringLiteral("  ") + value("TotalCharge"));
+    }
+    note(from, QStringLiteral("End loop BillServices "));
+    c.Insurance.Count = 1;
+    fillInsuranceBlock(c.Insurance.Data[0], from, true, true);
+    fillDiagnosisBlock(c.Diagnosis, from, 3, QStringLiteral("تشخیص اولیه"));
+}
+
+void fillBillSummary(RBillSummaryVO& summary, const MessageSources& from, DataSet& groups, const DataSet& total) {
+    const ExchangeValues& v = from.values;
+    note(from, QStringLiteral("Begin  BillSummary"));
+    setCodedText(summary.Insurer, v.insurer_code, QStringLiteral("thritaEHR.Insurer"), v.insurer_name);
+    setCodedText(summary.InsurerBox, v.insurer_box_code, QStringLiteral("thritaEHR.InsuranceBox"), v.insurer_box_name);
+    setAmount(summary.TotalBasicInsuranceContribution, text(total, "a_insura"), QStringLiteral("a_insura"), "Rial");
+    summary.HospitalAccreditation = 0;
+    headerCode(summary.MedicalRecordType, *from.header, "C_MedicalRecordType",
+               QStringLiteral("thritaEHR.MedicalRecordType"), "N_MedicalRecordType");
+    setAmount(summary.TotalPatientContribution, text(total, "a_person"), QStringLiteral("a_person"), "Rial");
+    setAmount(summary.TotalCharge, text(total, "a_cost"), QStringLiteral("a_cost"), "Rial");
+    note(from, QStringLiteral(" Count :") + text(total, "a_count"));
+    checkRowCount(groups, QStringLiteral("گروه خدمت"));
+    note(from, QStringLiteral("Begin loop ServiceGroupRow"));
+    note(from, QStringLiteral("ServiceGroupRow.Count ") + QString::number(groups.recordCount()));
+    summary.ServiceGroupRow.Count = uint8_t(groups.recordCount());
+    for (int n = 0; n < groups.recordCount(); ++n) {
+        groups.setRecNo(n + 1);
+        RServiceGroupRowVO& row = summary.ServiceGroupRow.Data[n];
+        setAmount(row.PatientContribution, text(groups, "a_person"), QStringLiteral("a_person"), "Rial");
+        setAmount(row.BasicInsuranceContribution, text(groups, "a_insura"), QStringLiteral("a_insura"), "Rial");
+        setAmount(row.ServiceCount, text(groups, "a_count"), QStringLiteral("a_count"), "Each");
+        setCodedText(row.ServiceType, text(groups, "cc"), QStringLiteral("thritaEHR.ServiceType"), text(groups, "nc"));
+        setAmount(row.TotalCharge, text(groups, "a_cost"), QStringLiteral("a_cost"), "Rial");
+        note(from, QString::number(n) + QStringLiteral("  ") + text(groups, "a_cost"));
+    }
+    note(from, QStringLiteral("End loop ServiceGroupRow"));
+    note(from, QStringLiteral(" END BillSummary  "));
+}
+
+QString numberText(const QString& typed, const QString& field) {
+    return QLocale::c().toString(entryNumber(typed, field), 'g', 15);
 }
 
 int serviceAmount(double quantity) {
@@ -491,6 +582,29 @@ QString medicationItemParam(const LoginSession& session, int headerKey, const QS
     const QString zero = QStringLiteral("0");
     return session.withPrefix({QStringLiteral("big_str"), zero, QString::number(headerKey), zero, zero, cs, unit,
                                quantity, zero, zero, zero, zero, zero, zero});
+}
+
+QString billHeaderParam(const LoginSession& session, const QString& serverDate, const ExchangeValues& v) {
+    const QString zero = QStringLiteral("0");
+    return session.withPrefix({QStringLiteral("big_str"), zero, serverDate, zero, zero, v.taken_hid,
+                               QString::number(v.selected_cp), zero, zero});
+}
+
+QString billItemParam(const LoginSession& session, int headerKey, const DataSet& row) {
+    const QString zero = QStringLiteral("0");
+    auto amount = [&](const char* column) { return numberText(text(row, column), QLatin1String(column)); };
+    return session.withPrefix({QStringLiteral("big_str"), zero, QString::number(headerKey), zero, zero,
+                               text(row, "cs"), text(row, "C_ServiceType"), amount("ServiceCount"), zero,
+                               amount("TotalCharge"), amount("BasicInsuranceContribution"),
+                               amount("PatientContribution"), zero, zero});
+}
+
+QString billSentParam(const LoginSession& session, int headerKey, const QString& serverDate, const ExchangeValues& v) {
+    const QString zero = QStringLiteral("0");
+    return session.withPrefix({QStringLiteral("big_str"), QString::number(headerKey), serverDate, zero, zero,
+                               QString::number(v.selected_cp), zero, zero, v.default_id_issuer, v.default_id_assigner,
+                               v.default_id_type, v.default_id_value, v.default_composition_uid,
+                               v.default_message_uid, v.default_patient_uid});
 }
 
 QString acceptedMessage(const RResultVO& r) {

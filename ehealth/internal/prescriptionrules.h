@@ -40,11 +40,14 @@ void setClock(RDO_TIME& target, const QTime& now);
 
 void fillPersonBlock(RPersonInfoVO& person, const DataSet& row);
 void fillMessageHeader(RMessageIdentifierVO& id, const MessageSources& from, bool correctionAllowed);
-void fillAdmissionBlock(RAdmissionVO& admission, const MessageSources& from, bool medication);
+// The arrival mode goes with medication only; the reason for the encounter with medication and bills.
+void fillAdmissionBlock(RAdmissionVO& admission, const MessageSources& from, bool arrivalMode, bool reasonForEncounter);
 // Fills the insurance and returns the SHEBAD sent, which becomes the default identifier.
 void fillInsuranceBlock(RInsuranceVO& insurance, const MessageSources& from, bool withExpiry, bool correctionAllowed);
 void fillPrescriber(RProviderInfoVO& prescriber, const DataSet& header);
-void fillDiagnosisBlock(RDiagnosisVOArray& diagnosis, const MessageSources& from, int severity);
+// The header's comment unless the message fixes its own.
+void fillDiagnosisBlock(RDiagnosisVOArray& diagnosis, const MessageSources& from, int severity,
+                        const QString& fixedComment = {});
 
 // The orders of CDS_Drug, each with its compound items of CDS_Drug_ITM when it has two or more.
 void fillMedicationOrders(RMedicationPrescriptionRowVOArray& orders, DataSet& drugs, DataSet& items, QStringList* log);
@@ -59,6 +62,13 @@ void buildLaboratoryMessage(RLaboratoryPrescriptionsMessageVO& message, const Me
 int serviceAmount(double quantity);
 // The quantity an imaging or laboratory row is inserted with: below 1 as a whole number, it is 1.
 QString insertedQuantity(const QString& typed);
+
+// The patient bill of CDS_Bill, all but its summary, which the server's totals fill once the bill is
+// stored (fillBillSummary). Raises before anything is stored when a row or date does not fit.
+void buildPatientBillMessage(RPatientBillMessageVO& message, const MessageSources& from, DataSet& rows);
+void fillBillSummary(RBillSummaryVO& summary, const MessageSources& from, DataSet& groups, const DataSet& total);
+// An amount or count of a row as the server takes it: a plain number with "." as its mark.
+QString numberText(const QString& typed, const QString& field);
 
 // ---- row lists
 
@@ -82,6 +92,12 @@ QString medicationHeaderParam(const LoginSession& session, const QString& server
 // Operation 5495: one drug row of it (21 values).
 QString medicationItemParam(const LoginSession& session, int headerKey, const QString& cs, const QString& unit,
                             const QString& quantity);
+// Operation 5415: a bill header (16 values).
+QString billHeaderParam(const LoginSession& session, const QString& serverDate, const ExchangeValues& values);
+// Operation 5426: one bill row (21 values) from the current row of CDS_Bill.
+QString billItemParam(const LoginSession& session, int headerKey, const DataSet& row);
+// Operation 5419: the bill marked as sent (22 values).
+QString billSentParam(const LoginSession& session, int headerKey, const QString& serverDate, const ExchangeValues& values);
 // The message shown after an accepted send.
 QString acceptedMessage(const RResultVO& result);
 

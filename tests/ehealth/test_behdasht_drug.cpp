@@ -299,3 +299,80 @@ TEST_F(DrugTab, ImagingSendLeavesTheDefaultIds) {
     EXPECT_EQ(exchangeValues().default_composition_uid, "KEEP");
     EXPECT_TRUE(ui.messages().last().startsWith(" OK:)"));
 }
+
+class BillTab : public DrugTab {
+protected:
+    void SetUp() override {
+        DrugTab::SetUp();
+        server.answerRows(1846, {{{"cs", "901"}, {"ns", "Visit"}}});
+        server.answerRows(1847, {{{"C_ServiceType", "1"}, {"N_ServiceType", "Outpatient"}}});
+        server.answerStatus(5415, "55");
+        server.answerStatus(5426, "1");
+        server.answerStatus(5419, "1");
+        server.answerRows(5430, {{{"cc", "1"}, {"nc", "Visits"}, {"a_count", "2"}, {"a_insura", "1400"},
+                                  {"a_person", "600"}, {"a_cost", "2000"}}});
+        server.answerRows(5431, {{{"a_count", "2"}, {"a_insura", "1400"}, {"a_person", "600"}, {"a_cost", "2000"}}});
+        child<QTabWidget>(*w, "PageControl_1")->setCurrentIndex(10);
+    }
+    void addRow(const QString& start = QStringLiteral("1402/05/10")) {
+        DataSet* entry = table("CDS_Bill_UI");
+        emit child<LookupCombo>(*w, "DBLCB_ns_Bill")->activated(0);
+        emit child<LookupCombo>(*w, "DBLCB_N_ServiceType")->activated(0);
+        entry->setValue(entry->fieldIndex(u"StartDate"), start);
+        entry->setValue(entry->fieldIndex(u"StartTime"), "09:00:00");
+        entry->setValue(entry->fieldIndex(u"EndTime"), "09:30:00");
+        entry->setValue(entry->fieldIndex(u"TotalCharge"), "1000");
+        entry->setValue(entry->fieldIndex(u"BasicInsuranceContribution"), "700");
+        entry->setValue(entry->fieldIndex(u"PatientContribution"), "300");
+        answer({Answer::Yes});
+        child<QPushButton>(*w, "BB_Insert_Bill")->click();
+    }
+};
+
+TEST_F(BillTab, SendStoresTheBillThenMarksItSent) {
+    addRow();
+    addRow();
+    fake.answer<RResultVO>("CIS_SavePatientBill", [](RResultVO& r) { setKvText(r.CompositionUID, "B-C"); });
+    const int before = sent().size();
+    answer({Answer::Yes});
+    child<QPushButton>(*w, "BB_Insert_Bill_List")->click();
+    const Sent posted = sentSince(before);
+    QStringList ids;
+    for (const auto& [id, param] : posted)
+        ids << id;
+    ASSERT_EQ(ids, (QStringList{"1831", "5415", "5426", "5426", "5430", "5431", "5419", "5418"}));
+    EXPECT_EQ(posted[1].second, prefix + ",'big_str','0','1402/05/10','0','0','HID-1','41','0','0'");
+    EXPECT_EQ(posted[2].second, prefix + ",'big_str','0','55','0','0','901','1','1','0','1000','700','300','0','0'");
+    EXPECT_EQ(posted[4].second, prefix + ",'55'");
+    EXPECT_EQ(posted[6].second, prefix + ",'big_str','55','1402/05/10','0','0','41','0','0','TAMIN','TAMIN','HID',"
+                                         "'HID-1','B-C','',''");
+    const auto* call = fake.last("CIS_SavePatientBill");
+    EXPECT_EQ(call->value("Message.Composition.BillSummary.TotalCharge.Magnitude"), "2000");
+    EXPECT_EQ(call->value("Message.Composition.BillSummary.ServiceGroupRow.Count"), "1");
+    EXPECT_EQ(call->value("Message.Composition.BillServices[1].TotalCharge.Unit_"), "Rial");
+    EXPECT_EQ(call->value("Message.Composition.BillServices[0].StartDate.Month"), "5");
+    EXPECT_EQ(exchangeValues().selected_gov_bill_hdr_id_hdr, 55);
+    EXPECT_TRUE(ui.messages().last().startsWith(" OK:)"));
+}
+
+TEST_F(BillTab, BadRowsAreRefusedBeforeTheBillIsStored) {
+    addRow("1399/1/5");
+    const int before = sent().size();
+    answer({Answer::Yes});
+    child<QPushButton>(*w, "BB_Insert_Bill_List")->click();
+    EXPECT_EQ(sentSince(before), (Sent{{"1831", prefix + ",'0012345678','',''"}}));
+    ASSERT_FALSE(ui.of("error").isEmpty());
+    EXPECT_TRUE(ui.of("error").last().contains("StartDate"));
+    EXPECT_EQ(fake.last("CIS_SavePatientBill"), nullptr);
+}
+
+TEST_F(BillTab, RefusedMarkSaysTheBillWasNotRecordedAsSent) {
+    addRow();
+    server.answerStatus(5419, "0", "no");
+    answer({Answer::Yes});
+    child<QPushButton>(*w, "BB_Insert_Bill_List")->click();
+    const QStringList shown = ui.messages();
+    ASSERT_GE(shown.size(), 2);
+    EXPECT_TRUE(shown[shown.size() - 2].contains(QStringLiteral("ثبت نشد")));
+    EXPECT_TRUE(shown.last().startsWith(" OK:)"));
+}

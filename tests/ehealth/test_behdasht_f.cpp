@@ -119,7 +119,8 @@ TEST_F(Behdasht, CreationLoadsEachListOnceAndTheServiceHandle) {
     QStringList setUp;
     for (const auto& [id, param] : sent().mid(before))
         setUp << id;
-    EXPECT_EQ(setUp, (QStringList{"1833", "1834", "1836", "1837", "1838", "1839", "1840", "1859", "1844", "1845"}));
+    EXPECT_EQ(setUp, (QStringList{"1833", "1834", "1836", "1837", "1838", "1839", "1840", "1859", "1844", "1845", "1846",
+                                  "1847"}));
     before = sent().size();
     for (int i = tabs->count() - 1; i >= 0; --i)
         tabs->setCurrentIndex(i);
