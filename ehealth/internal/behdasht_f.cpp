@@ -300,6 +300,8 @@ void T_1063_behdasht_f::tabShown(int index) {
         guarded([this] { Active_CDS_Time(); });
     if (index == 10)
         guarded([this] { Setup_Bill_Tab(); });
+    if (index == 11)
+        guarded([this] { Setup_Death_Tab(); });
 }
 
 void T_1063_behdasht_f::guarded(const std::function<void()>& handler) {
@@ -375,7 +377,7 @@ QWidget* T_1063_behdasht_f::buildPersonPage() {
            "TabSheet_P1_8", QStringLiteral("[دندانپزشکی]"));
     addTab(buildAppointmentTab(), "TabSheet_P1_9", QStringLiteral("[نوبت]"));
     addTab(buildBillTab(), "TabSheet_P1_10", QStringLiteral("[ صورت حساب ]"));
-    addTab(new QWidget, "TabSheet_P1_11", QStringLiteral("[فوت ]"));
+    addTab(buildDeathTab(), "TabSheet_P1_11", QStringLiteral("[فوت ]"));
     addTab(buildReferralTab(), "TabSheet_P1_12", QStringLiteral("ارجاع"));
     addTab(buildDeductionTab(), "TabSheet_P1_13", QStringLiteral("[ کسورات ]"));
     addTab(buildDefaultIdTab(), "TabSheet_P1_14", QStringLiteral("[ Default  ID ]"));

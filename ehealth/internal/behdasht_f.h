@@ -124,9 +124,13 @@ private:
     void Send_Imaging_Prescription();
     void Send_Laboratory_Prescription();
     QWidget* buildBillTab();
+    QWidget* buildDeathTab();
+    void Send_Death_Certificate();
+    void behdasht_CIS_SaveDeathCertificate_Insert_DB();
 public:
     void Setup_Bill_Tab();
     int Record_Patient_Bill();
+    void Setup_Death_Tab();
 private:
     void Send_Patient_Bill();
     int Mark_Patient_Bill_Sent(int headerKey);
@@ -266,6 +270,10 @@ private:
     RowTab m_bill;
     DataSet* m_billGroups = nullptr; // CDS_5430_SG
     DataSet* m_billTotal = nullptr;  // CDS_5431_SUM
+    RowTab m_causes;                 // CDS_CauseOfDeath_UI, CDS_CauseOfDeath
+    DataSet* m_death = nullptr;      // CDS_Death
+    FieldBinder* m_deathBinder = nullptr;
+    QList<LookupCombo*> m_deathLookups;
 };
 
 } // namespace kv

@@ -83,6 +83,12 @@ void T_1063_behdasht_f::loadCodedList(int operation) {
     if (!list || list->isActive() || m_listsAsked.contains(operation))
         return;
     m_listsAsked.insert(operation);
+    // A list of one kind of operation 1538 is kept under 1538000 + its kind.
+    if (operation > 1538000) {
+        const QString zero = QStringLiteral("0");
+        openTable(*list, 1538, Login_Session().withPrefix({QString::number(operation - 1538000), zero, zero}));
+        return;
+    }
     openTable(*list, operation, codedListParam(Login_Session()));
 }
 

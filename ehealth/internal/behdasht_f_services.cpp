@@ -16,6 +16,7 @@
 #include "ehealth/internal/prescriptionrules.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -163,6 +164,15 @@ void T_1063_behdasht_f::resetRowEntry(RowTab& tab, bool all) {
     DataSet& entry = *tab.entry;
     if (entry.state() == DataSet::State::Browse)
         entry.edit();
+    if (&tab == &m_causes) {
+        for (const char* c : {"Unit_", "C_Cause", "C_Status"})
+            setValue(entry, c, QString());
+        setValue(entry, "Magnitude", QStringLiteral("1"));
+        tab.binder->refresh();
+        for (LookupCombo* combo : tab.lookups)
+            combo->refresh();
+        return;
+    }
     setValue(entry, "cs", QString());
     entry.setValue(entry.fieldIndex(tab.quantityColumn), QStringLiteral("1"));
     setValue(entry, "sdate", programState().serverDate);
@@ -196,7 +206,8 @@ void T_1063_behdasht_f::resetRowEntry(RowTab& tab, bool all) {
 void T_1063_behdasht_f::insertRow(RowTab& tab, const QString& question, const RequiredValue& required,
                                   int listOperation, const QStringList& copied) {
     DataSet& entry = *tab.entry;
-    if (!interaction().askYesNo(question + entry.value(u"ns")))
+    const QString name = entry.hasField(u"ns") ? entry.value(u"ns") : entry.value(u"N_Cause");
+    if (!interaction().askYesNo(question + name))
         return;
     m_lists.value(listOperation)->setFiltered(false);
     const QStringList missing = missingValues(entry, {required});
@@ -206,15 +217,17 @@ void T_1063_behdasht_f::insertRow(RowTab& tab, const QString& question, const Re
         tab.search->setFocus();
         return;
     }
-    const QString quantity = insertedQuantity(entry.value(tab.quantityColumn));
-    if (entry.value(u"sdate").trimmed().isEmpty())
+    const QString quantity =
+        tab.quantityColumn.isEmpty() ? QString() : insertedQuantity(entry.value(tab.quantityColumn));
+    if (entry.hasField(u"sdate") && entry.value(u"sdate").trimmed().isEmpty())
         setValue(entry, "sdate", programState().serverDate);
     DataSet& rows = *tab.rows;
     const int vo = nextRowNumber(rows);
     rows.append();
     setValue(rows, "vo", QString::number(vo));
     for (const QString& column : copied)
-        rows.setValue(rows.fieldIndex(column), column == tab.quantityColumn ? quantity : entry.value(column));
+        rows.setValue(rows.fieldIndex(column),
+                      !tab.quantityColumn.isEmpty() && column == tab.quantityColumn ? quantity : entry.value(column));
     rows.post();
     resetRowEntry(tab, false);
     tab.search->setFocus();
@@ -223,7 +236,8 @@ void T_1063_behdasht_f::insertRow(RowTab& tab, const QString& question, const Re
 void T_1063_behdasht_f::deleteRow(RowTab& tab, const QString& question, int listOperation) {
     if (!hasRows(*tab.rows))
         return;
-    if (!interaction().askYesNo(question + tab.rows->value(u"ns")))
+    const QString name = tab.rows->hasField(u"ns") ? tab.rows->value(u"ns") : tab.rows->value(u"N_Cause");
+    if (!interaction().askYesNo(question + name))
         return;
     m_lists.value(listOperation)->setFiltered(false);
     tab.rows->deleteRecord();
@@ -646,6 +660,245 @@ void T_1063_behdasht_f::Send_Patient_Bill() {
     }
     interaction().showMessage(acceptedMessage(*result));
     Write_Prog_Log(QStringLiteral("  پایان ثبت صورتحساب "));
+}
+
+} // namespace kv
+
+namespace kv {
+
+// ---- death certificate
+
+namespace {
+
+const QList<RowLookup>& causeLookups() {
+    static const QList<RowLookup> lookups{
+        {1841, "CDS_1841_Diagnosis", "C_Diagnosis", "N_Diagnosis", "C_Cause", "N_Cause", "DBLCB_N_Cause"},
+        {1538232, "CDS_1538_CK232_Status", "rc", "n_combo", "C_Status", "N_Status", "DBLCB_N_Status_CauseOfDeath"},
+    };
+    return lookups;
+}
+
+// The death record's coded columns and the lists that name them.
+const RowLookup deathLookups[] = {
+    {1538223, "CDS_1538_CK223_Country", "rc", "n_combo", "C_Country", "N_Country", "DBLCB_N_Country"},
+    {1538224, "CDS_1538_CK224_Province", "rc", "n_combo", "C_Province", "N_Province", "DBLCB_N_Province"},
+    {1538225, "CDS_1538_CK225_City", "rc", "n_combo", "C_City", "N_City", "DBLCB_N_City"},
+    {1538226, "CDS_1538_CK226_Town", "rc", "n_combo", "C_Town", "N_Town", "DBLCB_N_Town"},
+    {1538227, "CDS_1538_CK227_District", "rc", "n_combo", "C_District", "N_District", "DBLCB_N_District"},
+    {1538231, "CDS_1538_CK231_DeathLocation", "rc", "n_combo", "C_DeathLocation", "N_DeathLocation",
+     "DBLCB_DeathLocation"},
+    {1852, "CDS_1852_Specialty", "C_Specialty", "N_Specialty", "IndividualRegistrer_CS", "IndividualRegistrer_NS",
+     "DBLCB_IndividualRegistrer_NS"},
+    {1853, "CDS_1853_Role", "C_Role", "N_Role", "IndividualRegistrer_CR", "IndividualRegistrer_NR",
+     "DBLCB_IndividualRegistrer_NR"},
+    {1852, "CDS_1852_Specialty", "C_Specialty", "N_Specialty", "BurialAttesterDetails_CS", "BurialAttesterDetails_NS",
+     "DBLCB_BurialAttesterDetails_NS"},
+    {1853, "CDS_1853_Role", "C_Role", "N_Role", "BurialAttesterDetails_CR", "BurialAttesterDetails_NR",
+     "DBLCB_BurialAttesterDetails_NR"},
+};
+
+const std::pair<const char*, const char*> deathBoxes[] = {
+    {"DBE_26", "DeathDate"},
+    {"DBE_27", "DeathTime"},
+    {"DBEdit28", "CertificateSerialNumber"},
+    {"DBE_CertificateIssueDate", "CertificateIssueDate"},
+    {"DBEdit26", "Mother_FirstName"},
+    {"DBEdit27", "Mother_LastName"},
+    {"DBEdit29", "Mother_BirthDate"},
+    {"DBEdit46", "IndividualRegistrer_FN"},
+    {"DBEdit47", "IndividualRegistrer_LN"},
+    {"DBEdit48", "IndividualRegistrer_ID"},
+    {"DBEdit49", "BurialAttesterDetails_FN"},
+    {"DBEdit50", "BurialAttesterDetails_LN"},
+    {"DBEdit51", "BurialAttesterDetails_ID"},
+};
+
+} // namespace
+
+QWidget* T_1063_behdasht_f::buildDeathTab() {
+    m_death = new DataSet(QStringLiteral("CDS_Death"), this);
+    m_causes.entry = new DataSet(QStringLiteral("CDS_CauseOfDeath_UI"), this);
+    m_causes.rows = new DataSet(QStringLiteral("CDS_CauseOfDeath"), this);
+    m_causes.quantityColumn.clear();
+    auto* page = new QWidget;
+    auto* l = new QVBoxLayout(page);
+    l->setContentsMargins(2, 2, 2, 2);
+    auto* form = new QGridLayout;
+    form->setVerticalSpacing(1);
+    m_deathBinder = new FieldBinder(m_death, this);
+    int row = 0;
+    int col = 0;
+    auto put = [&](const QString& label, QWidget* w) {
+        form->addWidget(new QLabel(label, page), row, col * 2);
+        form->addWidget(w, row, col * 2 + 1);
+        if (++col == 5) {
+            col = 0;
+            ++row;
+        }
+    };
+    for (const auto& [name, column] : deathBoxes) {
+        auto* e = new QLineEdit(page);
+        e->setObjectName(QLatin1String(name));
+        m_deathBinder->bind(e, QLatin1String(column));
+        put(QLatin1String(column), e);
+    }
+    for (const RowLookup& d : deathLookups) {
+        auto* combo = new LookupCombo(codedList(d.operation, QLatin1String(d.table)), QLatin1String(d.keyColumn),
+                                      QLatin1String(d.nameColumn), page);
+        combo->setObjectName(QLatin1String(d.box));
+        combo->setToolTip(QLatin1String(d.lookupField));
+        combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+        combo->setMinimumContentsLength(8);
+        combo->bindTo(m_death, QLatin1String(d.keyField));
+        m_deathLookups << combo;
+        put(QLatin1String(d.lookupField), combo);
+    }
+    l->addLayout(form);
+    QWidget* causes = buildRowTab(m_causes, causeLookups(), {{"DBE_Magnitude_CauseOfDeath", QStringLiteral("Magnitude")}},
+                                  "E_Search_CauseOfDeath", "DBG_CauseOfDeath",
+                                  {{"BB_Insert_CauseOfDeath", QStringLiteral("Insert Add")},
+                                   {"BB_del_CauseOfDeath", QStringLiteral("Delete")},
+                                   {"BB_Insert_SaveDeathCertificate", QStringLiteral("ثبت فوت")}},
+                                  "CB_SaveDeathCertificate_Update_Paket", QStringLiteral("اصلاحی فوت"));
+    // The correction box is not offered: a death certificate always goes out as a new message.
+    m_causes.correction->hide();
+    m_causes.binder->bind(m_causes.boxes[0], QStringLiteral("Magnitude"));
+    auto* unit = new QComboBox(causes);
+    unit->setObjectName(QStringLiteral("DBCB_Uinte_"));
+    unit->setEditable(true);
+    unit->addItem(QStringLiteral("mo"));
+    m_causes.binder->bind(unit, QStringLiteral("Unit_"));
+    static_cast<QVBoxLayout*>(causes->layout())->insertWidget(0, unit, 0, Qt::AlignLeading);
+    l->addWidget(causes, 1);
+
+    connect(m_causes.search, &QLineEdit::textEdited, this, [this](const QString& text) {
+        guarded([&] {
+            searchList(1841, text, QStringLiteral("C_Diagnosis"), QStringLiteral("N_Diagnosis"), "DBLCB_N_Cause", true);
+        });
+    });
+    connect(m_causes.buttons[0], &QPushButton::clicked, this, [this] {
+        guarded([this] {
+            Setup_Death_Tab();
+            insertRow(m_causes, QStringLiteral("  اضافه قلم علت فوت انجام شود ؟   ") + br,
+                      {QStringLiteral("C_Cause"), QStringLiteral("  علت فوت انتخاب نشده ")}, 1841,
+                      {"Unit_", "Magnitude", "C_Cause", "C_Status"});
+        });
+    });
+    connect(m_causes.buttons[1], &QPushButton::clicked, this, [this] {
+        guarded([this] { deleteRow(m_causes, QStringLiteral("?  حذف قلم علت فوت انجام شود ؟   ") + br, 1841); });
+    });
+    connect(m_causes.buttons[2], &QPushButton::clicked, this, [this] {
+        guarded([this] {
+            Setup_Death_Tab();
+            if (!hasRows(*m_causes.rows))
+                return interaction().showMessage(QStringLiteral("   هیچ علت فوتی ثبت نشده است   "));
+            if (interaction().askYesNo(QStringLiteral("   ثبت فوت انجام شود ؟  ") + br))
+                Send_Death_Certificate();
+        });
+    });
+    return page;
+}
+
+void T_1063_behdasht_f::Setup_Death_Tab() {
+    for (const RowLookup& d : deathLookups)
+        loadCodedList(d.operation);
+    if (!m_death->isActive()) {
+        m_death->addField(QStringLiteral("id_hdr"), FieldType::Integer);
+        for (const auto& [name, column] : deathBoxes)
+            m_death->addField(QLatin1String(column));
+        for (const RowLookup& d : deathLookups) {
+            if (!m_death->hasField(QString::fromLatin1(d.keyField)))
+                m_death->addField(QLatin1String(d.keyField));
+            m_death->addLookupField(QLatin1String(d.lookupField), QLatin1String(d.keyField), m_lists.value(d.operation),
+                                    QLatin1String(d.keyColumn), QLatin1String(d.nameColumn));
+        }
+        m_death->open();
+        m_death->append();
+        const QString today = programState().serverDate;
+        const std::pair<const char*, QString> defaults[] = {
+            {"DeathDate", today},
+            {"CertificateIssueDate", today},
+            {"DeathTime", QTime::currentTime().toString(QStringLiteral("HH:mm:ss"))},
+            {"C_Country", QStringLiteral("IR")},
+            {"C_Province", QStringLiteral("019")},
+            {"C_City", QStringLiteral("019")},
+            {"C_Town", QStringLiteral("10098")},
+            {"C_District", QStringLiteral("019")},
+            {"C_DeathLocation", QStringLiteral("1")},
+            {"IndividualRegistrer_CS", QStringLiteral("15105")},
+            {"BurialAttesterDetails_CS", QStringLiteral("15105")},
+            {"IndividualRegistrer_CR", QStringLiteral("1.1")},
+            {"BurialAttesterDetails_CR", QStringLiteral("1.1")},
+        };
+        for (const auto& [column, value] : defaults)
+            setValue(*m_death, column, value);
+    }
+    m_deathBinder->refresh();
+    for (LookupCombo* combo : m_deathLookups)
+        combo->refresh();
+    for (DataSet* table : {m_causes.entry, m_causes.rows}) {
+        if (table->isActive())
+            continue;
+        table->addField(QStringLiteral("id_itm"), FieldType::Integer);
+        table->addField(QStringLiteral("id_hdr"), FieldType::Integer);
+    }
+    setupRowTab(m_causes, causeLookups(), {{"Unit_", 20}, {"Magnitude", 0}, {"C_Cause", 50}, {"C_Status", 50}},
+                {{"vo", QStringLiteral("ردیف")},
+                 {"N_Cause", QStringLiteral("علت فوت")},
+                 {"N_Status", QStringLiteral("وضعیت")},
+                 {"Magnitude", QStringLiteral("مدت")},
+                 {"Unit_", QStringLiteral("واحد")}});
+}
+
+void T_1063_behdasht_f::Send_Death_Certificate() {
+    if (!prepareSend())
+        return;
+    ExchangeValues& v = exchangeValues();
+    QStringList log;
+    MessageSources from{m_hdr, m_person, v, readNationalIdentity(), programState().serverDate, QTime::currentTime(),
+                        false, &log};
+    Held<RDeathCertificateMessageVO> message;
+    try {
+        buildDeathMessage(*message, from, *m_death, *m_causes.rows);
+    } catch (const Error&) {
+        logLines(log);
+        throw;
+    }
+    logLines(log);
+    Write_Prog_Log(QStringLiteral("Send to server  CIS_SaveDeathCertificate "));
+    Held<RResultVO> result;
+    const QString error = nationalService().saveDeathCertificate(m_srv, *message, m_sepas->isChecked(), *result);
+    v.default_composition_uid = kvQString(result->CompositionUID);
+    v.default_message_uid = kvQString(result->MessageUID);
+    v.default_patient_uid = kvQString(result->PatientUID);
+    v.last_result_error = kvQString(result->ErrorMessage);
+    logLines({QStringLiteral("CompositionUID = ") + v.default_composition_uid,
+              QStringLiteral("ErrorMessage = ") + v.last_result_error,
+              QStringLiteral("MessageUID = ") + v.default_message_uid,
+              QStringLiteral("PatientUID = ") + v.default_patient_uid});
+    if (!error.isEmpty())
+        return interaction().showMessage(error);
+    behdasht_CIS_SaveDeathCertificate_Insert_DB();
+    interaction().showMessage(acceptedMessage(*result));
+}
+
+void T_1063_behdasht_f::behdasht_CIS_SaveDeathCertificate_Insert_DB() {
+    Write_Prog_Log(QStringLiteral("behdasht_CIS_SaveDeathCertificate_Insert_DB"));
+    const LoginSession& session = Login_Session();
+    const int key = execOperation(5465, deathHeaderParam(session, programState().serverDate, exchangeValues()));
+    if (key <= 0) {
+        interaction().showMessage(QStringLiteral(" گواهی فوت به سرویس ملی فرستاده شد اما در سرور ثبت نشد "));
+        return;
+    }
+    QStringList refused;
+    for (int row = 0; row < m_causes.rows->recordCount(); ++row) {
+        m_causes.rows->setRecNo(row + 1);
+        if (execOperation(5475, deathCauseParam(session, key, *m_causes.rows)) < 1)
+            refused << m_causes.rows->value(u"N_Cause") + QStringLiteral(" (") + m_causes.rows->value(u"C_Cause") +
+                           QLatin1Char(')');
+    }
+    if (!refused.isEmpty())
+        interaction().showMessage(QStringLiteral(" این علت ها در سرور ثبت نشد : ") + br + refused.join(br));
 }
 
 } // namespace kv

@@ -526,6 +526,85 @@ void fillBillSummary(RBillSummaryVO& summary, const MessageSources& from, DataSe
     note(from, QStringLiteral(" END BillSummary  "));
 }
 
+namespace {
+
+void fillDeathProvider(RHealthcareProviderVO& provider, const DataSet& death, const QString& prefix) {
+    auto column = [&](const char* part) { return text(death, prefix + QLatin1String(part)); };
+    setKvText(provider.FirstName, column("_FN"));
+    setKvText(provider.LastName, column("_LN"));
+    setIdentifier(provider.Identifier, QStringLiteral("Med_Council"), column("_ID"), QStringLiteral("Med_Council"),
+                  QStringLiteral("Med_ID"));
+    setCodedText(provider.Specialty, column("_CS"), QStringLiteral("thritaEHR.specialty"), column("_NS"));
+    setCodedText(provider.Role, column("_CR"), QStringLiteral("thritaEHR.healthcareProvider.role"), column("_NR"));
+}
+
+} // namespace
+
+void buildDeathMessage(RDeathCertificateMessageVO& message, const MessageSources& from, const DataSet& death,
+                       DataSet& causes) {
+    Clear(message);
+    checkRowCount(causes, QStringLiteral("علت فوت"));
+    note(from, QStringLiteral("  SaveDeathCertificate  شروع ثبت فوت  "));
+    fillPersonBlock(message.Person, *from.person);
+    // A death certificate is always a new message.
+    MessageSources fresh = from;
+    fresh.correction = false;
+    fillMessageHeader(message.MsgID, fresh, false);
+    RDeathCertificateCompositionVO& c = message.Composition;
+    setCodedText(c.SourceOfNotification, QStringLiteral("1"), QStringLiteral("thritaEHR.sourceofDeathNotification"),
+                 QStringLiteral("بیمارستان"));
+    setKvText(c.OrganizationRegistrer.Name, from.identity.instituteName);
+    setIdentifier(c.OrganizationRegistrer.ID, QStringLiteral("MOHME_IT"), from.identity.facilityId,
+                  QStringLiteral("MOHME_IT"), QStringLiteral("System_ID"));
+    setCodedText(c.OrganizationRegistrer.Type_, QStringLiteral("4"), QStringLiteral("thritaEHR.organizationType"),
+                 QStringLiteral("مطب"));
+    setTextDate(c.CertificateIssueDate, text(death, "CertificateIssueDate"), QStringLiteral("CertificateIssueDate"));
+    setCodedText(c.DeathArea.NationalAreaCode, text(death, "C_Country"), QStringLiteral("ISO_3166-1"),
+                 text(death, "N_Country"));
+    const std::pair<RDO_CODED_TEXT*, const char*> divisions[] = {{&c.DeathArea.Province, "Province"},
+                                                                 {&c.DeathArea.City, "City"},
+                                                                 {&c.DeathArea.Town, "Town"},
+                                                                 {&c.DeathArea.District, "District"}};
+    for (const auto& [target, name] : divisions) {
+        const QString code = text(death, QStringLiteral("C_") + QLatin1String(name));
+        const QString value = text(death, QStringLiteral("N_") + QLatin1String(name));
+        setCodedText(*target, code, QStringLiteral("CountryDivisions"), value);
+        note(from, QStringLiteral("DeathArea  ") + QLatin1String(name) + QStringLiteral(" :  ") + value +
+                       QLatin1Char(' ') + code);
+    }
+    fillDeathProvider(c.IndividualRegistrer, death, QStringLiteral("IndividualRegistrer"));
+    fillDeathProvider(c.BurialAttesterDetails, death, QStringLiteral("BurialAttesterDetails"));
+    setKvText(c.CertificateSerialNumber, text(death, "CertificateSerialNumber"));
+    setTextDate(c.DeathDate, text(death, "DeathDate"), QStringLiteral("DeathDate"));
+    setTextTime(c.DeathTime, text(death, "DeathTime"), QStringLiteral("DeathTime"));
+    setCodedText(c.DeathLocation, text(death, "C_DeathLocation"), QStringLiteral("thritaEHR.DeathLocation"),
+                 text(death, "N_DeathLocation"));
+    note(from, QStringLiteral("Begin CauseOfDeath  "));
+    note(from, QStringLiteral("Count : ") + QString::number(causes.recordCount()));
+    c.CauseOfDeath.Count = uint8_t(causes.recordCount());
+    for (int n = 0; n < causes.recordCount(); ++n) {
+        causes.setRecNo(n + 1);
+        RDeathCauseVO& cause = c.CauseOfDeath.Data[n];
+        cause.Duration2Death.Magnitude = entryNumber(text(causes, "Magnitude"), QStringLiteral("Magnitude"));
+        setKvText(cause.Duration2Death.Unit_, text(causes, "Unit_"));
+        setCodedText(cause.Cause, text(causes, "C_Cause"), QStringLiteral("ICD10"), text(causes, "N_Cause"));
+        setCodedText(cause.Status, text(causes, "C_Status"), QStringLiteral("thritaEHR.deathCauseStatus"),
+                     text(causes, "N_Status"));
+        note(from, QStringLiteral("Cause  :") + text(causes, "N_Cause") + QLatin1Char(' ') + text(causes, "C_Cause"));
+        note(from, QStringLiteral("Duration2Death  :") + text(causes, "Magnitude") + QLatin1Char(' ') +
+                       text(causes, "Unit_"));
+    }
+    note(from, QStringLiteral("End CauseOfDeath  "));
+    setKvText(c.Mother.FirstName, text(death, "Mother_FirstName"));
+    setKvText(c.Mother.LastName, text(death, "Mother_LastName"));
+    setCodedText(c.Mother.Nationality, QStringLiteral("IR"), QStringLiteral("ISO_3166-1"),
+                 QStringLiteral("Iran, Islamic Republic of"));
+    if (!text(death, "Mother_BirthDate").trimmed().isEmpty())
+        setTextDate(c.Mother.BirthDate, text(death, "Mother_BirthDate"), QStringLiteral("Mother_BirthDate"));
+    // The mother is a woman.
+    setCodedText(c.Mother.Gender, QStringLiteral("2"), QStringLiteral("thritaEHR.Gender"), QStringLiteral("زن"));
+}
+
 QString numberText(const QString& typed, const QString& field) {
     return QLocale::c().toString(entryNumber(typed, field), 'g', 15);
 }
@@ -605,6 +684,20 @@ QString billSentParam(const LoginSession& session, int headerKey, const QString&
                                QString::number(v.selected_cp), zero, zero, v.default_id_issuer, v.default_id_assigner,
                                v.default_id_type, v.default_id_value, v.default_composition_uid,
                                v.default_message_uid, v.default_patient_uid});
+}
+
+QString deathHeaderParam(const LoginSession& session, const QString& serverDate, const ExchangeValues& v) {
+    const QString zero = QStringLiteral("0");
+    return session.withPrefix({zero, zero, serverDate, zero, zero, v.taken_hid, v.default_composition_uid,
+                               v.default_message_uid, v.default_patient_uid, QString::number(v.selected_cp),
+                               QStringLiteral("11"), QStringLiteral("12")});
+}
+
+QString deathCauseParam(const LoginSession& session, int headerKey, const DataSet& cause) {
+    const QString zero = QStringLiteral("0");
+    return session.withPrefix({zero, zero, QString::number(headerKey), zero, zero, text(cause, "vo"),
+                               text(cause, "Unit_"), numberText(text(cause, "Magnitude"), QStringLiteral("Magnitude")),
+                               text(cause, "C_Cause"), text(cause, "C_Status")});
 }
 
 QString acceptedMessage(const RResultVO& r) {

@@ -70,6 +70,10 @@ void fillBillSummary(RBillSummaryVO& summary, const MessageSources& from, DataSe
 // An amount or count of a row as the server takes it: a plain number with "." as its mark.
 QString numberText(const QString& typed, const QString& field);
 
+// The death certificate of CDS_Death with its causes: always a new message, registered by the clinic.
+void buildDeathMessage(RDeathCertificateMessageVO& message, const MessageSources& from, const DataSet& death,
+                       DataSet& causes);
+
 // ---- row lists
 
 struct RequiredValue {
@@ -98,6 +102,10 @@ QString billHeaderParam(const LoginSession& session, const QString& serverDate, 
 QString billItemParam(const LoginSession& session, int headerKey, const DataSet& row);
 // Operation 5419: the bill marked as sent (22 values).
 QString billSentParam(const LoginSession& session, int headerKey, const QString& serverDate, const ExchangeValues& values);
+// Operation 5465: the death certificate header (19 values).
+QString deathHeaderParam(const LoginSession& session, const QString& serverDate, const ExchangeValues& values);
+// Operation 5475: one cause of death (17 values) from the current row of CDS_CauseOfDeath.
+QString deathCauseParam(const LoginSession& session, int headerKey, const DataSet& cause);
 // The message shown after an accepted send.
 QString acceptedMessage(const RResultVO& result);
 

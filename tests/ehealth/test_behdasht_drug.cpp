@@ -376,3 +376,47 @@ TEST_F(BillTab, RefusedMarkSaysTheBillWasNotRecordedAsSent) {
     EXPECT_TRUE(shown[shown.size() - 2].contains(QStringLiteral("ثبت نشد")));
     EXPECT_TRUE(shown.last().startsWith(" OK:)"));
 }
+
+TEST_F(DrugTab, DeathCertificateRecordsItsCauses) {
+    server.answerRows(1538, {{{"rc", "IR"}, {"n_combo", "Iran"}}, {{"rc", "2"}, {"n_combo", "Confirmed"}}});
+    server.answerRows(1841, {{{"C_Diagnosis", "I21"}, {"N_Diagnosis", "Infarction"}}});
+    server.answerStatus(5465, "90");
+    server.answerStatus(5475, "1");
+    // The header's lists are loaded with the window: open a new one that has these.
+    w = std::make_unique<T_1063_behdasht_f>();
+    w->show();
+    child<QLineEdit>(*w, "E_Search_per")->setText("0012345678");
+    emit child<QLineEdit>(*w, "E_Search_per")->editingFinished();
+    int before = sent().size();
+    child<QTabWidget>(*w, "PageControl_1")->setCurrentIndex(11);
+    QStringList kinds;
+    for (const auto& [id, param] : sentSince(before))
+        if (id == "1538")
+            kinds << param.section(',', 7, 7);
+    EXPECT_EQ(kinds, (QStringList{"'223'", "'224'", "'225'", "'226'", "'227'", "'231'", "'232'"}));
+    for (int i = 0; i < 2; ++i) {
+        emit child<LookupCombo>(*w, "DBLCB_N_Cause")->activated(0);
+        emit child<LookupCombo>(*w, "DBLCB_N_Status_CauseOfDeath")->activated(1);
+        answer({Answer::Yes});
+        child<QPushButton>(*w, "BB_Insert_CauseOfDeath")->click();
+    }
+    fake.answer<RResultVO>("CIS_SaveDeathCertificate", [](RResultVO& r) { setKvText(r.CompositionUID, "D-C"); });
+    before = sent().size();
+    answer({Answer::Yes});
+    child<QPushButton>(*w, "BB_Insert_SaveDeathCertificate")->click();
+    const Sent posted = sentSince(before);
+    ASSERT_EQ(posted.size(), 4);
+    EXPECT_EQ(posted[1].first, "5465");
+    EXPECT_EQ(posted[1].second, prefix + ",'0','0','1402/05/10','0','0','HID-1','D-C','','','41','11','12'");
+    EXPECT_EQ(posted[2], qMakePair(QStringLiteral("5475"), prefix + ",'0','0','90','0','0','1','','1','I21','2'"));
+    EXPECT_EQ(posted[3].second.section(',', 9, 9), "'90'");
+    const auto* call = fake.last("CIS_SaveDeathCertificate");
+    ASSERT_TRUE(call);
+    EXPECT_EQ(call->value("Message.Composition.DeathArea.NationalAreaCode.Coded_string"), "IR");
+    EXPECT_EQ(call->value("Message.Composition.DeathArea.NationalAreaCode.Terminology_id"), "ISO_3166-1");
+    EXPECT_TRUE(call->value("Message.Composition.DeathArea.Country.Coded_string").isEmpty());
+    EXPECT_EQ(call->value("Message.Composition.Mother.Gender.Coded_string"), "2");
+    EXPECT_EQ(call->value("Message.Composition.CauseOfDeath.Count"), "2");
+    EXPECT_TRUE(call->value("Message.MsgID.CompositionUID").isEmpty());
+    EXPECT_TRUE(ui.messages().last().startsWith(" OK:)"));
+}
