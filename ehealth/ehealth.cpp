@@ -23,11 +23,13 @@ void registerEHealthForms(FormRegistry& forms) {
         auto* window = qobject_cast<T_1063_behdasht_f*>(parent);
         if (!window)
             window = qobject_cast<T_1063_behdasht_f*>(formInstance(QStringLiteral("T_1063_behdasht_f")));
-        if (!window || !window->drugTables().drugs || window->drugTables().drugs->recordCount() == 0) {
-            interaction().showMessage(QStringLiteral("  ابتدا داروی ترکیبی باید در جدول اضافه شود  "));
-            return nullptr;
+        if (window) {
+            window->Setup_Drug_Tab();
+            if (window->drugTables().drugs->recordCount() > 0)
+                return new Tcombined_medicine_f(window->drugTables(), parent);
         }
-        return new Tcombined_medicine_f(window->drugTables(), parent);
+        // Opened without a drug row to compound: the dialog shows, empty, and changes nothing.
+        return new Tcombined_medicine_f({}, parent);
     });
 }
 

@@ -177,7 +177,8 @@ void T_1063_behdasht_f::readSettings() {
         m_sizeFileFound = true;
         placeWindow(this, readFormBounds(*m_sizeFile, normalBounds(this)));
     } else {
-        interaction().showMessage(QStringLiteral("Not Found ") + br + sizeFilePath());
+        // The first close writes it; until then the window keeps its designed place.
+        Write_Prog_Log(QStringLiteral("Not Found ") + br + sizeFilePath());
     }
     applyTabSettings();
 }
@@ -194,7 +195,8 @@ void T_1063_behdasht_f::applyTabSettings() {
         for (int i = 0; i < keys.size(); ++i)
             captions[i] = optionText(ini, section, keys[i] + QStringLiteral("_Caption"), QStringLiteral(" "));
     } else {
-        interaction().showMessage(QStringLiteral("Not Found ") + br + settingsFilePath());
+        // An installation without its own settings shows every tab: nothing to ask of the user.
+        Write_Prog_Log(QStringLiteral("Not Found ") + br + settingsFilePath());
     }
     // The first tab holds the whole working area: it always shows.
     m_page0->setTabVisible(1, visible[1]);
@@ -250,9 +252,12 @@ void T_1063_behdasht_f::loadService() {
     NationalService& service = nationalService();
     service.unload(m_srv);
     const QString error = service.load(m_srv);
-    // Without the service the window still serves its server lists; "Reload Service" tries again.
-    if (!error.isEmpty())
-        interaction().showMessage(error, Interaction::Icon::Warning);
+    // Without the service the window still serves its server lists, and each inquiry says the service
+    // is not ready; the test tab shows why and its "Reload Service" tries again.
+    if (!error.isEmpty()) {
+        Write_Prog_Log(error);
+        m_memo1->setPlainText(error);
+    }
 }
 
 void T_1063_behdasht_f::reloadService() {

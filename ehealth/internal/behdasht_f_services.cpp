@@ -17,6 +17,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QHash>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -93,7 +94,11 @@ QWidget* T_1063_behdasht_f::buildRowTab(RowTab& tab, const QList<RowLookup>& loo
         combo->setMinimumContentsLength(10);
         combo->bindTo(tab.entry, QLatin1String(d.keyField));
         tab.lookups << combo;
-        put(QLatin1String(d.lookupField), combo);
+        const QString field = QLatin1String(d.lookupField);
+        put(field == QLatin1String("ns")              ? QStringLiteral("نام")
+            : field == QLatin1String("N_ServiceType") ? QStringLiteral("نوع خدمت")
+                                                      : field,
+            combo);
     }
     for (const auto& [name, label] : boxes) {
         auto* e = new QLineEdit(page);
@@ -713,6 +718,36 @@ const std::pair<const char*, const char*> deathBoxes[] = {
     {"DBEdit51", "BurialAttesterDetails_ID"},
 };
 
+// What the death record's boxes are called on the tab.
+QString deathLabel(const QString& column) {
+    static const QHash<QString, QString> labels{
+        {"DeathDate", "تاریخ فوت"},
+        {"DeathTime", "ساعت فوت"},
+        {"CertificateSerialNumber", "سریال گواهی"},
+        {"CertificateIssueDate", "تاریخ صدور"},
+        {"Mother_FirstName", "نام مادر"},
+        {"Mother_LastName", "فامیل مادر"},
+        {"Mother_BirthDate", "تولد مادر"},
+        {"IndividualRegistrer_FN", "نام ثبت کننده"},
+        {"IndividualRegistrer_LN", "فامیل ثبت کننده"},
+        {"IndividualRegistrer_ID", "نظام پزشکی"},
+        {"BurialAttesterDetails_FN", "نام گواهی دفن"},
+        {"BurialAttesterDetails_LN", "فامیل گواهی دفن"},
+        {"BurialAttesterDetails_ID", "نظام پزشکی"},
+        {"N_Country", "کشور"},
+        {"N_Province", "استان"},
+        {"N_City", "شهرستان"},
+        {"N_Town", "شهر"},
+        {"N_District", "بخش"},
+        {"N_DeathLocation", "محل فوت"},
+        {"IndividualRegistrer_NS", "تخصص ثبت کننده"},
+        {"IndividualRegistrer_NR", "نقش ثبت کننده"},
+        {"BurialAttesterDetails_NS", "تخصص گواهی دفن"},
+        {"BurialAttesterDetails_NR", "نقش گواهی دفن"},
+    };
+    return labels.value(column, column);
+}
+
 } // namespace
 
 QWidget* T_1063_behdasht_f::buildDeathTab() {
@@ -720,7 +755,10 @@ QWidget* T_1063_behdasht_f::buildDeathTab() {
     m_causes.entry = new DataSet(QStringLiteral("CDS_CauseOfDeath_UI"), this);
     m_causes.rows = new DataSet(QStringLiteral("CDS_CauseOfDeath"), this);
     m_causes.quantityColumn.clear();
+    // The record and its causes on two pages: together they would not fit the window.
+    auto* tabs = new QTabWidget;
     auto* page = new QWidget;
+    page->setObjectName(QStringLiteral("TabSheet_Death_Record"));
     auto* l = new QVBoxLayout(page);
     l->setContentsMargins(2, 2, 2, 2);
     auto* form = new QGridLayout;
@@ -731,7 +769,7 @@ QWidget* T_1063_behdasht_f::buildDeathTab() {
     auto put = [&](const QString& label, QWidget* w) {
         form->addWidget(new QLabel(label, page), row, col * 2);
         form->addWidget(w, row, col * 2 + 1);
-        if (++col == 5) {
+        if (++col == 4) {
             col = 0;
             ++row;
         }
@@ -740,7 +778,7 @@ QWidget* T_1063_behdasht_f::buildDeathTab() {
         auto* e = new QLineEdit(page);
         e->setObjectName(QLatin1String(name));
         m_deathBinder->bind(e, QLatin1String(column));
-        put(QLatin1String(column), e);
+        put(deathLabel(QLatin1String(column)), e);
     }
     for (const RowLookup& d : deathLookups) {
         auto* combo = new LookupCombo(codedList(d.operation, QLatin1String(d.table)), QLatin1String(d.keyColumn),
@@ -751,9 +789,11 @@ QWidget* T_1063_behdasht_f::buildDeathTab() {
         combo->setMinimumContentsLength(8);
         combo->bindTo(m_death, QLatin1String(d.keyField));
         m_deathLookups << combo;
-        put(QLatin1String(d.lookupField), combo);
+        put(deathLabel(QLatin1String(d.lookupField)), combo);
     }
     l->addLayout(form);
+    l->addStretch(1);
+    tabs->addTab(page, QStringLiteral("[ فوت ]"));
     QWidget* causes = buildRowTab(m_causes, causeLookups(), {{"DBE_Magnitude_CauseOfDeath", QStringLiteral("Magnitude")}},
                                   "E_Search_CauseOfDeath", "DBG_CauseOfDeath",
                                   {{"BB_Insert_CauseOfDeath", QStringLiteral("Insert Add")},
@@ -769,7 +809,8 @@ QWidget* T_1063_behdasht_f::buildDeathTab() {
     unit->addItem(QStringLiteral("mo"));
     m_causes.binder->bind(unit, QStringLiteral("Unit_"));
     static_cast<QVBoxLayout*>(causes->layout())->insertWidget(0, unit, 0, Qt::AlignLeading);
-    l->addWidget(causes, 1);
+    causes->setObjectName(QStringLiteral("TabSheet_Death_Causes"));
+    tabs->addTab(causes, QStringLiteral("[ علت فوت ]"));
 
     connect(m_causes.search, &QLineEdit::textEdited, this, [this](const QString& text) {
         guarded([&] {
@@ -796,7 +837,7 @@ QWidget* T_1063_behdasht_f::buildDeathTab() {
                 Send_Death_Certificate();
         });
     });
-    return page;
+    return tabs;
 }
 
 void T_1063_behdasht_f::Setup_Death_Tab() {

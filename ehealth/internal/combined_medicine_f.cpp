@@ -41,7 +41,18 @@ Tcombined_medicine_f::Tcombined_medicine_f(T_1063_behdasht_f::DrugTables tables,
     setObjectName(QStringLiteral("combined_medicine_f"));
     setWindowTitle(QStringLiteral("انتخاب ترکیب داروها"));
     setLayoutDirection(Qt::RightToLeft);
-    m_drugVo = m_tables.drugs->value(u"vo");
+    const bool standalone = !m_tables.drugs;
+    if (standalone) {
+        // Tables of its own, empty, so that the dialog can show without the exchange window.
+        for (DataSet** table : {&m_tables.drugs, &m_tables.itemEntry, &m_tables.items, &m_tables.drugList,
+                                &m_tables.roles}) {
+            *table = new DataSet(this);
+            for (const char* column : {"id_hdr", "vo", "cs", "ns", "tedad", "unit_", "AmountMax", "C_Role", "N_Role"})
+                (*table)->addField(QLatin1String(column));
+            (*table)->open();
+        }
+    }
+    m_drugVo = m_tables.drugs->recordCount() > 0 ? m_tables.drugs->value(u"vo") : QString();
 
     auto* top = new QGridLayout;
     m_search = new QLineEdit(this);
@@ -103,6 +114,10 @@ Tcombined_medicine_f::Tcombined_medicine_f(T_1063_behdasht_f::DrugTables tables,
     layout->addWidget(m_grid, 1);
     resize(720, 420);
 
+    if (standalone) {
+        insert->setEnabled(false);
+        remove->setEnabled(false);
+    }
     connect(m_search, &QLineEdit::textEdited, this,
             [this](const QString& text) { guarded([&] { E_Search_DrugChange(text); }); });
     connect(insert, &QPushButton::clicked, this, [this] { guarded([this] { BB_Insert_DrugClick(); }); });

@@ -158,24 +158,26 @@ TEST_F(Behdasht, SettingsFileHidesAndNamesTabs) {
     EXPECT_EQ(inner->tabText(8), QStringLiteral(" "));
 }
 
-TEST_F(Behdasht, MissingSettingsFilesAreNamedAndEveryTabShows) {
+TEST_F(Behdasht, MissingSettingsFilesLeaveEveryTabShowing) {
     QDir(folder()).removeRecursively();
     auto w = open();
-    const QString br = QStringLiteral("\n\r");
-    EXPECT_EQ(ui.messages(), (QStringList{"Not Found " + br + folder() + "/_1063_behdasht_f_Size.ini",
-                                          "Not Found " + br + folder() + "/_1063_behdasht_f_Config.ini"}));
+    EXPECT_TRUE(ui.shown.isEmpty());
     auto* inner = child<QTabWidget>(*w, "PageControl_1");
     for (int i = 0; i < inner->count(); ++i)
         EXPECT_TRUE(inner->isTabVisible(i)) << i;
 }
 
 TEST_F(Behdasht, ReloadServiceLoadsAgain) {
+    fake.failLoad = true;
     auto w = open();
+    EXPECT_TRUE(ui.shown.isEmpty()); // the failure waits on the test tab
+    EXPECT_TRUE(child<QPlainTextEdit>(*w, "Memo1")->toPlainText().startsWith("Exception: "));
+    fake.failLoad = false;
     child<QTabWidget>(*w, "PageControl_1")->setCurrentIndex(15);
     click(*w, "Button20");
     EXPECT_EQ(child<QPlainTextEdit>(*w, "Memo1")->toPlainText(), QStringLiteral("Service is ready"));
     EXPECT_EQ(fake.live, 1);
-    EXPECT_EQ(fake.loads, 2);
+    EXPECT_EQ(fake.loads, 1);
 }
 
 TEST_F(Behdasht, InquiriesSendTheProviderAndInsurerAndFillTheirGrids) {
