@@ -276,6 +276,7 @@ void T_1063_behdasht_f::showEvent(QShowEvent* event) {
 }
 
 void T_1063_behdasht_f::closeEvent(QCloseEvent* event) {
+    m_closing = true;
     closeModuleWindow(this, event, [this] {
         QDir().mkpath(settingsFolder());
         IniFile::Update update(*m_sizeFile);
@@ -284,6 +285,8 @@ void T_1063_behdasht_f::closeEvent(QCloseEvent* event) {
     });
     if (event->isAccepted())
         nationalService().unload(m_srv);
+    else
+        m_closing = false;
 }
 
 void T_1063_behdasht_f::configFile() {
@@ -664,6 +667,9 @@ void T_1063_behdasht_f::takeNationalCode(const QString& code) {
 }
 
 void T_1063_behdasht_f::E_Search_perExit() {
+    // Leaving the box as the window closes or hides is no choice of the user's.
+    if (m_closing || !isVisible())
+        return;
     const QString code = validNationalCode(m_nid->text());
     if (code.isEmpty()) {
         interaction().showMessage(QStringLiteral(" طول کد ملی 10 کاراکتر می باشد "));
@@ -673,6 +679,8 @@ void T_1063_behdasht_f::E_Search_perExit() {
 }
 
 void T_1063_behdasht_f::E_year_of_birthExit() {
+    if (m_closing || !isVisible())
+        return;
     const auto year = validBirthYear(m_year->text());
     if (!year) {
         interaction().showMessage(QStringLiteral("  طول سال تاریخ تولد باید 4 کاراکتر باید باشد "));

@@ -205,6 +205,7 @@ private:
     std::unique_ptr<IniFile> m_sizeFile;
     bool m_shownOnce = false;
     bool m_sizeFileFound = false;
+    bool m_closing = false;
     // The last person check's answer: the patient an appointment is booked for.
     struct CheckedPerson {
         QString firstName, lastName, nationalCode, genderCode, genderValue;

@@ -420,3 +420,17 @@ TEST_F(DrugTab, DeathCertificateRecordsItsCauses) {
     EXPECT_TRUE(call->value("Message.MsgID.CompositionUID").isEmpty());
     EXPECT_TRUE(ui.messages().last().startsWith(" OK:)"));
 }
+
+TEST_F(DrugTab, ARefusedRowIsNamed) {
+    addDrug(0);
+    addDrug(1);
+    fake.answer<RResultVO>("CIS_SaveMedicationPrescription", [](RResultVO& r) { setKvText(r.CompositionUID, "C1"); });
+    server.answer(5495, test::Reply::json(test::statusJson("1")));
+    server.queueAnswer(5495, test::Reply::json(test::statusJson("0", "no")));
+    answer({Answer::Yes});
+    child<QPushButton>(*w, "BB_Insert_DrugList")->click();
+    const QStringList shown = ui.messages();
+    ASSERT_GE(shown.size(), 2);
+    EXPECT_TRUE(shown[shown.size() - 2].contains("Compound (1000000000)")) << shown[shown.size() - 2].toStdString();
+    EXPECT_TRUE(shown.last().startsWith(" OK:)"));
+}

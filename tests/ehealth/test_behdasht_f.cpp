@@ -127,9 +127,13 @@ TEST_F(Behdasht, CreationLoadsEachListOnceAndTheServiceHandle) {
     before = sent().size();
     for (int i = tabs->count() - 1; i >= 0; --i)
         tabs->setCurrentIndex(i);
+    // A half-typed national code left behind as the window closes asks nothing.
+    child<QLineEdit>(*w, "E_Search_per")->setText("123");
     w->close();
+    emit child<QLineEdit>(*w, "E_Search_per")->editingFinished();
     EXPECT_EQ(sent().size(), before);
     EXPECT_TRUE(exchangeValues().patient_nid.isEmpty());
+    EXPECT_TRUE(ui.shown.isEmpty());
     EXPECT_EQ(fake.live, 0);
     EXPECT_TRUE(QFileInfo::exists(folder() + "/_1063_behdasht_f_Size.ini"));
 }
