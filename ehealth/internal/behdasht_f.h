@@ -117,6 +117,9 @@ private:
     void insertRow(RowTab& tab, const QString& question, const RequiredValue& required, int listOperation,
                    const QStringList& copied);
     void deleteRow(RowTab& tab, const QString& question, int listOperation);
+    // The send button of a row tab: set up, refuse an empty list, ask, send.
+    void connectSend(RowTab& tab, std::function<void()> setup, const QString& empty, const QString& question,
+                     std::function<void()> send);
 public:
     void Setup_Imaging_Tab();
     void Setup_Laboratory_Tab();

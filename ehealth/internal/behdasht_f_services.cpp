@@ -238,6 +238,19 @@ void T_1063_behdasht_f::insertRow(RowTab& tab, const QString& question, const Re
     tab.search->setFocus();
 }
 
+void T_1063_behdasht_f::connectSend(RowTab& tab, std::function<void()> setup, const QString& empty,
+                                    const QString& question, std::function<void()> send) {
+    connect(tab.buttons[2], &QPushButton::clicked, this, [this, &tab, setup, empty, question, send] {
+        guarded([&] {
+            setup();
+            if (!hasRows(*tab.rows))
+                return interaction().showMessage(empty);
+            if (interaction().askYesNo(question))
+                send();
+        });
+    });
+}
+
 void T_1063_behdasht_f::deleteRow(RowTab& tab, const QString& question, int listOperation) {
     if (!hasRows(*tab.rows))
         return;
@@ -281,15 +294,7 @@ QWidget* T_1063_behdasht_f::buildImagingTab() {
     connect(m_imaging.buttons[1], &QPushButton::clicked, this, [this] {
         guarded([this] { deleteRow(m_imaging, QStringLiteral("?   حذف قلم تصویر برداری انجام شود    ") + br + br, 1845); });
     });
-    connect(m_imaging.buttons[2], &QPushButton::clicked, this, [this] {
-        guarded([this] {
-            Setup_Imaging_Tab();
-            if (!hasRows(*m_imaging.rows))
-                return interaction().showMessage(QStringLiteral("   هیچ ثبتی انجام نشده است  "));
-            if (interaction().askYesNo(QStringLiteral(" ثبت نسخه تصویر برداری در سرور انجام شود ؟  ") + br))
-                Send_Imaging_Prescription();
-        });
-    });
+    connectSend(m_imaging, [this] { Setup_Imaging_Tab(); }, QStringLiteral("   هیچ ثبتی انجام نشده است  "), QStringLiteral(" ثبت نسخه تصویر برداری در سرور انجام شود ؟  ") + br, [this] { Send_Imaging_Prescription(); });
     return page;
 }
 
@@ -373,15 +378,7 @@ QWidget* T_1063_behdasht_f::buildLaboratoryTab() {
     connect(m_laboratory.buttons[1], &QPushButton::clicked, this, [this] {
         guarded([this] { deleteRow(m_laboratory, QStringLiteral("? حذف قلم ازمایش انجام شود   ") + br, 1844); });
     });
-    connect(m_laboratory.buttons[2], &QPushButton::clicked, this, [this] {
-        guarded([this] {
-            Setup_Laboratory_Tab();
-            if (!hasRows(*m_laboratory.rows))
-                return interaction().showMessage(QStringLiteral("  هیچ ازمایشی ثبت نشده است   "));
-            if (interaction().askYesNo(QStringLiteral(" ثبت نسخه آزمایش در سرور انجام شود  ؟  ") + br))
-                Send_Laboratory_Prescription();
-        });
-    });
+    connectSend(m_laboratory, [this] { Setup_Laboratory_Tab(); }, QStringLiteral("  هیچ ازمایشی ثبت نشده است   "), QStringLiteral(" ثبت نسخه آزمایش در سرور انجام شود  ؟  ") + br, [this] { Send_Laboratory_Prescription(); });
     return page;
 }
 
@@ -527,15 +524,7 @@ QWidget* T_1063_behdasht_f::buildBillTab() {
             deleteRow(m_bill, QStringLiteral("?   حذف قلم صورتحساب انجام شود     ") + br + br, 1846);
         });
     });
-    connect(m_bill.buttons[2], &QPushButton::clicked, this, [this] {
-        guarded([this] {
-            Setup_Bill_Tab();
-            if (!hasRows(*m_bill.rows))
-                return interaction().showMessage(QStringLiteral("   هیچ ثبتی انجام نشده است  "));
-            if (interaction().askYesNo(QStringLiteral("   ثبت  صورتحساب در سرور انجام شود  ؟  ") + br))
-                Send_Patient_Bill();
-        });
-    });
+    connectSend(m_bill, [this] { Setup_Bill_Tab(); }, QStringLiteral("   هیچ ثبتی انجام نشده است  "), QStringLiteral("   ثبت  صورتحساب در سرور انجام شود  ؟  ") + br, [this] { Send_Patient_Bill(); });
     connect(m_bill.buttons[3], &QPushButton::clicked, this, [this] {
         guarded([this] {
             Setup_Bill_Tab();
@@ -828,15 +817,7 @@ QWidget* T_1063_behdasht_f::buildDeathTab() {
     connect(m_causes.buttons[1], &QPushButton::clicked, this, [this] {
         guarded([this] { deleteRow(m_causes, QStringLiteral("?  حذف قلم علت فوت انجام شود ؟   ") + br, 1841); });
     });
-    connect(m_causes.buttons[2], &QPushButton::clicked, this, [this] {
-        guarded([this] {
-            Setup_Death_Tab();
-            if (!hasRows(*m_causes.rows))
-                return interaction().showMessage(QStringLiteral("   هیچ علت فوتی ثبت نشده است   "));
-            if (interaction().askYesNo(QStringLiteral("   ثبت فوت انجام شود ؟  ") + br))
-                Send_Death_Certificate();
-        });
-    });
+    connectSend(m_causes, [this] { Setup_Death_Tab(); }, QStringLiteral("   هیچ علت فوتی ثبت نشده است   "), QStringLiteral("   ثبت فوت انجام شود ؟  ") + br, [this] { Send_Death_Certificate(); });
     return tabs;
 }
 
