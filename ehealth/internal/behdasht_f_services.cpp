@@ -158,6 +158,7 @@ void T_1063_behdasht_f::setupRowTab(RowTab& tab, const QList<RowLookup>& lookups
                 tab.grid->setColumnHidden(index, false);
                 header->moveSection(header->visualIndex(index), position++);
             }
+            tab.grid->resizeColumnsToContents();
         }
     }
     tab.binder->refresh();
