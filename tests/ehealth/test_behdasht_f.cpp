@@ -523,3 +523,30 @@ TEST_F(Behdasht, ConfigFileOpensTheFolderThenTheFileAndCloses) {
     EXPECT_FALSE(w->isVisible());
     EXPECT_EQ(fake.live, 0);
 }
+
+TEST_F(Behdasht, HidMaintenanceShowsTheServicesAnswers) {
+    auto w = open();
+    takePatient(*w);
+    child<QLineEdit>(*w, "E_HID")->setText("H5");
+    fake.answer<RDO_IDENTIFIER>("CIS_GetHIDurgent", [](RDO_IDENTIFIER& id) {
+        setIdentifier(id, "ASG", "U-1", "ISS", "HID");
+    });
+    fake.answer<bool>("CIS_UpdateHID", [](bool& done) { done = false; });
+    fake.answer<RDO_CODED_TEXT>("CIS_VerifyHIDStatus", [](RDO_CODED_TEXT& c) { setCodedText(c, "1", "T", "Valid"); });
+    const QString br = QStringLiteral("\n\r");
+    click(*w, "BB_CIS_GetHIDurgent");
+    EXPECT_EQ(ui.messages().last(), "GetHIDurgent" + br + "HealthCareProvider.ID" + br + facility + br + "ISS" + br +
+                                        "ASG" + br + "U-1" + br + "HID" + br);
+    EXPECT_TRUE(exchangeValues().taken_hid.isEmpty()); // an urgent HID is not the patient's taken one
+    answer({Answer::Yes});
+    click(*w, "BB_CIS_UpdateHID");
+    EXPECT_EQ(ui.messages().last(), "Update Result : False");
+    EXPECT_EQ(fake.last("CIS_UpdateHID")->value("HID.ID"), "H5");
+    EXPECT_EQ(fake.last("CIS_UpdateHID")->value("HID.Issuer"), "TAMIN");
+    click(*w, "BB_CIS_VerifyHIDStatus");
+    EXPECT_EQ(ui.messages().last(), "1" + br + "T" + br + "Valid");
+    answer({Answer::Yes});
+    click(*w, "BB_CIS_EliminateHID");
+    EXPECT_EQ(ui.messages().last(), "Result : False");
+    EXPECT_EQ(fake.last("CIS_EliminateHID")->value("Reason.Coded_string"), "1");
+}
