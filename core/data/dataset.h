@@ -51,7 +51,7 @@ struct FieldDef {
 // only ever compared, never parsed as an expression, so typed text is safe in it.
 class Filter {
 public:
-    enum class Op { All, Eq, Ne, Lt, Le, Gt, Ge, Like, And, Or, Not };
+    enum class Op { All, Eq, Ne, Lt, Le, Gt, Ge, Like, And, Or, Not, Contains };
 
     Filter() = default;
     static Filter eq(const QString& field, const QVariant& value) { return leaf(Op::Eq, field, value); }
@@ -64,6 +64,8 @@ public:
     static Filter like(const QString& field, const QString& pattern) {
         return leaf(Op::Like, field, pattern);
     }
+    // The value holds the text as typed: no character of it is a wildcard.
+    static Filter contains(const QString& field, const QString& text) { return leaf(Op::Contains, field, text); }
 
     friend Filter operator&&(const Filter& a, const Filter& b) { return node(Op::And, a, b); }
     friend Filter operator||(const Filter& a, const Filter& b) { return node(Op::Or, a, b); }
