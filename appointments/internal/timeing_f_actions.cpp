@@ -278,6 +278,8 @@ void Ttimeing_f::openListSlot(int op) {
     if (!hasRows(*m_slots))
         return;
     Set_DBG_timeing_Columns();
+    if (m_slots->hasField(u"id_timeing"))
+        m_slots->locate(QStringLiteral("id_timeing"), keyText(key));
     m_pages3->setCurrentIndex(0);
     m_slotGrid->setFocus();
     takeSlotFromGrid();

@@ -214,8 +214,16 @@ QWidget* Ttimeing_f::buildBookingTab() {
         m_insura->refresh();
         m_perUiGrid->hide();
     });
-    connect(m_insura, &LookupCombo::closedUp, this, &Ttimeing_f::Search_Person_By_Fields);
-    connect(m_kind, &LookupCombo::closedUp, this, &Ttimeing_f::kindFilter);
+    // A combo that is being hidden (a tab switch, the window closing) closes its list
+    // on its own: only a list the user closed counts.
+    connect(m_insura, &LookupCombo::closedUp, this, [this] {
+        if (m_insura->isVisible())
+            Search_Person_By_Fields();
+    });
+    connect(m_kind, &LookupCombo::closedUp, this, [this] {
+        if (m_kind->isVisible())
+            kindFilter();
+    });
     connect(m_searchPerUi, &QLineEdit::textEdited, this, [this] { Search_Person_By_Text(false); });
     connect(m_perUiGrid, &DataGrid::activated, this, &Ttimeing_f::choosePerson);
     connect(m_searchSer2, &QLineEdit::textEdited, this, [this] {
