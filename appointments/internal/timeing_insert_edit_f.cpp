@@ -195,7 +195,21 @@ Ttimeing_insert_edit_f::Ttimeing_insert_edit_f(QWidget* parent) : QDialog(parent
     layout->addWidget(m_p0);
     layout->addWidget(m_client, 1);
 
+    // Bound before the time boxes' own handlers, so a colon they add is the value that stays.
     m_binder = new FieldBinder(m_record, this);
+    m_binder->bind(m_cs, QStringLiteral("cs"));
+    m_binder->bind(m_from, QStringLiteral("from_time"));
+    m_binder->bind(m_to, QStringLiteral("to_time"));
+    m_binder->bind(m_unit, QStringLiteral("c_unit"));
+    m_binder->bind(m_descr, QStringLiteral("descr"));
+    m_binder->bind(m_timeC, QStringLiteral("time_c"));
+    m_binder->bind(m_timeO, QStringLiteral("time_o"));
+    for (int i = 0; i < 9; ++i)
+        m_binder->bind(m_flags[i], QLatin1String(slotFlagNames[i]));
+    m_ns->bindTo(m_record, QStringLiteral("cs"));
+    m_nr->bindTo(m_record, QStringLiteral("cr"));
+    m_kind->bindTo(m_record, QStringLiteral("c_kind"));
+    m_cansel->bindTo(m_record, QStringLiteral("c_cansel"));
 
     m_menu = new QMenu(this);
     m_menu->setObjectName(QStringLiteral("PM_Timeing"));
@@ -343,19 +357,6 @@ void Ttimeing_insert_edit_f::prepareRecord() {
                              QStringLiteral("c_combo"), QStringLiteral("n_combo"));
     m_record->open();
     m_record->append();
-    m_binder->bind(m_cs, QStringLiteral("cs"));
-    m_binder->bind(m_from, QStringLiteral("from_time"));
-    m_binder->bind(m_to, QStringLiteral("to_time"));
-    m_binder->bind(m_unit, QStringLiteral("c_unit"));
-    m_binder->bind(m_descr, QStringLiteral("descr"));
-    m_binder->bind(m_timeC, QStringLiteral("time_c"));
-    m_binder->bind(m_timeO, QStringLiteral("time_o"));
-    for (int i = 0; i < 9; ++i)
-        m_binder->bind(m_flags[i], QLatin1String(slotFlagNames[i]));
-    m_ns->bindTo(m_record, QStringLiteral("cs"));
-    m_nr->bindTo(m_record, QStringLiteral("cr"));
-    m_kind->bindTo(m_record, QStringLiteral("c_kind"));
-    m_cansel->bindTo(m_record, QStringLiteral("c_cansel"));
 }
 
 void Ttimeing_insert_edit_f::showEvent(QShowEvent* event) {
