@@ -38,6 +38,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTime>
 #include <QVBoxLayout>
 
 namespace kv {
@@ -756,6 +757,36 @@ bool Ttimeing_f::eventFilter(QObject* watched, QEvent* event) {
                     m_perUiGrid->setFocus();
                 return true;
             }
+    }
+    if (enter && (watched == m_kind || watched == m_serUi)) {
+        (watched == m_kind ? static_cast<QWidget*>(m_stime) : m_unit)->setFocus();
+        return true;
+    }
+    for (int i = 0; i < 4; ++i) {
+        QLineEdit* box = m_filterTimes[i];
+        if (watched != box || event->type() != QEvent::FocusIn || !box->text().trimmed().isEmpty())
+            continue;
+        // An empty filter date starts at the server's date, an empty time at the clock.
+        const QString value = i < 2 ? programState().serverDate
+                                    : QTime::currentTime().toString(QStringLiteral("HH:mm"));
+        DataSet& filter = filterRecord();
+        const QString field = box->objectName().mid(4);
+        if (filter.hasField(field) && !filter.isEmpty()) {
+            if (filter.state() == DataSet::State::Browse)
+                filter.edit();
+            filter.fieldByName(field).setAsString(value);
+        }
+        box->setText(value);
+    }
+    if (auto* box = qobject_cast<QLineEdit*>(watched); box && box->parentWidget() &&
+                                                     box->parentWidget()->objectName() == QLatin1String("Tab_Sheet_2_0")) {
+        // The booking edits: white while typing; the person fields go back to sky blue, the rest to silver.
+        if (event->type() == QEvent::FocusIn)
+            setBaseColour(box, Qt::white);
+        else if (event->type() == QEvent::FocusOut)
+            setBaseColour(box, std::find(std::begin(m_fields), std::end(m_fields), box) != std::end(m_fields)
+                                   ? skyBlue
+                                   : QColor(192, 192, 192));
     }
     if (event->type() == QEvent::FocusOut) {
         if (watched == m_perUiGrid || watched == m_perGrid)

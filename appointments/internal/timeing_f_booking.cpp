@@ -238,7 +238,8 @@ QWidget* Ttimeing_f::buildBookingTab() {
         box->installEventFilter(this);
     }
     for (QWidget* w : {static_cast<QWidget*>(m_searchPerUi), static_cast<QWidget*>(m_descr),
-                       static_cast<QWidget*>(m_unit), static_cast<QWidget*>(m_searchSer2)})
+                       static_cast<QWidget*>(m_unit), static_cast<QWidget*>(m_searchSer2),
+                       static_cast<QWidget*>(m_kind), static_cast<QWidget*>(m_serUi)})
         w->installEventFilter(this);
     return tab;
 }
