@@ -62,23 +62,6 @@ const char* const mainTabSections[5] = {"Show_Tab_Sheet_0_timeing_f", "Show_Tab_
                                         "Show_Tab_Sheet_2_timeing_f", "Show_Tab_Sheet_3_timeing_f",
                                         "Show_Tab_Sheet_4_timeing_f"};
 
-QLineEdit* lineEdit(QWidget* parent, const char* name, const QString& hint = {}, bool readOnly = false) {
-    auto* e = new QLineEdit(parent);
-    e->setObjectName(QLatin1String(name));
-    if (!hint.isEmpty())
-        e->setToolTip(hint);
-    e->setReadOnly(readOnly);
-    return e;
-}
-
-QPushButton* pushButton(QWidget* parent, const char* name, const QString& caption, const QString& hint = {}) {
-    auto* b = new QPushButton(caption, parent);
-    b->setObjectName(QLatin1String(name));
-    if (!hint.isEmpty())
-        b->setToolTip(hint);
-    return b;
-}
-
 } // namespace
 
 Ttimeing_f::Ttimeing_f(QWidget* parent) {
@@ -138,6 +121,23 @@ Ttimeing_f::Ttimeing_f(QWidget* parent) {
 }
 
 Ttimeing_f::~Ttimeing_f() = default;
+
+QLineEdit* Ttimeing_f::lineEdit(QWidget* parent, const char* name, const QString& hint, bool readOnly) {
+    auto* e = new QLineEdit(parent);
+    e->setObjectName(QLatin1String(name));
+    if (!hint.isEmpty())
+        e->setToolTip(hint);
+    e->setReadOnly(readOnly);
+    return e;
+}
+
+QPushButton* Ttimeing_f::pushButton(QWidget* parent, const char* name, const QString& caption, const QString& hint) {
+    auto* b = new QPushButton(caption, parent);
+    b->setObjectName(QLatin1String(name));
+    if (!hint.isEmpty())
+        b->setToolTip(hint);
+    return b;
+}
 
 QSize Ttimeing_f::sizeHint() const {
     return QSize(1200, 680);

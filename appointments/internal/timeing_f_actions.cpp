@@ -47,7 +47,8 @@ bool Ttimeing_f::slotAction(const QString& question, int op, const QString& para
     return true;
 }
 
-void Ttimeing_f::Delete_Timeing() {
+// The key-only writes on the current slot: its key, "1" for some, and the user.
+void Ttimeing_f::keyedAction(const QString& question, int op, bool withOne, const QString& success) {
     if (!m_slots->isActive())
         return;
     const int key = currentSlotKey(*m_slots);
@@ -55,44 +56,27 @@ void Ttimeing_f::Delete_Timeing() {
         interaction().showMessage(QStringLiteral(" No record to delete "));
         return;
     }
-    slotAction(QStringLiteral("  Delete Record :  ") + keyText(key) + QStringLiteral("  ?   "), 2342,
-               spParam({keyText(key), QStringLiteral("1"), userCode()}), QStringLiteral("(: Deleted Successfully "));
+    QStringList values{keyText(key)};
+    if (withOne)
+        values << QStringLiteral("1");
+    values << userCode();
+    slotAction(question + keyText(key) + QStringLiteral("  ?   "), op, spParam(values), success);
+}
+
+void Ttimeing_f::Delete_Timeing() {
+    keyedAction(QStringLiteral("  Delete Record :  "), 2342, true, QStringLiteral("(: Deleted Successfully "));
 }
 
 void Ttimeing_f::startDone() {
-    if (!m_slots->isActive())
-        return;
-    const int key = currentSlotKey(*m_slots);
-    if (key == 0) {
-        interaction().showMessage(QStringLiteral(" No record to delete "));
-        return;
-    }
-    slotAction(QStringLiteral("  در حال انجام ") + br + keyText(key) + QStringLiteral("  ?   "), 3723,
-               spParam({keyText(key), userCode()}), QStringLiteral("(: تایید در حال انجام  "));
+    keyedAction(QStringLiteral("  در حال انجام ") + br, 3723, false, QStringLiteral("(: تایید در حال انجام  "));
 }
 
 void Ttimeing_f::finishDone() {
-    if (!m_slots->isActive())
-        return;
-    const int key = currentSlotKey(*m_slots);
-    if (key == 0) {
-        interaction().showMessage(QStringLiteral(" No record to delete "));
-        return;
-    }
-    slotAction(QStringLiteral("  انجام شده ") + br + keyText(key) + QStringLiteral("  ?   "), 3724,
-               spParam({keyText(key), userCode()}), QStringLiteral("(:  تایید انجام شده "));
+    keyedAction(QStringLiteral("  انجام شده ") + br, 3724, false, QStringLiteral("(:  تایید انجام شده "));
 }
 
 void Ttimeing_f::removeArrival() {
-    if (!m_slots->isActive())
-        return;
-    const int key = currentSlotKey(*m_slots);
-    if (key == 0) {
-        interaction().showMessage(QStringLiteral(" No record to delete "));
-        return;
-    }
-    slotAction(QStringLiteral(" حذف ورود  ") + br + keyText(key) + QStringLiteral("  ?   "), 2370,
-               spParam({keyText(key), QStringLiteral("1"), userCode()}), QStringLiteral("(: Deleted Successfully "));
+    keyedAction(QStringLiteral(" حذف ورود  ") + br, 2370, true, QStringLiteral("(: Deleted Successfully "));
 }
 
 void Ttimeing_f::update_time_come_person() {

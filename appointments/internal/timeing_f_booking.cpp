@@ -40,23 +40,6 @@ QString filterValue(const char* field) {
     return f.hasField(QString::fromLatin1(field)) && !f.isEmpty() ? f.value(QString::fromLatin1(field)).trimmed() : QString();
 }
 
-QLineEdit* lineEdit(QWidget* parent, const char* name, const QString& hint = {}, bool readOnly = false) {
-    auto* e = new QLineEdit(parent);
-    e->setObjectName(QLatin1String(name));
-    if (!hint.isEmpty())
-        e->setToolTip(hint);
-    e->setReadOnly(readOnly);
-    return e;
-}
-
-QPushButton* pushButton(QWidget* parent, const char* name, const QString& caption, const QString& hint = {}) {
-    auto* b = new QPushButton(caption, parent);
-    b->setObjectName(QLatin1String(name));
-    if (!hint.isEmpty())
-        b->setToolTip(hint);
-    return b;
-}
-
 QLabel* label(QWidget* parent, const QString& text) {
     return new QLabel(text, parent);
 }
@@ -619,6 +602,19 @@ void Ttimeing_f::choosePerson() {
         return;
     const int cp = slotCode(currentText(*m_per, u"cp"));
     const QString np = currentText(*m_per, u"np");
+    setChosenPerson(cp, np);
+    m_searchPerUi->clear();
+    m_perUiGrid->hide();
+    m_kind->setFocus();
+    if (cp > 0 && !np.isEmpty()) {
+        m_pages3->setTabText(5, personSlotsCaption(np));
+        if (m_pages3->currentIndex() == 5)
+            loadList(3705);
+    }
+}
+
+// The person chosen in either tab: shown in both, handed on, and checked against the day.
+void Ttimeing_f::setChosenPerson(int cp, const QString& np) {
     for (QLineEdit* e : {m_selectedCpUi, m_selectedCp})
         e->setText(QString::number(cp));
     for (QLineEdit* e : {m_selectedNpUi, m_selectedNp})
@@ -629,14 +625,6 @@ void Ttimeing_f::choosePerson() {
     timeingState().timeing_selected_cp = cp;
     timeingState().timeing_selected_np = np;
     execOperation(3756, personCheckParam(Login_Session().sessionPrefix, cp, currentExpert(), currentDay()));
-    m_searchPerUi->clear();
-    m_perUiGrid->hide();
-    m_kind->setFocus();
-    if (cp > 0 && !np.isEmpty()) {
-        m_pages3->setTabText(5, personSlotsCaption(np));
-        if (m_pages3->currentIndex() == 5)
-            loadList(3705);
-    }
 }
 
 void Ttimeing_f::newPerson() {
@@ -789,17 +777,7 @@ void Ttimeing_f::searchPersons(bool enter) {
 void Ttimeing_f::chooseSearchPerson() {
     if (!hasRows(*m_per))
         return;
-    const int cp = slotCode(currentText(*m_per, u"cp"));
-    const QString np = currentText(*m_per, u"np");
-    for (QLineEdit* e : {m_selectedCp, m_selectedCpUi})
-        e->setText(QString::number(cp));
-    for (QLineEdit* e : {m_selectedNp, m_selectedNpUi})
-        e->setText(np);
-    programState().selected_cp = cp;
-    programState().selected_np = np;
-    timeingState().timeing_selected_cp = cp;
-    timeingState().timeing_selected_np = np;
-    execOperation(3756, personCheckParam(Login_Session().sessionPrefix, cp, currentExpert(), currentDay()));
+    setChosenPerson(slotCode(currentText(*m_per, u"cp")), currentText(*m_per, u"np"));
     m_searchPer->clear();
     m_perGrid->hide();
 }
