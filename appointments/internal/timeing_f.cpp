@@ -689,6 +689,14 @@ void Ttimeing_f::closeEvent(QCloseEvent* event) {
 
 bool Ttimeing_f::eventFilter(QObject* watched, QEvent* event) {
     const bool enter = isEnterPress(event);
+    if (event->type() == QEvent::Enter) {
+        // The save buttons say what they send once the mouse is over them.
+        if (watched == m_save)
+            m_save->setToolTip(QStringLiteral("Insert\n\r3721\n\r\n\rUpdate \n\r2336"));
+        else if (auto* b = qobject_cast<QPushButton*>(watched); b && b->objectName() == QLatin1String("BB_Take_Time_Not_cp"))
+            b->setToolTip(QStringLiteral("ذخیر  نوبت دهی بدون تشکیل پرونده  \n\r\n\r نام و نام خانوادگی و موبایل در قسمت "
+                                         "شرح ذخیره شود \n\r\n\r3741\n\r3742"));
+    }
     if (watched == m_searchDay) {
         if ((enter && m_searchDay->text().trimmed().size() == 10) || event->type() == QEvent::MouseButtonDblClick) {
             findDay(m_searchDay->text());

@@ -180,6 +180,8 @@ QWidget* Ttimeing_f::buildBookingTab() {
     m_expertUi->bindTo(m_ui, QStringLiteral("cp_expert"));
     m_statusUi->bindTo(m_ui, QStringLiteral("c_status"));
 
+    m_save->installEventFilter(this);
+    noFile->installEventFilter(this);
     connect(m_newTime, &QPushButton::clicked, this, &Ttimeing_f::BB_New_TimeClick);
     connect(m_save, &QPushButton::clicked, this, &Ttimeing_f::BB_SaveClick);
     connect(noFile, &QPushButton::clicked, this, &Ttimeing_f::BB_Take_Time_Not_cpClick);
