@@ -492,3 +492,99 @@ TEST_F(TimeingBook, OptionFileColoursAndTabsComeBack) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(TimeingBook, TheKindListFiltersTheDayOnlyWhileIdle) {
+    DataSet& kinds = mainTables().CDS_Lookup_timeing_c_kind_22;
+    kinds.close();
+    kinds.clearFields();
+    kinds.addField(QStringLiteral("c_combo"));
+    kinds.addField(QStringLiteral("n_combo"));
+    kinds.open();
+    kinds.appendRecord({"1", "حضوری"});
+    kinds.appendRecord({"3", "اینترنتی"});
+    auto w = openBook();
+    auto* kind = child<LookupCombo>(*w, "DBLCB_n_kind");
+    kind->activated(1);
+    kind->hidePopup();
+    EXPECT_EQ(sent(), (QList<P>{P{"2331", slotsOf("1402/10/20", "7") + QStringLiteral(",'3'")}}));
+    server.clearRequests();
+    button(*w, "BB_New_Time")->click();
+    kind->hidePopup();
+    EXPECT_TRUE(sent().isEmpty());
+    kinds.close();
+}
+
+TEST_F(TimeingBook, PersonSearchesFillTheBookingPerson) {
+    server.answerRows(3716, {Row{{"cp", "9"}, {"np", "Ali Rezaei"}}});
+    server.answerRows(3717, {Row{{"cp", "9"}, {"np", "Ali Rezaei"}}});
+    auto w = openBook();
+    QTest::keyClicks(child<QLineEdit>(*w, "E_Search_Per_UI"), "Al");
+    EXPECT_EQ(sent(), (QList<P>{P{"3716", "'A','20','12'"}, P{"3716", "'Al','20','12'"}}));
+    auto* results = child<DataGrid>(*w, "DBG_Per_UI");
+    EXPECT_TRUE(results->isVisible());
+    server.clearRequests();
+    results->setFocus();
+    enter(results);
+    EXPECT_EQ(sent(), (QList<P>{P{"3756", prefix + QStringLiteral(",'9','7','1402/10/20'")}}));
+    EXPECT_EQ(timeingState().timeing_selected_cp, 9);
+    EXPECT_EQ(child<QLineEdit>(*w, "E_selected_np")->text(), QStringLiteral("Ali Rezaei"));
+    EXPECT_EQ(child<QTabWidget>(*w, "Page_Control_3")->tabText(5), QStringLiteral(" کلیه نوبتهای  Ali Rezaei"));
+    EXPECT_FALSE(results->isVisible());
+
+    server.clearRequests();
+    QTest::keyClicks(child<QLineEdit>(*w, "E_number"), "x");
+    EXPECT_EQ(ui.messages(), QStringList{" لطفا شماره و عدد وارد شود "});
+    EXPECT_TRUE(child<QLineEdit>(*w, "E_number")->text().isEmpty());
+    QTest::keyClicks(child<QLineEdit>(*w, "E_fname"), "A'");
+    EXPECT_EQ(sent(), (QList<P>{P{"3717", "'','','','A','','','','12'"}, P{"3717", "'','','','A''','','','','12'"}}));
+}
+
+TEST_F(TimeingBook, ChartSlotAndEditButtonHandTheSlotToTheDialog) {
+    int idSeen = -1;
+    SlotValues handed;
+    stubForm(QStringLiteral("Ttimeing_insert_edit_f"), [&] {
+        idSeen = openerArguments().timeingInsertEditId;
+        handed = timeingState().taken_slot;
+    });
+    server.answerRows(2331, {Row{{"id_timeing", ""}, {"cp", "0"}}});
+    auto w = openBook();
+    button(*w, "BB_Edit")->click();
+    EXPECT_EQ(ui.messages(), QStringList{" No record to take time "});
+    EXPECT_TRUE(opened.isEmpty());
+
+    server.answerRows(2331, {slot("55", "9", "Ali Rezaei"), slot("80", "0", "")});
+    server.answerStatus(2335, "80");
+    action(*w, "MN_Insert_timeing")->trigger(); // No
+    EXPECT_TRUE(sentOf("2335").isEmpty());
+    ui.answers.enqueue(Interaction::Answer::Yes);
+    action(*w, "MN_Insert_timeing")->trigger();
+    EXPECT_EQ(sentOf("2335"), (QList<P>{P{"2335", prefix + QStringLiteral(",'1402/10/20','0','7'")}}));
+    EXPECT_EQ(opened, QStringList{"Ttimeing_insert_edit_f"});
+    EXPECT_EQ(idSeen, 80);
+    EXPECT_EQ(handed.id_timeing, 80);
+    EXPECT_EQ(handed.sdate, QStringLiteral("1402/10/20"));
+    // Back from the dialog the book stands on the slot again.
+    EXPECT_EQ(w->slotTable()->value(u"id_timeing"), QStringLiteral("80"));
+}
+
+TEST_F(TimeingBook, ChangingTheExpertWritesTheTakenSlotWithTheNewExpert) {
+    auto w = openBook();
+    takeCurrent(*w);
+    w->workingRow()->fieldByName(u"cp_expert").setAsString(QStringLiteral("8"));
+    server.clearRequests();
+    action(*w, "MN_Change_np_expert")->trigger(); // No
+    EXPECT_TRUE(sent().isEmpty());
+    server.answerStatus(2336, "1");
+    ui.answers.enqueue(Interaction::Answer::Yes);
+    action(*w, "MN_Change_np_expert")->trigger();
+    ASSERT_EQ(sentOf("2336").size(), 1);
+    EXPECT_EQ(sentOf("2336").first().second,
+              prefix + QStringLiteral(",'55','9','40','2','d','0','09:00','09:15','8','','','','','','1402/10/20',"
+                                      "'0','0','0','0','0','0','0','0','0','0','1'"));
+    EXPECT_TRUE(button(*w, "BB_New_Time")->isEnabled());
+    EXPECT_EQ(sentOf("2331").last().second, slotsOf("1402/10/20", "7"));
+}
+
+} // namespace
