@@ -588,3 +588,34 @@ TEST_F(TimeingBook, ChangingTheExpertWritesTheTakenSlotWithTheNewExpert) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(TimeingBook, GridLayoutEntriesSaveNothingLoadAndDeleteTheFile) {
+    auto w = openBook();
+    action(*w, "SaveGrid1")->trigger();
+    EXPECT_EQ(ui.messages(), QStringList{"NOK"});
+    const QString path = dir.path() + QStringLiteral("/Temp/timeing_f/DBG_timeing.txt");
+    EXPECT_FALSE(QFile::exists(path));
+    action(*w, "LoadGrid1")->trigger();
+    action(*w, "DeleteDBGridConfig1")->trigger();
+    EXPECT_EQ(ui.messages().size(), 1); // without the file both say nothing
+    QDir().mkpath(QFileInfo(path).path());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("stime\t60\t1\tStart\nid_timeing\t50\t1\tKey\n");
+    file.close();
+    ui.clear();
+    action(*w, "LoadGrid1")->trigger();
+    EXPECT_EQ(ui.messages(), QStringList{QStringLiteral("Load File :  ") + path + QStringLiteral(" Done ")});
+    // The layout is read again at every load of the slots.
+    button(*w, "BB_Next_Week")->click();
+    auto* grid = child<DataGrid>(*w, "DBG_timeing");
+    EXPECT_TRUE(grid->isColumnHidden(w->slotTable()->fieldIndex(u"np")));
+    ui.clear();
+    action(*w, "DeleteDBGridConfig1")->trigger();
+    EXPECT_EQ(ui.messages(), QStringList{QStringLiteral("Delete File :  ") + path + QStringLiteral(" Done ")});
+    EXPECT_FALSE(QFile::exists(path));
+}
+
+} // namespace

@@ -206,6 +206,7 @@ TEST_F(TimeingDialogs, TheOptionFileIsWrittenAtCloseAndReadBack) {
         d.show();
         d.reject();
     }
+    EXPECT_TRUE(sent().isEmpty()); // opening and closing post nothing
     const QString path = dir.path() + QStringLiteral("/Temp/timeing_insert_edit_f/timeing_insert_edit_f_option.ini");
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
