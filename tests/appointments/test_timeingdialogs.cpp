@@ -3,6 +3,7 @@
 #include "tests/appointments/timeingfixture.h"
 #include "tests/support/modalwindows.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QFile>
 #include <QFocusEvent>
@@ -226,6 +227,31 @@ TEST_F(TimeingDialogs, TheOptionFileIsWrittenAtCloseAndReadBack) {
     d.reject();
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_TRUE(QString::fromUtf8(file.readAll()).contains(QStringLiteral("Enabled=-1")));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(TimeingDialogs, ANewPersonBecomesTheDialogPersonAndGetsATemporaryNumber) {
+    int madeCp = 0;
+    stubForm(QStringLiteral("Tper_ui_fast_f"), [&] { programState().selected_cp = madeCp; });
+    grant({"2489"});
+    server.answerStatus(2489, "5");
+    hand(taken(9, QStringLiteral("Ali")));
+    Ttimeing_insert_edit_f d;
+    d.show();
+    d.findChild<QAction*>(QStringLiteral("MN_New_Person_Fast"))->trigger(); // cancelled: nothing changes
+    EXPECT_EQ(d.dialogPerson(), 9);
+    EXPECT_TRUE(sentOf("2489").isEmpty());
+    madeCp = 77;
+    d.findChild<QAction*>(QStringLiteral("MN_New_Person_Fast"))->trigger();
+    EXPECT_EQ(d.dialogPerson(), 77);
+    EXPECT_EQ(child<QLineEdit>(d, "E_selected_cp")->text(), QStringLiteral("77"));
+    EXPECT_EQ(sentOf("2489"), (QList<P>{P{"2489", "'77','12'"}}));
+    EXPECT_EQ(ui.messages(), QStringList{QStringLiteral("  شماره موقت \n\r\n\r5\n\r\n\r برای شخص در نظر گرفته شد ")});
+    EXPECT_EQ(opened.size(), 2);
+    d.reject();
 }
 
 } // namespace
