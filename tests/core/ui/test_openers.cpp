@@ -170,6 +170,7 @@ TEST_F(OpenersTest, MinimisedModuleWindowStaysOpenAndIsRestoredWhenAskedAgain) {
 }
 
 TEST_F(OpenersTest, FlagIsOnWhileOpenAndOffOnceClosedThenTheNextRequestCreatesANewWindow) {
+    registerForTest("Ttimeing_f", {}); // its stand-in: this test has no application server
     EXPECT_FALSE(isFormOpen("Ttimeing_f"));
     EXPECT_EQ(formInstance("Ttimeing_f"), nullptr);
 
