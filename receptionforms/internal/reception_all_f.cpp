@@ -724,7 +724,11 @@ bool Treception_all_f::eventFilter(QObject* watched, QEvent* event) {
             return true;
         }
         if (watched == m_onum) {
-            m_lnum->setFocus(); // leaving the count prices the row
+            // Enter leaves the count: the row is priced as it is left.
+            m_countEdited = false;
+            if (keyOf(editorText("cs")) >= 1)
+                priceRow();
+            m_lnum->setFocus();
             return true;
         }
     }
