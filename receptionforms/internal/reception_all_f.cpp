@@ -36,6 +36,7 @@
 #include <QMdiArea>
 #include <QMenu>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -70,24 +71,6 @@ void postIfEditing(DataSet& ds) {
 void shownFields(DataSet& t, const QStringList& fields) {
     for (int i = 0; i < t.fieldCount(); ++i)
         t.fieldDef(i).visible = fields.contains(t.fieldDef(i).name);
-}
-
-// Puts the grid's columns in the order of the fields.
-void orderColumns(DataGrid& grid, const QStringList& fields) {
-    DataSet& t = *grid.table();
-    auto* model = qobject_cast<DataSetModel*>(grid.model());
-    if (!model)
-        return;
-    QHeaderView* header = grid.horizontalHeader();
-    int position = 0;
-    for (const QString& f : fields) {
-        for (int column = 0; column < model->columnCount(); ++column) {
-            if (t.fieldDef(model->fieldOfColumn(column)).name != f)
-                continue;
-            header->moveSection(header->visualIndex(column), position++);
-            break;
-        }
-    }
 }
 
 void titleEvery(DataGrid& grid, int width, int firstWidth = -1) {
@@ -228,10 +211,27 @@ void Treception_all_f::buildTables() {
     addReceptionAllHeaderFields(*m_hdr);
     m_ui = new DataSet(QStringLiteral("CDS_UI"), this);
     addReceptionAllRowFields(*m_ui);
-    m_itm = new DataSet(QStringLiteral("CDS_ITM"), this);
-    addReceptionAllRowFields(*m_itm);
     for (const ReceptionAllList& l : receptionAllLookups(QString()))
         m_lists.insert(l.table, new DataSet(l.table, this));
+    // The rows' grid shows its columns in the order of the table: these come first.
+    m_itm = new DataSet(QStringLiteral("CDS_ITM"), this);
+    m_itm->addLookupField(QStringLiteral("ns"), QStringLiteral("cs"),
+                          m_lists.value(QStringLiteral("CDS_4325_Ser")), QStringLiteral("cs"),
+                          QStringLiteral("ns"));
+    m_itm->addLookupField(QStringLiteral("n_insura"), QStringLiteral("c_insura"),
+                          m_lists.value(QStringLiteral("CDS_insura")), QStringLiteral("c_insura"),
+                          QStringLiteral("n_insura"));
+    m_itm->addLookupField(QStringLiteral("n_insura_sub"), QStringLiteral("c_insura_sub"),
+                          m_lists.value(QStringLiteral("CDS_insura_sub")), QStringLiteral("c_insura_sub"),
+                          QStringLiteral("n_insura_sub"));
+    m_itm->addField(QStringLiteral("onum"), FieldType::Float);
+    m_itm->addField(QStringLiteral("LNUM"), FieldType::Text, 500);
+    for (const char* f : {"a_cost", "a_insura", "a_person", "cost", "payment"})
+        m_itm->addField(QLatin1String(f), FieldType::Money);
+    m_itm->addField(QStringLiteral("descr"), FieldType::Text, 500);
+    m_itm->addField(QStringLiteral("id_reception"), FieldType::Integer);
+    m_itm->addField(QStringLiteral("id_hdr"), FieldType::Integer);
+    addReceptionAllRowFields(*m_itm);
     m_per = new DataSet(QStringLiteral("CDS_per"), this);
     m_per4316 = new DataSet(QStringLiteral("CDS_4316_per"), this);
     m_remain = new DataSet(QStringLiteral("CDS_remain_insura_ceiling"), this);
@@ -262,7 +262,13 @@ QWidget* Treception_all_f::buildEditorPage() {
     editorLayout->addWidget(buildRowEditor());
     editorLayout->addWidget(buildHeaderFields());
     editorLayout->addStretch(1);
-    m_page2->addTab(editorTab, QStringLiteral("[ اضافه/ ویرایش ]"));
+    // With both extra panels shown the editor is taller than a small screen: it scrolls.
+    editorLayout->setSizeConstraint(QLayout::SetFixedSize);
+    auto* scroll = new QScrollArea;
+    scroll->setObjectName(QStringLiteral("ScrollBox_Editor"));
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidget(editorTab);
+    m_page2->addTab(scroll, QStringLiteral("[ اضافه/ ویرایش ]"));
     auto* empty2 = new QWidget;
     empty2->setObjectName(QStringLiteral("TabSheet_2_1"));
     m_page2->addTab(empty2, QString());
@@ -668,8 +674,8 @@ void Treception_all_f::Load_Reception_All_Lookups() {
     }
     // The rows table holds only posted rows: its new record waits for the editor's first row.
     m_itm->cancel();
-    orderColumns(*m_itmGrid, rowColumns);
     m_itmGrid->translateTitles();
+    m_itmGrid->setColumnWidths(75, {{0, 160}});
     m_hdrGrid->translateTitles();
     refreshEditor();
 }

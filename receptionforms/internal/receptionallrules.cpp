@@ -54,21 +54,26 @@ void addReceptionAllHeaderFields(DataSet& h) {
 }
 
 void addReceptionAllRowFields(DataSet& r) {
+    // Columns a caller placed first keep their place.
+    auto add = [&r](const QString& name, FieldType type, int size = 255) {
+        if (!r.hasField(name))
+            r.addField(name, type, size);
+    };
     for (const char* f : {"id_reception", "id_hdr", "c_insura", "c_insura_sub", "cp_den_lab", "cc", "cs",
                           "cp_technician", "ccs", "c_kind", "c_pay", "c_bnk"})
-        r.addField(QLatin1String(f), FieldType::Integer);
+        add(QLatin1String(f), FieldType::Integer);
     for (const char* f : {"inum", "onum", "insura_p_person", "expert_perc", "expert_ser_perc",
                           "technician_perc", "technician_ser_perc"})
-        r.addField(QLatin1String(f), FieldType::Float);
-    r.addField(QStringLiteral("a_price"), FieldType::Money);
+        add(QLatin1String(f), FieldType::Float);
+    add(QStringLiteral("a_price"), FieldType::Money);
     for (const QString& f : receptionAllAmountFields())
-        r.addField(f, FieldType::Money);
-    r.addField(QStringLiteral("descr"), FieldType::Text, 500);
-    r.addField(QStringLiteral("LNUM"), FieldType::Text, 500);
+        add(f, FieldType::Money);
+    add(QStringLiteral("descr"), FieldType::Text, 500);
+    add(QStringLiteral("LNUM"), FieldType::Text, 500);
     for (const char* f : {"UR", "UL", "LL", "LR", "num_insura_ceiling"})
-        r.addField(QLatin1String(f), FieldType::Text, 20);
+        add(QLatin1String(f), FieldType::Text, 20);
     for (const QString& f : receptionAllFlagFields())
-        r.addField(f, FieldType::Boolean);
+        add(f, FieldType::Boolean);
 }
 
 QList<ReceptionAllList> receptionAllLookups(const QString& user) {
