@@ -288,8 +288,9 @@ QString insertItemParam(DataSet& h, DataSet& e, const QString& user) {
 }
 
 bool editorRowReady(DataSet& e) {
-    return keyOf(textOf(e, QStringLiteral("cs"))) > 0 &&
-           !textOf(e, QStringLiteral("onum")).trimmed().isEmpty();
+    bool ok = false;
+    const double q = amountParam(textOf(e, QStringLiteral("onum")).trimmed()).toDouble(&ok);
+    return keyOf(textOf(e, QStringLiteral("cs"))) > 0 && ok && q != 0;
 }
 
 void appendEditorRow(DataSet& e, DataSet& rows) {

@@ -114,7 +114,7 @@ Money amountOf(const QString& text);
 
 // The 58 values: 16 of the header, 42 of the editor row.
 QString insertItemParam(DataSet& header, DataSet& editor, const QString& userCode);
-// A row may be added once it has a service and a count.
+// A row may be added once it has a service and a count other than 0.
 bool editorRowReady(DataSet& editor);
 // Appends the editor's row to the rows (copied by type, posted).
 void appendEditorRow(DataSet& editor, DataSet& rows);

@@ -252,3 +252,22 @@ TEST(ReceptionAllRules, TheDetailListShadesTheRowsOfOddHeaders) {
     one.appendRecord({QStringLiteral("7")});
     EXPECT_FALSE(shadedDetailRow(one, 0));
 }
+
+TEST(ReceptionAllRules, ARowIsAddedOnlyWithAServiceAndACount) {
+    struct Case {
+        const char* cs;
+        const char* onum;
+        bool ready;
+    };
+    for (const Case& c : {Case{"5", "1", true}, Case{"5", "0.5", true}, Case{"5", "", false},
+                          Case{"5", "0", false}, Case{"5", "x", false}, Case{"", "1", false}}) {
+        SCOPED_TRACE(std::string(c.cs) + "/" + c.onum);
+        DataSet editor;
+        addReceptionAllRowFields(editor);
+        editor.open();
+        editor.append();
+        editor.fieldByName(u"cs").setAsString(QLatin1String(c.cs));
+        editor.fieldByName(u"onum").setAsString(QLatin1String(c.onum));
+        EXPECT_EQ(editorRowReady(editor), c.ready);
+    }
+}
