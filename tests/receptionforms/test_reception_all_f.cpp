@@ -1,3 +1,4 @@
+#include "core/base/inifile.h"
 #include "core/base/programstate.h"
 #include "core/data/dataset.h"
 #include "core/session/maintables.h"
@@ -451,4 +452,41 @@ TEST_F(GeneralReception, UpdateWithoutAHeaderSaysSo) {
     click(*w, "BB_Update");
     EXPECT_EQ(ui.messages(), QStringList{QStringLiteral(" هیچ فاکتوری انتخاب نشده ")});
     EXPECT_TRUE(sent().isEmpty());
+}
+
+TEST_F(GeneralReception, AServicePickedFromTheListIsPricedAndAClosingWindowAsksNothing) {
+    auto w = open();
+    startHeader(*w);
+    auto* onum = edit(*w, "DBE_onum");
+    onum->setFocus();
+    QTest::keyClicks(onum, "2");
+    auto* services = child<DataGrid>(*w, "DBG_4325");
+    services->table()->setRecNo(2);
+    emit services->activated();
+    ASSERT_EQ(sentOf(4326).size(), 1);
+    EXPECT_EQ(paramValues(sentOf(4326)[0].second).value(2), QStringLiteral("6"));
+    EXPECT_EQ(edit(*w, "DBE_cs")->text(), QStringLiteral("6"));
+    EXPECT_EQ(w->editor()->value(QStringLiteral("a_cost")), QStringLiteral("2000"));
+
+    // A count typed and then the window closed: nothing is asked on the way out.
+    onum->setFocus();
+    QTest::keyClicks(onum, "1");
+    server.clearRequests();
+    w->close();
+    EXPECT_TRUE(sent().isEmpty());
+}
+
+TEST_F(GeneralReception, TheWindowOpensWhereItWasClosed) {
+    {
+        auto w = open();
+        w->move(40, 30);
+        w->resize(1100, 600);
+        w->close();
+    }
+    const FormBounds saved =
+        readFormBounds(IniFile(windowOptionFilePath(QStringLiteral("reception_all_f"))), {});
+    EXPECT_EQ(saved.width, 1100);
+    EXPECT_EQ(saved.height, 600);
+    auto again = open();
+    EXPECT_EQ(currentBounds(again.get()), saved);
 }
