@@ -506,11 +506,13 @@ TEST_F(TimeingBook, TheKindListFiltersTheDayOnlyWhileIdle) {
     kinds.appendRecord({"3", "اینترنتی"});
     auto w = openBook();
     auto* kind = child<LookupCombo>(*w, "DBLCB_n_kind");
+    kind->showPopup(); // as a user does: open the list, pick, and it closes
     kind->activated(1);
     kind->hidePopup();
     EXPECT_EQ(sent(), (QList<P>{P{"2331", slotsOf("1402/10/20", "7") + QStringLiteral(",'3'")}}));
     server.clearRequests();
     button(*w, "BB_New_Time")->click();
+    kind->showPopup();
     kind->hidePopup();
     EXPECT_TRUE(sent().isEmpty());
     kinds.close();
