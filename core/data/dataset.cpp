@@ -179,6 +179,8 @@ QString Filter::toString() const {
         return m_field + QLatin1String(" >= ") + quoted();
     case Op::Like:
         return m_field + QLatin1String(" like ") + quoted();
+    case Op::Contains:
+        return m_field + QLatin1String(" contains ") + quoted();
     case Op::And:
         return QLatin1Char('(') + m_left->toString() + QLatin1String(" and ") + m_right->toString() +
                QLatin1Char(')');
@@ -854,6 +856,8 @@ bool DataSet::matches(const Filter& f, int base) const {
     const Qt::CaseSensitivity cs = m_filterCaseInsensitive ? Qt::CaseInsensitive : Qt::CaseSensitive;
     if (f.m_op == Op::Like)
         return likeMatch(v, literalText(f.m_value), cs);
+    if (f.m_op == Op::Contains)
+        return v.contains(literalText(f.m_value), cs);
     int cmp = 0;
     double a = 0, b = 0;
     const QString lit = literalText(f.m_value);

@@ -51,7 +51,7 @@ struct FieldDef {
 // only ever compared, never parsed as an expression, so typed text is safe in it.
 class Filter {
 public:
-    enum class Op { All, Eq, Ne, Lt, Le, Gt, Ge, Like, And, Or, Not };
+    enum class Op { All, Eq, Ne, Lt, Le, Gt, Ge, Like, Contains, And, Or, Not };
 
     Filter() = default;
     static Filter eq(const QString& field, const QVariant& value) { return leaf(Op::Eq, field, value); }
@@ -64,6 +64,9 @@ public:
     static Filter like(const QString& field, const QString& pattern) {
         return leaf(Op::Like, field, pattern);
     }
+    // The text appears anywhere in the value; every character stands for itself
+    // (a typed `%` or `_` matches only itself).
+    static Filter contains(const QString& field, const QString& text) { return leaf(Op::Contains, field, text); }
 
     friend Filter operator&&(const Filter& a, const Filter& b) { return node(Op::And, a, b); }
     friend Filter operator||(const Filter& a, const Filter& b) { return node(Op::Or, a, b); }
