@@ -694,6 +694,7 @@ void Tdo_operation_f::showDetail(int tab) {
               detailParam(Login_Session(), m_fdate->text(), m_tdate->text(), m_context, m_markedIds,
                           m_sdate->text()));
     if (hasRows(table)) {
+        table.first();
         m_detailGrids[size_t(tab)]->translateTitles();
         m_detailGrids[size_t(tab)]->setColumnWidths(130);
     }

@@ -47,7 +47,7 @@ TReport_Show_F::TReport_Show_F(TReport_1_F* runner) : QDialog(runner), m_runner(
     auto* rightLayout = new QVBoxLayout(m_right);
     rightLayout->setContentsMargins(0, 0, 0, 0);
     rightLayout->addWidget(m_operationsGrid);
-    m_right->setMinimumWidth(260);
+    m_right->setMinimumWidth(360);
     m_bottom = new QWidget(this);
     m_bottom->setObjectName(QStringLiteral("Panel_Bottom"));
     m_bottom->setMinimumHeight(30);
@@ -119,6 +119,7 @@ void TReport_Show_F::toggleOperations() {
     m_bottom->show();
     openTable(m_operations, 4001, Login_Session().userLast({}));
     if (hasRows(m_operations)) {
+        m_operations.first();
         m_operationsGrid->translateTitles();
         m_operationsGrid->setColumnWidths(300, {{1, 40}});
     }
