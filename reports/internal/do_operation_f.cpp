@@ -43,24 +43,6 @@ namespace {
 
 const QString formName = QStringLiteral("do_operation_f");
 
-DataSet& filterRow() {
-    return mainTables().CDS_Filter;
-}
-
-bool editing(const DataSet& t) {
-    return t.state() == DataSet::State::Edit || t.state() == DataSet::State::Insert;
-}
-
-void editFilter() {
-    DataSet& f = filterRow();
-    if (!f.isActive())
-        return;
-    if (f.isEmpty())
-        f.append();
-    else if (!editing(f))
-        f.edit();
-}
-
 int currentInt(const DataSet& t, QStringView field) {
     return currentText(t, field).trimmed().toInt();
 }
@@ -274,7 +256,7 @@ QWidget* Tdo_operation_f::buildFilterTab() {
                    {"DBLCB_n_insura", "n_insura", QStringLiteral("بیمه")},
                    {"DBLCB_n_insura_sub", "n_insura_sub", QStringLiteral("زیر بیمه")},
                    {"DBLCB_name_expert", "name_expert", QStringLiteral("متخصص")}};
-    DataSet& f = filterRow();
+    DataSet& f = sharedFilter();
     for (const auto& l : lookups) {
         const int index = f.fieldIndex(QString::fromLatin1(l.display));
         if (index < 0)
@@ -409,7 +391,7 @@ QString Tdo_operation_f::layoutFile() const {
 void Tdo_operation_f::runList() {
     if (!hasRows(m_lists) || currentInt(m_lists, u"c_permission") <= 0)
         return;
-    const QString param = listRunParam(Login_Session(), m_fdate->text(), m_tdate->text(), m_cp, filterRow());
+    const QString param = listRunParam(Login_Session(), m_fdate->text(), m_tdate->text(), m_cp, sharedFilter());
     m_result.setFilter(Filter());
     m_result.setFiltered(false);
     openTable(m_result, OpNumber(currentText(m_lists, u"c_permission").trimmed()), param);
@@ -492,9 +474,10 @@ void Tdo_operation_f::runBatch() {
 }
 
 void Tdo_operation_f::changeTooth() {
-    Show_tooth_number_f();
-    const auto& teeth = openerResults().toothNumbers;
-    const QString lnum = teeth ? teeth->LNUM : QString();
+    // A picker closed without OK changes nothing.
+    if (!Show_tooth_number_f())
+        return;
+    const QString lnum = openerResults().toothNumbers->LNUM;
     if (!hasRows(m_result))
         return;
     if (interaction().ask(QStringLiteral(" تعییر شماره دندان انام شود  ? \n\r") + lnum) != Interaction::Answer::Yes)
@@ -595,8 +578,8 @@ void Tdo_operation_f::resetFilter() {
     forgetPerson();
     for (QLineEdit* b : m_personBoxes)
         setBaseColour(b, infoBackground);
-    editFilter();
-    DataSet& f = filterRow();
+    editSharedFilter();
+    DataSet& f = sharedFilter();
     if (f.isActive())
         for (const char* c : {"c_insura", "c_insura_sub", "c_special_filter", "c_special_date", "c_special_insura",
                               "cp_expert"})
@@ -654,20 +637,20 @@ bool Tdo_operation_f::eventFilter(QObject* watched, QEvent* event) {
                 {"DBLCB_n_insura", "c_insura"},       {"DBLCB_n_insura_sub", "c_insura_sub"},
                 {"DBLCB_name_expert", "cp_expert"},   {"DBLCB_n_special_filter", "c_special_filter"},
                 {"DBLCB_n_special_date", "c_special_date"}, {"DBLCB_n_special_insura", "c_special_insura"}};
-            editFilter();
-            if (filterRow().isActive())
-                filterRow().fieldByName(keys.value(combo->objectName())).clear();
+            editSharedFilter();
+            if (sharedFilter().isActive())
+                sharedFilter().fieldByName(keys.value(combo->objectName())).clear();
             combo->refresh();
             return true;
         }
         if (event->type() == QEvent::Enter) {
             const QString name = combo->objectName();
             if (name == u"DBLCB_n_special_date")
-                combo->setToolTip(currentText(filterRow(), u"c_special_date"));
+                combo->setToolTip(currentText(sharedFilter(), u"c_special_date"));
             if (name == u"DBLCB_n_special_filter")
-                combo->setToolTip(currentText(filterRow(), u"c_special_filter"));
+                combo->setToolTip(currentText(sharedFilter(), u"c_special_filter"));
             if (name == u"DBLCB_n_special_insura")
-                combo->setToolTip(currentText(filterRow(), u"c_special_insura"));
+                combo->setToolTip(currentText(sharedFilter(), u"c_special_insura"));
         }
     }
     return QWidget::eventFilter(watched, event);

@@ -59,25 +59,6 @@ QString optionPath() {
     return windowOptionFilePath(formName);
 }
 
-DataSet& filterRow() {
-    return mainTables().CDS_Filter;
-}
-
-bool editing(const DataSet& t) {
-    return t.state() == DataSet::State::Edit || t.state() == DataSet::State::Insert;
-}
-
-void setFilterValue(const QString& column, const QString& value) {
-    DataSet& f = filterRow();
-    if (!f.isActive() || !f.hasField(column))
-        return;
-    if (f.isEmpty())
-        f.append();
-    else if (!editing(f))
-        f.edit();
-    f.fieldByName(column).setAsString(value);
-}
-
 } // namespace
 
 TReport_1_F::TReport_1_F(QWidget* parent) : QWidget(parent) {
@@ -348,12 +329,7 @@ void TReport_1_F::firstShow() {
         !m_list.locate(QStringLiteral("c_permission"), m_lastPermission, DataSet::CaseInsensitive))
         m_list.first();
     m_outputPanel->setVisible(m_showOutputPanel);
-    QFont font = m_grid->font();
-    if (!m_fontName.isEmpty())
-        font.setFamily(m_fontName);
-    if (fontSizeApplies(m_fontSize))
-        font.setPointSize(m_fontSize);
-    m_grid->setFont(font);
+    m_grid->setFont(savedGridFont(m_grid->font(), m_fontName, m_fontSize));
 }
 
 void TReport_1_F::applyRights() {
@@ -391,7 +367,7 @@ QString TReport_1_F::toDateText() const {
 // ---- the run
 
 void TReport_1_F::run() {
-    DataSet& filter = filterRow();
+    DataSet& filter = sharedFilter();
     copyPickerChoices(filter, programState());
     const QString param = runnerParam(Login_Session(), filter, m_memo->toPlainText());
     const QString operation = currentText(m_list, u"c_permission");
@@ -449,7 +425,7 @@ void TReport_1_F::deliver(int output) {
 void TReport_1_F::hiddenRun(int mode) {
     if (!hasRows(m_list))
         return;
-    DataSet& f = filterRow();
+    DataSet& f = sharedFilter();
     auto v = [&f](const char* c) { return currentText(f, QString::fromLatin1(c)); };
     ReportFilter values{currentText(m_list, u"c_permission"), currentText(m_list, u"n_permission"),
                         v("fdate"), v("tdate"), v("ftime"), v("ttime"), v("cp"), v("cp_expert"), v("cs"),
@@ -560,19 +536,19 @@ bool TReport_1_F::eventFilter(QObject* watched, QEvent* event) {
         if (event->type() == QEvent::Enter) {
             const QString name = combo->objectName();
             if (name == u"DBLCB_n_special_date")
-                combo->setToolTip(currentText(filterRow(), u"c_special_date"));
+                combo->setToolTip(currentText(sharedFilter(), u"c_special_date"));
             if (name == u"DBLCB_n_special_filter")
-                combo->setToolTip(currentText(filterRow(), u"c_special_filter"));
+                combo->setToolTip(currentText(sharedFilter(), u"c_special_filter"));
             if (name == u"DBLCB_n_special_insura")
-                combo->setToolTip(currentText(filterRow(), u"c_special_insura"));
+                combo->setToolTip(currentText(sharedFilter(), u"c_special_insura"));
         }
         if (event->type() == QEvent::FocusIn && combo->objectName() == u"DBLCB_ncs") {
-            const int cc = currentText(filterRow(), u"cc").toInt();
+            const int cc = currentText(sharedFilter(), u"cc").toInt();
             mainTables().CDS_ser_cs.setFilter(Filter::eq(QStringLiteral("cc"), QString::number(cc > 0 ? cc : 0)));
             mainTables().CDS_ser_cs.setFiltered(true);
         }
         if (event->type() == QEvent::FocusIn && combo->objectName() == u"DBLCB_n_insura_sub") {
-            const int c = currentText(filterRow(), u"c_insura").toInt();
+            const int c = currentText(sharedFilter(), u"c_insura").toInt();
             mainTables().CDS_insura_sub.setFilter(
                 Filter::eq(QStringLiteral("c_insura"), QString::number(c > 0 ? c : 0)));
             mainTables().CDS_insura_sub.setFiltered(true);

@@ -26,25 +26,13 @@
 
 namespace kv {
 
-namespace {
-
-DataSet& filterRow() {
-    return mainTables().CDS_Filter;
-}
-
-bool editing(const DataSet& t) {
-    return t.state() == DataSet::State::Edit || t.state() == DataSet::State::Insert;
-}
-
-} // namespace
-
 QWidget* TReport_1_F::buildFilterPanel() {
     auto* panel = new QWidget;
     panel->setObjectName(QStringLiteral("Panel_Filter"));
     auto* grid = new QGridLayout(panel);
     grid->setContentsMargins(4, 4, 4, 4);
     grid->setVerticalSpacing(3);
-    m_binder = new FieldBinder(&filterRow(), this);
+    m_binder = new FieldBinder(&sharedFilter(), this);
     auto named = [this](QWidget* w, const QString& name) {
         w->setObjectName(name);
         m_controls.insert(name, w);
@@ -62,10 +50,10 @@ QWidget* TReport_1_F::buildFilterPanel() {
         return e;
     };
     auto lookup = [&](const QString& name, const QString& display) {
-        const FieldDef& def = filterRow().fieldDef(filterRow().fieldIndex(display));
+        const FieldDef& def = sharedFilter().fieldDef(sharedFilter().fieldIndex(display));
         auto* combo = new LookupCombo(def.lookupDataSet, def.lookupKeyField, def.lookupResultField, panel);
         named(combo, name);
-        combo->bindTo(&filterRow(), def.keyField);
+        combo->bindTo(&sharedFilter(), def.keyField);
         combo->installEventFilter(this);
         m_lookups << combo;
         return combo;
@@ -87,9 +75,9 @@ QWidget* TReport_1_F::buildFilterPanel() {
         }
         ++row;
     };
-    const bool haveFilter = filterRow().isActive();
+    const bool haveFilter = sharedFilter().isActive();
     auto lk = [&](const QString& name, const QString& display) -> QWidget* {
-        return haveFilter && filterRow().fieldIndex(display) >= 0 ? lookup(name, display) : named(new QLabel(panel), name);
+        return haveFilter && sharedFilter().fieldIndex(display) >= 0 ? lookup(name, display) : named(new QLabel(panel), name);
     };
 
     line({label("L_fdate", QStringLiteral("تاریخ از ")), edit("DBE_fdate", "fdate"), label("L_tdate", QStringLiteral("تا")),
@@ -190,24 +178,24 @@ QWidget* TReport_1_F::buildFilterPanel() {
     for (LookupCombo* combo : m_lookups) {
         if (combo->objectName() == u"DBLCB_nc")
             connect(combo, &LookupCombo::closedUp, this, [this] {
-                const int cc = currentText(filterRow(), u"cc").toInt();
+                const int cc = currentText(sharedFilter(), u"cc").toInt();
                 if (cc <= 0)
                     return;
                 mainTables().CDS_ser_cs.setFilter(Filter::eq(QStringLiteral("cc"), QString::number(cc)));
                 mainTables().CDS_ser_cs.setFiltered(true);
                 editFilter();
-                filterRow().fieldByName(u"ccs").setAsString(QStringLiteral("0"));
+                sharedFilter().fieldByName(u"ccs").setAsString(QStringLiteral("0"));
                 refreshFilter();
             });
         if (combo->objectName() == u"DBLCB_n_insura")
             connect(combo, &LookupCombo::closedUp, this, [this] {
-                const int c = currentText(filterRow(), u"c_insura").toInt();
+                const int c = currentText(sharedFilter(), u"c_insura").toInt();
                 if (c <= 0)
                     return;
                 mainTables().CDS_insura_sub.setFilter(Filter::eq(QStringLiteral("c_insura"), QString::number(c)));
                 mainTables().CDS_insura_sub.setFiltered(true);
                 editFilter();
-                filterRow().fieldByName(u"c_insura_sub").setAsString(QStringLiteral("0"));
+                sharedFilter().fieldByName(u"c_insura_sub").setAsString(QStringLiteral("0"));
                 refreshFilter();
             });
     }
@@ -215,18 +203,12 @@ QWidget* TReport_1_F::buildFilterPanel() {
 }
 
 void TReport_1_F::editFilter() {
-    DataSet& f = filterRow();
-    if (!f.isActive())
-        return;
-    if (f.isEmpty())
-        f.append();
-    else if (!editing(f))
-        f.edit();
+    editSharedFilter();
 }
 
 void TReport_1_F::postFilter() {
-    DataSet& f = filterRow();
-    if (editing(f))
+    DataSet& f = sharedFilter();
+    if (isEditing(f))
         f.post();
     editFilter();
 }
@@ -266,11 +248,11 @@ void TReport_1_F::resetFilter() {
     m_controls.value(QStringLiteral("BB_multi_select_ser"))->setToolTip(QString());
     qobject_cast<QLineEdit*>(m_controls.value(QStringLiteral("E_selected_cp")))->clear();
     qobject_cast<QLineEdit*>(m_controls.value(QStringLiteral("E_selected_np")))->clear();
-    DataSet& f = filterRow();
+    DataSet& f = sharedFilter();
     if (f.isActive()) {
         m_services->setFilter(Filter());
         // A fresh row: every filter column empty.
-        if (editing(f))
+        if (isEditing(f))
             f.cancel();
         while (!f.isEmpty())
             f.deleteRecord();
@@ -282,10 +264,10 @@ void TReport_1_F::resetFilter() {
 
 void TReport_1_F::takeChosenPerson() {
     const ProgramState& s = programState();
-    if (s.selected_cp <= 0 || s.selected_np.isEmpty() || !filterRow().isActive())
+    if (s.selected_cp <= 0 || s.selected_np.isEmpty() || !sharedFilter().isActive())
         return;
     editFilter();
-    DataSet& f = filterRow();
+    DataSet& f = sharedFilter();
     f.fieldByName(u"cp").setAsInteger(s.selected_cp);
     f.fieldByName(u"np_no_lookup").setAsString(s.selected_np);
     openTable(m_selectedCp, 1729, Login_Session().withPrefix({QString::number(s.selected_cp)}));
@@ -299,11 +281,11 @@ void TReport_1_F::takeChosenPerson() {
 
 void TReport_1_F::takeChosenPersonOnly() {
     const ProgramState& s = programState();
-    if (s.selected_cp <= 0 || s.selected_np.isEmpty() || !filterRow().isActive())
+    if (s.selected_cp <= 0 || s.selected_np.isEmpty() || !sharedFilter().isActive())
         return;
     editFilter();
-    filterRow().fieldByName(u"cp").setAsInteger(s.selected_cp);
-    filterRow().fieldByName(u"np_no_lookup").setAsString(s.selected_np);
+    sharedFilter().fieldByName(u"cp").setAsInteger(s.selected_cp);
+    sharedFilter().fieldByName(u"np_no_lookup").setAsString(s.selected_np);
     showChosenPerson(QString::number(s.selected_cp), s.selected_np);
 }
 
@@ -346,7 +328,7 @@ void TReport_1_F::choosePerson() {
     s.selected_cp = cp.toInt();
     s.selected_np = np;
     editFilter();
-    DataSet& f = filterRow();
+    DataSet& f = sharedFilter();
     f.fieldByName(u"cp").setAsString(cp);
     f.fieldByName(u"np_no_lookup").setAsString(np);
     f.fieldByName(u"np_mobil").setAsString(currentText(m_per, u"mobil"));
@@ -361,9 +343,9 @@ void TReport_1_F::choosePerson() {
 
 void TReport_1_F::forgetPerson() {
     editFilter();
-    if (filterRow().isActive()) {
-        filterRow().fieldByName(u"cp").setAsString(QStringLiteral("0"));
-        filterRow().fieldByName(u"np_no_lookup").setAsString(QString());
+    if (sharedFilter().isActive()) {
+        sharedFilter().fieldByName(u"cp").setAsString(QStringLiteral("0"));
+        sharedFilter().fieldByName(u"np_no_lookup").setAsString(QString());
     }
     showChosenPerson(QString(), QString());
 }
@@ -385,7 +367,7 @@ void TReport_1_F::chooseExpert() {
     if (!hasRows(m_experts->table()))
         return;
     editFilter();
-    filterRow().fieldByName(u"cp_expert").setAsString(currentText(m_experts->table(), u"cp"));
+    sharedFilter().fieldByName(u"cp_expert").setAsString(currentText(m_experts->table(), u"cp"));
     auto* box = qobject_cast<QLineEdit*>(m_controls.value(QStringLiteral("E_Search_Expert")));
     {
         QSignalBlocker quiet(box);
@@ -414,7 +396,7 @@ void TReport_1_F::chooseService() {
     if (!hasRows(m_services->table()))
         return;
     editFilter();
-    filterRow().fieldByName(u"cs").setAsString(currentText(m_services->table(), u"cs"));
+    sharedFilter().fieldByName(u"cs").setAsString(currentText(m_services->table(), u"cs"));
     auto* box = qobject_cast<QLineEdit*>(m_controls.value(QStringLiteral("E_Search_Ser")));
     {
         QSignalBlocker quiet(box);
@@ -479,17 +461,18 @@ void TReport_1_F::multiSelect(const QString& picker) {
 void TReport_1_F::chooseUser() {
     Show_user_select_f();
     editFilter();
-    if (filterRow().isActive())
-        filterRow().fieldByName(u"ins_cp").setAsString(QString::number(programState().user_select_code));
+    if (sharedFilter().isActive())
+        sharedFilter().fieldByName(u"ins_cp").setAsString(QString::number(programState().user_select_code));
     refreshFilter();
 }
 
 void TReport_1_F::chooseTeeth() {
-    Show_tooth_number_f();
-    const auto& teeth = openerResults().toothNumbers;
+    // A picker closed without OK leaves the description as it was.
+    if (!Show_tooth_number_f())
+        return;
     editFilter();
-    if (filterRow().isActive())
-        filterRow().fieldByName(u"descr").setAsString(teeth ? teeth->LNUM : QString());
+    if (sharedFilter().isActive())
+        sharedFilter().fieldByName(u"descr").setAsString(openerResults().toothNumbers->LNUM);
     refreshFilter();
 }
 

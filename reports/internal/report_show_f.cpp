@@ -97,12 +97,7 @@ void TReport_Show_F::showEvent(QShowEvent* event) {
         m_grid->translateTitles();
         m_grid->setColumnWidths(130);
     }
-    QFont font = m_grid->font();
-    if (!m_fontName.isEmpty())
-        font.setFamily(m_fontName);
-    if (fontSizeApplies(m_fontSize))
-        font.setPointSize(m_fontSize);
-    m_grid->setFont(font);
+    m_grid->setFont(savedGridFont(m_grid->font(), m_fontName, m_fontSize));
 }
 
 void TReport_Show_F::toggleOperations() {

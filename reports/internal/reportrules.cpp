@@ -4,6 +4,7 @@
 #include "core/base/programstate.h"
 #include "core/base/proglog.h"
 #include "core/net/spparam.h"
+#include "core/session/maintables.h"
 #include "core/session/session.h"
 
 namespace kv {
@@ -21,9 +22,6 @@ void setFilterText(DataSet& filter, const QString& column, const QString& value)
         filter.setValue(index, value);
 }
 
-bool isEditing(const DataSet& table) {
-    return table.state() == DataSet::State::Edit || table.state() == DataSet::State::Insert;
-}
 
 
 int partNumber(const QString& text, int from, int length) {
@@ -64,6 +62,32 @@ const QList<QPair<int, QStringList>>& codeControls() {
 }
 
 } // namespace
+
+DataSet& sharedFilter() {
+    return mainTables().CDS_Filter;
+}
+
+bool isEditing(const DataSet& table) {
+    return table.state() == DataSet::State::Edit || table.state() == DataSet::State::Insert;
+}
+
+void editSharedFilter() {
+    DataSet& f = sharedFilter();
+    if (!f.isActive())
+        return;
+    if (f.isEmpty())
+        f.append();
+    else if (!isEditing(f))
+        f.edit();
+}
+
+QFont savedGridFont(QFont font, const QString& name, int size) {
+    if (!name.isEmpty())
+        font.setFamily(name);
+    if (fontSizeApplies(size))
+        font.setPointSize(size);
+    return font;
+}
 
 const QStringList& runFilterColumns() {
     static const QStringList columns = {

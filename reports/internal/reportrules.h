@@ -2,6 +2,7 @@
 
 #include "core/data/dataset.h"
 
+#include <QFont>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -12,6 +13,16 @@ namespace kv {
 
 struct LoginSession;
 struct ProgramState;
+
+// ---- The main window's filter row, which the runner and the batch window share
+
+DataSet& sharedFilter();
+bool isEditing(const DataSet& table);
+// Puts the row into edit mode (a fresh row when it has none); nothing while it is closed.
+void editSharedFilter();
+
+// A saved grid font: the name when one was saved, the size only between 7 and 29.
+QFont savedGridFont(QFont font, const QString& name, int size);
 
 // ---- The report runner
 

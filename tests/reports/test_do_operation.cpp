@@ -1,5 +1,6 @@
 #include "core/net/spparam.h"
 #include "core/ui/datagrid.h"
+#include "core/ui/openers.h"
 #include "reports/internal/do_operation_f.h"
 #include "tests/reports/reportsfixture.h"
 #include "tests/support/modalwindows.h"
@@ -153,12 +154,18 @@ TEST_F(DoOperation, AToothChangeSendsFifteenValues) {
     window.show();
     ui.answers.enqueue(Interaction::Answer::Yes);
     server.clearRequests();
+    // Closed without OK: nothing is asked or sent.
     test::runClosingModal([&] { window.changeTooth(); });
+    EXPECT_TRUE(server.requests().isEmpty());
+    EXPECT_TRUE(ui.of("ask").isEmpty());
+    test::runClosingModal([&] { window.changeTooth(); },
+                          [](QWidget*) { openerResults().toothNumbers = ToothNumbers{"11,12", "", "", "", "", 2}; });
+    EXPECT_EQ(ui.of("ask"), QStringList{" تعییر شماره دندان انام شود  ? \n\r11,12"});
     ASSERT_FALSE(sent().isEmpty());
     EXPECT_EQ(sent()[0].first, "3691");
     const QStringList v = values(sent()[0].second);
     ASSERT_EQ(v.size(), 15);
-    EXPECT_EQ(v[7], "11");
+    EXPECT_EQ(v.mid(7, 3), (QStringList{"11", "", "11,12"}));
     EXPECT_EQ(sent().last().first, "4111");
     EXPECT_EQ(ui.messages(), QStringList{" تغییر انجام شد    "});
 }

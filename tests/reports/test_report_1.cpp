@@ -2,6 +2,7 @@
 #include "core/base/inifile.h"
 #include "core/session/optionfiles.h"
 #include "core/ui/datagrid.h"
+#include "core/ui/openers.h"
 #include "reports/internal/chart_show_f.h"
 #include "reports/internal/report_1_f.h"
 #include "reports/internal/report_show_f.h"
@@ -12,6 +13,7 @@
 #include <QBarSeries>
 #include <QChart>
 #include <QDir>
+#include <QLabel>
 #include <QPieSeries>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -76,6 +78,15 @@ TEST_F(Report1, ARunSendsTheFilterAndShowsTheResultGridWithItsCaption) {
     EXPECT_EQ(server.requests()[0].spParam(), quoted.join(","));
     EXPECT_EQ(caption, "rep_daily     3001      Daily  تعداد 2");
     EXPECT_TRUE(ui.messages().isEmpty());
+    // The list search: a part of either name, "%" only itself.
+    auto* search = child<QLineEdit>(window, "E_Search_Reoprt_Opreration");
+    search->setText("CASH");
+    EXPECT_EQ(window.list().recordCount(), 1);
+    EXPECT_EQ(child<QLabel>(window, "L_Record_Count")->text(), "1");
+    search->setText("%");
+    EXPECT_EQ(child<QLabel>(window, "L_Record_Count")->text(), "0");
+    search->clear();
+    EXPECT_EQ(child<QLabel>(window, "L_Record_Count")->text(), "2");
 }
 
 TEST_F(Report1, AnEmptyAnswerSaysSoAndOnlyPrintAsksForTheEmptyTemplate) {
@@ -243,4 +254,24 @@ TEST_F(Report1, TheChartHasASeriesPerColumnAfterTheFirstAndChangeTurnsTheFirstIn
     });
     EXPECT_TRUE(seen);
     EXPECT_TRUE(QFileInfo::exists(clientConfig().programFolder + "Temp/Chart_Show_F/Chart_Show_F_Location_Size.txt"));
+}
+
+TEST_F(Report1, TheToothButtonWritesTheChosenTeethAndACancelKeepsTheDescription) {
+    permissions({"8250", "8264"});
+    TReport_1_F window;
+    window.show();
+    auto* teeth = child<QPushButton>(window, "BB_Select_descr_a");
+    test::runClosingModal([&] { teeth->click(); },
+                          [](QWidget*) { openerResults().toothNumbers = ToothNumbers{"11,21", "", "", "", "", 2}; });
+    EXPECT_EQ(mainTables().CDS_Filter.value(u"descr"), "11,21");
+    EXPECT_EQ(child<QLineEdit>(window, "DBE_descr")->text(), "11,21");
+    test::runClosingModal([&] { teeth->click(); });
+    EXPECT_EQ(mainTables().CDS_Filter.value(u"descr"), "11,21");
+    // The reset empties every filter column but keeps the free text.
+    child<QPlainTextEdit>(window, "memo_text")->setPlainText("note");
+    child<QPushButton>(window, "BB_Cancel")->click();
+    EXPECT_EQ(mainTables().CDS_Filter.value(u"descr"), "");
+    EXPECT_EQ(child<QLineEdit>(window, "DBE_descr")->text(), "");
+    EXPECT_EQ(child<QPlainTextEdit>(window, "memo_text")->toPlainText(), "note");
+    EXPECT_EQ(sentIds(), QStringList{"2464"});
 }
