@@ -8,7 +8,9 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QPushButton>
+#include <QFileInfo>
 #include <QTabWidget>
+#include <QTest>
 
 using namespace kv;
 using P = QPair<QString, QString>;
@@ -190,4 +192,31 @@ TEST_F(DoOperation, DetailTabsSendTheContextTakenWhenTheResultTabIsLeft) {
     pages->setCurrentIndex(0);
     window.close();
     EXPECT_EQ(sentIds(), (QStringList{"4183", "4184"}));
+}
+
+TEST_F(DoOperation, GridLayoutsAreSavedPerListAndDeleted) {
+    Tdo_operation_f window;
+    window.show();
+    const QString file = dir.path() + "/Temp/do_operation_f/DBG_4111.txt";
+    window.saveLayout();
+    EXPECT_EQ(ui.messages(), QStringList{"Saved To :  " + file});
+    EXPECT_TRUE(QFileInfo::exists(file));
+    window.runList(); // the saved layout is applied
+    EXPECT_EQ(child<QTabWidget>(window, "PageControl_2")->tabText(0), " نتیجه 5 مورد ");
+    ui.clear();
+    window.deleteLayout();
+    EXPECT_EQ(ui.messages(), QStringList{"Delete File :  " + file + " Done "});
+    EXPECT_FALSE(QFileInfo::exists(file));
+    ui.clear();
+    window.deleteLayout();
+    EXPECT_TRUE(ui.messages().isEmpty());
+}
+
+TEST_F(DoOperation, SpaceInALookupEmptiesTheSharedFilterValue) {
+    Tdo_operation_f window;
+    window.show();
+    DataSet& f = mainTables().CDS_Filter;
+    f.fieldByName(u"c_insura").setAsString("1");
+    QTest::keyClick(child<QWidget>(window, "DBLCB_n_insura"), Qt::Key_Space);
+    EXPECT_EQ(f.value(u"c_insura"), "");
 }

@@ -10,6 +10,7 @@
 #include "tests/support/modalwindows.h"
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QBarSeries>
 #include <QChart>
 #include <QDir>
@@ -274,4 +275,26 @@ TEST_F(Report1, TheToothButtonWritesTheChosenTeethAndACancelKeepsTheDescription)
     EXPECT_EQ(child<QLineEdit>(window, "DBE_descr")->text(), "");
     EXPECT_EQ(child<QPlainTextEdit>(window, "memo_text")->toPlainText(), "note");
     EXPECT_EQ(sentIds(), QStringList{"2464"});
+}
+
+TEST_F(Report1, RenameAndTheHiddenReportRun) {
+    permissions({"8250"});
+    server.answerStatus(2459, "1");
+    server.answerRows(1119, {{{"a", "1"}}});
+    TReport_1_F window;
+    window.show();
+    child<QLineEdit>(window, "DBE_report_operation")->setText("Daily 2");
+    ui.answers.enqueue(Interaction::Answer::Yes);
+    child<QPushButton>(window, "BB_Save")->click();
+    EXPECT_EQ(ui.of("ask"), QStringList{" Update new name \n\r\n\rDaily 2"});
+    EXPECT_EQ(sent().last(), P("2459", "'TOK','12','1','2','PC','Machine#IP','mid','3001','Daily 2'"));
+    EXPECT_EQ(ui.messages(), QStringList{" Save OK :) "});
+
+    mainTables().CDS_Filter.fieldByName(u"fdate").setAsString("1399/01/01");
+    window.findChild<QAction*>("MN_Print")->trigger();
+    const auto request = server.requests().last();
+    EXPECT_EQ(request.id(), "1119");
+    EXPECT_EQ(request.field("c_permission"), "3001");
+    EXPECT_EQ(request.field("n_permission"), "rep_daily");
+    EXPECT_EQ(request.field("fdate"), "1399/01/01");
 }

@@ -68,6 +68,10 @@ protected:
         layout->addWidget(m_area);
         m_window->show();
         setFormHost(m_area);
+        // The report and batch windows load their lists from the server as they
+        // show; these tests are about the openers, so those two open as stand-ins.
+        registerForTest(QStringLiteral("TReport_1_F"), {});
+        registerForTest(QStringLiteral("Tdo_operation_f"), {});
     }
 
     void TearDown() override {
