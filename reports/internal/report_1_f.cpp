@@ -25,6 +25,7 @@
 #include "reports/internal/chart_show_f.h"
 #include "reports/internal/report_show_f.h"
 
+#include <QApplication>
 #include <QButtonGroup>
 #include <QCloseEvent>
 #include <QDateTime>
@@ -167,7 +168,10 @@ TReport_1_F::TReport_1_F(QWidget* parent) : QWidget(parent) {
     outputRow->addWidget(ok);
     outputRow->addWidget(m_filterButton);
     connect(ok, &QPushButton::clicked, this, &TReport_1_F::run);
-    connect(m_filterButton, &QPushButton::clicked, this, [this] { m_panel->setVisible(!m_panel->isVisible()); });
+    connect(m_filterButton, &QPushButton::clicked, this, [this] {
+        if (m_mayFilter)
+            m_panel->setVisible(!m_panel->isVisible());
+    });
     connect(m_search, &QLineEdit::textChanged, this, &TReport_1_F::search);
     connect(m_grid, &DataGrid::activated, this, &TReport_1_F::run);
 
@@ -201,6 +205,15 @@ TReport_1_F::TReport_1_F(QWidget* parent) : QWidget(parent) {
     buildMenu();
     connect(this, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& at) { m_menu->popup(mapToGlobal(at)); });
+    // Entering the filter panel edits the filter row; leaving it keeps what was typed.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) {
+        const bool wasIn = old && m_panel->isAncestorOf(old);
+        const bool isIn = now && m_panel->isAncestorOf(now);
+        if (isIn && !wasIn)
+            editFilter();
+        else if (wasIn && !isIn)
+            postFilter();
+    });
     readOptions();
     m_pages->setCurrentIndex(0);
 }

@@ -298,3 +298,34 @@ TEST_F(Report1, RenameAndTheHiddenReportRun) {
     EXPECT_EQ(request.field("n_permission"), "rep_daily");
     EXPECT_EQ(request.field("fdate"), "1399/01/01");
 }
+
+TEST_F(Report1, TheChosenPersonIsTakenOverAndAFoundOneChosen) {
+    permissions({"8250", "8253"});
+    programState().selected_cp = 1001;
+    programState().selected_np = "Ali";
+    server.answerRows(1729, {{{"cp", "1001"}, {"mobil", "0912"}, {"nid", "001"}, {"unid", "u1"}}});
+    server.answerRows(2467, {{{"cp", "1003"}, {"np", "Reza"}, {"mobil", "0935"}, {"nid", "002"}, {"unid", ""}}});
+    TReport_1_F window;
+    window.show();
+    EXPECT_EQ(sent(), (QList<P>{{"2464", "'12'"}, {"1729", "'TOK','12','1','2','PC','Machine#IP','mid','1001'"}}));
+    DataSet& f = mainTables().CDS_Filter;
+    EXPECT_EQ(f.value(u"cp"), "1001");
+    EXPECT_EQ(f.value(u"np_mobil"), "0912");
+    EXPECT_EQ(child<QLineEdit>(window, "E_selected_np")->text(), "Ali");
+
+    child<QLineEdit>(window, "E_Search_Per")->setText(" rez ");
+    EXPECT_EQ(sent().last(), P("2467", "'rez','20','12'"));
+    auto* persons = child<DataGrid>(window, "DBG_Per");
+    EXPECT_FALSE(persons->isHidden());
+    emit persons->activated();
+    EXPECT_EQ(f.value(u"cp"), "1003");
+    EXPECT_EQ(f.value(u"np_no_lookup"), "Reza");
+    EXPECT_EQ(programState().selected_cp, 1003);
+    EXPECT_TRUE(child<QLineEdit>(window, "E_Search_Per")->text().isEmpty());
+    EXPECT_TRUE(persons->isHidden());
+    // Forgetting the person keeps the program's chosen one.
+    QTest::mouseDClick(child<QLineEdit>(window, "E_selected_cp"), Qt::LeftButton);
+    EXPECT_EQ(f.value(u"cp"), "0");
+    EXPECT_EQ(programState().selected_cp, 1003);
+    EXPECT_EQ(sentIds().size(), 3);
+}
