@@ -329,3 +329,27 @@ TEST_F(Report1, TheChosenPersonIsTakenOverAndAFoundOneChosen) {
     EXPECT_EQ(programState().selected_cp, 1003);
     EXPECT_EQ(sentIds().size(), 3);
 }
+
+TEST_F(Report1, AMultiSelectChoiceLocksTheSingleExpertAndGoesWithTheRun) {
+    permissions({"8250", "8254"});
+    TReport_1_F window;
+    window.show();
+    auto* button = child<QPushButton>(window, "BB_multi_select_expert");
+    test::runClosingModal([&] { button->click(); }, [](QWidget*) {
+        programState().expert_select_codes = "7,9";
+        programState().expert_select_names = "A\n\rB";
+    });
+    EXPECT_EQ(programState().expert_select_codes, "7,9");
+    EXPECT_EQ(button->toolTip(), "A\n\rB");
+    for (const char* name : {"DBE_cp_expert", "DBLCB_name_expert", "E_Search_Expert"})
+        EXPECT_FALSE(child<QWidget>(window, name)->isEnabled()) << name;
+    server.clearRequests();
+    test::runClosingModal([&] { child<QPushButton>(window, "BB_Ok")->click(); });
+    ASSERT_FALSE(server.requests().isEmpty());
+    const QStringList v = server.requests()[0].spParam().split(',');
+    EXPECT_EQ(v.mid(29, 2), (QStringList{"'7", "9'"})); // cp_expert_str, one value holding a comma list
+    // The reset frees the controls and forgets the choice.
+    child<QPushButton>(window, "BB_Cancel")->click();
+    EXPECT_TRUE(programState().expert_select_codes.isEmpty());
+    EXPECT_TRUE(child<QWidget>(window, "DBE_cp_expert")->isEnabled());
+}
