@@ -644,13 +644,9 @@ bool Tdo_operation_f::eventFilter(QObject* watched, QEvent* event) {
             return true;
         }
         if (event->type() == QEvent::Enter) {
-            const QString name = combo->objectName();
-            if (name == u"DBLCB_n_special_date")
-                combo->setToolTip(currentText(sharedFilter(), u"c_special_date"));
-            if (name == u"DBLCB_n_special_filter")
-                combo->setToolTip(currentText(sharedFilter(), u"c_special_filter"));
-            if (name == u"DBLCB_n_special_insura")
-                combo->setToolTip(currentText(sharedFilter(), u"c_special_insura"));
+            const QString key = specialBoxKey(combo->objectName());
+            if (!key.isEmpty())
+                combo->setToolTip(currentText(sharedFilter(), key));
         }
     }
     return QWidget::eventFilter(watched, event);

@@ -547,13 +547,9 @@ bool TReport_1_F::eventFilter(QObject* watched, QEvent* event) {
     }
     if (auto* combo = qobject_cast<LookupCombo*>(watched)) {
         if (event->type() == QEvent::Enter) {
-            const QString name = combo->objectName();
-            if (name == u"DBLCB_n_special_date")
-                combo->setToolTip(currentText(sharedFilter(), u"c_special_date"));
-            if (name == u"DBLCB_n_special_filter")
-                combo->setToolTip(currentText(sharedFilter(), u"c_special_filter"));
-            if (name == u"DBLCB_n_special_insura")
-                combo->setToolTip(currentText(sharedFilter(), u"c_special_insura"));
+            const QString key = specialBoxKey(combo->objectName());
+            if (!key.isEmpty())
+                combo->setToolTip(currentText(sharedFilter(), key));
         }
         if (event->type() == QEvent::FocusIn && combo->objectName() == u"DBLCB_ncs") {
             const int cc = currentText(sharedFilter(), u"cc").toInt();

@@ -81,6 +81,16 @@ void editSharedFilter() {
         f.edit();
 }
 
+QString specialBoxKey(const QString& boxName) {
+    if (boxName == u"DBLCB_n_special_date")
+        return QStringLiteral("c_special_date");
+    if (boxName == u"DBLCB_n_special_filter")
+        return QStringLiteral("c_special_filter");
+    if (boxName == u"DBLCB_n_special_insura")
+        return QStringLiteral("c_special_insura");
+    return QString();
+}
+
 QFont savedGridFont(QFont font, const QString& name, int size) {
     if (!name.isEmpty())
         font.setFamily(name);

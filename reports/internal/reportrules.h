@@ -21,6 +21,9 @@ bool isEditing(const DataSet& table);
 // Puts the row into edit mode (a fresh row when it has none); nothing while it is closed.
 void editSharedFilter();
 
+// The key column a special lookup box stores (its hint shows it); empty for other boxes.
+QString specialBoxKey(const QString& boxName);
+
 // A saved grid font: the name when one was saved, the size only between 7 and 29.
 QFont savedGridFont(QFont font, const QString& name, int size);
 
