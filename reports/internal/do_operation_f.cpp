@@ -528,7 +528,7 @@ void Tdo_operation_f::personSearch(QLineEdit* changed) {
         any = any || !b->text().trimmed().isEmpty();
     if (!any) {
         m_persons.close();
-        m_personGrid->hide();
+        showPersons(false);
         return;
     }
     QStringList values;
@@ -540,10 +540,16 @@ void Tdo_operation_f::personSearch(QLineEdit* changed) {
         m_persons.first();
         m_personGrid->translateTitles();
         m_personGrid->setColumnWidths(100);
-        m_personGrid->show();
+        showPersons(true);
     } else {
-        m_personGrid->hide();
+        showPersons(false);
     }
+}
+
+// The person results take the middle of the window while they are shown.
+void Tdo_operation_f::showPersons(bool on) {
+    m_personGrid->setVisible(on);
+    m_resultGrid->setVisible(!on);
 }
 
 void Tdo_operation_f::choosePerson() {
@@ -553,11 +559,11 @@ void Tdo_operation_f::choosePerson() {
         m_np = currentText(m_persons, u"np");
         m_selectedCp->setText(QString::number(m_cp));
         m_selectedNp->setText(m_np + QLatin1Char(' ') + m_num);
-        m_personGrid->hide();
+        showPersons(false);
         runList();
         m_right->setCurrentIndex(0);
     }
-    m_personGrid->hide();
+    showPersons(false);
 }
 
 void Tdo_operation_f::forgetPerson() {
@@ -588,7 +594,7 @@ void Tdo_operation_f::resetFilter() {
     for (LookupCombo* combo : m_lookups)
         combo->refresh();
     m_persons.close();
-    m_personGrid->hide();
+    showPersons(false);
 }
 
 bool Tdo_operation_f::eventFilter(QObject* watched, QEvent* event) {
@@ -597,7 +603,7 @@ bool Tdo_operation_f::eventFilter(QObject* watched, QEvent* event) {
         return true;
     }
     if (watched == m_personGrid && event->type() == QEvent::FocusOut)
-        m_personGrid->hide();
+        showPersons(false);
     if (auto* box = qobject_cast<QLineEdit*>(watched)) {
         const int at = int(m_personBoxes.indexOf(box));
         if (at >= 0 && isEnterPress(event)) {

@@ -62,6 +62,7 @@ private:
     void selectAll(bool on);
     void nameFilter();
     void personSearch(QLineEdit* changed);
+    void showPersons(bool on);
     void choosePerson();
     void forgetPerson();
     void resetFilter();

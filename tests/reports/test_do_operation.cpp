@@ -78,6 +78,8 @@ TEST_F(DoOperation, AListRunSendsTheChosenPersonExpertInsurerAndSpecialCodes) {
     child<QLineEdit>(window, "E_lname")->setText("Ali");
     EXPECT_EQ(server.requests().last().id(), "4102");
     EXPECT_EQ(server.requests().last().spParam(), "'','','','','Ali','','','12'");
+    EXPECT_FALSE(child<QWidget>(window, "DBG_Per")->isHidden());
+    EXPECT_TRUE(child<QWidget>(window, "DBG_Rep")->isHidden());
     DataSet& f = mainTables().CDS_Filter;
     f.fieldByName(u"cp_expert").setAsString("7");
     f.fieldByName(u"c_insura").setAsString("3");
@@ -89,6 +91,8 @@ TEST_F(DoOperation, AListRunSendsTheChosenPersonExpertInsurerAndSpecialCodes) {
     server.clearRequests();
     emit child<DataGrid>(window, "DBG_Per")->activated();
     EXPECT_EQ(child<QLineEdit>(window, "E_selected_np")->text(), "Ali 900");
+    EXPECT_TRUE(child<QWidget>(window, "DBG_Per")->isHidden());
+    EXPECT_FALSE(child<QWidget>(window, "DBG_Rep")->isHidden());
     ASSERT_EQ(sent().size(), 1);
     const QStringList v = values(sent()[0].second);
     ASSERT_EQ(v.size(), 40);
