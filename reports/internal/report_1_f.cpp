@@ -1,6 +1,7 @@
 #include "reports/internal/report_1_f.h"
 
 #include "core/base/clientconfig.h"
+#include "core/base/errors.h"
 #include "core/base/inifile.h"
 #include "core/base/interaction.h"
 #include "core/base/proglog.h"
@@ -277,6 +278,15 @@ void TReport_1_F::readOptions() {
 void TReport_1_F::writeOptions() {
     if (!m_options)
         return;
+    try {
+        writeOptionFile();
+    } catch (const Error&) {
+        throw Error(QStringLiteral("Error write cofig file \n\r\n\r") + optionPath() + QStringLiteral("\n\r") +
+                    QStringLiteral("\n\r") + QStringLiteral("Report_1_F_option.ini"));
+    }
+}
+
+void TReport_1_F::writeOptionFile() {
     QDir().mkpath(optionFolder());
     IniFile::Update update(*m_options);
     const QString form = QStringLiteral("Form");

@@ -54,6 +54,7 @@ private:
     void buildMenu();
     void readOptions();
     void writeOptions();
+    void writeOptionFile();
     void configFile();
     void firstShow();
     void applyRights();

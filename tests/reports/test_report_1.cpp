@@ -353,3 +353,14 @@ TEST_F(Report1, AMultiSelectChoiceLocksTheSingleExpertAndGoesWithTheRun) {
     EXPECT_TRUE(programState().expert_select_codes.isEmpty());
     EXPECT_TRUE(child<QWidget>(window, "DBE_cp_expert")->isEnabled());
 }
+
+TEST_F(Report1, AnOptionFileThatCannotBeWrittenIsNamedAtTheClose) {
+    TReport_1_F window;
+    window.show();
+    // A folder where the option file should be: it cannot be written.
+    QDir().mkpath(windowOptionFilePath("Report_1_F"));
+    window.close();
+    ASSERT_EQ(ui.messages().size(), 1);
+    EXPECT_EQ(ui.messages()[0], "Error write cofig file \n\r\n\r" + windowOptionFilePath("Report_1_F") +
+                                    "\n\r\n\rReport_1_F_option.ini");
+}
