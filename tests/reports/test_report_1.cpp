@@ -13,7 +13,9 @@
 #include <QAction>
 #include <QBarSeries>
 #include <QChart>
+#include <QApplication>
 #include <QDir>
+#include <QFocusEvent>
 #include <QLabel>
 #include <QPieSeries>
 #include <QPlainTextEdit>
@@ -363,4 +365,23 @@ TEST_F(Report1, AnOptionFileThatCannotBeWrittenIsNamedAtTheClose) {
     ASSERT_EQ(ui.messages().size(), 1);
     EXPECT_EQ(ui.messages()[0], "Error write cofig file \n\r\n\r" + windowOptionFilePath("Report_1_F") +
                                     "\n\r\n\rReport_1_F_option.ini");
+}
+
+TEST_F(Report1, AnEmptyTimeBoxTakesTheGregorianDateOfItsDateBox) {
+    server.answerRows(1535, {{{"miladi_date", "2020/08/10"}}});
+    TReport_1_F window;
+    window.show();
+    child<QLineEdit>(window, "DBE_tdate")->setText("1399/05/20");
+    auto* time = child<QLineEdit>(window, "DBE_ttime");
+    QFocusEvent in(QEvent::FocusIn);
+    QApplication::sendEvent(time, &in);
+    EXPECT_EQ(sent().last(), P("1535", "'1399/05/20','12'"));
+    EXPECT_TRUE(time->text().startsWith("2020/08/10 "));
+    EXPECT_EQ(mainTables().CDS_Filter.value(u"ttime"), time->text());
+    // Without a whole date the box takes the current date and time, and asks nothing.
+    auto* from = child<QLineEdit>(window, "DBE_ftime");
+    server.clearRequests();
+    QApplication::sendEvent(from, &in);
+    EXPECT_TRUE(server.requests().isEmpty());
+    EXPECT_FALSE(from->text().isEmpty());
 }
