@@ -276,7 +276,11 @@ QWidget* Treception_0_f::buildToolBar() {
     m_searchPer->installEventFilter(this);
     for (QLineEdit* e : m_fields)
         connect(e, &QLineEdit::textChanged, this, [this, e] { fieldChanged(e); });
-    connect(m_insura, &LookupCombo::closedUp, this, &Treception_0_f::Search_Person_By_Fields);
+    // Hiding the box closes its list too: only the user's close-up searches.
+    connect(m_insura, &LookupCombo::closedUp, this, [this] {
+        if (m_insura->isVisible() && !m_closing)
+            Search_Person_By_Fields();
+    });
     return bar;
 }
 
