@@ -66,9 +66,22 @@ DataSet& filterRecord() {
 constexpr int firstReport = 3603;
 constexpr int firstInnerReport = 3780;
 
+// A column is never narrower than its title, so no title is cut.
+void widenToTitles(DataGrid& grid) {
+    QFont font = grid.horizontalHeader()->font();
+    font.setBold(true); // styles draw titles in bold
+    const QFontMetrics metrics(font);
+    for (int c = 0, n = grid.model()->columnCount(); c < n; ++c)
+        if (!grid.isColumnHidden(c))
+            grid.setColumnWidth(c, qMax(grid.columnWidth(c),
+                                        metrics.horizontalAdvance(grid.model()->headerData(c, Qt::Horizontal).toString()) +
+                                            20));
+}
+
 void titleColumns(DataGrid& grid, int width) {
     grid.translateTitles();
     grid.setColumnWidths(width);
+    widenToTitles(grid);
 }
 
 } // namespace
@@ -697,6 +710,7 @@ void Treception_0_f::Set_DBG_Per_Selected_Detail_Captions() {
         return;
     titleColumns(*m_cardGrid, 100);
     m_cardGrid->setColumnWidth(2, 200);
+    widenToTitles(*m_cardGrid);
 }
 
 void Treception_0_f::Set_DBG_Detail_Columns() {
@@ -707,6 +721,7 @@ void Treception_0_f::Set_DBG_Detail_Columns() {
     m_detailGrid->translateTitles();
     if (!saved)
         m_detailGrid->setColumnWidths(80);
+    widenToTitles(*m_detailGrid);
     // Tooth texts are drawn in the tooth notation.
     for (int i = 0; i < m_detail->fieldCount(); ++i) {
         const QString& name = m_detail->fieldDef(i).name;
@@ -738,6 +753,7 @@ void Treception_0_f::Set_DBG_Default_Per_Columns() {
     m_defaultGrid->translateTitles();
     if (!saved)
         m_defaultGrid->setColumnWidths(100, {{2, 200}});
+    widenToTitles(*m_defaultGrid);
 }
 
 // ---------------------------------------------------------------- persons

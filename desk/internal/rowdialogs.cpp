@@ -95,6 +95,7 @@ Tdiscount_f::Tdiscount_f(QWidget* parent) : QDialog(parent) {
                               QStringLiteral(" کلینیک و پزشک")};
     for (int i = 0; i < 3; ++i) {
         auto* row = new QHBoxLayout;
+        m_perc[i]->setMinimumWidth(110);
         row->addWidget(m_perc[i], 1);
         row->addWidget(new QLabel(QStringLiteral("%"), this));
         row->addWidget(m_amount[i], 3);
