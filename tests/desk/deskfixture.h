@@ -41,8 +41,9 @@ protected:
         writeConfig({});
     }
     void TearDown() override {
-        for (auto& [form, factory] : replaced)
-            formRegistry().replace(form, factory);
+        // Latest first, so that each window gets back the factory it had before the test.
+        for (auto it = replaced.crbegin(); it != replaced.crend(); ++it)
+            formRegistry().replace(it->first, it->second);
         programState().permissionSet = nullptr;
         FormTest::TearDown();
     }

@@ -433,4 +433,82 @@ TEST_F(Desk, SwitchingTabsAndClosingChangeNoChoice) {
               "0");
 }
 
+TEST_F(Desk, FilterSwitchAlternatesTheFilteredAndTheFullReload) {
+    grant({"2533"});
+    auto form = open();
+    showRows(*form, {row("120", "9001")});
+    deskState().selected_num = 41;
+    auto* filter = child<QPushButton>(*form, "BB_switch_filter");
+    filter->click();
+    EXPECT_EQ(sentIds(), (QStringList{"2532", "2539", "2534", "3651"}));
+    EXPECT_EQ(filter->text(), QStringLiteral("All"));
+    EXPECT_EQ(form->windowTitle(), QStringLiteral("41     Ali Rezaei"));
+    server.clearRequests();
+    filter->click();
+    EXPECT_EQ(sentIds(), (QStringList{"2532", "2533", "2534", "3651"}));
+    EXPECT_EQ(filter->text(), QStringLiteral("Fil..."));
+}
+
+TEST_F(Desk, DoubleClickOnAReceptionLoadsItsSumsAndTogglesItsMark) {
+    auto form = open();
+    showRows(*form, {row("120", "9001"), row("121", "9002")});
+    DataSet& rows = form->detailTable();
+    rows.setValueAt(1, rows.fieldIndex(u"selected"), QString());
+    server.answerRows(2536, {{{"cost", "1"}}});
+    auto* grid = child<DataGrid>(*form, "DBG_Detail");
+    grid->setFocus();
+    rows.first();
+    QTest::keyClick(grid, Qt::Key_Return);
+    EXPECT_EQ(sent(), (QList<QPair<QString, QString>>{{"2536", "'120','12'"}}));
+    EXPECT_EQ(rows.value(u"selected"), QStringLiteral("1"));
+    rows.next(); // another row: the header's sums go
+    QTest::keyClick(grid, Qt::Key_Return);
+    EXPECT_EQ(rows.value(u"selected"), QStringLiteral("0")); // empty becomes "0"
+    rows.first();
+    EXPECT_EQ(rows.value(u"selected"), QStringLiteral("1"));
+}
+
+TEST_F(Desk, QuickRegistrationHandsTheSearchBoxesOverAndRegistersTheEntry) {
+    const QString prefix = QStringLiteral("'TOK','12','1','2','PC','Machine#IP','mid',");
+    QString handed;
+    stub(QStringLiteral("Tper_ui_fast_f"), [&] {
+        handed = programState().fast_per_fname + "|" + programState().fast_per_lname;
+        programState().selected_cp = 906;
+        programState().selected_np = QStringLiteral("Ali Rezaei");
+    });
+    stub(QStringLiteral("Texpert_f"), [] { programState().selected_cp_expert = 7; });
+    server.answerRows(3302, {});
+    server.answerStatus(2348, "1");
+    auto form = open();
+    child<QLineEdit>(*form, "E_fname")->setText(QStringLiteral("Ali"));
+    child<QLineEdit>(*form, "E_lname")->setText(QStringLiteral("Rezaei"));
+    server.clearRequests();
+    ui.answers.enqueue(Interaction::Answer::Yes);
+    act(*form, "MN_Insert_Person_Fast")->trigger();
+    EXPECT_EQ(handed, QStringLiteral("Ali|Rezaei"));
+    EXPECT_TRUE(programState().fast_per_fname.isEmpty());
+    EXPECT_TRUE(child<QLineEdit>(*form, "E_fname")->text().isEmpty());
+    EXPECT_EQ(ui.of("ask"), QStringList{QStringLiteral("  ورود  انجام شود  ؟  \n\r\n\rAli Rezaei\n\r\n\r906\n\r\n\r\n\r   ? ")});
+    EXPECT_EQ(sent(), (QList<QPair<QString, QString>>{{"2348", prefix + "'906','7'"}}));
+    EXPECT_EQ(ui.messages(), QStringList{QStringLiteral("   ورود انجام شد    .لیست بروز شود ")});
+}
+
+TEST_F(Desk, FullRegistrationShowsTheNewPersonsCard) {
+    stub(QStringLiteral("TPerson_Register_F"), [] { programState().selected_cp = 907; });
+    server.answerRows(2532, {{{"cp", "907"}, {"np", "Sara K"}}});
+    programState().selected_cp = 5;
+    auto form = open();
+    act(*form, "MN_Insert_Person_Compelet")->trigger();
+    const QString p = QStringLiteral("'907','12'");
+    EXPECT_EQ(sent(), (QList<QPair<QString, QString>>{{"2532", p}, {"2533", p}, {"2534", p}}));
+    EXPECT_EQ(deskState().desk_cp, 907);
+    EXPECT_EQ(form->windowTitle(), QStringLiteral("907  Sara K"));
+
+    stub(QStringLiteral("TPerson_Register_F"), [] {}); // closed without saving
+    server.clearRequests();
+    act(*form, "MN_Insert_Person_Compelet")->trigger();
+    EXPECT_TRUE(server.requests().isEmpty());
+    EXPECT_EQ(deskState().desk_cp, 907);
+}
+
 } // namespace
