@@ -877,10 +877,8 @@ void Treception_0_f::MN_Search_PersonClick() {
 }
 
 void Treception_0_f::typedSearch() {
-    const QString text = m_searchPer->text().trimmed();
-    if (text.isEmpty())
+    if (!quickPersonSearch(*m_per, m_searchPer->text()))
         return;
-    openTable(*m_per, 2467, spParam({text, QStringLiteral("20"), userCode()}));
     Set_DBG_Per_Captions();
     if (hasRows(*m_per)) {
         m_pages->setCurrentIndex(0);
