@@ -21,6 +21,7 @@
 #include "core/ui/quickperson.h"
 #include "core/ui/toothdelegate.h"
 #include "desk/desk.h"
+#include "desk/internal/cashbox.h"
 #include "desk/internal/deskconfig.h"
 
 #include <QAction>
@@ -339,7 +340,12 @@ void Treception_0_f::buildPages() {
     m_pages = new QTabWidget(this);
     m_pages->setObjectName(QStringLiteral("PageControl"));
     m_pages->addTab(buildReceptionPage(), deskTabDesignCaptions()[0]);
+    m_cashBox = new DeskCashBox;
     for (int i = 1; i < 12; ++i) {
+        if (i == 2) {
+            m_pages->addTab(m_cashBox, deskTabDesignCaptions()[2]);
+            continue;
+        }
         auto* page = new QWidget;
         page->setObjectName(QStringLiteral("Tab_Sheet_%1").arg(i));
         m_pages->addTab(page, deskTabDesignCaptions()[size_t(i)]);
@@ -646,6 +652,8 @@ void Treception_0_f::pageChanged(int index) {
         return;
     if (index == 0) {
         Tab_Sheet_0Show();
+    } else if (index == 2) {
+        Tab_Sheet_2Show();
     } else if (index >= 3 && index <= 10) {
         const int op = firstReport + index - 3;
         showReportPage(op, *m_reports.value(op), *m_reportGrids.value(op));
@@ -670,6 +678,16 @@ void Treception_0_f::Tab_Sheet_0Show() {
     m_timerBox->setVisible(ticked);
     if (ticked)
         restartListTimer(true);
+}
+
+void Treception_0_f::Tab_Sheet_2Show() {
+    m_timer->stop();
+    m_p0->setVisible(false);
+    m_p1->setVisible(false);
+    m_refRow = hasRows(*m_detail) ? deskInteger(m_detail->value(u"ref_row")) : 0;
+    if (!mainTables().settings.act_auto_cash)
+        interaction().showMessage(QStringLiteral(" reception_setting   act_auto_cash  \n\r   تنظیمات   درست انجام نشده  "));
+    m_cashBox->show_per_deposit();
 }
 
 void Treception_0_f::showReportPage(int operation, DataSet& table, DataGrid& grid) {
@@ -792,7 +810,9 @@ void Treception_0_f::choosePerson(DataGrid* grid) {
         Set_DBG_Sum_Captions();
         execOperation(3651, param);
     }
-    // The cash box and the picture pages reload their own content when they show.
+    if (deskSettings().tabs[2].enabled && tabShowing(2))
+        m_cashBox->show_per_deposit();
+    // The picture page reloads its own content when it shows.
 }
 
 void Treception_0_f::reloadCard(const QString& blanks, int listOperation, bool alarm) {

@@ -21,6 +21,7 @@ namespace kv {
 
 class DataGrid;
 class DataSet;
+class DeskCashBox;
 class LookupCombo;
 class ReportDataSetRegistration;
 
@@ -50,6 +51,7 @@ public:
     QTimer* listTimer() const { return m_timer; }
     QMenu* personMenu() const { return m_pm; }
     QMenu* searchMenu() const { return m_pmPer; }
+    DeskCashBox* cashBox() const { return m_cashBox; }
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -83,6 +85,7 @@ private:
     void pageChanged(int index);
     void innerPageChanged(int index);
     void Tab_Sheet_0Show();
+    void Tab_Sheet_2Show();
     void showReportPage(int operation, DataSet& table, DataGrid& grid);
     void DBG_3606DblClick();
     void restartListTimer(bool hideBoxWhenInvalid);
@@ -162,6 +165,7 @@ private:
     QWidget* m_p1 = nullptr;
     QTabWidget* m_pages = nullptr;
     QTabWidget* m_pages11 = nullptr;
+    DeskCashBox* m_cashBox = nullptr;
     DataGrid* m_defaultGrid = nullptr;
     DataGrid* m_perGrid = nullptr;
     DataGrid* m_cardGrid = nullptr;
