@@ -1,18 +1,35 @@
 #include "desk/internal/cashbox.h"
 
+#include "core/base/helpers.h"
 #include "core/base/interaction.h"
 #include "core/base/proglog.h"
 #include "core/data/dataset.h"
 #include "core/session/permissions.h"
 #include "core/session/session.h"
+#include "core/base/programstate.h"
+#include "core/session/maintables.h"
 #include "core/ui/datagrid.h"
+#include "core/ui/fieldbinder.h"
+#include "core/ui/lookupcombo.h"
+#include "core/ui/openers.h"
 #include "core/ui/formcalls.h"
 #include "desk/desk.h"
 #include "desk/internal/cashboxrules.h"
+#include "desk/internal/depositrules.h"
+#include "desk/internal/deskconfig.h"
+#include "desk/internal/deskrules.h"
 
 #include <QAction>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTime>
 #include <QCursor>
 #include <QElapsedTimer>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
@@ -79,6 +96,7 @@ DeskCashBox::DeskCashBox(QWidget* parent) : QWidget(parent) {
     auto* topLayout = new QHBoxLayout(top);
     topLayout->setContentsMargins(0, 0, 0, 0);
     topLayout->addWidget(addGrid(3501, QStringLiteral("3501   صندوق"), top), 3);
+    topLayout->addWidget(buildEntryPanel());
     topLayout->addWidget(addGrid(3505, QStringLiteral("3505      پذیرش  /  صندوق"), top), 2);
 
     auto* bottom = new QWidget(this);
@@ -93,7 +111,47 @@ DeskCashBox::DeskCashBox(QWidget* parent) : QWidget(parent) {
     m_interval->setToolTip(QStringLiteral("تایمر صندوق به ثانیه"));
     bottomLayout->addWidget(m_count);
     bottomLayout->addWidget(m_interval);
+    m_settlementDate = new QLineEdit(bottom);
+    m_settlementDate->setObjectName(QStringLiteral("E_settlement_Date"));
+    m_settlementDate->setToolTip(QStringLiteral("تاریخ تسویه"));
+    m_settlementDate->setReadOnly(true);
+    m_settlementDate->setFixedWidth(90);
+    m_insCp = new QLineEdit(QStringLiteral("0"), bottom);
+    m_insCp->setObjectName(QStringLiteral("E_ins_cp"));
+    m_insCp->setToolTip(QStringLiteral("کد کاربر ثبت جهت اصلاح توسط مدیر"));
+    m_insCp->setReadOnly(true);
+    m_insCp->setFixedWidth(60);
+    for (QLineEdit* e : {m_settlementDate, m_insCp})
+        e->installEventFilter(this);
+    auto* group = new QGroupBox(bottom);
+    group->setObjectName(QStringLiteral("RadioGroup_Return"));
+    auto* groupLayout = new QHBoxLayout(group);
+    groupLayout->setContentsMargins(4, 0, 4, 0);
+    m_returnMode = new QButtonGroup(group);
+    const QString items[] = {QStringLiteral("Link"), QStringLiteral("No ")};
+    for (int i = 0; i < 2; ++i) {
+        auto* radio = new QRadioButton(items[i], group);
+        m_returnMode->addButton(radio, i);
+        groupLayout->addWidget(radio);
+    }
+    m_returnMode->button(0)->setChecked(true);
+    group->setEnabled(false);
+    m_returnGroup = group;
+    m_settleAmount = new QLineEdit(bottom);
+    m_settleAmount->setObjectName(QStringLiteral("E_payment"));
+    m_settleAmount->setFixedWidth(110);
+    auto* settle = new QPushButton(QStringLiteral("تسویه مبلغ"), bottom);
+    settle->setObjectName(QStringLiteral("BB_Insert_settlement_payment"));
+    settle->setAutoDefault(false);
+    connect(settle, &QPushButton::clicked, this, &DeskCashBox::Settle_Amount_Of_Row);
+    m_sumSelected = new QCheckBox(bottom);
+    m_sumSelected->setObjectName(QStringLiteral("CB_Sum_Selected_Filed_Value"));
+    m_sumSelected->setToolTip(QStringLiteral("جمع فیلد های انتخابی"));
+    connect(m_sumSelected, &QCheckBox::clicked, this, [this] { setEntryPayment(Money()); });
     bottomLayout->addStretch(1);
+    for (QWidget* w : std::initializer_list<QWidget*>{m_sumSelected, m_settleAmount, settle, m_insCp, group,
+                                                      m_settlementDate})
+        bottomLayout->addWidget(w);
 
     m_pages = new QTabWidget(this);
     m_pages->setObjectName(QStringLiteral("PageControl_05_Deposit"));
@@ -152,11 +210,77 @@ DeskCashBox::DeskCashBox(QWidget* parent) : QWidget(parent) {
     m_grids[3504]->setCellColour([](const DataSet& t, int row, int field) {
         return totalCellColour(t.fieldDef(field).name, t.valueAt(row, field));
     });
+    connect(m_grids[3502], &DataGrid::activated, this, &DeskCashBox::visitMarked);
+    connect(m_grids[3503], &DataGrid::activated, this, &DeskCashBox::rowMarked);
+    connect(m_grids[3504], &DataGrid::activated, this, &DeskCashBox::totalsDoubleClicked);
+    connect(m_grids[3503], &QTableView::clicked, this, [this](const QModelIndex& i) { cellClicked(3503, i.column()); });
+    connect(m_grids[3504], &QTableView::clicked, this, [this](const QModelIndex& i) { cellClicked(3504, i.column()); });
     for (int op : detailOperations)
         m_grids[op]->setCellColour([](const DataSet& t, int row, int field) {
             return detailCellColour(t.fieldDef(field).name, cell(t, row, "selected"), cell(t, row, "cost"),
                                     cell(t, row, "payment"));
         });
+}
+
+QWidget* DeskCashBox::buildEntryPanel() {
+    auto* panel = new QWidget(this);
+    panel->setObjectName(QStringLiteral("Panel_1_deposit_reception"));
+    m_entry = new DataSet(QStringLiteral("CDS_Deposit_UI"), this);
+    m_entry->addField(QStringLiteral("id_deposit"), FieldType::Integer);
+    m_entry->addField(QStringLiteral("cp"), FieldType::Integer);
+    m_entry->addField(QStringLiteral("payment"), FieldType::Money);
+    m_entry->addField(QStringLiteral("sdate"), FieldType::Text, 10);
+    m_entry->addField(QStringLiteral("stime"), FieldType::Text, 5);
+    m_entry->addField(QStringLiteral("c_pay"), FieldType::Integer);
+    m_entry->addField(QStringLiteral("c_bnk"), FieldType::Integer);
+    m_entry->addField(QStringLiteral("descr"), FieldType::Text, 500);
+    m_entry->addField(QStringLiteral("c_payment_mode"), FieldType::Integer);
+    MainTables& t = mainTables();
+    m_entry->addLookupField(QStringLiteral("n_pay"), QStringLiteral("c_pay"), &t.CDS_combo_10_pay,
+                            QStringLiteral("c_combo"), QStringLiteral("n_combo"));
+    m_entry->addLookupField(QStringLiteral("n_bnk"), QStringLiteral("c_bnk"), &t.CDS_combo_6_bnk,
+                            QStringLiteral("c_combo"), QStringLiteral("n_combo"));
+    m_entry->open();
+    m_entry->append();
+
+    m_binder = new FieldBinder(m_entry, this);
+    m_entryPayment = new QLineEdit(panel);
+    m_entryPayment->setObjectName(QStringLiteral("DBE_payment"));
+    m_entryPayment->setPlaceholderText(QStringLiteral("مبلغ پرداختی"));
+    m_entryPayment->setToolTip(QStringLiteral("مبلغ پرداختی"));
+    m_binder->bind(m_entryPayment, QStringLiteral("payment"));
+    auto* pay = new LookupCombo(&t.CDS_combo_10_pay, QStringLiteral("c_combo"), QStringLiteral("n_combo"), panel);
+    pay->setObjectName(QStringLiteral("DBLCB_n_pay"));
+    pay->setToolTip(QStringLiteral("نوع پرداخت"));
+    pay->bindTo(m_entry, QStringLiteral("c_pay"));
+    auto* bank = new LookupCombo(&t.CDS_combo_6_bnk, QStringLiteral("c_combo"), QStringLiteral("n_combo"), panel);
+    bank->setObjectName(QStringLiteral("DBLCB_n_bnk"));
+    bank->setToolTip(QStringLiteral("حساب واریز"));
+    bank->bindTo(m_entry, QStringLiteral("c_bnk"));
+    auto* descr = new QLineEdit(panel);
+    descr->setObjectName(QStringLiteral("DBE_descr"));
+    descr->setPlaceholderText(QStringLiteral("توضیحات"));
+    m_binder->bind(descr, QStringLiteral("descr"));
+    auto* insert = new QPushButton(QStringLiteral("ثبت واریز"), panel);
+    insert->setObjectName(QStringLiteral("BB_Insert_Deposit"));
+    auto* remove = new QPushButton(QStringLiteral("حذف"), panel);
+    remove->setObjectName(QStringLiteral("BB_Delete_Deposit"));
+    remove->setToolTip(QStringLiteral("2622 حذف صندوق"));
+    auto* pos = new QPushButton(QStringLiteral("pos"), panel);
+    pos->setObjectName(QStringLiteral("BB_Show_Pc_Pos"));
+    for (QPushButton* b : {insert, remove, pos})
+        b->setAutoDefault(false);
+    connect(insert, &QPushButton::clicked, this, &DeskCashBox::BB_Insert_DepositClick);
+    connect(remove, &QPushButton::clicked, this, &DeskCashBox::BB_Delete_DepositClick);
+    connect(pos, &QPushButton::clicked, this, [this] { Show_send_pos_f(entryPayment()); });
+
+    auto* layout = new QVBoxLayout(panel);
+    layout->setContentsMargins(2, 0, 2, 0);
+    for (QWidget* w : std::initializer_list<QWidget*>{m_entryPayment, pay, bank, descr, insert, remove, pos})
+        layout->addWidget(w);
+    layout->addStretch(1);
+    panel->setFixedWidth(200);
+    return panel;
 }
 
 DeskCashBox::~DeskCashBox() {
@@ -295,5 +419,316 @@ void DeskCashBox::detailPageShown(int index) {
     openTable(*m_tables[op], op, Login_Session().withPrefix({QString::number(cp), QString()}));
     Set_Captions(op);
 }
+
+// ---------------------------------------------------------------- the deposit entry
+
+bool DeskCashBox::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::MouseButtonDblClick) {
+        if (watched == m_settlementDate) {
+            m_settlementDate->setReadOnly(false);
+            m_returnGroup->setEnabled(true);
+        } else if (watched == m_insCp) {
+            m_insCp->setReadOnly(false);
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void DeskCashBox::applyRightsAndSettings() {
+    const DeskSettings& s = deskSettings();
+    m_settlementDate->setText(programState().serverDate);
+    m_returnGroup->setVisible(s.Show_RadioGroup_Return);
+    const std::pair<const char*, int> rights[] = {{"BB_Insert_Deposit", 2621},
+                                                  {"BB_Delete_Deposit", 2622},
+                                                  {"BB_Insert_settlement_payment", 2656}};
+    for (const auto& [name, code] : rights)
+        if (auto* w = findChild<QWidget*>(QLatin1String(name)))
+            w->setVisible(hasPermission(code));
+}
+
+QString DeskCashBox::settlementDate() const {
+    return m_settlementDate->text();
+}
+
+QString DeskCashBox::insCp() const {
+    return m_insCp->text().trimmed();
+}
+
+Money DeskCashBox::entryPayment() const {
+    return deskMoney(m_entry->value(u"payment"));
+}
+
+void DeskCashBox::setEntryPayment(const Money& amount) {
+    if (m_entry->state() == DataSet::State::Browse)
+        m_entry->edit();
+    m_entry->fieldByName(u"payment").setAsString(amount.toText());
+    m_binder->refresh();
+}
+
+void DeskCashBox::resetEntry() {
+    m_entry->cancel();
+    m_entry->emptyDataSet();
+    m_entry->append();
+    m_binder->refresh();
+    for (LookupCombo* combo : findChildren<LookupCombo*>())
+        combo->refresh();
+}
+
+void DeskCashBox::setSelectedRow() {
+    DeskHandOff& h = deskHandOff();
+    h.selected_id_hdr = hasRows(*m_tables[3502]) ? deskInteger(m_tables[3502]->value(u"id_hdr")) : 0;
+    h.selected_id_reception = hasRows(*m_tables[3503]) ? deskInteger(m_tables[3503]->value(u"id_reception")) : 0;
+}
+
+void DeskCashBox::keepCurrentKeys() {
+    DeskState& d = deskState();
+    if (hasRows(*m_tables[3501]))
+        d.desk_id_deposit = deskInteger(m_tables[3501]->value(u"id_deposit"));
+    if (hasRows(*m_tables[3502]))
+        d.desk_id_hdr = deskInteger(m_tables[3502]->value(u"id_hdr"));
+    if (hasRows(*m_tables[3503]))
+        d.desk_id_reception = deskInteger(m_tables[3503]->value(u"id_reception"));
+}
+
+namespace {
+
+// The marked rows of a table (selected = "1"), in table order.
+QList<int> markedRows(const DataSet& t) {
+    QList<int> rows;
+    const int selected = t.fieldIndex(u"selected");
+    if (!t.isActive() || selected < 0)
+        return rows;
+    for (int row = 0, n = t.recordCount(); row < n; ++row)
+        if (t.valueAt(row, selected) == QLatin1String("1"))
+            rows << row;
+    return rows;
+}
+
+} // namespace
+
+void DeskCashBox::BB_Insert_DepositClick() {
+    DeskState& desk = deskState();
+    const LoginSession& s = Login_Session();
+    setSelectedRow();
+    DepositEntry e;
+    auto readEntry = [&] {
+        if (m_entry->state() == DataSet::State::Browse)
+            m_entry->edit();
+        m_entry->fieldByName(u"sdate").setAsString(settlementDate());
+        m_entry->fieldByName(u"stime").setAsString(QTime::currentTime().toString(QStringLiteral("HH:mm")));
+        e = {entryPayment().toText(), m_entry->value(u"sdate"), m_entry->value(u"stime"),
+             QString::number(deskInteger(m_entry->value(u"c_pay"))), QString::number(deskInteger(m_entry->value(u"c_bnk"))),
+             m_entry->value(u"descr")};
+    };
+    readEntry();
+    const QString warning = depositWarningParam(s, desk.desk_cp, e, deskHandOff().selected_id_hdr,
+                                                deskHandOff().selected_id_reception);
+    execOperation(2662, warning);
+
+    // Marked rows settle rows; otherwise marked visits settle visits.
+    const QList<int> rows = markedRows(*m_tables[3503]);
+    const QList<int> visits = markedRows(*m_tables[3502]);
+    const bool rowMode = !rows.isEmpty();
+    if (rows.isEmpty() && visits.isEmpty()) {
+        interaction().showMessage(QStringLiteral("  رکورد مراجعه یا قلم مراجعه جهت تسویه انتخاب نشده  "));
+        m_grids[3502]->setFocus();
+        return;
+    }
+    const QString br = QStringLiteral("\n\r\n\r");
+    if (!interaction().askYesNo(QStringLiteral(" واریز جدید ثبت شود  ") + br + desk.desk_np + br +
+                                Add_Thousands_Separators(e.payment) + br + m_entry->value(u"n_pay") + br +
+                                m_entry->value(u"n_bnk") + br + e.descr + br + QStringLiteral(" ? ")))
+        return;
+    DataSet& visitTable = *m_tables[3502];
+    DataSet& rowTable = *m_tables[3503];
+    // The visit the settlement is measured against: the first marked visit, or the visit whose rows are marked.
+    const int visitRow = rowMode ? visitTable.currentRow() : visits.first();
+    const int remainColumn = visitTable.fieldIndex(u"remain");
+    const Money visitRemain = visitRow >= 0 && remainColumn >= 0 ? deskMoney(visitTable.valueAt(visitRow, remainColumn))
+                                                                  : Money();
+    const QString currentHdr = hasRows(visitTable) ? visitTable.value(u"id_hdr") : QString();
+    const int id = execOperation(2621, insertDepositParam(s, desk.desk_cp, e, deskHandOff().selected_id_hdr,
+                                                          deskHandOff().selected_id_reception, insCp()));
+    if (id <= 0)
+        return;
+    desk.desk_id_deposit = id;
+    const int cPay = deskInteger(e.c_pay);
+    const Money amount = entryPayment();
+    resetEntry();
+    const QString person = QString::number(desk.desk_cp);
+    {
+        const QScopedValueRollback quiet(m_loading, true);
+        openTable(*m_tables[3501], 3501, s.userLast({person, QString(), QString(), QString()}));
+        Set_Captions(3501);
+    }
+    const QString idDeposit = QString::number(id);
+    const Money remainder = hasRows(*m_tables[3501]) ? deskMoney(m_tables[3501]->value(u"remain_settlement")) : Money();
+    const QString date = settlementDate();
+    auto text = [](const DataSet& t, int row, const char* field) {
+        const int i = t.fieldIndex(QString::fromLatin1(field));
+        return i >= 0 ? t.valueAt(row, i) : QString();
+    };
+    QString settledHdr = currentHdr;
+    QStringList refused;
+    if (!rowMode) {
+        if (visits.size() == 1 && !(remainder > visitRemain)) {
+            settledHdr = text(visitTable, visits.first(), "id_hdr");
+            execOperation(2657, settleVisitParam(s, desk.desk_cp, settledHdr, idDeposit, date.trimmed(), insCp()));
+        } else {
+            QList<SettleItem> items;
+            for (int row : visits)
+                items << SettleItem{text(visitTable, row, "id_hdr"), deskMoney(text(visitTable, row, "remain")),
+                                    text(visitTable, row, "remain") == QLatin1String("0")};
+            refused = settleWalk(remainder, items, [&](const SettleItem& item) {
+                desk.desk_id_hdr = deskInteger(item.key);
+                settledHdr = item.key;
+                return execOperation(2650, settleVisitParam(s, desk.desk_cp, item.key, idDeposit, date, insCp()));
+            });
+            if (!refused.isEmpty())
+                interaction().showMessage(QStringLiteral("  مانده قابل تسویه کوچکتر  بدهی بابت یک مراجعه است ") +
+                                          QStringLiteral("\n\r") + refused.join(QStringLiteral("\n\r")));
+        }
+    } else if (rows.size() == 1 && !(remainder > visitRemain)) {
+        execOperation(2658, settleRowPartlyParam(s, desk.desk_cp, currentHdr, text(rowTable, rows.first(), "id_reception"),
+                                                 idDeposit, date.trimmed(), insCp()));
+    } else {
+        QList<SettleItem> items;
+        for (int row : rows) {
+            const QString cost = text(rowTable, row, "cost");
+            items << SettleItem{text(rowTable, row, "id_reception"), deskMoney(cost),
+                                cost == QLatin1String("0") || text(rowTable, row, "payment") != QLatin1String("0")};
+        }
+        refused = settleWalk(remainder, items, [&](const SettleItem& item) {
+            desk.desk_id_hdr = deskInteger(currentHdr);
+            desk.desk_id_reception = deskInteger(item.key);
+            return execOperation(2655, settleRowParam(s, desk.desk_cp, currentHdr, item.key, idDeposit, date));
+        });
+        if (!refused.isEmpty())
+            interaction().showMessage(
+                QStringLiteral("مبلغ تسویه بزرگتر از  مبلغ مانده قابل تسویه است در رکورد انتخابی صندوق  ") +
+                QStringLiteral("\n\r") + refused.join(QStringLiteral("\n\r")));
+    }
+
+    show_per_deposit();
+    const Money left = hasRows(*m_tables[3501]) ? deskMoney(m_tables[3501]->value(u"remain_settlement")) : Money();
+    if (mainTables().settings.deposit_insert_for_prepayment_when_settlement_finished && left > Money() &&
+        execOperation(3528, prepaymentParam(s, desk.desk_cp, idDeposit, settledHdr, left, date, insCp())) > 0)
+        show_per_deposit();
+    m_settlementDate->setText(programState().serverDate);
+
+    const int chequeKind = mainTables().settings.code_cheque_c_pay;
+    if (chequeKind > 0 && chequeKind == cPay)
+        Show_cheque_f(PaymentHandOff{desk.desk_cp, amount, cPay, deskInteger(e.c_bnk)});
+    if (cPay > 0 && amount > Money() && execOperation(2663, warning) <= 0 &&
+        interaction().askYesNo(QStringLiteral("  ثبت اقساط انجام شود ؟ "))) {
+        execOperation(2664, warning);
+        if (hasPermission(1027))
+            Show_installments_f();
+    }
+}
+
+void DeskCashBox::BB_Delete_DepositClick() {
+    DataSet& deposits = *m_tables[3501];
+    const QString id = currentText(deposits, u"id_deposit");
+    if (!deposits.isActive() || id.isEmpty())
+        return;
+    if (!interaction().askYesNo(QStringLiteral("  حذف صندوق و تسویه های مربوطه ؟    ") + id + QStringLiteral("   ? ")))
+        return;
+    if (execOperation(2622, Login_Session().withPrefix({id})) > 0) {
+        m_tables[3505]->close();
+        show_per_deposit();
+    }
+}
+
+void DeskCashBox::Settle_Amount_Of_Row() {
+    Money amount;
+    try {
+        amount = Money::fromText(m_settleAmount->text().trimmed());
+    } catch (...) {
+        amount = Money();
+    }
+    if (amount <= Money()) {
+        interaction().showMessage(QStringLiteral(" مبلغ مشخص نشده است  "));
+        m_settleAmount->setFocus();
+        return;
+    }
+    DataSet& rows = *m_tables[3503];
+    if (!hasRows(rows) || rows.value(u"cost") == rows.value(u"payment"))
+        return;
+    const Money remainder = deskMoney(currentText(*m_tables[3501], u"remain_settlement"));
+    if (remainder < amount) {
+        interaction().showMessage(
+            QStringLiteral("مبلغ تسویه بزرگتر از  مبلغ مانده قابل تسویه است در رکورد انتخابی صندوق  \n\r لطفا صندوق "
+                           "شارژ گردد \n\r یا رکوردی دیگر از صندوق انتخاب نمایید  "));
+        setEntryPayment(amount);
+        m_entryPayment->setFocus();
+        return;
+    }
+    keepCurrentKeys();
+    const DeskState& d = deskState();
+    if (execOperation(2656, settleAmountParam(Login_Session(), d.desk_cp, currentText(*m_tables[3502], u"id_hdr"),
+                                              rows.value(u"id_reception"), currentText(*m_tables[3501], u"id_deposit"),
+                                              m_settleAmount->text(), settlementDate(), insCp())) > 0)
+        show_per_deposit();
+}
+
+void DeskCashBox::Automatic_Settlement() {
+    const DeskState& d = deskState();
+    if (d.desk_cp < 1 || d.desk_np.isEmpty()) {
+        interaction().showMessage(QStringLiteral(" لطفا شخص انتخاب شود  "));
+        return;
+    }
+    if (!interaction().askYesNo(QStringLiteral("  تسویه اتوماتیک انجام شود  ؟  \n\r\n\r2653")))
+        return;
+    keepCurrentKeys();
+    if (execOperation(2653, Login_Session().withPrefix({QString::number(d.desk_cp), settlementDate()})) > 0)
+        show_per_deposit();
+}
+
+// ---------------------------------------------------------------- marks and amounts
+
+void DeskCashBox::visitMarked() {
+    DataSet& visits = *m_tables[3502];
+    if (!hasRows(visits) || !visits.hasField(u"selected"))
+        return;
+    const Money remain = deskMoney(currentText(visits, u"remain"));
+    const Money total = deskMoney(currentText(*m_tables[3504], u"remain"));
+    const bool marking = visits.value(u"selected") != QLatin1String("1");
+    const QScopedValueRollback quiet(m_loading, true);
+    visits.edit();
+    visits.fieldByName(u"selected").setAsString(marking ? QStringLiteral("1") : QStringLiteral("0"));
+    visits.post();
+    setEntryPayment(markedAmount(entryPayment(), remain, total, marking));
+}
+
+void DeskCashBox::rowMarked() {
+    DataSet& rows = *m_tables[3503];
+    if (!hasRows(rows) || !rows.hasField(u"selected"))
+        return;
+    const QScopedValueRollback quiet(m_loading, true);
+    rows.edit();
+    rows.fieldByName(u"selected").setAsString(rows.value(u"selected") == QLatin1String("1") ? QStringLiteral("0")
+                                                                                         : QStringLiteral("1"));
+    rows.post();
+}
+
+void DeskCashBox::cellClicked(int operation, int column) {
+    DataSet& t = *m_tables[operation];
+    if (!hasRows(t) || column < 0 || column >= t.fieldCount())
+        return;
+    Money amount;
+    if (!cellAmount(t.value(column), amount))
+        return;
+    if (operation == 3503 && m_sumSelected->isChecked())
+        amount += entryPayment();
+    setEntryPayment(amount);
+}
+
+void DeskCashBox::totalsDoubleClicked() {
+    DataSet& totals = *m_tables[3504];
+    if (hasRows(totals) && totals.hasField(u"creditor"))
+        setEntryPayment(deskMoney(totals.value(u"creditor")));
+}
+
 
 } // namespace kv

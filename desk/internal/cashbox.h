@@ -3,14 +3,21 @@
 #include <QHash>
 #include <QWidget>
 
+class QButtonGroup;
+class QCheckBox;
 class QLabel;
+class QLineEdit;
 class QMenu;
+class QPushButton;
 class QTabWidget;
 
 namespace kv {
 
 class DataGrid;
 class DataSet;
+class FieldBinder;
+class LookupCombo;
+class Money;
 
 // The desk's cash box page: the person's deposits, visits, the rows of the
 // current visit, totals, the links between them and five detail lists.
@@ -27,8 +34,22 @@ public:
     QString Marked_Visit_Ids();
 
     DataSet& table(int operation) const { return *m_tables.value(operation); }
+    DataSet& entry() const { return *m_entry; }
+
+    // Shows or hides the buttons by the user's rights and the desk's switches,
+    // and puts the server date into the settlement date.
+    void applyRightsAndSettings();
+
+    // The commands of the cash box.
+    void BB_Insert_DepositClick();
+    void BB_Delete_DepositClick();
+    void Settle_Amount_Of_Row();
+    void Automatic_Settlement();
     DataGrid* grid(int operation) const { return m_grids.value(operation); }
     QMenu* menu() const { return m_menu; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     DataGrid* addGrid(int operation, const QString& hint, QWidget* parent);
@@ -39,6 +60,18 @@ private:
     void detailScrolled(int operation);
     void loadLinks(int slot, const QString& key, const QString& userCode);
     void detailPageShown(int index);
+    QWidget* buildEntryPanel();
+    void resetEntry();
+    void setEntryPayment(const Money& amount);
+    Money entryPayment() const;
+    void keepCurrentKeys();
+    void setSelectedRow();
+    void visitMarked();
+    void rowMarked();
+    void cellClicked(int operation, int column);
+    void totalsDoubleClicked();
+    QString settlementDate() const;
+    QString insCp() const;
 
     QHash<int, DataSet*> m_tables;
     QHash<int, DataGrid*> m_grids;
@@ -46,6 +79,15 @@ private:
     QLabel* m_count = nullptr;
     QLabel* m_interval = nullptr;
     QMenu* m_menu = nullptr;
+    DataSet* m_entry = nullptr; // CDS_Deposit_UI: the deposit being typed
+    FieldBinder* m_binder = nullptr;
+    QLineEdit* m_entryPayment = nullptr;
+    QLineEdit* m_settlementDate = nullptr;
+    QLineEdit* m_insCp = nullptr;
+    QLineEdit* m_settleAmount = nullptr;
+    QCheckBox* m_sumSelected = nullptr;
+    QButtonGroup* m_returnMode = nullptr;
+    QWidget* m_returnGroup = nullptr;
     bool m_loading = false; // a reload moves the cursors: no link is loaded meanwhile
 };
 

@@ -609,6 +609,7 @@ void Treception_0_f::FormShow() {
     if (ticked)
         restartListTimer(true);
 
+    m_cashBox->applyRightsAndSettings();
     applyPermissions();
     Write_Prog_Log(QStringLiteral("End FormShow ... "));
     Write_Prog_Log(QString());

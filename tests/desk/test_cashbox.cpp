@@ -2,11 +2,14 @@
 #include "core/ui/datagrid.h"
 #include "desk/internal/cashbox.h"
 #include "desk/internal/cashboxrules.h"
+#include "desk/internal/depositrules.h"
 #include "desk/internal/reception_0_f.h"
 #include "tests/desk/deskfixture.h"
 
 #include <QLabel>
+#include <QLineEdit>
 #include <QTabWidget>
+#include <QTest>
 
 using namespace kv;
 using namespace kv::test;
@@ -141,6 +144,196 @@ TEST(CashBoxRules, CellColoursCompareAmountsAsMoney) {
     EXPECT_EQ(detailCellColour("cost", "0", "5,000", "0"), fuchsia);
     EXPECT_EQ(detailCellColour("ns", "0", "5,000", "0"), std::nullopt);
     EXPECT_EQ(linksParam(1, "15", "12"), QStringLiteral("'','15','','','12'"));
+}
+
+} // namespace
+
+namespace {
+
+class Deposit : public CashBox {
+protected:
+    void SetUp() override {
+        CashBox::SetUp();
+        grant({"3503", "2621", "2622", "2656"});
+        mainTables().settings = {};
+        fill(mainTables().CDS_combo_10_pay, {"c_combo", "n_combo"}, {{"1", "Cash"}, {"4", "Cheque"}});
+        fill(mainTables().CDS_combo_6_bnk, {"c_combo", "n_combo"}, {{"2", "Bank"}});
+        server.answerStatus(2662, "1");
+        server.answerStatus(2621, "72");
+        server.answerStatus(2663, "1");
+        for (int id : {2650, 2655, 2657, 2658, 3528})
+            server.answerStatus(id, "1");
+        server.answerRows(3502, {visitRow("12", "60,000"), visitRow("15", "50,000"), visitRow("31", "80,000")});
+        server.answerRows(3504, {{{"remain", "50,000"}, {"creditor", "7,000"}}});
+    }
+    static Row visitRow(const char* id, const char* remain) {
+        return {{"id_hdr", id}, {"remain", remain}, {"selected", "0"}};
+    }
+    void load(DeskCashBox& box) {
+        box.applyRightsAndSettings();
+        box.show_per_deposit();
+        server.clearRequests();
+    }
+    // Marks rows as the grid does (moving to a visit loads its rows); what that loads is not traced.
+    void mark(DataSet& t, std::initializer_list<int> rows) {
+        for (int row : rows)
+            t.setValueAt(row, t.fieldIndex(u"selected"), QStringLiteral("1"));
+        server.clearRequests();
+    }
+    static void setEntry(DeskCashBox& box, const char* payment, const char* cPay) {
+        DataSet& e = box.entry();
+        if (e.state() == DataSet::State::Browse)
+            e.edit();
+        e.fieldByName(u"payment").setAsString(QString::fromLatin1(payment));
+        e.fieldByName(u"c_pay").setAsString(QString::fromLatin1(cPay));
+    }
+    static void remainderOfNewDeposit(FixtureServer& server, const char* remain) {
+        server.answerRows(3501, {deposit("71", "0"), deposit("72", remain)});
+    }
+};
+
+TEST_F(Deposit, NothingMarkedWarnsAndWritesNoDeposit) {
+    DeskCashBox box;
+    load(box);
+    setEntry(box, "100000", "1");
+    box.BB_Insert_DepositClick();
+    EXPECT_EQ(sentIds(), QStringList{"2662"});
+    EXPECT_EQ(ui.messages(), QStringList{QStringLiteral("  رکورد مراجعه یا قلم مراجعه جهت تسویه انتخاب نشده  ")});
+}
+
+TEST_F(Deposit, OneVisitWithinItsRemainIsSettledWithTheWholeRemainder) {
+    const QString prefix = QStringLiteral("'TOK','12','1','2','PC','Machine#IP','mid',");
+    DeskCashBox box;
+    load(box);
+    mark(box.table(3502), {2}); // visit 31, remain 80,000
+    setEntry(box, "50000", "1");
+    remainderOfNewDeposit(server, "50,000");
+    ui.answers.enqueue(Interaction::Answer::Yes);
+    box.BB_Insert_DepositClick();
+    const QStringList ids = sentIds();
+    ASSERT_GE(ids.size(), 4);
+    EXPECT_EQ(ids.mid(0, 4), (QStringList{"2662", "2621", "3501", "2657"}));
+    EXPECT_EQ(ids.count("2657"), 1);
+    EXPECT_FALSE(ids.contains("2650"));
+    EXPECT_EQ(paramValues(sent()[1].second).size(), 17);
+    EXPECT_EQ(paramValues(sent()[0].second).size(), 17);
+    EXPECT_EQ(sent()[3].second, prefix + "'500','31','72','1402/05/10','0'");
+    EXPECT_FALSE(ids.contains("3528")); // the setting is off
+    EXPECT_EQ(deskState().desk_id_deposit, 72);
+    EXPECT_EQ(box.entry().value(u"payment"), QString()); // the entry starts afresh
+}
+
+TEST_F(Deposit, TheWalkKeepsARunningRemainderAndReportsWhatItCouldNotSettle) {
+    DeskCashBox box;
+    load(box);
+    mark(box.table(3502), {0, 1}); // 60,000 and 50,000
+    setEntry(box, "100000", "1");
+    remainderOfNewDeposit(server, "100,000");
+    ui.answers.enqueue(Interaction::Answer::Yes);
+    box.BB_Insert_DepositClick();
+    EXPECT_EQ(sentIds().count("2650"), 1);
+    EXPECT_TRUE(ui.messages().contains(QStringLiteral("  مانده قابل تسویه کوچکتر  بدهی بابت یک مراجعه است \n\r15")));
+}
+
+TEST_F(Deposit, MarkedRowsAreSettledAndPaidRowsPassedOver) {
+    server.answerRows(3503, {{{"id_reception", "901"}, {"cost", "10,000"}, {"payment", "0"}, {"selected", "0"}},
+                             {{"id_reception", "902"}, {"cost", "20,000"}, {"payment", "5,000"}, {"selected", "0"}},
+                             {{"id_reception", "903"}, {"cost", "30,000"}, {"payment", "0"}, {"selected", "0"}}});
+    DeskCashBox box;
+    load(box);
+    mark(box.table(3502), {0}); // ignored: rows come first
+    box.table(3502).setRecNo(3);
+    mark(box.table(3503), {0, 1, 2});
+    setEntry(box, "100000", "1");
+    remainderOfNewDeposit(server, "100,000");
+    ui.answers.enqueue(Interaction::Answer::Yes);
+    box.BB_Insert_DepositClick();
+    QStringList rowsSent;
+    for (const auto& [id, param] : sent())
+        if (id == "2655")
+            rowsSent << param;
+    EXPECT_EQ(rowsSent, (QStringList{"'500','31','901','72','1402/05/10','12'", "'500','31','903','72','1402/05/10','12'"}));
+    EXPECT_FALSE(sentIds().contains("2650"));
+    EXPECT_TRUE(ui.messages().isEmpty());
+}
+
+TEST_F(Deposit, PrepaymentOnlyWithItsSettingAndARemainderAndTheChequeWindowOnlyForItsKind) {
+    mainTables().settings.deposit_insert_for_prepayment_when_settlement_finished = true;
+    mainTables().settings.code_cheque_c_pay = 4;
+    int cheques = 0;
+    stub(QStringLiteral("Tcheque_f"), [&] { ++cheques; });
+    DeskCashBox box;
+    load(box);
+    mark(box.table(3502), {0});
+    setEntry(box, "100000", "4");
+    remainderOfNewDeposit(server, "40,000");
+    ui.answers.enqueue(Interaction::Answer::Yes);
+    box.BB_Insert_DepositClick();
+    EXPECT_EQ(sentIds().count("3528"), 1);
+    EXPECT_EQ(cheques, 1);
+
+    server.clearRequests();
+    mark(box.table(3502), {0});
+    setEntry(box, "100000", "1");
+    remainderOfNewDeposit(server, "0");
+    ui.answers.enqueue(Interaction::Answer::Yes);
+    box.BB_Insert_DepositClick();
+    EXPECT_FALSE(sentIds().contains("3528"));
+    EXPECT_EQ(cheques, 1);
+}
+
+TEST_F(Deposit, MarkingVisitsSetsTheAmountWithinTheTotalDebt) {
+    server.answerRows(3502, {visitRow("12", "30,000"), visitRow("15", "40,000"), visitRow("31", "60,000")});
+    DeskCashBox box;
+    load(box);
+    DataSet& visits = box.table(3502);
+    auto toggle = [&](int row) {
+        visits.setRecNo(row + 1);
+        QTest::keyClick(box.grid(3502), Qt::Key_Return);
+        return box.entry().value(u"payment");
+    };
+    EXPECT_EQ(toggle(0), QStringLiteral("30000"));
+    EXPECT_EQ(toggle(1), QStringLiteral("40000"));
+    EXPECT_EQ(toggle(0), QStringLiteral("10000")); // unmarked
+    EXPECT_EQ(toggle(1), QStringLiteral("0"));     // never below 0
+    EXPECT_EQ(toggle(2), QStringLiteral("0"));     // 60,000 from 0 is above the debt
+    EXPECT_EQ(visits.value(u"selected"), QStringLiteral("1"));
+    for (const QString& id : sentIds())
+        EXPECT_EQ(id, QStringLiteral("3503")); // only the rows of the visit moved to
+}
+
+TEST(DepositRules, ClickedCellsCountOnlyAsWholeNumbersOtherThanZeroAndOne) {
+    Money m = Money::fromWhole(5);
+    for (const char* text : {"0", "1", "12a", "", "1.5"}) {
+        SCOPED_TRACE(text);
+        EXPECT_FALSE(cellAmount(QString::fromLatin1(text), m));
+    }
+    EXPECT_TRUE(cellAmount(QStringLiteral(" 12,000 "), m));
+    EXPECT_EQ(m, Money::fromWhole(12000));
+    const Money debt = Money::fromWhole(50000);
+    EXPECT_EQ(markedAmount({}, Money::fromWhole(30000), debt, true), Money::fromWhole(30000));
+    EXPECT_EQ(markedAmount(Money::fromWhole(30000), Money::fromWhole(40000), debt, true), Money::fromWhole(40000));
+    EXPECT_EQ(markedAmount({}, Money::fromWhole(60000), debt, true), Money());
+    EXPECT_EQ(markedAmount(Money::fromWhole(10), Money::fromWhole(40000), debt, false), Money());
+}
+
+TEST_F(Deposit, SettlingAnAmountByHandChecksTheRemainder) {
+    server.answerRows(3503, {{{"id_reception", "901"}, {"cost", "10,000"}, {"payment", "0"}}});
+    server.answerStatus(2656, "1");
+    deskState().desk_id_deposit = 71;
+    DeskCashBox box;
+    load(box);
+    auto* amount = box.findChild<QLineEdit*>("E_payment");
+    amount->setText(QStringLiteral("100000.0001")); // the deposit holds 100,000
+    box.Settle_Amount_Of_Row();
+    EXPECT_TRUE(server.requests().isEmpty());
+    EXPECT_EQ(box.entry().value(u"payment"), QStringLiteral("100000.0001"));
+    EXPECT_TRUE(ui.messages().value(0).startsWith(QStringLiteral("مبلغ تسویه بزرگتر از")));
+    amount->setText(QStringLiteral("100000"));
+    box.Settle_Amount_Of_Row();
+    ASSERT_FALSE(sent().isEmpty());
+    EXPECT_EQ(sent()[0].first, QStringLiteral("2656"));
+    EXPECT_TRUE(sent()[0].second.endsWith(QStringLiteral("'500','31','901','71','100000','1402/05/10','0'")));
 }
 
 } // namespace
