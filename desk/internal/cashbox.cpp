@@ -23,6 +23,7 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -79,6 +80,17 @@ int keptKey(int operation) {
 const int detailOperations[] = {3506, 3507, 3508, 3561, 3562};
 
 } // namespace
+
+void widenToTitles(DataGrid& grid) {
+    QFont font = grid.horizontalHeader()->font();
+    font.setBold(true); // styles draw titles in bold
+    const QFontMetrics metrics(font);
+    for (int c = 0, n = grid.model()->columnCount(); c < n; ++c)
+        if (!grid.isColumnHidden(c))
+            grid.setColumnWidth(c, qMax(grid.columnWidth(c),
+                                        metrics.horizontalAdvance(grid.model()->headerData(c, Qt::Horizontal).toString()) +
+                                            20));
+}
 
 DeskCashBox::DeskCashBox(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("Tab_Sheet_2"));
@@ -311,6 +323,7 @@ void DeskCashBox::Set_Captions(int operation) {
     g.setColumnWidths(titling.width);
     if (titling.special >= 0 && titling.special < t.fieldCount())
         g.setColumnWidth(titling.special, titling.specialWidth);
+    widenToTitles(g);
     const int key = keptKey(operation);
     if (titling.keyField && key > 0)
         t.locate(QString::fromLatin1(titling.keyField), QString::number(key), DataSet::CaseInsensitive);

@@ -19,6 +19,9 @@ class FieldBinder;
 class LookupCombo;
 class Money;
 
+// Widens every shown column of a grid to its title, so that no title is cut.
+void widenToTitles(DataGrid& grid);
+
 // The desk's cash box page: the person's deposits, visits, the rows of the
 // current visit, totals, the links between them and five detail lists.
 class DeskCashBox : public QWidget {

@@ -67,18 +67,6 @@ DataSet& filterRecord() {
 constexpr int firstReport = 3603;
 constexpr int firstInnerReport = 3780;
 
-// A column is never narrower than its title, so no title is cut.
-void widenToTitles(DataGrid& grid) {
-    QFont font = grid.horizontalHeader()->font();
-    font.setBold(true); // styles draw titles in bold
-    const QFontMetrics metrics(font);
-    for (int c = 0, n = grid.model()->columnCount(); c < n; ++c)
-        if (!grid.isColumnHidden(c))
-            grid.setColumnWidth(c, qMax(grid.columnWidth(c),
-                                        metrics.horizontalAdvance(grid.model()->headerData(c, Qt::Horizontal).toString()) +
-                                            20));
-}
-
 void titleColumns(DataGrid& grid, int width) {
     grid.translateTitles();
     grid.setColumnWidths(width);
