@@ -1,6 +1,11 @@
+#include "core/data/dataset.h"
+#include "core/ui/datagrid.h"
+#include "desk/internal/deposit_reception_f.h"
 #include "desk/internal/rowdialogs.h"
 #include "tests/desk/deskfixture.h"
 
+#include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -115,6 +120,41 @@ TEST_F(RowDialogs, PercentagesShowTheRowsSharesAndSendThemWithAPoint) {
     EXPECT_EQ(paramValues(param).size(), 15);
     EXPECT_EQ(sent(), (QList<QPair<QString, QString>>{{"3669", param}, {"3670", param}}));
     EXPECT_EQ(ui.messages(), QStringList{QStringLiteral(" ویرایش انجام شد ")});
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(RowDialogs, DepositsDialogListsThePersonsDepositsAndKeepsItsPlace) {
+    programState().selected_cp = 0;
+    {
+        Tdeposit_reception_f form;
+        form.show();
+        EXPECT_TRUE(server.requests().isEmpty()); // nobody was ever chosen
+        EXPECT_EQ(child<QLabel>(form, "L_Count_3501")->text(), QStringLiteral("---"));
+        form.reject();
+    }
+    EXPECT_TRUE(QFile::exists(dir.path() + "/Temp/deposit_reception_f/deposit_reception_f_option.ini"));
+
+    programState().selected_cp = 500;
+    programState().selected_np = QStringLiteral("Ali");
+    server.answerRows(3501, {{{"id_deposit", "71"}}});
+    {
+        Tdeposit_reception_f form;
+        form.show();
+        EXPECT_EQ(sent(), (QList<QPair<QString, QString>>{{"3501", "'500','','','','12'"}}));
+        auto* grid = child<DataGrid>(form, "DBG_3501");
+        EXPECT_EQ(grid->backgroundAt(0, 0), std::nullopt); // one deposit: no bands
+        form.reject();
+    }
+    server.answerRows(3501, {{{"id_deposit", "71"}}, {{"id_deposit", "72"}}});
+    programState().selected_cp = 0; // the dialog keeps its own person
+    Tdeposit_reception_f form;
+    form.show();
+    EXPECT_EQ(sent().last().second, QStringLiteral("'500','','','','12'"));
+    EXPECT_EQ(child<QLabel>(form, "L_Count_3501")->text(), QStringLiteral("2"));
+    EXPECT_EQ(child<DataGrid>(form, "DBG_3501")->backgroundAt(0, 0), moneyGreen);
 }
 
 } // namespace
