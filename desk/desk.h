@@ -23,6 +23,7 @@ struct DeskState {
     int desk_id_deposit = 0;
     int desk_id_hdr = 0;       // the current visit (also the report tabs' id_hdr)
     int desk_id_reception = 0; // the current reception row (also the report tabs' id_reception)
+    int desk_ref_row = 0;      // the reception reference of the receptions grid's row, taken when a page shows
 };
 DeskState& deskState();
 

@@ -11,12 +11,15 @@
 #include "core/ui/datagrid.h"
 #include "core/ui/fieldbinder.h"
 #include "core/ui/lookupcombo.h"
+#include "core/report/reportsources.h"
 #include "core/ui/openers.h"
+#include "core/ui/reportprint.h"
 #include "core/ui/formcalls.h"
 #include "desk/desk.h"
 #include "desk/internal/cashboxrules.h"
 #include "desk/internal/depositrules.h"
 #include "desk/internal/deskconfig.h"
+#include "desk/internal/deskprints.h"
 #include "desk/internal/deskrules.h"
 
 #include <QAction>
@@ -97,11 +100,24 @@ DeskCashBox::DeskCashBox(QWidget* parent) : QWidget(parent) {
     for (int op : {3501, 3502, 3503, 3504, 3505, 3506, 3507, 3508, 3561, 3562})
         m_tables.insert(op, new DataSet(QStringLiteral("CDS_%1").arg(op), this));
 
+    m_help = new DataSet(QStringLiteral("CDS_help"), this);
+    m_receipt = new DataSet(QStringLiteral("CDS_3602"), this);
+    // The templates read the cash box and the receipt by these names.
+    for (int op : {3501, 3502, 3503, 3504, 3505})
+        m_reportSets.push_back(
+            std::make_unique<ReportDataSetRegistration>(QStringLiteral("DB_%1").arg(op), m_tables.value(op)));
+    m_reportSets.push_back(std::make_unique<ReportDataSetRegistration>(QStringLiteral("DB_3602"), m_receipt));
+
     m_menu = new QMenu(this);
     m_menu->setObjectName(QStringLiteral("PM_Reception_Deposit"));
     QAction* refresh = m_menu->addAction(QStringLiteral("Refresh    بروز آوری"));
     refresh->setObjectName(QStringLiteral("Mn_Refresh_Deposit"));
     connect(refresh, &QAction::triggered, this, &DeskCashBox::show_per_deposit);
+    QMenu* receipt = addPrintPoint(m_menu, "N110", QStringLiteral("1    چاپ"), {"_3602_MN_Print", "Show9", "Desgin9", "arget9"},
+                                   QStringLiteral("reception_0_3602.fr3"), [this](int mode) { _3602_MN_PrintClick(mode); });
+    receipt->actions().value(0)->setText(QStringLiteral("Print  3602"));
+    addPrintPoint(m_menu, "MN_Deposit_Print", QStringLiteral("2     چاپ"), {"MN_Print_Deposit", "MN_Show", "MN_Design", "MN_Target"},
+                  QStringLiteral("reception_0_f_deposit_1.fr3"));
 
     auto* top = new QWidget(this);
     top->setObjectName(QStringLiteral("Panel_0_deposit_reception"));
@@ -638,6 +654,13 @@ void DeskCashBox::BB_Insert_DepositClick() {
         if (hasPermission(1027))
             Show_installments_f();
     }
+    const DeskSettings& settings = deskSettings();
+    if (!settings.Auto_Print_3602_After_Insert_Deposit)
+        return;
+    if (settings.use_print_01_reception_on_deposit && printReception)
+        printReception();
+    else
+        _3602_MN_PrintClick(ReportPrint);
 }
 
 void DeskCashBox::BB_Delete_DepositClick() {
@@ -743,5 +766,19 @@ void DeskCashBox::totalsDoubleClicked() {
         setEntryPayment(deskMoney(totals.value(u"creditor")));
 }
 
+
+// ---------------------------------------------------------------- prints
+
+bool DeskCashBox::receiptAllowed() {
+    return Receipt_Print_Allowed(*m_help);
+}
+
+void DeskCashBox::_3602_MN_PrintClick(int mode) {
+    if (mode == ReportOpenFolder)
+        return printDeskTemplate(QStringLiteral("reception_0_3602.fr3"), mode);
+    if (mode == ReportPrint && !receiptAllowed())
+        return;
+    printReceipt(*m_receipt, mode);
+}
 
 } // namespace kv

@@ -2,6 +2,9 @@
 
 #include <QHash>
 #include <QWidget>
+#include <functional>
+#include <memory>
+#include <vector>
 
 class QButtonGroup;
 class QCheckBox;
@@ -17,6 +20,7 @@ class DataGrid;
 class DataSet;
 class FieldBinder;
 class LookupCombo;
+class ReportDataSetRegistration;
 class Money;
 
 // Widens every shown column of a grid to its title, so that no title is cut.
@@ -48,6 +52,11 @@ public:
     void BB_Delete_DepositClick();
     void Settle_Amount_Of_Row();
     void Automatic_Settlement();
+    // The receipt gate (2544 into the scratch table) and the receipt print.
+    bool receiptAllowed();
+    void _3602_MN_PrintClick(int mode);
+    // What the desk prints after a deposit when its switches ask for a print.
+    std::function<void()> printReception;
     DataGrid* grid(int operation) const { return m_grids.value(operation); }
     QMenu* menu() const { return m_menu; }
 
@@ -77,6 +86,9 @@ private:
     QString insCp() const;
 
     QHash<int, DataSet*> m_tables;
+    DataSet* m_help = nullptr;    // CDS_help
+    DataSet* m_receipt = nullptr; // CDS_3602
+    std::vector<std::unique_ptr<ReportDataSetRegistration>> m_reportSets;
     QHash<int, DataGrid*> m_grids;
     QTabWidget* m_pages = nullptr;
     QLabel* m_count = nullptr;

@@ -15,7 +15,9 @@
 #include "core/ui/datagrid.h"
 #include "core/ui/formcalls.h"
 #include "core/ui/formoptions.h"
+#include "core/base/clientconfig.h"
 #include "core/ui/gridlayout.h"
+#include "core/ui/reportprint.h"
 #include "core/ui/lookupcombo.h"
 #include "core/ui/openers.h"
 #include "core/ui/quickperson.h"
@@ -23,12 +25,14 @@
 #include "desk/desk.h"
 #include "desk/internal/cashbox.h"
 #include "desk/internal/deskconfig.h"
+#include "desk/internal/deskprints.h"
 
 #include <QAction>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QCursor>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -329,6 +333,17 @@ void Treception_0_f::buildPages() {
     m_pages->setObjectName(QStringLiteral("PageControl"));
     m_pages->addTab(buildReceptionPage(), deskTabDesignCaptions()[0]);
     m_cashBox = new DeskCashBox;
+    m_cashBox->printReception = [this] {
+        const DeskState& desk = deskState();
+        const QString param = Login_Session().userLast({QString::number(desk.desk_cp)});
+        openTable(*m_card, 2532, param);
+        setWindowTitle(QString::number(desk.selected_num) + QStringLiteral("     ") + desk.desk_np);
+        openTable(*m_detail, 2533, param);
+        Set_DBG_Detail_Columns();
+        openTable(*m_sum, 2534, param);
+        Set_DBG_Sum_Captions();
+        reception_print_01Click(ReportPrint);
+    };
     for (int i = 1; i < 12; ++i) {
         if (i == 2) {
             m_pages->addTab(m_cashBox, deskTabDesignCaptions()[2]);
@@ -362,6 +377,24 @@ void Treception_0_f::buildPages() {
             }
             layout->addWidget(m_pages11);
         }
+    }
+    for (int op = firstReport; op <= 3610; ++op) {
+        m_reportTabs.push_back(
+            std::make_unique<ReportDataSetRegistration>(QStringLiteral("DB_%1").arg(op), m_reports.value(op)));
+        // Each report grid has its own print menu; it keeps the grid's popup.
+        auto* popup = new QMenu(this);
+        popup->setObjectName(QStringLiteral("PM_%1").arg(op));
+        static const std::array<const char*, 4> names[] = {
+            {"Print7", "Show6", "Desgin6", "arget6"},             {"MenuItem2", "MenuItem3", "MenuItem4", "MenuItem5"},
+            {"MenuItem7", "MenuItem8", "MenuItem9", "MenuItem10"}, {"MenuItem12", "MenuItem13", "MenuItem14", "MenuItem15"},
+            {"MenuItem16", "MenuItem17", "MenuItem18", "MenuItem19"}, {"MenuItem21", "MenuItem22", "MenuItem23", "MenuItem24"},
+            {"MenuItem26", "MenuItem27", "MenuItem28", "MenuItem29"}, {"MenuItem31", "MenuItem32", "MenuItem33", "MenuItem34"}};
+        const QString caption = op == 3605 ? QStringLiteral("Print  3605") : QStringLiteral("Print %1").arg(op);
+        addPrintPoint(popup, qPrintable(QStringLiteral("N_Print_%1").arg(op)), caption, names[op - firstReport],
+                      QStringLiteral("reception_0_f_%1.fr3").arg(op));
+        DataGrid* g = m_reportGrids.value(op);
+        g->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(g, &QWidget::customContextMenuRequested, popup, [popup] { popup->popup(QCursor::pos()); });
     }
     for (DataGrid* g : m_reportGrids)
         g->setVisible(true);
@@ -432,6 +465,15 @@ void Treception_0_f::buildMenus() {
            QKeySequence(Qt::Key_F5));
     action(record, "MN_Delete", QStringLiteral("حذف رکورد"), &Treception_0_f::MN_DeleteClick, QKeySequence(Qt::Key_F6));
 
+    buildPrintMenus(m_pm);
+    QMenu* layouts = m_pm->addMenu(QStringLiteral("BBGrid  Config"));
+    layouts->setObjectName(QStringLiteral("BBGridConfig1"));
+    gridLayoutMenu(layouts, "N_History", QStringLiteral("History"), "MN_DBGrid_History_Save", "MN_DBGrid_History_Delete",
+                   m_detailGrid, QStringLiteral("DBG_Detail"));
+    gridLayoutMenu(layouts, "N_Default_Peron", QStringLiteral("Default Peron"), "Save1", "Delete1", m_defaultGrid,
+                   QStringLiteral("DBG_Default_Per"));
+    gridLayoutMenu(layouts, "N_Search_Person", QStringLiteral("Search Person"), "Save2", "Delete2", m_perGrid,
+                   QStringLiteral("DBG_Per"));
     action(m_pm, "MN_Refresh_reception", QStringLiteral("Refresh بروز اوری"), &Treception_0_f::BB_Refresh_PerClick,
            QKeySequence(Qt::Key_F12));
     action(m_pm, "N_ConfigFile", QStringLiteral("Config File"), &Treception_0_f::N_ConfigFileClick);
@@ -673,7 +715,7 @@ void Treception_0_f::Tab_Sheet_2Show() {
     m_timer->stop();
     m_p0->setVisible(false);
     m_p1->setVisible(false);
-    m_refRow = hasRows(*m_detail) ? deskInteger(m_detail->value(u"ref_row")) : 0;
+    deskState().desk_ref_row = hasRows(*m_detail) ? deskInteger(m_detail->value(u"ref_row")) : 0;
     if (!mainTables().settings.act_auto_cash)
         interaction().showMessage(QStringLiteral(" reception_setting   act_auto_cash  \n\r   تنظیمات   درست انجام نشده  "));
     m_cashBox->show_per_deposit();
@@ -683,21 +725,21 @@ void Treception_0_f::showReportPage(int operation, DataSet& table, DataGrid& gri
     m_timer->stop();
     m_p0->setVisible(false);
     m_p1->setVisible(false);
-    m_refRow = 0;
+    deskState().desk_ref_row = 0;
     if (hasRows(*m_detail))
-        m_refRow = deskInteger(m_detail->value(u"ref_row"));
+        deskState().desk_ref_row = deskInteger(m_detail->value(u"ref_row"));
     Write_Prog_Log(QStringLiteral("set_local_var_reception_0  for other tabsheet "));
     DeskState& desk = deskState();
-    fillDeskContext(m_context, desk.desk_id_reception, desk.desk_id_hdr, m_refRow, *m_detail);
+    fillDeskContext(m_context, desk.desk_id_reception, desk.desk_id_hdr, deskState().desk_ref_row, *m_detail);
     openTable(table, operation,
-              reportParam(Login_Session(), m_context, desk.desk_id_reception, desk.desk_id_hdr, m_refRow, desk.desk_cp));
+              reportParam(Login_Session(), m_context, desk.desk_id_reception, desk.desk_id_hdr, deskState().desk_ref_row, desk.desk_cp));
     if (hasRows(table))
         titleColumns(grid, 130);
 }
 
 void Treception_0_f::DBG_3606DblClick() {
     DataSet& table = *m_reports.value(3606);
-    openTable(table, 3676, report3676Param(Login_Session(), deskState().desk_cp, m_refRow));
+    openTable(table, 3676, report3676Param(Login_Session(), deskState().desk_cp, deskState().desk_ref_row));
     if (hasRows(table))
         titleColumns(*m_reportGrids.value(3606), 130);
 }
@@ -1028,6 +1070,84 @@ void Treception_0_f::setRowFlag(const char* field, const QString& value) {
     m_detail->edit();
     m_detail->fieldByName(QString::fromLatin1(field)).setAsString(value);
     m_detail->post();
+}
+
+// ---------------------------------------------------------------- prints and grid layouts
+
+void Treception_0_f::buildPrintMenus(QMenu* pm) {
+    QMenu* print = pm->addMenu(QStringLiteral("چاپ"));
+    print->setObjectName(QStringLiteral("M_Print"));
+    const Filter valid = Filter::eq(QStringLiteral("id_reception_return"), QStringLiteral("0")) &&
+                         Filter::eq(QStringLiteral("canceled"), QStringLiteral("False"));
+    const Filter marked = Filter::eq(QStringLiteral("selected"), QStringLiteral("1")) && valid;
+    auto filtered = [this](const Filter& filter, const QString& file) {
+        return [this, filter, file](int mode) {
+            if (mode == ReportPrint || mode == ReportPreview)
+                printFiltered(*m_detail, filter, file, mode);
+            else
+                printDeskTemplate(file, mode);
+        };
+    };
+    addPrintPoint(print, "N11", QStringLiteral("یک مراجعه  1 "), {"reception_print_01", "Show1", "Desgin1", "arget1"},
+                  QStringLiteral("reception_0_f_1.fr3"), [this](int mode) { reception_print_01Click(mode); });
+    addPrintPoint(print, "MN_select_print_1", QStringLiteral("انتخابی  2"), {"Print2", "Show2", "Desgin2", "arget2"},
+                  QStringLiteral("reception_0_f_2.fr3"), filtered(marked, QStringLiteral("reception_0_f_2.fr3")));
+    addPrintPoint(print, "MN_select_print_2", QStringLiteral("3  انتخابی"), {"Print9", "Show8", "Desgin8", "arget8"},
+                  QStringLiteral("reception_0_f_2_3.fr3"), filtered(marked, QStringLiteral("reception_0_f_2_3.fr3")));
+    addPrintPoint(print, "N31", QStringLiteral("همه موارد    4 "), {"Print3", "Show3", "Desgin3", "arget3"},
+                  QStringLiteral("reception_0_f_3.fr3"), filtered(valid, QStringLiteral("reception_0_f_3.fr3")));
+    // "Print" of this point prints, as its caption says.
+    addPrintPoint(print, "N41", QStringLiteral("5"), {"Print4", "Show4", "Desgin4", "arget4"},
+                  QStringLiteral("reception_0_f_4.fr3"), filtered(valid, QStringLiteral("reception_0_f_4.fr3")));
+    addPrintPoint(print, "BarCode1", QStringLiteral("BarCode"), {"Print8", "Show7", "Desgin7", "arget7"},
+                  QStringLiteral("reception_0_f_5.fr3"));
+    addPrintPoint(print, "N36031", QStringLiteral("3603"), {"Print5", "Show5", "Desgin5", "arget5"},
+                  QStringLiteral("reception_0_f_3603.fr3"));
+    const std::pair<const char*, QKeySequence> keys[] = {
+        {"reception_print_01", QKeySequence(Qt::ALT | Qt::Key_1)}, {"Print2", QKeySequence(Qt::ALT | Qt::Key_2)},
+        {"Print9", QKeySequence(Qt::ALT | Qt::Key_3)},             {"Print3", QKeySequence(Qt::ALT | Qt::Key_4)},
+        {"Print4", QKeySequence(Qt::ALT | Qt::Key_5)},             {"Print8", QKeySequence(Qt::ALT | Qt::Key_B)}};
+    for (const auto& [name, key] : keys)
+        if (auto* a = print->findChild<QAction*>(QLatin1String(name))) {
+            a->setShortcut(key);
+            a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+            addAction(a);
+        }
+}
+
+void Treception_0_f::reception_print_01Click(int mode) {
+    const QString file = QStringLiteral("reception_0_f_1.fr3");
+    if (mode != ReportPrint && mode != ReportPreview)
+        return printDeskTemplate(file, mode);
+    if (!m_cashBox->receiptAllowed() || !hasRows(*m_detail))
+        return;
+    const QString refRow = m_detail->value(u"ref_row");
+    printFiltered(*m_detail,
+                  Filter::eq(QStringLiteral("ref_row"), refRow) &&
+                      Filter::eq(QStringLiteral("id_reception_return"), QStringLiteral("0")) &&
+                      Filter::eq(QStringLiteral("canceled"), QStringLiteral("False")),
+                  file, mode);
+}
+
+void Treception_0_f::gridLayoutMenu(QMenu* parent, const char* name, const QString& caption, const char* save,
+                                    const char* remove, DataGrid* grid, const QString& gridName) {
+    QMenu* menu = parent->addMenu(caption);
+    menu->setObjectName(QLatin1String(name));
+    const QString file = gridLayoutFilePath(QStringLiteral("reception_0_f"), gridName);
+    const QString shown = clientConfig().programFolder + QStringLiteral("Temp/reception_0_f/") + gridName +
+                          QStringLiteral(".txt");
+    QAction* saveAction = menu->addAction(QStringLiteral("Save"));
+    saveAction->setObjectName(QLatin1String(save));
+    connect(saveAction, &QAction::triggered, this, [grid, file, shown] {
+        if (saveGridLayout(*grid, file))
+            interaction().showMessage(QStringLiteral("Saved To :  ") + shown);
+    });
+    QAction* removeAction = menu->addAction(QStringLiteral("Delete"));
+    removeAction->setObjectName(QLatin1String(remove));
+    connect(removeAction, &QAction::triggered, this, [file, shown] {
+        if (QFileInfo::exists(file) && QFile::remove(file))
+            interaction().showMessage(QStringLiteral("Delete File :  ") + shown + QStringLiteral(" Done "));
+    });
 }
 
 // ---------------------------------------------------------------- keys and menus

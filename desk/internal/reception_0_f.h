@@ -7,6 +7,7 @@
 #include <QWidget>
 #include <array>
 #include <memory>
+#include <vector>
 
 class QAction;
 class QCheckBox;
@@ -145,6 +146,10 @@ private:
     void N_ConfigFileClick();
     void MN_Show_MenuClick();
     void BB_MenuClick();
+    void buildPrintMenus(QMenu* pm);
+    void reception_print_01Click(int mode);
+    void gridLayoutMenu(QMenu* parent, const char* name, const QString& caption, const char* save,
+                        const char* remove, DataGrid* grid, const QString& file);
     bool chooseExpert();
     void setRowFlag(const char* field, const QString& value);
 
@@ -158,6 +163,7 @@ private:
     QHash<int, DataSet*> m_reports;  // CDS_3603 … CDS_3790 by operation
     QHash<int, DataGrid*> m_reportGrids;
     std::unique_ptr<ReportDataSetRegistration> m_reportPer, m_reportDetail, m_reportSum;
+    std::vector<std::unique_ptr<ReportDataSetRegistration>> m_reportTabs;
 
     // controls
     QHash<QString, QPointer<QWidget>> m_controls;
@@ -190,7 +196,6 @@ private:
     // state
     std::array<bool, 12> m_tabAllowed{};
     int m_filterTag = 0;        // BB_switch_filter: 0 all rows, 1 filtered
-    int m_refRow = 0;           // desk_ref_row: the row reference the report tabs send
     DeskContext m_context;      // the report tabs' values of the current row
     int m_lastDetailRow = -1;
     QString m_timerApplied;     // the box text the timer runs with
