@@ -32,6 +32,7 @@ DeskState& deskState();
 struct DeskHandOff {
     int selected_id_hdr = 0;
     int selected_id_reception = 0;
+    int selected_id_deposit = 0; // the cash box's deposit of the last return or settlement record
     int selected_cp_den_lab = 0; // the laboratory of the row
     Money selected_a_lab;        // the row's laboratory amount
     double selected_expert_perc = 0;

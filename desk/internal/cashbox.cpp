@@ -113,6 +113,35 @@ DeskCashBox::DeskCashBox(QWidget* parent) : QWidget(parent) {
     QAction* refresh = m_menu->addAction(QStringLiteral("Refresh    بروز آوری"));
     refresh->setObjectName(QStringLiteral("Mn_Refresh_Deposit"));
     connect(refresh, &QAction::triggered, this, &DeskCashBox::show_per_deposit);
+    auto item = [this](const char* name, const QString& caption, void (DeskCashBox::*slot)()) {
+        QAction* a = m_menu->addAction(caption);
+        a->setObjectName(QLatin1String(name));
+        connect(a, &QAction::triggered, this, slot);
+        return a;
+    };
+    item("MN_settlement_Auto_Cash", QStringLiteral("تسویه اتوماتیک"), &DeskCashBox::Automatic_Settlement);
+    item("MN_settlement_hdr", QStringLiteral("تسویه  یک مراجعه"), &DeskCashBox::MN_settlement_hdrClick);
+    item("MN_settlement_itm", QStringLiteral("تسویه  یک قلم"), &DeskCashBox::MN_settlement_itmClick);
+    connect(m_menu->addAction(QStringLiteral("تسویه بخشی از یک قلم")), &QAction::triggered, this,
+            [this] { m_entryPayment->setFocus(); });
+    m_menu->actions().constLast()->setObjectName(QStringLiteral("MN_settlement_itm_with_payment"));
+    item("MN_delet_all_deposit_reception_for_one_id", QStringLiteral("حذف کلیه تسویه های یک واریز"),
+         &DeskCashBox::Delete_Deposit_Settlements);
+    const std::tuple<const char*, QString, int> ab[] = {{"MN_Return_A", QStringLiteral("برگشت      A"), 3531},
+                                                        {"MN_Return_B", QStringLiteral("برگشت      B"), 3532},
+                                                        {"MN_Tasvieh_A", QStringLiteral("تسویه        A"), 3535},
+                                                        {"MN_Tasvieh_B", QStringLiteral("تسویه        B"), 3536}};
+    for (const auto& [name, caption, op] : ab) {
+        QAction* a = m_menu->addAction(caption);
+        a->setObjectName(QLatin1String(name));
+        connect(a, &QAction::triggered, this, [this, op = op] { returnOrSettleAB(op); });
+    }
+    item("MN_Cansel_All_selected", QStringLiteral("لغو  کلیه انتخاب و صفر کردن مبلغ صندوق"),
+         &DeskCashBox::MN_Cansel_All_selectedClick);
+    connect(m_menu->addAction(QStringLiteral(" فرم   صندوق  دریافت   /   واریز")), &QAction::triggered, this,
+            [] { Show_deposit_f(); });
+    m_menu->actions().constLast()->setObjectName(QStringLiteral("N8"));
+    item("MN_discount", QStringLiteral("تخفیف   discount"), &DeskCashBox::MN_discountClick);
     QMenu* receipt = addPrintPoint(m_menu, "N110", QStringLiteral("1    چاپ"), {"_3602_MN_Print", "Show9", "Desgin9", "arget9"},
                                    QStringLiteral("reception_0_3602.fr3"), [this](int mode) { _3602_MN_PrintClick(mode); });
     receipt->actions().value(0)->setText(QStringLiteral("Print  3602"));
@@ -238,6 +267,8 @@ DeskCashBox::DeskCashBox(QWidget* parent) : QWidget(parent) {
     m_grids[3504]->setCellColour([](const DataSet& t, int row, int field) {
         return totalCellColour(t.fieldDef(field).name, t.valueAt(row, field));
     });
+    m_grids[3503]->installEventFilter(this);
+    m_grids[3505]->installEventFilter(this);
     connect(m_grids[3502], &DataGrid::activated, this, &DeskCashBox::visitMarked);
     connect(m_grids[3503], &DataGrid::activated, this, &DeskCashBox::rowMarked);
     connect(m_grids[3504], &DataGrid::activated, this, &DeskCashBox::totalsDoubleClicked);
@@ -296,15 +327,25 @@ QWidget* DeskCashBox::buildEntryPanel() {
     remove->setToolTip(QStringLiteral("2622 حذف صندوق"));
     auto* pos = new QPushButton(QStringLiteral("pos"), panel);
     pos->setObjectName(QStringLiteral("BB_Show_Pc_Pos"));
-    for (QPushButton* b : {insert, remove, pos})
+    auto* prepayment = new QPushButton(QStringLiteral("بیعانه"), panel);
+    prepayment->setObjectName(QStringLiteral("BB_prepayment"));
+    auto* giveBack = new QPushButton(QStringLiteral("برگشت "), panel);
+    giveBack->setObjectName(QStringLiteral("BB_return_to_person"));
+    auto* unsettle = new QPushButton(QStringLiteral("3511   حذف تسویه"), panel);
+    unsettle->setObjectName(QStringLiteral("BB_delete_settlement_payment"));
+    for (QPushButton* b : {insert, remove, pos, prepayment, giveBack, unsettle})
         b->setAutoDefault(false);
+    connect(prepayment, &QPushButton::clicked, this, &DeskCashBox::BB_prepaymentClick);
+    connect(giveBack, &QPushButton::clicked, this, &DeskCashBox::BB_return_to_personClick);
+    connect(unsettle, &QPushButton::clicked, this, &DeskCashBox::BB_delete_settlement_paymentClick);
     connect(insert, &QPushButton::clicked, this, &DeskCashBox::BB_Insert_DepositClick);
     connect(remove, &QPushButton::clicked, this, &DeskCashBox::BB_Delete_DepositClick);
     connect(pos, &QPushButton::clicked, this, [this] { Show_send_pos_f(entryPayment()); });
 
     auto* layout = new QVBoxLayout(panel);
     layout->setContentsMargins(2, 0, 2, 0);
-    for (QWidget* w : std::initializer_list<QWidget*>{m_entryPayment, pay, bank, descr, insert, remove, pos})
+    for (QWidget* w : std::initializer_list<QWidget*>{m_entryPayment, pay, bank, descr, insert, remove, pos, prepayment,
+                                                      giveBack, unsettle})
         layout->addWidget(w);
     layout->addStretch(1);
     panel->setFixedWidth(200);
@@ -322,7 +363,10 @@ DataGrid* DeskCashBox::addGrid(int operation, const QString& hint, QWidget* pare
     g->setToolTip(hint);
     setBaseColour(g, infoBackground);
     g->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(g, &QWidget::customContextMenuRequested, this, [this] { m_menu->popup(QCursor::pos()); });
+    connect(g, &QWidget::customContextMenuRequested, this, [this, g] {
+        m_popupSource = g;
+        m_menu->popup(QCursor::pos());
+    });
     m_grids.insert(operation, g);
     return g;
 }
@@ -452,6 +496,15 @@ void DeskCashBox::detailPageShown(int index) {
 // ---------------------------------------------------------------- the deposit entry
 
 bool DeskCashBox::eventFilter(QObject* watched, QEvent* event) {
+    // Enter settles the row, a double click marks it; Enter on a settlement deletes it.
+    if (isEnterPress(event) && watched == m_grids[3503]) {
+        Settle_Row_From_Deposit();
+        return true;
+    }
+    if (isEnterPress(event) && watched == m_grids[3505]) {
+        BB_delete_settlement_paymentClick();
+        return true;
+    }
     if (event->type() == QEvent::MouseButtonDblClick) {
         if (watched == m_settlementDate) {
             m_settlementDate->setReadOnly(false);
@@ -467,12 +520,17 @@ void DeskCashBox::applyRightsAndSettings() {
     const DeskSettings& s = deskSettings();
     m_settlementDate->setText(programState().serverDate);
     m_returnGroup->setVisible(s.Show_RadioGroup_Return);
+    findChild<QWidget*>(QStringLiteral("BB_prepayment"))->setVisible(s.Show_BB_prepayment);
+    findChild<QWidget*>(QStringLiteral("BB_return_to_person"))->setVisible(s.Show_BB_return_to_person);
     const std::pair<const char*, int> rights[] = {{"BB_Insert_Deposit", 2621},
                                                   {"BB_Delete_Deposit", 2622},
-                                                  {"BB_Insert_settlement_payment", 2656}};
+                                                  {"BB_return_to_person", 3521},
+                                                  {"BB_Insert_settlement_payment", 2656},
+                                                  {"BB_delete_settlement_payment", 3511}};
+    // A missing right hides; a right held leaves the switch's choice.
     for (const auto& [name, code] : rights)
-        if (auto* w = findChild<QWidget*>(QLatin1String(name)))
-            w->setVisible(hasPermission(code));
+        if (auto* w = findChild<QWidget*>(QLatin1String(name)); w && !hasPermission(code))
+            w->setVisible(false);
 }
 
 QString DeskCashBox::settlementDate() const {
@@ -539,17 +597,7 @@ void DeskCashBox::BB_Insert_DepositClick() {
     DeskState& desk = deskState();
     const LoginSession& s = Login_Session();
     setSelectedRow();
-    DepositEntry e;
-    auto readEntry = [&] {
-        if (m_entry->state() == DataSet::State::Browse)
-            m_entry->edit();
-        m_entry->fieldByName(u"sdate").setAsString(settlementDate());
-        m_entry->fieldByName(u"stime").setAsString(QTime::currentTime().toString(QStringLiteral("HH:mm")));
-        e = {entryPayment().toText(), m_entry->value(u"sdate"), m_entry->value(u"stime"),
-             QString::number(deskInteger(m_entry->value(u"c_pay"))), QString::number(deskInteger(m_entry->value(u"c_bnk"))),
-             m_entry->value(u"descr")};
-    };
-    readEntry();
+    const DepositEntry e = readEntry();
     const QString warning = depositWarningParam(s, desk.desk_cp, e, deskHandOff().selected_id_hdr,
                                                 deskHandOff().selected_id_reception);
     execOperation(2662, warning);
@@ -654,13 +702,7 @@ void DeskCashBox::BB_Insert_DepositClick() {
         if (hasPermission(1027))
             Show_installments_f();
     }
-    const DeskSettings& settings = deskSettings();
-    if (!settings.Auto_Print_3602_After_Insert_Deposit)
-        return;
-    if (settings.use_print_01_reception_on_deposit && printReception)
-        printReception();
-    else
-        _3602_MN_PrintClick(ReportPrint);
+    afterMoneyRecord();
 }
 
 void DeskCashBox::BB_Delete_DepositClick() {
@@ -779,6 +821,275 @@ void DeskCashBox::_3602_MN_PrintClick(int mode) {
     if (mode == ReportPrint && !receiptAllowed())
         return;
     printReceipt(*m_receipt, mode);
+}
+
+// ---------------------------------------------------------------- settlements, prepayments and returns
+
+DepositEntry DeskCashBox::readEntry() {
+    if (m_entry->state() == DataSet::State::Browse)
+        m_entry->edit();
+    m_entry->fieldByName(u"sdate").setAsString(settlementDate());
+    m_entry->fieldByName(u"stime").setAsString(QTime::currentTime().toString(QStringLiteral("HH:mm")));
+    return {entryPayment().toText(),
+            m_entry->value(u"sdate"),
+            m_entry->value(u"stime"),
+            QString::number(deskInteger(m_entry->value(u"c_pay"))),
+            QString::number(deskInteger(m_entry->value(u"c_bnk"))),
+            m_entry->value(u"descr")};
+}
+
+int DeskCashBox::linkMode() const {
+    return m_returnGroup->isHidden() ? 0 : qMax(0, m_returnMode->checkedId());
+}
+
+void DeskCashBox::afterMoneyRecord() {
+    // The receipt follows as after a deposit.
+    const DeskSettings& settings = deskSettings();
+    if (!settings.Auto_Print_3602_After_Insert_Deposit)
+        return;
+    if (settings.use_print_01_reception_on_deposit && printReception)
+        printReception();
+    else
+        _3602_MN_PrintClick(ReportPrint);
+}
+
+void DeskCashBox::Settle_Visit_From_Deposit() {
+    DataSet& deposits = *m_tables[3501];
+    DataSet& visits = *m_tables[3502];
+    if (!deposits.isActive())
+        return;
+    if (deposits.isEmpty()) {
+        interaction().showMessage(QStringLiteral(" لطفا صندوق  شارژ گردد "));
+        return;
+    }
+    if (!hasRows(visits) || visits.value(u"remain") == QLatin1String("0"))
+        return;
+    if (deskMoney(deposits.value(u"remain_settlement")) < deskMoney(visits.value(u"remain"))) {
+        interaction().showMessage(QStringLiteral("  مانده قابل تسویه کوچکتر  بدهی بابت یک مراجعه است "));
+        return;
+    }
+    keepCurrentKeys();
+    execOperation(2650, settleVisitParam(Login_Session(), deskState().desk_cp, visits.value(u"id_hdr"),
+                                         deposits.value(u"id_deposit"), settlementDate(), insCp()));
+}
+
+void DeskCashBox::Settle_Row_From_Deposit() {
+    DataSet& deposits = *m_tables[3501];
+    DataSet& rows = *m_tables[3503];
+    if (!deposits.isActive())
+        return;
+    if (deposits.isEmpty()) {
+        interaction().showMessage(QStringLiteral(" لطفا صندوق  شارژ گردد "));
+        return;
+    }
+    if (!hasRows(rows) || rows.value(u"cost") == QLatin1String("0") || rows.value(u"payment") != QLatin1String("0"))
+        return;
+    if (deskMoney(deposits.value(u"remain_settlement")) < deskMoney(rows.value(u"cost"))) {
+        interaction().showMessage(
+            QStringLiteral("مبلغ تسویه بزرگتر از  مبلغ مانده قابل تسویه است در رکورد انتخابی صندوق  "));
+        return;
+    }
+    keepCurrentKeys();
+    execOperation(2655, settleRowParam(Login_Session(), deskState().desk_cp, currentText(*m_tables[3502], u"id_hdr"),
+                                       rows.value(u"id_reception"), deposits.value(u"id_deposit"), settlementDate()));
+}
+
+void DeskCashBox::MN_settlement_hdrClick() {
+    if (!m_grids[3502]->hasFocus() && m_popupSource != m_grids[3502]) {
+        interaction().showMessage(QStringLiteral(" لطفا روی عنوان یا کل مراجعه قرار داشته باشید "));
+        return;
+    }
+    Settle_Visit_From_Deposit();
+    show_per_deposit();
+}
+
+void DeskCashBox::MN_settlement_itmClick() {
+    if (!m_grids[3503]->hasFocus() && m_popupSource != m_grids[3503]) {
+        interaction().showMessage(QStringLiteral(" لطفا روی   قلم مورد نظر  قرار داشته باشید "));
+        return;
+    }
+    Settle_Row_From_Deposit();
+    show_per_deposit();
+}
+
+void DeskCashBox::BB_delete_settlement_paymentClick() {
+    DataSet& links = *m_tables[3505];
+    if (!hasRows(links))
+        return;
+    if (!interaction().askYesNo(QStringLiteral("  تسویه حذف گردد   \n\r") + currentText(links, u"payment") +
+                                QStringLiteral("\n\r") + QStringLiteral("    ? ")))
+        return;
+    if (execOperation(3511, deleteSettlementParam(Login_Session(), currentText(links, u"id_deposit"),
+                                                  currentText(links, u"id_hdr"), currentText(links, u"id_reception"),
+                                                  programState().serverDate)) > 0)
+        show_per_deposit();
+}
+
+void DeskCashBox::Delete_Deposit_Settlements() {
+    if (!m_grids[3501]->hasFocus() && m_popupSource != m_grids[3501]) {
+        m_grids[3501]->setFocus();
+        interaction().showMessage(QStringLiteral(" لطفا روی رکورد پردخت قرار بگیرید "));
+        return;
+    }
+    DataSet& deposits = *m_tables[3501];
+    const QString id = currentText(deposits, u"id_deposit");
+    if (deskInteger(id) <= 0)
+        return;
+    const QString br = QStringLiteral("\n\r");
+    const QString payment = deposits.value(u"payment");
+    const QString sdate = currentText(deposits, u"sdate");
+    if (!interaction().askYesNo(QStringLiteral("  حذف کلیه تسویه های   \n\r\n\r") + payment + br + sdate + br + id + br +
+                                br + QStringLiteral(" انجام شود ؟ ")))
+        return;
+    deskHandOff().selected_id_deposit = deskInteger(id);
+    if (execOperation(3510, deleteDepositSettlementsParam(Login_Session(), id, payment, sdate)) <= 0)
+        return;
+    {
+        const QScopedValueRollback quiet(m_loading, true);
+        openTable(deposits, 3501,
+                  Login_Session().userLast({QString::number(deskState().desk_cp), QString(), QString(), QString()}));
+        Set_Captions(3501);
+        deposits.locate(QStringLiteral("id_deposit"), id);
+    }
+    interaction().showMessage(QStringLiteral(" حذف کلیه تسویه ها این واریز انجام شد  "));
+}
+
+void DeskCashBox::BB_prepaymentClick() {
+    DataSet& visits = *m_tables[3502];
+    const int mode = linkMode();
+    if (currentText(visits, u"selected") != QLatin1String("1") && mode != 1) {
+        interaction().showMessage(QStringLiteral(" رکوردی جهت  ثبت پیش پرداخت یا بیعانه انتخاب نشده "));
+        return;
+    }
+    const int visit = mode == 1 ? 0 : deskInteger(currentText(visits, u"id_hdr"));
+    const QString br = QStringLiteral("\n\r\n\r");
+    DeskState& desk = deskState();
+    if (!interaction().askYesNo(QStringLiteral(" پیش پرداخت یا بیعانه انجام شود  ؟  ") + br + desk.desk_np + br +
+                                Add_Thousands_Separators(entryPayment().toText()) + br + m_entry->value(u"n_pay") + br +
+                                m_entry->value(u"n_bnk") + br + m_entry->value(u"descr") + br + QStringLiteral(" ? ")))
+        return;
+    const DepositEntry e = readEntry();
+    const int id = execOperation(3526, bookPrepaymentParam(Login_Session(), desk.desk_cp, e, visit, insCp()));
+    if (id <= 0)
+        return;
+    desk.desk_id_deposit = id;
+    resetEntry();
+    show_per_deposit();
+    m_settlementDate->setText(programState().serverDate);
+    afterMoneyRecord();
+}
+
+void DeskCashBox::BB_return_to_personClick() {
+    DataSet& visits = *m_tables[3502];
+    DataSet& rows = *m_tables[3503];
+    const bool link = linkMode() == 0;
+    QString idHdr = currentText(visits, u"id_hdr");
+    QString idReception = currentText(rows, u"id_reception");
+    if (link) {
+        // The first marked row (with the visit shown), else the first marked visit (with the current row).
+        const auto firstMarked = [](const DataSet& t) {
+            const int selected = t.fieldIndex(u"selected");
+            for (int row = 0; t.isActive() && selected >= 0 && row < t.recordCount(); ++row)
+                if (t.valueAt(row, selected) == QLatin1String("1"))
+                    return row;
+            return -1;
+        };
+        if (const int row = firstMarked(rows); row >= 0) {
+            idReception = rows.valueAt(row, rows.fieldIndex(u"id_reception"));
+        } else if (const int visit = firstMarked(visits); visit >= 0) {
+            idHdr = visits.valueAt(visit, visits.fieldIndex(u"id_hdr"));
+        } else {
+            interaction().showMessage(QStringLiteral("  رکورد مراجعه یا قلم مراجعه جهت برگشت انتخاب نشده  "));
+            m_grids[3502]->setFocus();
+            return;
+        }
+    }
+    const QString br = QStringLiteral("\n\r\n\r");
+    DeskState& desk = deskState();
+    if (!interaction().askYesNo(QStringLiteral(" برگشت به شخص انجام شود ؟  ") + br + desk.desk_np + br +
+                                Add_Thousands_Separators(entryPayment().toText()) + br + m_entry->value(u"n_pay") + br +
+                                m_entry->value(u"n_bnk") + br + m_entry->value(u"descr") + br + QStringLiteral(" ? ")))
+        return;
+    const DepositEntry e = readEntry();
+    const LoginSession& s = Login_Session();
+    const int id = execOperation(3521, returnToPersonParam(s, desk.desk_cp, e, insCp()));
+    if (id > 0) {
+        desk.desk_id_deposit = id;
+        desk.desk_id_hdr = deskInteger(idHdr);
+        desk.desk_id_reception = deskInteger(idReception);
+        if (link)
+            execOperation(3522, linkReturnParam(s, desk.desk_cp, idHdr, idReception, id, settlementDate(), insCp()));
+        resetEntry();
+    }
+    // A failed return reloads too: the server may have written part of it.
+    show_per_deposit();
+    m_settlementDate->setText(programState().serverDate);
+    if (id > 0)
+        afterMoneyRecord();
+}
+
+void DeskCashBox::returnOrSettleAB(int operation) {
+    const QString br = QStringLiteral("\n\r\n\r");
+    QString question;
+    switch (operation) {
+    case 3531: question = QStringLiteral("  برگشت A   ?  "); break;
+    case 3532: question = QStringLiteral("  برگشت B   ?  "); break;
+    case 3535: question = QStringLiteral("  تسویه  A  ?  "); break;
+    default: question = QStringLiteral("  تسویه  B  ?  "); break;
+    }
+    if (operation == 3531 || operation == 3532)
+        question += br + QStringLiteral("مبلغ") + br + m_entryPayment->text() + QStringLiteral("\n\r\n\r\n\r") +
+                    QStringLiteral("\n\r\n\r\n\r") + QStringLiteral("P%1").arg(operation);
+    if (!interaction().askYesNo(question))
+        return;
+    DeskHandOff& h = deskHandOff();
+    DataSet& deposits = *m_tables[3501];
+    h.selected_id_deposit = hasRows(deposits) ? deskInteger(deposits.value(u"id_deposit")) : 0;
+    setSelectedRow();
+    ReturnAB r;
+    r.entry = readEntry();
+    r.typedAmount = m_settleAmount->text();
+    r.insCp = insCp();
+    r.linkMode = linkMode();
+    r.idDeposit = QString::number(h.selected_id_deposit);
+    r.remainSettlement = currentText(deposits, u"remain_settlement");
+    r.idHdr = QString::number(h.selected_id_hdr);
+    r.idReception = QString::number(h.selected_id_reception);
+    r.markedVisits = Marked_Visit_Ids();
+    if (execOperation(operation, returnABParam(Login_Session(), deskState().desk_cp, r)) <= 0)
+        return;
+    DeskState& desk = deskState();
+    desk.desk_id_deposit = h.selected_id_deposit;
+    desk.desk_id_hdr = h.selected_id_hdr;
+    desk.desk_id_reception = h.selected_id_reception;
+    show_per_deposit();
+}
+
+void DeskCashBox::MN_Cansel_All_selectedClick() {
+    DataSet& visits = *m_tables[3502];
+    const int selected = visits.fieldIndex(u"selected");
+    if (visits.isActive() && selected >= 0) {
+        const QScopedValueRollback quiet(m_loading, true);
+        const int current = visits.recNo();
+        for (int row = 0; row < visits.recordCount(); ++row)
+            visits.setValueAt(row, selected, QStringLiteral("0"));
+        visits.setRecNo(current);
+    }
+    setEntryPayment(Money());
+}
+
+void DeskCashBox::MN_discountClick() {
+    // The discount is for the visit and row the cash box shows.
+    if (!hasRows(*m_tables[3502]) || !hasRows(*m_tables[3503])) {
+        interaction().showMessage(QStringLiteral(" لطفا مراجعه و قلم مورد نظر انتخاب شود "));
+        return;
+    }
+    setSelectedRow();
+    if (deskState().desk_cp > 0) {
+        programState().selected_cp = deskState().desk_cp;
+        programState().selected_np = deskState().desk_np;
+    }
+    Show_discount_f();
 }
 
 } // namespace kv

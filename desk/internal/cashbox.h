@@ -22,6 +22,7 @@ class FieldBinder;
 class LookupCombo;
 class ReportDataSetRegistration;
 class Money;
+struct DepositEntry;
 
 // Widens every shown column of a grid to its title, so that no title is cut.
 void widenToTitles(DataGrid& grid);
@@ -52,6 +53,20 @@ public:
     void BB_Delete_DepositClick();
     void Settle_Amount_Of_Row();
     void Automatic_Settlement();
+    void MN_settlement_hdrClick();
+    void MN_settlement_itmClick();
+    void Settle_Visit_From_Deposit();
+    void Settle_Row_From_Deposit();
+    void BB_delete_settlement_paymentClick();
+    void Delete_Deposit_Settlements();
+    void BB_prepaymentClick();
+    void BB_return_to_personClick();
+    // The returns and settlements A and B: 3531, 3532, 3535, 3536.
+    void returnOrSettleAB(int operation);
+    void MN_Cansel_All_selectedClick();
+    void MN_discountClick();
+    // The link mode sent with prepayments and returns: 0 "Link", 1 "No " (0 while the group is hidden).
+    int linkMode() const;
     // The receipt gate (2544 into the scratch table) and the receipt print.
     bool receiptAllowed();
     void _3602_MN_PrintClick(int mode);
@@ -77,6 +92,8 @@ private:
     void setEntryPayment(const Money& amount);
     Money entryPayment() const;
     void keepCurrentKeys();
+    DepositEntry readEntry();
+    void afterMoneyRecord();
     void setSelectedRow();
     void visitMarked();
     void rowMarked();
@@ -103,6 +120,7 @@ private:
     QCheckBox* m_sumSelected = nullptr;
     QButtonGroup* m_returnMode = nullptr;
     QWidget* m_returnGroup = nullptr;
+    QWidget* m_popupSource = nullptr; // the grid whose popup was opened last
     bool m_loading = false; // a reload moves the cursors: no link is loaded meanwhile
 };
 

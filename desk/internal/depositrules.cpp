@@ -75,4 +75,37 @@ bool cellAmount(const QString& text, Money& amount) {
     return true;
 }
 
+QString bookPrepaymentParam(const LoginSession& s, int cp, const DepositEntry& e, int idHdr, const QString& insCp) {
+    return s.withPrefix({QString::number(cp), e.payment, e.sdate, e.stime, e.c_pay, e.c_bnk, QStringLiteral("prepayment"),
+                         QString::number(idHdr), insCp.trimmed()});
+}
+
+QString returnToPersonParam(const LoginSession& s, int cp, const DepositEntry& e, const QString& insCp) {
+    return s.withPrefix(QStringList{QString::number(cp)} + entryValues(e) + QStringList{insCp.trimmed()});
+}
+
+QString linkReturnParam(const LoginSession& s, int cp, const QString& idHdr, const QString& idReception,
+                        int idReturn, const QString& date, const QString& insCp) {
+    return s.withPrefix({QString::number(cp), idHdr, idReception, QString::number(idReturn), QString(), date,
+                         insCp.trimmed()});
+}
+
+QString deleteSettlementParam(const LoginSession& s, const QString& idDeposit, const QString& idHdr,
+                              const QString& idReception, const QString& serverDate) {
+    return s.withPrefix({idDeposit, idHdr, idReception, serverDate});
+}
+
+QString deleteDepositSettlementsParam(const LoginSession& s, const QString& idDeposit, const QString& payment,
+                                      const QString& sdate) {
+    return s.withPrefix({idDeposit, payment, sdate});
+}
+
+QString returnABParam(const LoginSession& s, int cp, const ReturnAB& r) {
+    auto plain = [](const QString& amount) { return QString(amount).remove(QLatin1Char(',')); };
+    const DepositEntry& e = r.entry;
+    return s.withPrefix({QString::number(cp), plain(e.payment), e.c_pay, e.c_bnk, e.descr, e.sdate, e.stime,
+                         plain(r.typedAmount.trimmed()), r.insCp.trimmed(), QString::number(r.linkMode), r.idDeposit,
+                         plain(r.remainSettlement), r.idHdr, r.idReception, QStringLiteral("0"), r.markedVisits});
+}
+
 } // namespace kv

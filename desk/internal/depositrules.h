@@ -40,6 +40,30 @@ QString settleAmountParam(const LoginSession& s, int cp, const QString& idHdr, c
                           const QString& idDeposit, const QString& amount, const QString& date,
                           const QString& insCp);
 
+// 3526: a prepayment; the description travels as the literal "prepayment" (16 values).
+QString bookPrepaymentParam(const LoginSession& s, int cp, const DepositEntry& e, int idHdr, const QString& insCp);
+// 3521: money paid back to the person (15 values).
+QString returnToPersonParam(const LoginSession& s, int cp, const DepositEntry& e, const QString& insCp);
+// 3522: the return tied to a visit and row (14 values).
+QString linkReturnParam(const LoginSession& s, int cp, const QString& idHdr, const QString& idReception,
+                        int idReturn, const QString& date, const QString& insCp);
+// 3511: one settlement (11 values); 3510: every settlement of a deposit (10 values).
+QString deleteSettlementParam(const LoginSession& s, const QString& idDeposit, const QString& idHdr,
+                              const QString& idReception, const QString& serverDate);
+QString deleteDepositSettlementsParam(const LoginSession& s, const QString& idDeposit, const QString& payment,
+                                      const QString& sdate);
+
+// The returns and settlements A and B (3531, 3532, 3535, 3536): 23 values.
+struct ReturnAB {
+    DepositEntry entry;
+    QString typedAmount; // the settlement amount box
+    QString insCp;
+    int linkMode = 0;
+    QString idDeposit, remainSettlement, idHdr, idReception;
+    QString markedVisits;
+};
+QString returnABParam(const LoginSession& s, int cp, const ReturnAB& r);
+
 // One marked visit or row of the settlement walk.
 struct SettleItem {
     QString key;  // id_hdr or id_reception

@@ -8,6 +8,8 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QRadioButton>
 #include <QTabWidget>
 #include <QTest>
 
@@ -334,6 +336,140 @@ TEST_F(Deposit, SettlingAnAmountByHandChecksTheRemainder) {
     ASSERT_FALSE(sent().isEmpty());
     EXPECT_EQ(sent()[0].first, QStringLiteral("2656"));
     EXPECT_TRUE(sent()[0].second.endsWith(QStringLiteral("'500','31','901','71','100000','1402/05/10','0'")));
+}
+
+} // namespace
+
+namespace {
+
+class Returns : public Deposit {
+protected:
+    void SetUp() override {
+        Deposit::SetUp();
+        server.answerRows(3502, {visitRow("7", "10,000"), visitRow("8", "20,000"), visitRow("9", "30,000")});
+        for (int id : {3531, 3532, 3535, 3536, 3510, 3511, 3522})
+            server.answerStatus(id, "1");
+    }
+    static QWidget* showLinkGroup(DeskCashBox& box, int item) {
+        auto* group = box.findChild<QWidget*>("RadioGroup_Return");
+        group->setVisible(true);
+        group->setEnabled(true);
+        box.findChildren<QRadioButton*>().at(item)->click();
+        return group;
+    }
+};
+
+TEST_F(Returns, ReturnsAndSettlementsABCarryTwentyThreeValues) {
+    DeskCashBox box;
+    load(box);
+    for (int op : {3531, 3532, 3535, 3536}) {
+        SCOPED_TRACE(op);
+        mark(box.table(3502), {0, 2}); // a reload brings the server's marks back
+        ui.answers.enqueue(Interaction::Answer::Yes);
+        box.returnOrSettleAB(op);
+        ASSERT_FALSE(sent().isEmpty());
+        EXPECT_EQ(sent()[0].first, QString::number(op));
+        const QStringList v = paramValues(sent()[0].second);
+        ASSERT_EQ(v.size(), 23);
+        EXPECT_EQ(v[16], QStringLiteral("0")); // the link group is hidden
+        EXPECT_EQ(v[21], QStringLiteral("0"));
+        EXPECT_EQ(v[22], QStringLiteral("7,9"));
+        EXPECT_EQ(sentIds().mid(1, 1), QStringList{"3501"}); // reloaded
+    }
+    server.clearRequests();
+    ui.answers.enqueue(Interaction::Answer::No);
+    box.returnOrSettleAB(3531);
+    EXPECT_TRUE(server.requests().isEmpty());
+}
+
+TEST_F(Returns, PrepaymentLinksOnlyAMarkedCurrentVisit) {
+    server.answerStatus(3526, "80");
+    DeskCashBox box;
+    box.show();
+    load(box);
+    mark(box.table(3502), {0}); // visit 7 marked; the current one is 9
+    box.table(3502).last();
+    server.clearRequests();
+    box.BB_prepaymentClick();
+    EXPECT_EQ(ui.messages(), QStringList{QStringLiteral(" رکوردی جهت  ثبت پیش پرداخت یا بیعانه انتخاب نشده ")});
+    EXPECT_TRUE(server.requests().isEmpty());
+
+    showLinkGroup(box, 1); // "No "
+    ui.answers.enqueue(Interaction::Answer::Yes);
+    box.BB_prepaymentClick();
+    ASSERT_FALSE(sent().isEmpty());
+    const QStringList v = paramValues(sent()[0].second);
+    EXPECT_EQ(sent()[0].first, QStringLiteral("3526"));
+    ASSERT_EQ(v.size(), 16);
+    EXPECT_EQ(v[13], QStringLiteral("prepayment"));
+    EXPECT_EQ(v[14], QStringLiteral("0"));
+    EXPECT_EQ(deskState().desk_id_deposit, 80);
+}
+
+TEST_F(Returns, AFailedReturnStillReloadsTheCashBox) {
+    server.answerStatus(3521, "0", "refused");
+    DeskCashBox box;
+    load(box);
+    mark(box.table(3502), {1});
+    ui.answers.enqueue(Interaction::Answer::Yes);
+    box.BB_return_to_personClick();
+    EXPECT_EQ(sentIds().mid(0, 2), (QStringList{"3521", "3501"}));
+    EXPECT_FALSE(sentIds().contains("3522"));
+    EXPECT_EQ(paramValues(sent()[0].second).size(), 15);
+}
+
+TEST_F(Returns, ALinkedReturnTiesTheFirstMarkedVisit) {
+    server.answerStatus(3521, "90");
+    DeskCashBox box;
+    load(box);
+    mark(box.table(3502), {1});
+    ui.answers.enqueue(Interaction::Answer::Yes);
+    box.BB_return_to_personClick();
+    ASSERT_GE(sent().size(), 2);
+    EXPECT_EQ(sent()[1].first, QStringLiteral("3522"));
+    const QStringList v = paramValues(sent()[1].second);
+    ASSERT_EQ(v.size(), 14);
+    EXPECT_EQ(v[8], QStringLiteral("8"));
+    EXPECT_EQ(v[10], QStringLiteral("90"));
+}
+
+TEST_F(Returns, DeletingAllSettlementsNeedsTheDepositGrid) {
+    DeskCashBox box;
+    box.show();
+    load(box);
+    box.Delete_Deposit_Settlements();
+    EXPECT_EQ(ui.messages(), QStringList{QStringLiteral(" لطفا روی رکورد پردخت قرار بگیرید ")});
+    EXPECT_TRUE(server.requests().isEmpty());
+    ui.clear();
+    emit box.grid(3501)->customContextMenuRequested(QPoint()); // the popup of the deposits grid
+    box.menu()->hide();
+    ui.answers.enqueue(Interaction::Answer::Yes);
+    box.Delete_Deposit_Settlements();
+    ASSERT_FALSE(sent().isEmpty());
+    EXPECT_EQ(sent()[0].first, QStringLiteral("3510"));
+    EXPECT_EQ(paramValues(sent()[0].second).size(), 10);
+    EXPECT_EQ(ui.messages(), QStringList{QStringLiteral(" حذف کلیه تسویه ها این واریز انجام شد  ")});
+}
+
+TEST_F(Returns, SettlingOneVisitByHandPassesOnEqualAmountsOnly) {
+    server.answerRows(3501, {deposit("71", "20,000")});
+    DeskCashBox box;
+    box.show();
+    load(box);
+    DataSet& visits = box.table(3502);
+    emit box.grid(3502)->customContextMenuRequested(QPoint());
+    box.menu()->hide();
+    visits.setRecNo(2); // remain 20,000: equal passes
+    server.clearRequests();
+    box.MN_settlement_hdrClick();
+    EXPECT_EQ(sentIds().value(0), QStringLiteral("2650"));
+    server.answerRows(3501, {deposit("71", "19,999.9999")});
+    box.show_per_deposit();
+    visits.setRecNo(2);
+    server.clearRequests();
+    box.MN_settlement_hdrClick();
+    EXPECT_FALSE(sentIds().contains("2650"));
+    EXPECT_TRUE(ui.messages().contains(QStringLiteral("  مانده قابل تسویه کوچکتر  بدهی بابت یک مراجعه است ")));
 }
 
 } // namespace
