@@ -197,6 +197,7 @@ DeskCashBox::DeskCashBox(QWidget* parent) : QWidget(parent) {
     m_settleAmount = new QLineEdit(bottom);
     m_settleAmount->setObjectName(QStringLiteral("E_payment"));
     m_settleAmount->setFixedWidth(110);
+    m_settleAmount->installEventFilter(this);
     auto* settle = new QPushButton(QStringLiteral("تسویه مبلغ"), bottom);
     settle->setObjectName(QStringLiteral("BB_Insert_settlement_payment"));
     settle->setAutoDefault(false);
@@ -317,6 +318,8 @@ QWidget* DeskCashBox::buildEntryPanel() {
     bank->setToolTip(QStringLiteral("حساب واریز"));
     bank->bindTo(m_entry, QStringLiteral("c_bnk"));
     auto* descr = new QLineEdit(panel);
+    m_entryDescr = descr;
+    descr->installEventFilter(this);
     descr->setObjectName(QStringLiteral("DBE_descr"));
     descr->setPlaceholderText(QStringLiteral("توضیحات"));
     m_binder->bind(descr, QStringLiteral("descr"));
@@ -504,6 +507,27 @@ bool DeskCashBox::eventFilter(QObject* watched, QEvent* event) {
     if (isEnterPress(event) && watched == m_grids[3505]) {
         BB_delete_settlement_paymentClick();
         return true;
+    }
+    if (watched == m_settleAmount) {
+        if (event->type() == QEvent::FocusIn) {
+            // The box proposes the current row's price.
+            const QString cost = currentText(*m_tables[3503], u"cost");
+            if (hasRows(*m_tables[3503]) && cost != QLatin1String("0"))
+                m_settleAmount->setText(QString(cost).remove(QLatin1Char(',')));
+        } else if (isEnterPress(event)) {
+            if (!m_settleAmount->text().trimmed().isEmpty())
+                findChild<QWidget*>(QStringLiteral("BB_Insert_settlement_payment"))->setFocus();
+            return true;
+        }
+    }
+    if (watched == m_entryDescr && event->type() == QEvent::MouseButtonDblClick) {
+        if (m_entry->state() == DataSet::State::Browse)
+            m_entry->edit();
+        for (const char16_t* field : {u"payment", u"c_payment_mode", u"c_pay", u"c_bnk"})
+            m_entry->fieldByName(field).setAsString(QStringLiteral("0"));
+        m_binder->refresh();
+        for (LookupCombo* combo : findChildren<LookupCombo*>())
+            combo->refresh();
     }
     if (event->type() == QEvent::MouseButtonDblClick) {
         if (watched == m_settlementDate) {
@@ -1090,6 +1114,12 @@ void DeskCashBox::MN_discountClick() {
         programState().selected_np = deskState().desk_np;
     }
     Show_discount_f();
+}
+
+void DeskCashBox::clearEntryAmount(bool withMode) {
+    setEntryPayment(Money());
+    if (withMode)
+        m_entry->fieldByName(u"c_payment_mode").setAsString(QStringLiteral("0"));
 }
 
 } // namespace kv

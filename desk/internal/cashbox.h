@@ -65,6 +65,8 @@ public:
     void returnOrSettleAB(int operation);
     void MN_Cansel_All_selectedClick();
     void MN_discountClick();
+    // The deposit entry's amount to 0, and its payment mode too when asked.
+    void clearEntryAmount(bool withMode);
     // The link mode sent with prepayments and returns: 0 "Link", 1 "No " (0 while the group is hidden).
     int linkMode() const;
     // The receipt gate (2544 into the scratch table) and the receipt print.
@@ -114,6 +116,7 @@ private:
     DataSet* m_entry = nullptr; // CDS_Deposit_UI: the deposit being typed
     FieldBinder* m_binder = nullptr;
     QLineEdit* m_entryPayment = nullptr;
+    QLineEdit* m_entryDescr = nullptr;
     QLineEdit* m_settlementDate = nullptr;
     QLineEdit* m_insCp = nullptr;
     QLineEdit* m_settleAmount = nullptr;

@@ -435,7 +435,16 @@ void Treception_0_f::buildMenus() {
             [] { Show_ser_restriction_f(); });
     connect(action(other, "MN_deposit", QStringLiteral(" فرم   صندوق  دریافت   /   واریز"), nullptr,
                    QKeySequence(Qt::CTRL | Qt::Key_T)),
-            &QAction::triggered, this, [] { Show_deposit_f(); });
+            &QAction::triggered, this, [this] {
+                // The current reception's payable becomes the new deposit's amount.
+                bool whole = false;
+                const QString cost = currentText(*m_detail, u"cost").remove(QLatin1Char(','));
+                const qint64 amount = cost.toLongLong(&whole);
+                if (hasRows(*m_detail) && whole)
+                    Show_deposit_f(PaymentHandOff{deskState().desk_cp, Money::fromWhole(amount)});
+                else
+                    Show_deposit_f();
+            });
     action(other, "Mn_num_IN_branch", QStringLiteral("شماره پرونده در شعبات"), &Treception_0_f::MN_Num_In_BranchClick);
 
     action(m_pm, "MN_update_per_2", QStringLiteral("ویرایش  شخص"), &Treception_0_f::MN_update_per_2Click);
@@ -718,6 +727,7 @@ void Treception_0_f::Tab_Sheet_2Show() {
     deskState().desk_ref_row = hasRows(*m_detail) ? deskInteger(m_detail->value(u"ref_row")) : 0;
     if (!mainTables().settings.act_auto_cash)
         interaction().showMessage(QStringLiteral(" reception_setting   act_auto_cash  \n\r   تنظیمات   درست انجام نشده  "));
+    m_cashBox->clearEntryAmount(false);
     m_cashBox->show_per_deposit();
 }
 
@@ -841,8 +851,11 @@ void Treception_0_f::choosePerson(DataGrid* grid) {
         Set_DBG_Sum_Captions();
         execOperation(3651, param);
     }
-    if (deskSettings().tabs[2].enabled && tabShowing(2))
+    if (deskSettings().tabs[2].enabled && tabShowing(2)) {
+        if (grid == m_perGrid)
+            m_cashBox->clearEntryAmount(true);
         m_cashBox->show_per_deposit();
+    }
     // The picture page reloads its own content when it shows.
 }
 
