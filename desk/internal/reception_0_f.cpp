@@ -338,10 +338,7 @@ void Treception_0_f::buildPages() {
         const QString param = Login_Session().userLast({QString::number(desk.desk_cp)});
         openTable(*m_card, 2532, param);
         setWindowTitle(QString::number(desk.selected_num) + QStringLiteral("     ") + desk.desk_np);
-        openTable(*m_detail, 2533, param);
-        Set_DBG_Detail_Columns();
-        openTable(*m_sum, 2534, param);
-        Set_DBG_Sum_Captions();
+        loadReceptionsAndSums(param);
         reception_print_01Click(ReportPrint);
     };
     for (int i = 1; i < 12; ++i) {
@@ -630,10 +627,7 @@ void Treception_0_f::FormShow() {
             const QString param = Login_Session().userLast({QString::number(desk.desk_cp)});
             openTable(*m_card, 2532, param);
             setWindowTitle(QString::number(desk.desk_cp) + QStringLiteral("  ") + desk.desk_np);
-            openTable(*m_detail, 2533, param);
-            Set_DBG_Detail_Columns();
-            openTable(*m_sum, 2534, param);
-            Set_DBG_Sum_Captions();
+            loadReceptionsAndSums(param);
             setWait(false);
         } else {
             m_card->close();
@@ -845,10 +839,7 @@ void Treception_0_f::choosePerson(DataGrid* grid) {
         openTable(*m_card, 2532, param);
         const QString blanks = grid == m_defaultGrid ? QStringLiteral("     ") : QStringLiteral("      ");
         setWindowTitle(QString::number(desk.selected_num) + blanks + desk.desk_np);
-        openTable(*m_detail, 2533, param);
-        Set_DBG_Detail_Columns();
-        openTable(*m_sum, 2534, param);
-        Set_DBG_Sum_Captions();
+        loadReceptionsAndSums(param);
         execOperation(3651, param);
     }
     if (deskSettings().tabs[2].enabled && tabShowing(2)) {
@@ -866,12 +857,16 @@ void Treception_0_f::reloadCard(const QString& blanks, int listOperation, bool a
     const QString param = Login_Session().userLast({QString::number(desk.desk_cp)});
     openTable(*m_card, 2532, param);
     setWindowTitle(QString::number(desk.selected_num) + blanks + desk.desk_np);
+    loadReceptionsAndSums(param, listOperation);
+    if (alarm)
+        execOperation(3651, param);
+}
+
+void Treception_0_f::loadReceptionsAndSums(const QString& param, int listOperation) {
     openTable(*m_detail, listOperation, param);
     Set_DBG_Detail_Columns();
     openTable(*m_sum, 2534, param);
     Set_DBG_Sum_Captions();
-    if (alarm)
-        execOperation(3651, param);
 }
 
 void Treception_0_f::Person_Card_Reload() {

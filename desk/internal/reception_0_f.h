@@ -95,6 +95,8 @@ private:
     void choosePerson(DataGrid* grid);
     void reloadCard(const QString& blanks, int listOperation, bool alarm);
     void Person_Card_Reload();
+    // The person's receptions (2533 or 2539) and sums (2534), each titled.
+    void loadReceptionsAndSums(const QString& param, int listOperation = 2533);
     void BB_switch_filterClick();
     void CB_Show_Default_Person_ListClick();
     void BB_Refresh_PerClick();

@@ -95,10 +95,7 @@ void Treception_0_f::BB_Insert_UIClick() {
     setWait(true);
     setWindowTitle(QString::number(desk.desk_cp) + QStringLiteral("  ") + desk.desk_np);
     const QString param = userLast({QString::number(desk.desk_cp)});
-    openTable(*m_detail, 2533, param);
-    Set_DBG_Detail_Columns();
-    openTable(*m_sum, 2534, param);
-    Set_DBG_Sum_Captions();
+    loadReceptionsAndSums(param);
     setWait(false);
 }
 
@@ -121,10 +118,7 @@ void Treception_0_f::BB_Update_UIClick() {
     Show_reception_0_ui_f();
     receptionHandOff().id_hdr_to_edit = 0;
     const QString param = userLast({QString::number(desk.desk_cp)});
-    openTable(*m_detail, 2533, param);
-    Set_DBG_Detail_Columns();
-    openTable(*m_sum, 2534, param);
-    Set_DBG_Sum_Captions();
+    loadReceptionsAndSums(param);
 }
 
 // ---------------------------------------------------------------- row commands
@@ -338,10 +332,7 @@ void Treception_0_f::MN_Insert_Person_CompeletClick() {
     setWait(true);
     setWindowTitle(QString::number(desk.desk_cp) + QStringLiteral("  ") + desk.desk_np);
     const QString param = userLast({QString::number(desk.desk_cp)});
-    openTable(*m_detail, 2533, param);
-    Set_DBG_Detail_Columns();
-    openTable(*m_sum, 2534, param);
-    Set_DBG_Sum_Captions();
+    loadReceptionsAndSums(param);
     setWait(false);
 }
 
