@@ -12,6 +12,8 @@
 #include "core/ui/fieldbinder.h"
 #include "core/ui/lookupcombo.h"
 #include "core/report/reportsources.h"
+#include "core/data/tableview.h"
+#include "core/ui/moneyeditmask.h"
 #include "core/ui/openers.h"
 #include "core/ui/reportprint.h"
 #include "core/ui/formcalls.h"
@@ -34,6 +36,7 @@
 #include <QCursor>
 #include <QElapsedTimer>
 #include <QEvent>
+#include <QFocusEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
@@ -198,6 +201,9 @@ DeskCashBox::DeskCashBox(QWidget* parent) : QWidget(parent) {
     m_settleAmount->setObjectName(QStringLiteral("E_payment"));
     m_settleAmount->setFixedWidth(110);
     m_settleAmount->installEventFilter(this);
+    m_settlePreview = new MoneyEditMask(this);
+    m_settlePreview->preview()->setObjectName(QStringLiteral("ME_Mablagh"));
+    m_settlePreview->addAmountEdit(m_settleAmount);
     auto* settle = new QPushButton(QStringLiteral("تسویه مبلغ"), bottom);
     settle->setObjectName(QStringLiteral("BB_Insert_settlement_payment"));
     settle->setAutoDefault(false);
@@ -300,8 +306,12 @@ QWidget* DeskCashBox::buildEntryPanel() {
                             QStringLiteral("c_combo"), QStringLiteral("n_combo"));
     m_entry->addLookupField(QStringLiteral("n_bnk"), QStringLiteral("c_bnk"), &t.CDS_combo_6_bnk,
                             QStringLiteral("c_combo"), QStringLiteral("n_combo"));
+    m_paymentModes = new DataSet(QStringLiteral("CDS_1538_CK41_payment_mode"), this);
+    m_entry->addLookupField(QStringLiteral("n_payment_mode"), QStringLiteral("c_payment_mode"), m_paymentModes,
+                            QStringLiteral("c_combo"), QStringLiteral("n_combo"));
     m_entry->open();
     m_entry->append();
+    m_banks = new TableView(t.CDS_combo_6_bnk, this);
 
     m_binder = new FieldBinder(m_entry, this);
     m_entryPayment = new QLineEdit(panel);
@@ -313,7 +323,13 @@ QWidget* DeskCashBox::buildEntryPanel() {
     pay->setObjectName(QStringLiteral("DBLCB_n_pay"));
     pay->setToolTip(QStringLiteral("نوع پرداخت"));
     pay->bindTo(m_entry, QStringLiteral("c_pay"));
-    auto* bank = new LookupCombo(&t.CDS_combo_6_bnk, QStringLiteral("c_combo"), QStringLiteral("n_combo"), panel);
+    m_payCombo = pay;
+    m_bankSearch = new QLineEdit(panel);
+    m_bankSearch->setObjectName(QStringLiteral("E_Search_n_bnk"));
+    m_bankSearch->setPlaceholderText(QStringLiteral("جستجوی نام حساب"));
+    m_bankSearch->setToolTip(QStringLiteral("جستجوی نام حساب"));
+    auto* bank = new LookupCombo(&m_banks->table(), QStringLiteral("c_combo"), QStringLiteral("n_combo"), panel);
+    m_bankCombo = bank;
     bank->setObjectName(QStringLiteral("DBLCB_n_bnk"));
     bank->setToolTip(QStringLiteral("حساب واریز"));
     bank->bindTo(m_entry, QStringLiteral("c_bnk"));
@@ -323,6 +339,10 @@ QWidget* DeskCashBox::buildEntryPanel() {
     descr->setObjectName(QStringLiteral("DBE_descr"));
     descr->setPlaceholderText(QStringLiteral("توضیحات"));
     m_binder->bind(descr, QStringLiteral("descr"));
+    m_modeCombo = new LookupCombo(m_paymentModes, QStringLiteral("c_combo"), QStringLiteral("n_combo"), panel);
+    m_modeCombo->setObjectName(QStringLiteral("DBLCB_n_payment_mode"));
+    m_modeCombo->bindTo(m_entry, QStringLiteral("c_payment_mode"));
+    m_modeCombo->setVisible(false);
     auto* insert = new QPushButton(QStringLiteral("ثبت واریز"), panel);
     insert->setObjectName(QStringLiteral("BB_Insert_Deposit"));
     auto* remove = new QPushButton(QStringLiteral("حذف"), panel);
@@ -347,11 +367,42 @@ QWidget* DeskCashBox::buildEntryPanel() {
 
     auto* layout = new QVBoxLayout(panel);
     layout->setContentsMargins(2, 0, 2, 0);
-    for (QWidget* w : std::initializer_list<QWidget*>{m_entryPayment, pay, bank, descr, insert, remove, pos, prepayment,
-                                                      giveBack, unsettle})
+    m_minMax = new QPushButton(QStringLiteral("Max"), panel);
+    m_minMax->setObjectName(QStringLiteral("BB_Min_Max"));
+    auto* refreshButton = new QPushButton(QStringLiteral("Refresh"), panel);
+    refreshButton->setObjectName(QStringLiteral("BB_Del_Bimar"));
+    refreshButton->setToolTip(QStringLiteral("Refresh"));
+    for (QPushButton* b : {m_minMax, refreshButton})
+        b->setAutoDefault(false);
+    connect(refreshButton, &QPushButton::clicked, this, &DeskCashBox::show_per_deposit);
+    connect(m_minMax, &QPushButton::clicked, this, [this] {
+        const bool max = m_minMax->text() == QLatin1String("Max");
+        m_pages->setVisible(!max);
+        m_minMax->setText(max ? QStringLiteral("Min") : QStringLiteral("Max"));
+    });
+    for (QWidget* w : {static_cast<QWidget*>(m_entryPayment), static_cast<QWidget*>(pay), static_cast<QWidget*>(m_bankSearch),
+                       static_cast<QWidget*>(bank), static_cast<QWidget*>(descr), static_cast<QWidget*>(m_modeCombo)})
+        w->installEventFilter(this);
+    connect(m_bankSearch, &QLineEdit::textChanged, this, [this](const QString& typed) {
+        const QString t = typed.trimmed();
+        if (t.isEmpty()) {
+            m_banks->setFilter({});
+            return;
+        }
+        m_banks->setFilter(Filter::like(QStringLiteral("n_combo"), QLatin1Char('%') + t + QLatin1Char('%')) ||
+                           Filter::like(QStringLiteral("c_combo"), QLatin1Char('%') + t + QLatin1Char('%')));
+        if (m_bankSearch->hasFocus() && !m_banks->table().isEmpty())
+            m_bankCombo->showPopup();
+    });
+    for (QWidget* w : std::initializer_list<QWidget*>{m_entryPayment, pay, m_bankSearch, bank, descr, m_modeCombo,
+                                                      insert, remove, pos, prepayment, giveBack, unsettle, m_minMax,
+                                                      refreshButton})
         layout->addWidget(w);
     layout->addStretch(1);
     panel->setFixedWidth(200);
+    m_entryPreview = new MoneyEditMask(this);
+    m_entryPreview->preview()->setObjectName(QStringLiteral("ME_Mablagh_0"));
+    m_entryPreview->addAmountEdit(m_entryPayment);
     return panel;
 }
 
@@ -520,11 +571,55 @@ bool DeskCashBox::eventFilter(QObject* watched, QEvent* event) {
             return true;
         }
     }
+    if (watched == m_entryPayment || watched == m_bankSearch || watched == m_entryDescr) {
+        auto* box = static_cast<QLineEdit*>(watched);
+        if (event->type() == QEvent::FocusIn)
+            setBaseColour(box, Qt::white);
+        else if (event->type() == QEvent::FocusOut) {
+            setBaseColour(box, skyBlue);
+            const auto reason = static_cast<QFocusEvent*>(event)->reason();
+            // Only the user's own move out of the amount checks it (not a tab switch or a closing window).
+            if (box == m_entryPayment &&
+                (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason || reason == Qt::MouseFocusReason))
+                amountCheck();
+        }
+    }
+    if (isEnterPress(event)) {
+        QWidget* next = nullptr;
+        if (watched == m_entryPayment) {
+            amountCheck();
+            next = m_payCombo;
+        } else if (watched == m_payCombo) {
+            amountCheck();
+            next = m_bankSearch;
+        } else if (watched == m_bankSearch) {
+            next = m_bankCombo;
+        } else if (watched == m_bankCombo) {
+            next = m_entryDescr;
+        } else if (watched == m_entryDescr) {
+            const Money amount = entryPayment();
+            if (deskSettings().act_select_payment_mode)
+                next = m_modeCombo;
+            else if (amount > Money())
+                next = findChild<QWidget*>(QStringLiteral("BB_Insert_Deposit"));
+            else if (amount < Money())
+                next = findChild<QWidget*>(QStringLiteral("BB_return_to_person"));
+        } else if (watched == m_modeCombo && deskSettings().act_select_payment_mode) {
+            next = findChild<QWidget*>(QStringLiteral("BB_Insert_Deposit"));
+        }
+        if (watched == m_entryPayment || watched == m_payCombo || watched == m_bankSearch || watched == m_bankCombo ||
+            watched == m_entryDescr || watched == m_modeCombo) {
+            if (next && !next->isHidden())
+                next->setFocus();
+            return true;
+        }
+    }
     if (watched == m_entryDescr && event->type() == QEvent::MouseButtonDblClick) {
         if (m_entry->state() == DataSet::State::Browse)
             m_entry->edit();
         for (const char16_t* field : {u"payment", u"c_payment_mode", u"c_pay", u"c_bnk"})
             m_entry->fieldByName(field).setAsString(QStringLiteral("0"));
+        m_bankSearch->clear();
         m_binder->refresh();
         for (LookupCombo* combo : findChildren<LookupCombo*>())
             combo->refresh();
@@ -544,6 +639,11 @@ void DeskCashBox::applyRightsAndSettings() {
     const DeskSettings& s = deskSettings();
     m_settlementDate->setText(programState().serverDate);
     m_returnGroup->setVisible(s.Show_RadioGroup_Return);
+    m_minMax->setVisible(s.Show_BB_Min_Max);
+    m_modeCombo->setVisible(s.act_select_payment_mode);
+    // The payment modes are asked for once, and only where they are offered.
+    if (s.act_select_payment_mode && !m_paymentModes->isActive())
+        openTable(*m_paymentModes, 1538, Login_Session().withPrefix({QStringLiteral("41"), QStringLiteral("0"), QStringLiteral("0")}));
     findChild<QWidget*>(QStringLiteral("BB_prepayment"))->setVisible(s.Show_BB_prepayment);
     findChild<QWidget*>(QStringLiteral("BB_return_to_person"))->setVisible(s.Show_BB_return_to_person);
     const std::pair<const char*, int> rights[] = {{"BB_Insert_Deposit", 2621},
@@ -618,6 +718,8 @@ QList<int> markedRows(const DataSet& t) {
 } // namespace
 
 void DeskCashBox::BB_Insert_DepositClick() {
+    if (deskSettings().act_select_payment_mode && deskInteger(m_entry->value(u"c_payment_mode")) > 0)
+        return Insert_Deposit_With_Payment_Mode();
     DeskState& desk = deskState();
     const LoginSession& s = Login_Session();
     setSelectedRow();
@@ -1120,6 +1222,46 @@ void DeskCashBox::clearEntryAmount(bool withMode) {
     setEntryPayment(Money());
     if (withMode)
         m_entry->fieldByName(u"c_payment_mode").setAsString(QStringLiteral("0"));
+}
+
+void DeskCashBox::Insert_Deposit_With_Payment_Mode() {
+    DeskState& desk = deskState();
+    const QString br = QStringLiteral("\n\r\n\r");
+    if (!interaction().askYesNo(QStringLiteral(" ثبت انجام شود   ") + br + desk.desk_np + br +
+                                Add_Thousands_Separators(entryPayment().toText()) + br + m_entry->value(u"n_pay") + br +
+                                m_entry->value(u"n_bnk") + br + m_entry->value(u"n_payment_mode") + br +
+                                m_entry->value(u"descr") + br + QStringLiteral(" ? ")))
+        return;
+    setSelectedRow();
+    const DepositEntry e = readEntry();
+    const QString text = paymentModeDepositParam(
+        Login_Session(), desk.desk_cp, e, deskHandOff().selected_id_hdr, deskHandOff().selected_id_reception,
+        Marked_Visit_Ids(), QString::number(deskInteger(m_entry->value(u"c_payment_mode"))), m_insCp->text());
+    if (execOperation(5201, text) <= 0 && !interaction().askYesNo(QStringLiteral("   ادامه  می دهید ؟  ")))
+        return;
+    if (execOperation(5202, text) <= 0)
+        return;
+    m_bankSearch->clear();
+    m_banks->setFilter({});
+    clearEntryAmount(true);
+    show_per_deposit();
+    afterMoneyRecord();
+}
+
+void DeskCashBox::amountCheck() {
+    const QString amount = m_entryPayment->text();
+    if (execOperation(2666, amountCheckParam(Login_Session(), Marked_Visit_Ids(), deskState().desk_cp, amount,
+                                             linkMode())) < 1) {
+        show_per_deposit();
+        if (m_entry->state() == DataSet::State::Browse)
+            m_entry->edit();
+        m_entry->fieldByName(u"payment").clear();
+        m_binder->refresh();
+        m_entryPayment->setFocus();
+        return;
+    }
+    setBaseColour(m_entryPayment, skyBlue);
+    m_entryPreview->preview()->hide();
 }
 
 } // namespace kv

@@ -21,6 +21,8 @@ class DataSet;
 class FieldBinder;
 class LookupCombo;
 class ReportDataSetRegistration;
+class MoneyEditMask;
+class TableView;
 class Money;
 struct DepositEntry;
 
@@ -67,6 +69,10 @@ public:
     void MN_discountClick();
     // The deposit entry's amount to 0, and its payment mode too when asked.
     void clearEntryAmount(bool withMode);
+    // A deposit with a payment mode: check 5201, then write 5202.
+    void Insert_Deposit_With_Payment_Mode();
+    // The amount check 2666 as the amount box is left.
+    void amountCheck();
     // The link mode sent with prepayments and returns: 0 "Link", 1 "No " (0 while the group is hidden).
     int linkMode() const;
     // The receipt gate (2544 into the scratch table) and the receipt print.
@@ -117,6 +123,15 @@ private:
     FieldBinder* m_binder = nullptr;
     QLineEdit* m_entryPayment = nullptr;
     QLineEdit* m_entryDescr = nullptr;
+    QLineEdit* m_bankSearch = nullptr;
+    TableView* m_banks = nullptr;       // the account list as this window filters it
+    DataSet* m_paymentModes = nullptr;  // CDS_1538_CK41_payment_mode
+    LookupCombo* m_payCombo = nullptr;
+    LookupCombo* m_bankCombo = nullptr;
+    LookupCombo* m_modeCombo = nullptr;
+    MoneyEditMask* m_entryPreview = nullptr;
+    MoneyEditMask* m_settlePreview = nullptr;
+    QPushButton* m_minMax = nullptr;
     QLineEdit* m_settlementDate = nullptr;
     QLineEdit* m_insCp = nullptr;
     QLineEdit* m_settleAmount = nullptr;

@@ -108,4 +108,18 @@ QString returnABParam(const LoginSession& s, int cp, const ReturnAB& r) {
                          plain(r.remainSettlement), r.idHdr, r.idReception, QStringLiteral("0"), r.markedVisits});
 }
 
+QString amountCheckParam(const LoginSession& s, const QString& markedVisits, int cp, const QString& amount,
+                         int linkMode) {
+    const QString e;
+    return s.withPrefix({markedVisits, QString::number(cp), QString(amount).remove(QLatin1Char(',')), e, e, e, e, e,
+                         QString::number(linkMode)});
+}
+
+QString paymentModeDepositParam(const LoginSession& s, int cp, const DepositEntry& e, int idHdr, int idReception,
+                                const QString& markedVisits, const QString& paymentMode, const QString& insCpTyped) {
+    return s.withPrefix(QStringList{QStringLiteral("0"), QString::number(cp)} + entryValues(e) +
+                        QStringList{QString::number(idHdr), QString::number(idReception), markedVisits, QString(),
+                                    paymentMode, insCpTyped});
+}
+
 } // namespace kv

@@ -64,6 +64,13 @@ struct ReturnAB {
 };
 QString returnABParam(const LoginSession& s, int cp, const ReturnAB& r);
 
+// 2666, the amount check: prefix, the marked visits, person, amount without ",", five '', link mode (16 values).
+QString amountCheckParam(const LoginSession& s, const QString& markedVisits, int cp, const QString& amount,
+                         int linkMode);
+// 5201 / 5202, a deposit with a payment mode (21 values); the registrar's code goes as typed.
+QString paymentModeDepositParam(const LoginSession& s, int cp, const DepositEntry& e, int idHdr, int idReception,
+                                const QString& markedVisits, const QString& paymentMode, const QString& insCpTyped);
+
 // One marked visit or row of the settlement walk.
 struct SettleItem {
     QString key;  // id_hdr or id_reception

@@ -36,6 +36,8 @@ protected:
         s.selected_cp_expert = 0;
         s.person_cp_to_edit = 0;
         deskState() = {};
+        deskSettings() = {};
+        applyDeskPresets(deskSettings());
         deskHandOff() = {};
         receptionHandOff() = {};
         writeConfig({});

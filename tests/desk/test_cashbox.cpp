@@ -1,5 +1,7 @@
 #include "core/data/dataset.h"
+#include "core/base/inifile.h"
 #include "core/ui/datagrid.h"
+#include "core/ui/lookupcombo.h"
 #include "desk/internal/cashbox.h"
 #include "desk/internal/cashboxrules.h"
 #include "desk/internal/depositrules.h"
@@ -470,6 +472,72 @@ TEST_F(Returns, SettlingOneVisitByHandPassesOnEqualAmountsOnly) {
     box.MN_settlement_hdrClick();
     EXPECT_FALSE(sentIds().contains("2650"));
     EXPECT_TRUE(ui.messages().contains(QStringLiteral("  مانده قابل تسویه کوچکتر  بدهی بابت یک مراجعه است ")));
+}
+
+} // namespace
+
+namespace {
+
+class EntryBox : public Deposit {};
+
+TEST_F(EntryBox, ADepositWithAPaymentModeChecksThenWritesTwentyOneValues) {
+    writeConfig({{"Form", "act_select_payment_mode", "True"}});
+    readDeskConfig(IniFile(deskConfigPath()), deskSettings());
+    server.answerRows(1538, {{{"c_combo", "3"}, {"n_combo", "Card"}}});
+    server.answerStatus(5201, "0", "check");
+    server.answerStatus(5202, "1");
+    DeskCashBox box;
+    box.applyRightsAndSettings();
+    EXPECT_EQ(sent().value(0).first, QStringLiteral("1538"));
+    load(box);
+    mark(box.table(3502), {0, 2});
+    setEntry(box, "5000", "1");
+    box.entry().fieldByName(u"c_payment_mode").setAsString(QStringLiteral("3"));
+    ui.answers.enqueue(Interaction::Answer::Yes);
+    ui.answers.enqueue(Interaction::Answer::No); // after the refused check
+    box.BB_Insert_DepositClick();
+    EXPECT_EQ(sentIds(), QStringList{"5201"});
+    const QStringList v = paramValues(sent()[0].second);
+    ASSERT_EQ(v.size(), 21);
+    EXPECT_EQ(v[17], QStringLiteral("12,31"));
+    EXPECT_EQ(v[19], QStringLiteral("3"));
+
+    server.clearRequests();
+    mark(box.table(3502), {0});
+    ui.answers.enqueue(Interaction::Answer::Yes);
+    ui.answers.enqueue(Interaction::Answer::Yes);
+    box.BB_Insert_DepositClick();
+    EXPECT_EQ(sentIds().mid(0, 3), (QStringList{"5201", "5202", "3501"}));
+    EXPECT_EQ(box.entry().value(u"c_payment_mode"), QStringLiteral("0"));
+}
+
+TEST_F(EntryBox, EnterInTheAmountChecksItAndARefusalEmptiesIt) {
+    server.answerStatus(2666, "0", "too much");
+    DeskCashBox box;
+    box.show();
+    load(box);
+    auto* amount = box.findChild<QLineEdit*>("DBE_payment");
+    amount->setFocus();
+    QTest::keyClicks(amount, QStringLiteral("90000"));
+    QTest::keyClick(amount, Qt::Key_Return);
+    ASSERT_FALSE(sent().isEmpty());
+    EXPECT_EQ(sent()[0].first, QStringLiteral("2666"));
+    const QStringList v = paramValues(sent()[0].second);
+    ASSERT_EQ(v.size(), 16);
+    EXPECT_EQ(v[9], QStringLiteral("90000"));
+    EXPECT_EQ(sentIds().value(1), QStringLiteral("3501")); // reloaded
+    EXPECT_EQ(box.entry().value(u"payment"), QString());
+}
+
+TEST_F(EntryBox, TheAccountSearchFiltersOnlyThisWindowsList) {
+    fill(mainTables().CDS_combo_6_bnk, {"c_combo", "n_combo"}, {{"2", "Mellat"}, {"3", "Saderat"}});
+    DeskCashBox box;
+    box.findChild<QLineEdit*>("E_Search_n_bnk")->setText(QStringLiteral("der"));
+    auto* banks = box.findChild<LookupCombo*>("DBLCB_n_bnk");
+    EXPECT_EQ(banks->list()->recordCount(), 1);
+    EXPECT_EQ(mainTables().CDS_combo_6_bnk.recordCount(), 2);
+    box.findChild<QLineEdit*>("E_Search_n_bnk")->clear();
+    EXPECT_EQ(banks->list()->recordCount(), 2);
 }
 
 } // namespace
