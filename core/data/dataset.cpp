@@ -5,6 +5,7 @@
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 
 namespace kv {
@@ -252,10 +253,39 @@ void Field::setAsFloat(double value) {
 
 // ---------------------------------------------------------------- DataSet
 
-DataSet::DataSet(QObject* parent) : QObject(parent) {}
+namespace {
+quint64 nextSerial() {
+    static std::atomic<quint64> serial{0};
+    return ++serial;
+}
+} // namespace
 
-DataSet::DataSet(const QString& name, QObject* parent) : QObject(parent) {
+DataSet::DataSet(QObject* parent) : QObject(parent), m_serial(nextSerial()) {}
+
+DataSet::DataSet(const QString& name, QObject* parent) : QObject(parent), m_serial(nextSerial()) {
     setObjectName(name);
+}
+
+QString DataSet::listName() const {
+    if (!m_caption.isEmpty())
+        return m_caption;
+    // Data sets belong to their window; QObject's property keeps this layer free of widgets.
+    for (const QObject* owner = parent(); owner; owner = owner->parent()) {
+        if (!owner->isWidgetType())
+            continue;
+        const QString title = owner->property("windowTitle").toString();
+        if (!title.isEmpty())
+            return title;
+    }
+    return objectName();
+}
+
+// The same fault on the same list, as long as the list is not loaded again,
+// has the same key: it is said once.
+DataSetError DataSet::missingField(const QString& field) const {
+    return DataSetError(QStringLiteral("%1: Field '%2' not found").arg(objectName(), field),
+                        QStringLiteral(" پاسخ سرور برای فهرست «%1» ستون «%2» را ندارد ").arg(listName(), field),
+                        QStringLiteral("%1/%2/field/%3").arg(m_serial).arg(m_version).arg(field.toLower()));
 }
 
 DataSet::~DataSet() = default;
@@ -269,7 +299,7 @@ int DataSet::fieldIndex(QStringView name) const {
 Field DataSet::fieldByName(QStringView name) {
     const int i = fieldIndex(name);
     if (i < 0)
-        throw DataSetError(QStringLiteral("%1: Field '%2' not found").arg(objectName(), name.toString()));
+        throw missingField(name.toString());
     return Field(this, i);
 }
 
@@ -373,7 +403,9 @@ int DataSet::visibleIndexOfBase(int base) const {
 void DataSet::checkActive(const char* action) const {
     if (!isActive())
         throw DataSetError(QStringLiteral("%1: Cannot perform this operation on a closed dataset (%2)")
-                               .arg(objectName(), QLatin1String(action)));
+                               .arg(objectName(), QLatin1String(action)),
+                           QStringLiteral(" فهرست «%1» از سرور خوانده نشده است ").arg(listName()),
+                           QStringLiteral("%1/%2/closed").arg(m_serial).arg(m_version));
 }
 
 void DataSet::checkBrowse(const char* action) const {
@@ -451,7 +483,7 @@ bool DataSet::locate(const QStringList& fields, const QStringList& values, int o
     for (const auto& f : fields) {
         const int c = fieldIndex(f);
         if (c < 0)
-            throw DataSetError(QStringLiteral("%1: Field '%2' not found").arg(objectName(), f));
+            throw missingField(f);
         cols.push_back(c);
     }
     const Qt::CaseSensitivity cs = (options & CaseInsensitive) ? Qt::CaseInsensitive : Qt::CaseSensitive;
@@ -552,8 +584,7 @@ QString DataSet::value(int column) const {
 QString DataSet::value(QStringView fieldName) const {
     const int c = fieldIndex(fieldName);
     if (c < 0)
-        throw DataSetError(
-            QStringLiteral("%1: Field '%2' not found").arg(objectName(), fieldName.toString()));
+        throw missingField(fieldName.toString());
     return value(c);
 }
 
@@ -764,7 +795,7 @@ QString DataSet::indexFieldNames() const {
 void DataSet::setSort(const QList<SortKey>& keys) {
     for (const auto& k : keys)
         if (fieldIndex(k.field) < 0)
-            throw DataSetError(QStringLiteral("%1: Field '%2' not found").arg(objectName(), k.field));
+            throw missingField(k.field);
     autoPost();
     const int base = m_cursor >= 0 ? baseRow(m_cursor) : -1;
     m_sort = keys;
@@ -818,7 +849,7 @@ bool DataSet::matches(const Filter& f, int base) const {
     }
     const int col = fieldIndex(f.m_field);
     if (col < 0)
-        throw DataSetError(QStringLiteral("%1: Field '%2' not found").arg(objectName(), f.m_field));
+        throw missingField(f.m_field);
     const QString v = recordValue(base, col);
     const Qt::CaseSensitivity cs = m_filterCaseInsensitive ? Qt::CaseInsensitive : Qt::CaseSensitive;
     if (f.m_op == Op::Like)
@@ -930,8 +961,7 @@ void DataSet::notifyStructure() {
 double DataSet::sum(QStringView fieldName) const {
     const int col = fieldIndex(fieldName);
     if (col < 0)
-        throw DataSetError(
-            QStringLiteral("%1: Field '%2' not found").arg(objectName(), fieldName.toString()));
+        throw missingField(fieldName.toString());
     double total = 0;
     for (int row = 0, n = recordCount(); row < n; ++row) {
         double v = 0;
@@ -944,8 +974,7 @@ double DataSet::sum(QStringView fieldName) const {
 qint64 DataSet::sumMoneyUnits(QStringView fieldName) const {
     const int col = fieldIndex(fieldName);
     if (col < 0)
-        throw DataSetError(
-            QStringLiteral("%1: Field '%2' not found").arg(objectName(), fieldName.toString()));
+        throw missingField(fieldName.toString());
     qint64 total = 0;
     for (int row = 0, n = recordCount(); row < n; ++row) {
         double v = 0;

@@ -15,6 +15,8 @@
 
 namespace kv {
 
+class DataSetError;
+
 class DataSet;
 
 enum class FieldType { Text, Integer, Float, Money, Boolean, Date, DateTime };
@@ -134,6 +136,11 @@ public:
     explicit DataSet(QObject* parent = nullptr);
     explicit DataSet(const QString& name, QObject* parent = nullptr);
     ~DataSet() override;
+
+    // The list's name in the user's words, for messages about it; by default
+    // the title of the window that owns the data set.
+    void setCaption(const QString& caption) { m_caption = caption; }
+    QString listName() const;
 
     // ---- columns
     int fieldCount() const { return int(m_fields.size()); }
@@ -296,6 +303,7 @@ private:
     void checkBrowse(const char* action) const;
     void autoPost(); // a pending edit is posted before the cursor moves
     void checkActive(const char* action) const;
+    DataSetError missingField(const QString& field) const;
     void changed();
     void notifyReset();
     void notifyStructure();
@@ -321,6 +329,8 @@ private:
     bool m_pendingReset = false;
     bool m_pendingStructure = false;
     quint64 m_version = 0;
+    quint64 m_serial = 0; // tells data sets apart for the once-only messages
+    QString m_caption;
     struct LookupCache {
         quint64 version = ~0ull;
         QHash<QString, QString> map;

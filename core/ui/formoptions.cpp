@@ -110,7 +110,24 @@ std::optional<FormBounds> readLocationSizeFile(const QString& path) {
     return FormBounds{values[0], values[1], values[2], values[3]};
 }
 
-void writeLocationSizeFile(const QString& path, const FormBounds& bounds) {
+QStringList readLocationSizeExtraLines(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    QStringList lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'));
+    if (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast(); // the end of the last line
+    QStringList extra;
+    for (qsizetype i = 4; i < lines.size(); ++i) {
+        QString line = lines.at(i);
+        if (line.endsWith(QLatin1Char('\r')))
+            line.chop(1);
+        extra << line;
+    }
+    return extra;
+}
+
+void writeLocationSizeFile(const QString& path, const FormBounds& bounds, const QStringList& extraLines) {
     const QString folder = QFileInfo(path).absolutePath();
     if (!QDir().mkpath(folder))
         throw Error(QStringLiteral("Unable to create the folder %1").arg(folder));
@@ -120,7 +137,9 @@ void writeLocationSizeFile(const QString& path, const FormBounds& bounds) {
                                  .arg(bounds.left)
                                  .arg(bounds.height)
                                  .arg(bounds.width)
-                                 .toUtf8();
+                                 .toUtf8() +
+                             (extraLines.isEmpty() ? QByteArray()
+                                                   : (extraLines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toUtf8());
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
         throw Error(QStringLiteral("Unable to write to %1: %2").arg(path, file.errorString()));
 }

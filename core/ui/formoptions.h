@@ -2,6 +2,7 @@
 
 #include <QRect>
 #include <QString>
+#include <QStringList>
 #include <optional>
 
 class QWidget;
@@ -42,8 +43,12 @@ void writeFormBounds(IniFile& ini, const FormBounds& bounds);
 // A location-size file: four lines, Top, Left, Height and Width. Nothing when the
 // file is missing or does not hold four integers (the window keeps its design place).
 std::optional<FormBounds> readLocationSizeFile(const QString& path);
-// Written at once (folders made when missing); raises kv::Error when it cannot be.
-void writeLocationSizeFile(const QString& path, const FormBounds& bounds);
+// The lines some windows keep after the four (their own switches), without line ends;
+// empty when the file is missing or holds no more.
+QStringList readLocationSizeExtraLines(const QString& path);
+// Written at once (folders made when missing), the extra lines after the four;
+// raises kv::Error when it cannot be.
+void writeLocationSizeFile(const QString& path, const FormBounds& bounds, const QStringList& extraLines = {});
 
 // The widget that carries a window's place and size: its child-window frame in the
 // main window, or the window itself.

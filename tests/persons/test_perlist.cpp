@@ -477,3 +477,15 @@ TEST_F(PersonList, ImportIsOfferedToTheExactCode1094AndSendsOnlyAWorkbookReadWho
     EXPECT_TRUE(param.contains(QStringLiteral("Sara")));
     EXPECT_EQ(ui.messages(), QStringList{QStringLiteral(" تعداد رکورد های ثبت شده \n\r2")});
 }
+
+TEST_F(PersonList, RowButtonsAfterAFailedSearchSayOnceInPlainWordsThatTheListWasNotRead) {
+    TPer_F window;
+    window.show();
+    server.answerError(2468);
+    QTest::mouseClick(window.findChild<QPushButton*>("BB_Search"), Qt::LeftButton);
+    ui.clear();
+    // Clicked as a user does: through the application's event handling.
+    for (const char* name : {"BB_First", "BB_Prior", "BB_Next", "BB_Last", "BB_First"})
+        QTest::mouseClick(window.findChild<QPushButton*>(name), Qt::LeftButton);
+    EXPECT_EQ(ui.messages(), QStringList{" فهرست «اشخاص» از سرور خوانده نشده است "});
+}
