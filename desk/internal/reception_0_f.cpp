@@ -110,7 +110,7 @@ Treception_0_f::Treception_0_f(QWidget* parent) {
     split->addWidget(m_p0);
     split->addWidget(m_pages);
     split->setStretchFactor(0, 1);
-    split->setStretchFactor(1, 3);
+    split->setStretchFactor(1, 2);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(2, 2, 2, 2);
     layout->setSpacing(2);
