@@ -351,7 +351,18 @@ void Treception_0_f::buildPages() {
         m_pages->addTab(page, deskTabDesignCaptions()[size_t(i)]);
         auto* layout = new QVBoxLayout(page);
         layout->setContentsMargins(0, 0, 0, 0);
-        if (i >= 3 && i <= 10) {
+        if (i == 1) {
+            // The picture page's panel; the pictures themselves come with the image tab.
+            auto* bar = new QHBoxLayout;
+            QPushButton* transfer = button("BB_Transfer_Data", QStringLiteral("<->"),
+                                           QStringLiteral("Transfer Data   انتقال  اطلاعات"), page);
+            transfer->setFixedWidth(50);
+            connect(transfer, &QPushButton::clicked, this, &Treception_0_f::BB_Transfer_DataClick);
+            bar->addWidget(transfer);
+            bar->addStretch(1);
+            layout->addLayout(bar);
+            layout->addStretch(1);
+        } else if (i >= 3 && i <= 10) {
             const int op = firstReport + i - 3;
             DataGrid* g = grid(m_reports.value(op), qPrintable(QStringLiteral("DBG_%1").arg(op)),
                                QString::number(op), page);
@@ -739,6 +750,18 @@ void Treception_0_f::showReportPage(int operation, DataSet& table, DataGrid& gri
               reportParam(Login_Session(), m_context, desk.desk_id_reception, desk.desk_id_hdr, deskState().desk_ref_row, desk.desk_cp));
     if (hasRows(table))
         titleColumns(grid, 130);
+}
+
+void Treception_0_f::BB_Transfer_DataClick() {
+    DeskState& desk = deskState();
+    Write_Prog_Log(QStringLiteral("set_local_var_reception_0  for other tabsheet "));
+    fillDeskContext(m_context, desk.desk_id_reception, desk.desk_id_hdr, desk.desk_ref_row, *m_detail);
+    const int moved = execOperation(4235, reportParam(Login_Session(), m_context, desk.desk_id_reception,
+                                                      desk.desk_id_hdr, desk.desk_ref_row, desk.desk_cp));
+    if (moved > 0)
+        interaction().showMessage(QStringLiteral("  تعداد موارد انتقالی \n\r\n\r") + QString::number(moved) +
+                                  QStringLiteral("\n\r") + QStringLiteral("\n\r") + QStringLiteral("می باشد"));
+    Write_Prog_Log(QStringLiteral(" فقط 4235 اجرا میشود "));
 }
 
 void Treception_0_f::DBG_3606DblClick() {

@@ -89,6 +89,7 @@ private:
     void Tab_Sheet_2Show();
     void showReportPage(int operation, DataSet& table, DataGrid& grid);
     void DBG_3606DblClick();
+    void BB_Transfer_DataClick();
     void restartListTimer(bool hideBoxWhenInvalid);
 
     // persons

@@ -511,4 +511,18 @@ TEST_F(Desk, FullRegistrationShowsTheNewPersonsCard) {
     EXPECT_EQ(deskState().desk_cp, 907);
 }
 
+TEST_F(Desk, DataTransferSendsTheRowsContextAndShowsTheCount) {
+    server.answerStatus(4235, "3");
+    auto form = open();
+    showRows(*form, {row("120", "9001")});
+    child<QPushButton>(*form, "BB_Transfer_Data")->click();
+    ASSERT_EQ(sent().size(), 1);
+    const QStringList v = paramValues(sent()[0].second);
+    EXPECT_EQ(sent()[0].first, QStringLiteral("4235"));
+    ASSERT_EQ(v.size(), 33);
+    EXPECT_EQ(v[13], QStringLiteral("9001"));
+    EXPECT_EQ(v[16], QStringLiteral("500"));
+    EXPECT_EQ(ui.messages(), QStringList{QStringLiteral("  تعداد موارد انتقالی \n\r\n\r3\n\r\n\rمی باشد")});
+}
+
 } // namespace
