@@ -885,6 +885,13 @@ void Treception_0_f::reloadCard(const QString& blanks, int listOperation, bool a
         execOperation(3651, param);
 }
 
+void Treception_0_f::refreshAfterSettlement(int cp) {
+    const QString param = Login_Session().userLast({QString::number(cp)});
+    openTable(*m_card, 2902, param);
+    Set_DBG_Per_Selected_Detail_Captions();
+    loadReceptionsAndSums(param);
+}
+
 void Treception_0_f::loadReceptionsAndSums(const QString& param, int listOperation) {
     openTable(*m_detail, listOperation, param);
     Set_DBG_Detail_Columns();

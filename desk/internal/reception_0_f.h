@@ -45,6 +45,8 @@ public:
     void Set_DBG_Default_Per_Columns();
     void Load_Default_Person_List();
     void Quick_Add_Person_From_Search(const QString& text);
+    // Another window settled the person's money: detail, receptions and sums again.
+    void refreshAfterSettlement(int cp);
 
     DataSet& detailTable() { return *m_detail; }
     DataSet& defaultPersonTable() { return *m_defaultPer; }

@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QLineEdit>
+#include <QMdiArea>
 #include <QMenu>
 #include <QPushButton>
 #include <QTabWidget>
@@ -523,6 +524,22 @@ TEST_F(Desk, DataTransferSendsTheRowsContextAndShowsTheCount) {
     EXPECT_EQ(v[13], QStringLiteral("9001"));
     EXPECT_EQ(v[16], QStringLiteral("500"));
     EXPECT_EQ(ui.messages(), QStringList{QStringLiteral("  تعداد موارد انتقالی \n\r\n\r3\n\r\n\rمی باشد")});
+}
+
+TEST_F(Desk, ASettlementElsewhereReloadsTheOpenDeskOnly) {
+    refreshOpenDesk(500); // closed: nothing
+    EXPECT_TRUE(server.requests().isEmpty());
+    QWidget host;
+    auto* area = new QMdiArea(&host);
+    host.resize(1366, 768);
+    host.show();
+    setFormHost(area);
+    Show_reception_0_f();
+    refreshOpenDesk(500);
+    const QString p = QStringLiteral("'500','12'");
+    EXPECT_EQ(sent(), (QList<QPair<QString, QString>>{{"2902", p}, {"2533", p}, {"2534", p}}));
+    area->closeAllSubWindows();
+    setFormHost(nullptr);
 }
 
 } // namespace
