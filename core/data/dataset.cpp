@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <optional>
 
 namespace kv {
 
@@ -154,6 +155,45 @@ Filter Filter::node(Op op, const Filter& a, const Filter& b) {
     return f;
 }
 
+namespace {
+
+// The text of a "%text%" pattern with no other wildcard in it.
+std::optional<QString> containsPattern(const QVariant& value) {
+    const QString p = value.toString();
+    if (p.size() < 2 || !p.startsWith(QLatin1Char('%')) || !p.endsWith(QLatin1Char('%')))
+        return std::nullopt;
+    const QString inner = p.mid(1, p.size() - 2);
+    if (inner.contains(QLatin1Char('%')) || inner.contains(QLatin1Char('_')))
+        return std::nullopt;
+    return inner;
+}
+
+} // namespace
+
+bool Filter::narrows(const Filter& previous) const {
+    if (previous.isEmpty())
+        return true;
+    if (m_op != previous.m_op || m_field.compare(previous.m_field, Qt::CaseInsensitive) != 0)
+        return false;
+    switch (m_op) {
+    case Op::And:
+    case Op::Or:
+        return m_left && previous.m_left && m_right && previous.m_right &&
+               m_left->narrows(*previous.m_left) && m_right->narrows(*previous.m_right);
+    case Op::Not:
+        return toString() == previous.toString();
+    case Op::Like: {
+        if (m_value == previous.m_value)
+            return true;
+        const std::optional<QString> now = containsPattern(m_value);
+        const std::optional<QString> before = containsPattern(previous.m_value);
+        return now && before && now->contains(*before);
+    }
+    default:
+        return m_value == previous.m_value;
+    }
+}
+
 QString Filter::toString() const {
     auto quoted = [this] {
         if (literalIsNumber(m_value))
@@ -179,6 +219,8 @@ QString Filter::toString() const {
         return m_field + QLatin1String(" >= ") + quoted();
     case Op::Like:
         return m_field + QLatin1String(" like ") + quoted();
+    case Op::Contains:
+        return m_field + QLatin1String(" contains ") + quoted();
     case Op::And:
         return QLatin1Char('(') + m_left->toString() + QLatin1String(" and ") + m_right->toString() +
                QLatin1Char(')');
@@ -283,9 +325,10 @@ QString DataSet::listName() const {
 // The same fault on the same list, as long as the list is not loaded again,
 // has the same key: it is said once.
 DataSetError DataSet::missingField(const QString& field) const {
-    return DataSetError(QStringLiteral("%1: Field '%2' not found").arg(objectName(), field),
-                        QStringLiteral(" پاسخ سرور برای فهرست «%1» ستون «%2» را ندارد ").arg(listName(), field),
-                        QStringLiteral("%1/%2/field/%3").arg(m_serial).arg(m_version).arg(field.toLower()));
+    return DataSetError(
+        QStringLiteral("%1: Field '%2' not found").arg(objectName(), field),
+        QStringLiteral(" پاسخ سرور برای فهرست «%1» ستون «%2» را ندارد ").arg(listName(), field),
+        QStringLiteral("%1/%2/field/%3").arg(m_serial).arg(m_version).arg(field.toLower()));
 }
 
 DataSet::~DataSet() = default;
@@ -806,10 +849,15 @@ void DataSet::setSort(const QList<SortKey>& keys) {
 }
 
 void DataSet::setFilter(const Filter& filter) {
+    // Only rows the earlier filter passed can pass a narrower one.
+    const bool narrower = m_filtered && m_filterActive && !filter.isEmpty() && filter.narrows(m_filter);
     m_filter = filter;
     if (m_filtered) {
         autoPost();
-        rebuildView();
+        if (narrower)
+            narrowView();
+        else
+            rebuildView();
         notifyReset();
         if (isActive())
             first();
@@ -829,8 +877,14 @@ void DataSet::setFiltered(bool on) {
 
 void DataSet::setFilterCaseInsensitive(bool on) {
     m_filterCaseInsensitive = on;
-    if (m_filtered)
-        setFilter(m_filter);
+    if (m_filtered) {
+        // The same filter may pass more rows now: look at them all again.
+        autoPost();
+        rebuildView();
+        notifyReset();
+        if (isActive())
+            first();
+    }
 }
 
 bool DataSet::matches(const Filter& f, int base) const {
@@ -854,6 +908,8 @@ bool DataSet::matches(const Filter& f, int base) const {
     const Qt::CaseSensitivity cs = m_filterCaseInsensitive ? Qt::CaseInsensitive : Qt::CaseSensitive;
     if (f.m_op == Op::Like)
         return likeMatch(v, literalText(f.m_value), cs);
+    if (f.m_op == Op::Contains)
+        return v.contains(literalText(f.m_value), cs);
     int cmp = 0;
     double a = 0, b = 0;
     const QString lit = literalText(f.m_value);
@@ -919,6 +975,12 @@ void DataSet::rebuildView() {
     if (!m_sort.isEmpty())
         std::stable_sort(m_view.begin(), m_view.end(),
                          [this](int a, int b) { return compareRows(a, b) < 0; });
+}
+
+void DataSet::narrowView() {
+    const auto keepCursorInView = qScopeGuard([this] { m_cursor = std::min(m_cursor, recordCount() - 1); });
+    // A subset of the shown rows keeps their order, sorted or not.
+    std::erase_if(m_view, [this](int base) { return base != m_editBase && !matches(m_filter, base); });
 }
 
 // ---------------------------------------------------------------- controls and notifications

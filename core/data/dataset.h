@@ -51,7 +51,7 @@ struct FieldDef {
 // only ever compared, never parsed as an expression, so typed text is safe in it.
 class Filter {
 public:
-    enum class Op { All, Eq, Ne, Lt, Le, Gt, Ge, Like, And, Or, Not };
+    enum class Op { All, Eq, Ne, Lt, Le, Gt, Ge, Like, And, Or, Not, Contains };
 
     Filter() = default;
     static Filter eq(const QString& field, const QVariant& value) { return leaf(Op::Eq, field, value); }
@@ -64,6 +64,8 @@ public:
     static Filter like(const QString& field, const QString& pattern) {
         return leaf(Op::Like, field, pattern);
     }
+    // The value holds the text as typed: no character of it is a wildcard.
+    static Filter contains(const QString& field, const QString& text) { return leaf(Op::Contains, field, text); }
 
     friend Filter operator&&(const Filter& a, const Filter& b) { return node(Op::And, a, b); }
     friend Filter operator||(const Filter& a, const Filter& b) { return node(Op::Or, a, b); }
@@ -73,6 +75,11 @@ public:
     Op op() const { return m_op; }
     // A readable form, for the log and for test messages: c_insura = '3' and selected = '1'.
     QString toString() const;
+    // True when every row this filter passes is sure to pass `previous` too: the
+    // same tree, each "like %text%" holding the earlier text (the user typed on),
+    // every other leaf unchanged. A search box's next keystroke then only looks at
+    // the rows shown already.
+    bool narrows(const Filter& previous) const;
 
 private:
     friend class DataSet;
@@ -298,6 +305,8 @@ private:
     bool matches(const Filter& f, int baseRowIndex) const;
     int compareRows(int a, int b) const;
     void rebuildView();
+    // Keeps of the rows shown those the (narrower) filter passes.
+    void narrowView();
     bool viewIsIdentity() const { return !m_filterActive && m_sort.isEmpty(); }
     void setCursor(int row, bool fireScroll = true);
     void checkBrowse(const char* action) const;

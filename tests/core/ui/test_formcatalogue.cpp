@@ -83,6 +83,8 @@ protected:
         for (const QString& key : portKeys())
             clientConfig().setPort(key, m_server.url());
         test::writeFile(m_folder.filePath("Config/Client_Config.ini"), "[config]\r\n");
+        // The deposit window opens only with its config file.
+        test::writeFile(m_folder.filePath("Temp/deposit_f/_1012_deposit_f_Config.ini"), "[Form]\r\n");
         m_window.resize(1000, 700);
         auto* layout = new QVBoxLayout(&m_window);
         m_area = new QMdiArea(&m_window);
