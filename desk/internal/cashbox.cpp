@@ -27,6 +27,7 @@
 #include <QAction>
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLineEdit>
@@ -365,8 +366,6 @@ QWidget* DeskCashBox::buildEntryPanel() {
     connect(remove, &QPushButton::clicked, this, &DeskCashBox::BB_Delete_DepositClick);
     connect(pos, &QPushButton::clicked, this, [this] { Show_send_pos_f(entryPayment()); });
 
-    auto* layout = new QVBoxLayout(panel);
-    layout->setContentsMargins(2, 0, 2, 0);
     m_minMax = new QPushButton(QStringLiteral("Max"), panel);
     m_minMax->setObjectName(QStringLiteral("BB_Min_Max"));
     auto* refreshButton = new QPushButton(QStringLiteral("Refresh"), panel);
@@ -394,12 +393,23 @@ QWidget* DeskCashBox::buildEntryPanel() {
         if (m_bankSearch->hasFocus() && !m_banks->table().isEmpty())
             m_bankCombo->showPopup();
     });
-    for (QWidget* w : std::initializer_list<QWidget*>{m_entryPayment, pay, m_bankSearch, bank, descr, m_modeCombo,
-                                                      insert, remove, pos, prepayment, giveBack, unsettle, m_minMax,
+
+    // Two columns, so that the page fits a small screen.
+    auto* layout = new QGridLayout(panel);
+    layout->setContentsMargins(2, 0, 2, 0);
+    layout->setVerticalSpacing(2);
+    layout->addWidget(m_entryPayment, 0, 0, 1, 2);
+    layout->addWidget(pay, 1, 0);
+    layout->addWidget(m_modeCombo, 1, 1);
+    layout->addWidget(m_bankSearch, 2, 0);
+    layout->addWidget(bank, 2, 1);
+    layout->addWidget(descr, 3, 0, 1, 2);
+    int cell = 8;
+    for (QWidget* w : std::initializer_list<QWidget*>{insert, remove, pos, prepayment, giveBack, unsettle, m_minMax,
                                                       refreshButton})
-        layout->addWidget(w);
-    layout->addStretch(1);
-    panel->setFixedWidth(200);
+        layout->addWidget(w, cell / 2, cell % 2), ++cell;
+    layout->setRowStretch(cell / 2 + 1, 1);
+    panel->setFixedWidth(300);
     m_entryPreview = new MoneyEditMask(this);
     m_entryPreview->preview()->setObjectName(QStringLiteral("ME_Mablagh_0"));
     m_entryPreview->addAmountEdit(m_entryPayment);

@@ -132,6 +132,7 @@ TEST_F(Desk, FieldSearchSendsTheInsurerAloneAndNothingWhenAllIsEmpty) {
     auto form = open();
     server.answerRows(3302, {{{"cp", "500"}, {"np", "Ali"}, {"num", "1"}}});
     auto* insura = child<LookupCombo>(*form, "DBLCB_n_insura");
+    insura->showPopup();
     insura->setCurrentIndex(insura->findText(QStringLiteral("Tamin")));
     emit insura->activated(insura->currentIndex());
     insura->hidePopup();
