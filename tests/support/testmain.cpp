@@ -4,6 +4,7 @@
 #include "core/ui/openers.h"
 #include "core/ui/programreset.h"
 
+#include <QDir>
 #include <gtest/gtest.h>
 
 // Every test executable runs with one application object on the offscreen
@@ -15,6 +16,9 @@ class ResetState : public ::testing::EmptyTestEventListener {
 } // namespace
 
 int main(int argc, char** argv) {
+    // KV_SOURCE_DIR is relative to the tests' folder: run from anywhere, start there.
+    if (!QDir::setCurrent(QStringLiteral(KV_TEST_WORKDIR)))
+        qWarning("cannot enter the tests' folder %s", KV_TEST_WORKDIR);
     qputenv("QT_QPA_PLATFORM",
             qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
     ::testing::InitGoogleTest(&argc, argv);
