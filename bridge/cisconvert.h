@@ -16,9 +16,10 @@
 namespace kv {
 
 // Record to object. An all-zero record gives no object (null); `always` makes the object anyway.
-// A text is set as it is (empty as ""), every number, flag and ordinal as a value (0 and false
-// included), a nested record or list by its own conversion. A list with more than MAXLEN entries
-// cannot come from a well-formed record and is refused (EClrException).
+// A text is set as it is, except the empty text, which is an absent value and goes as null; every
+// number, flag and ordinal is set as a value (0 and false included), a nested record or list by its
+// own conversion. A list with more than MAXLEN entries cannot come from a well-formed record and is
+// refused (EClrException).
 TOLVANE_API ClrObject kvCreateObject(const KvRecordInfo& info, const void* record, bool always = false);
 // A list record as a .NET array of Count elements, or null when the whole list is all-zero.
 // Inline: an element for every entry; otherwise an all-zero entry gives a null element.

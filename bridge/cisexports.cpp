@@ -9,22 +9,24 @@ extern "C" {
 
 KvText CIS_Load(void** Srv) {
     return cisGuard([&] {
-        auto* service = new TService();
-        *Srv = service;
+        void*& handle = cisReturn(Srv); // before the service is made, so a null Srv leaks nothing
+        handle = new TService();
     });
 }
 
 KvText CIS_Unload(void** Srv) {
     return cisGuard([&] {
-        delete static_cast<TService*>(*Srv);
-        *Srv = nullptr;
+        void*& handle = cisReturn(Srv);
+        delete static_cast<TService*>(handle);
+        handle = nullptr;
     });
 }
 
 KvText CIS_Version(KvText* Return) {
     return cisGuard([&] {
+        KvText& version = cisReturn(Return);
         TServiceHelper helper;
-        kvTextSet(*Return, helper.VersionInfo());
+        kvTextSet(version, helper.VersionInfo());
     });
 }
 

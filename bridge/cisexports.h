@@ -9,11 +9,14 @@
 extern "C" {
 
 // Makes a new service handle in *Srv (overwriting what it held; unload an old handle first).
-// Returns null, or "Exception: " and the message when the service cannot be made (*Srv unchanged).
+// Returns null, or "Exception: " and the message when the service cannot be made (*Srv unchanged)
+// or Srv itself is null.
 TOLVANE_API KvText CIS_Load(void** Srv);
-// Frees the service that *Srv refers to (nothing for null) and sets *Srv to null; returns null.
+// Frees the service that *Srv refers to (nothing for null) and sets *Srv to null; returns null, or
+// "Exception: " and the message when Srv itself is null.
 TOLVANE_API KvText CIS_Unload(void** Srv);
-// The SDK's version text into *Return; needs no handle.
+// The SDK's version text into *Return; needs no handle. A null Return gives "Exception: " and the
+// message.
 TOLVANE_API KvText CIS_Version(KvText* Return);
 
 // Every export below takes the service handle first and Return last; without a handle it answers

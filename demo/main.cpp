@@ -1,7 +1,7 @@
-// The demo application server: the fixture server with the answers of a small
+// The demo application server: the loopback server with the answers of a small
 // clinic, so that the client can be started and used without the real server.
 
-#include "tests/support/fixtureserver.h"
+#include "demo/server/loopbackserver.h"
 
 #include <QCalendar>
 #include <QCommandLineParser>
@@ -15,9 +15,9 @@
 #include <mutex>
 #include <pthread.h>
 
-using kv::test::FixtureServer;
-using kv::test::Reply;
-using kv::test::Request;
+using kv::loopback::LoopbackServer;
+using kv::loopback::Reply;
+using kv::loopback::Request;
 
 namespace {
 
@@ -47,7 +47,7 @@ std::optional<Reply> demoReply(const Request& request) {
         if (request.field(QStringLiteral("username")) == demoUserName &&
             request.field(QStringLiteral("password")) == demoPassword)
             return std::nullopt;
-        return Reply::json(kv::test::rowsJson({{
+        return Reply::json(kv::loopback::rowsJson({{
             {QStringLiteral("user_login_cp"), QStringLiteral("0")},
             {QStringLiteral("user_login_token"), QString()},
             {QStringLiteral("user_login_np"), QString()},
@@ -107,11 +107,11 @@ int main(int argc, char** argv) {
     }
 
     try {
-        FixtureServer server(port);
+        LoopbackServer server(port);
         server.setCodingMode(mode);
         server.setAnswerFolder(answers);
         // Everything without an answer file is taken for a write, and writes succeed.
-        server.setDefaultAnswer(Reply::json(kv::test::statusJson(QStringLiteral("1"))));
+        server.setDefaultAnswer(Reply::json(kv::loopback::statusJson(QStringLiteral("1"))));
         server.setHandler([](const Request& request) {
             logRequest(request);
             return demoReply(request);

@@ -33,7 +33,7 @@ if [ ! -r "$WIDGET_HEADERS" ]; then
 fi
 
 # The modules, in subsystem order: each may include the ones before it.
-MODULES="admin persons catalogue reception desk receptionforms appointments finance personfile dental reports ehealth eprescription"
+MODULES="admin persons catalogue reception ehealth eprescription desk receptionforms appointments finance personfile dental reports"
 
 cd "$ROOT"
 # Build folders hold generated and copied sources; hidden folders are not ours.

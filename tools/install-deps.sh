@@ -8,7 +8,7 @@ PACKAGES=(
   libxlsxwriter-dev libfreexl-dev libzip-dev qtkeychain-qt6-dev libqrencode-dev
   libmono-2.0-dev mono-runtime mono-mcs libmono-system-xml4.0-cil libmono-corlib4.5-cil
   libcpp-httplib-dev libgtest-dev libgmock-dev libbenchmark-dev
-  fonts-farsiweb fonts-noto-core xvfb python3
+  fonts-farsiweb fonts-noto-core xvfb python3 poppler-utils
 )
 missing=()
 for p in "${PACKAGES[@]}"; do

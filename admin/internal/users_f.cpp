@@ -20,6 +20,7 @@
 #include "core/ui/formcalls.h"
 #include "core/ui/formoptions.h"
 #include "core/ui/openers.h"
+#include "core/ui/quickperson.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -279,8 +280,8 @@ QWidget* Tusers_f::buildUsersPage() {
     grids->addLayout(left, 1);
     grids->addLayout(right, 1);
     auto* buttons = new QHBoxLayout;
-    for (QWidget* w : std::initializer_list<QWidget*>{addUser, rights, roleCaption, m_roleBox, updateRole, change,
-                                                      reset, holders})
+    for (QWidget* w : std::initializer_list<QWidget*>{addUser, rights, roleCaption, m_roleBox, updateRole,
+                                                      change, reset, holders})
         buttons->addWidget(w);
     buttons->addStretch(1);
     auto* layout = new QVBoxLayout(page);
@@ -292,8 +293,9 @@ QWidget* Tusers_f::buildUsersPage() {
     connect(m_allPersonGrid, &DataGrid::activated, this, [this] { pickPerson(m_allPersons->table()); });
     connect(m_userPermissionGrid, &QAbstractItemView::doubleClicked, this,
             [this] { markPermissionForDeletion(false); });
-    connect(m_searchUserPermission, &QLineEdit::textChanged, this,
-            [this](const QString& text) { setFilterOf(*m_userPermissions, containsFilter("n_permission", text)); });
+    connect(m_searchUserPermission, &QLineEdit::textChanged, this, [this](const QString& text) {
+        setFilterOf(*m_userPermissions, containsFilter("n_permission", text));
+    });
     connect(m_deletePermission, &QPushButton::clicked, this, &Tusers_f::deleteMarkedPermission);
     connect(m_searchCatalogue, &QLineEdit::textChanged, this, &Tusers_f::searchCatalogue);
     connect(m_catalogueGrid, &DataGrid::activated, this, [this] {
@@ -336,7 +338,8 @@ QWidget* Tusers_f::buildRolesPage() {
     m_roleCatalogueGrid->setToolTip(QStringLiteral("2446"));
     auto* addPermission = makeButton("BB_add_permission_role", QStringLiteral("add permission"), page);
     auto* updateAll = makeButton("BB_update_roles_all_users", QStringLiteral("update all users"), page);
-    auto* holders = makeButton("BB_all_users_for_permission_role", QStringLiteral("users for permission"), page);
+    auto* holders =
+        makeButton("BB_all_users_for_permission_role", QStringLiteral("users for permission"), page);
 
     auto* roles = new QVBoxLayout;
     roles->addWidget(m_rolesGrid, 1);
@@ -404,9 +407,10 @@ void Tusers_f::buildPopupMenu() {
 
 void Tusers_f::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
-    if (m_shownOnce)
-        return;
-    m_shownOnce = true;
+    m_firstShow([this] { FormShow(); });
+}
+
+void Tusers_f::FormShow() {
     loadUsers(QString(), QStringLiteral("0"));
     openTable(*m_catalogue, 2446, Login_Session().userLast({}));
     if (hasRows(*m_catalogue))
@@ -438,8 +442,8 @@ void Tusers_f::done(int result) {
     // Rights may have changed: later checks see the user's current set.
     const QString failure = reloadPermissionSet(mainTables());
     if (!failure.isEmpty())
-        interaction().showMessage(QStringLiteral("The user's permissions (1001) could not be loaded.") + lfcr +
-                                  failure);
+        interaction().showMessage(QStringLiteral("The user's permissions (1001) could not be loaded.") +
+                                  lfcr + failure);
     QDialog::done(result);
 }
 
@@ -562,9 +566,8 @@ void Tusers_f::showOver(DataGrid* grid, QWidget* area) {
 
 void Tusers_f::searchPersons(bool byEnter) {
     const QString text = m_searchPer->text();
-    if (text.trimmed().isEmpty())
+    if (!quickPersonSearch(*m_persons, text))
         return;
-    openTable(*m_persons, 2467, Login_Session().userLast({text, QStringLiteral("20")}));
     if (!hasRows(*m_persons)) {
         m_personGrid->hide();
         return;
@@ -633,7 +636,8 @@ void Tusers_f::markPermissionForDeletion(bool byEnter) {
     if (!hasRows(*m_userPermissions))
         return;
     if (m_userPermissions->fieldCount() == 0 ||
-        m_userPermissions->fieldDef(0).name.compare(QLatin1String("c_permission"), Qt::CaseInsensitive) != 0) {
+        m_userPermissions->fieldDef(0).name.compare(QLatin1String("c_permission"), Qt::CaseInsensitive) !=
+            0) {
         const QString refusal = QStringLiteral("no field c_permission or condition ");
         m_permissionToDelete->setText(refusal);
         m_searchUserPermission->setText(refusal);
@@ -688,8 +692,8 @@ void Tusers_f::Add_Permission_To_User() {
     if (!interaction().askYesNo(
             addPermissionQuestion(currentText(*m_catalogue, u"n_permission"), userValue("np"))))
         return;
-    if (execOperation(2460, Login_Session().userLast({userValue("cp"), currentText(*m_catalogue, u"c_permission")})) >
-        0)
+    if (execOperation(2460, Login_Session().userLast(
+                                {userValue("cp"), currentText(*m_catalogue, u"c_permission")})) > 0)
         DBG_usersDblClick();
 }
 
@@ -895,7 +899,8 @@ void Tusers_f::copyPermissionsToRole() {
     interaction().showMessage(QStringLiteral(
         " کلیه مجوز های رول قبلی حذف خواهند شد و   کلیه مجوزهای شخص جایگزین خواهند شد \n\r2739"));
     if (focusWidget() != m_usersGrid || chosenRole() <= 0 || !hasUserRow()) {
-        interaction().showMessage(QStringLiteral(" رول مقصد انتخاب شود و روی شخص مورد نظر کلیک نمایید \n\r2739"));
+        interaction().showMessage(
+            QStringLiteral(" رول مقصد انتخاب شود و روی شخص مورد نظر کلیک نمایید \n\r2739"));
         return;
     }
     if (!interaction().askYesNo(copyToRoleQuestion(userValue("np"), chosenRoleName())))

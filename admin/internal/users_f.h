@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/ui/application.h"
+
 #include <QDialog>
 
 class QComboBox;
@@ -32,6 +34,7 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    void FormShow();
     QWidget* buildTopPanel();
     QWidget* buildUsersPage();
     QWidget* buildRolesPage();
@@ -92,7 +95,7 @@ private:
     DataSet* m_userNames = nullptr;          // CDS_User_List
     TableView* m_allPersons = nullptr;       // the main window's person list, this window's view
     FieldBinder* m_userLabels = nullptr;
-    bool m_shownOnce = false;
+    FirstShowLoad m_firstShow;
     bool m_loadingUsers = false;
 
     QTabWidget* m_pages = nullptr;

@@ -620,9 +620,8 @@ void Tinsura_ceiling_f::BB_DelClick() {
 
 void Tinsura_ceiling_f::searchPersons() {
     const QString text = trimmedText(m_search->text());
-    if (text.isEmpty())
+    if (!quickPersonSearch(*m_persons, text))
         return;
-    openTable(*m_persons, 2467, Login_Session().userLast({text, QStringLiteral("20")}));
     m_personGrid->translateTitles();
     m_personGrid->setColumnWidths(100, {{0, 200}});
     m_personGrid->setGeometry(m_subInsurerBox->x(), m_subInsurerBox->y(), qMax(200, m_pages->width() - 100),

@@ -6,7 +6,9 @@
 #include "core/base/text.h"
 
 #include <QBuffer>
+#include <QDateTime>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileDevice>
 #include <QFileInfo>
@@ -198,6 +200,23 @@ bool copyFileNoReplace(const QString& source, const QString& target) {
         return false;
     temp.setAutoRemove(false);
     return true;
+}
+
+int removeStaleSaveFiles(const QString& folder, int minimumAgeSeconds) {
+    static const QRegularExpression saveTemporary(QStringLiteral("^.+\\.(ini|txt)\\.[A-Za-z0-9]{6}$"),
+                                                  QRegularExpression::CaseInsensitiveOption);
+    const QDateTime before = QDateTime::currentDateTimeUtc().addSecs(-minimumAgeSeconds);
+    int removed = 0;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        it.next();
+        const QFileInfo info = it.fileInfo();
+        if (!saveTemporary.match(info.fileName()).hasMatch() || info.lastModified().toUTC() > before)
+            continue;
+        if (QFile::remove(info.filePath()))
+            ++removed;
+    }
+    return removed;
 }
 
 } // namespace kv

@@ -53,4 +53,11 @@ QString Stream_To_Text(QIODevice& stream, QStringConverter::Encoding encoding);
 // file in the target's folder, moved into place without replacing anything.
 bool copyFileNoReplace(const QString& source, const QString& target);
 
+// Removes what saves stopped half-way (the program killed) left in `folder` and its sub-folders:
+// the temporary file a save writes beside its target, named after the program's own .ini or .txt
+// file with a dot and six letters or digits behind it ("Client_Config.ini.aB3dE9"). One younger
+// than `minimumAgeSeconds` may belong to a save still running in another copy of the program
+// and stays. Returns how many were removed.
+int removeStaleSaveFiles(const QString& folder, int minimumAgeSeconds = 60);
+
 } // namespace kv

@@ -25,6 +25,7 @@ public:
     QStringList chooseOpenFiles(const QString&, const QString&, const QString&) override { return {}; }
     QString chooseSaveFile(const QString&, const QString&, const QString&) override { return {}; }
     QString chooseFolder(const QString&, const QString&) override { return {}; }
+    std::optional<QFont> chooseFont(const QFont&, const QString&) override { return std::nullopt; }
     bool openPath(const QString&) override { return false; }
     bool startProgram(const QString&, const QStringList&, const QString&) override { return false; }
     qint64 startProcess(const QString& program, const QStringList&, const QString&) override {

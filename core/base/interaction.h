@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QFont>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -38,6 +39,8 @@ public:
                                         const QString& filter) = 0;
     virtual QString chooseSaveFile(const QString& caption, const QString& path, const QString& filter) = 0;
     virtual QString chooseFolder(const QString& caption, const QString& folder) = 0;
+    // The font dialog, opened on `initial`; nothing when the user cancels.
+    virtual std::optional<QFont> chooseFont(const QFont& initial, const QString& caption = {}) = 0;
 
     // Opens a document or folder with the desktop's handler.
     virtual bool openPath(const QString& path) = 0;

@@ -63,7 +63,8 @@ void setExcelExportClock(std::function<QDateTime()> clock) {
     exportClock() = std::move(clock);
 }
 
-bool Write_DataSet_To_Xlsx(DataSet& table, const QString& fileName, const std::function<void()>& keepAlive) {
+bool Write_DataSet_To_Xlsx(DataSet& table, const QString& fileName, const std::function<void()>& keepAlive,
+                           bool rightToLeft) {
     try {
         // Written under a temporary name in the same folder, moved into place when complete.
         QTemporaryFile temp(QFileInfo(fileName).absolutePath() + QStringLiteral("/.xlsx-XXXXXX"));
@@ -81,9 +82,11 @@ bool Write_DataSet_To_Xlsx(DataSet& table, const QString& fileName, const std::f
         lxw_worksheet* sheet = workbook_add_worksheet(book.workbook, nullptr);
         if (!sheet)
             return false;
+        if (rightToLeft)
+            worksheet_right_to_left(sheet);
         const int columns = table.fieldCount();
         for (int c = 0; c < columns; ++c)
-            if (worksheet_write_string(sheet, 0, lxw_col_t(c), table.fieldDef(c).name.toUtf8().constData(),
+            if (worksheet_write_string(sheet, 0, lxw_col_t(c), table.fieldDef(c).label().toUtf8().constData(),
                                        nullptr) != LXW_NO_ERROR)
                 return false;
         {

@@ -23,11 +23,12 @@ QDateTime excelExportNow();
 void makeExportFolder(const QString& root, const QString& folderName, const QString& subFolder,
                       const QString& folder);
 
-// Writes the table to a new .xlsx file: row 1 the field names, then every
-// record's field texts in the table's order. The table is left after its
-// last record. False when the file could not be written. `keepAlive` is
-// called about every tenth of a second while rows are written.
+// Writes the table to a new .xlsx file: row 1 the fields' titles (as the
+// grid shows them), then every record's field texts in the table's order.
+// The table is left after its last record. False when the file could not be
+// written. `keepAlive` is called about every tenth of a second while rows are
+// written; `rightToLeft` lays the sheet out from the right.
 bool Write_DataSet_To_Xlsx(DataSet& table, const QString& fileName,
-                           const std::function<void()>& keepAlive = {});
+                           const std::function<void()>& keepAlive = {}, bool rightToLeft = false);
 
 } // namespace kv

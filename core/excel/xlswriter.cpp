@@ -165,7 +165,8 @@ QByteArray sharedStrings(const QStringList& strings, quint32 total, quint32 star
     return out;
 }
 
-QByteArray sheetStream(const QList<QStringList>& rows, const QHash<QString, quint32>& index, bool active) {
+QByteArray sheetStream(const QList<QStringList>& rows, const QHash<QString, quint32>& index, bool active,
+                       bool rightToLeft) {
     QByteArray s;
     record(s, BOF, bofBody(0x0010));
     QByteArray dim;
@@ -179,7 +180,8 @@ QByteArray sheetStream(const QList<QStringList>& rows, const QHash<QString, quin
     put16(dim, 0);
     record(s, DIMENSIONS, dim);
     QByteArray window;
-    put16(window, active ? 0x06B6 : 0x02B6);
+    constexpr quint32 sheetRightToLeft = 0x0040;
+    put16(window, (active ? 0x06B6 : 0x02B6) | (rightToLeft ? sheetRightToLeft : 0));
     put16(window, 0);
     put16(window, 0);
     put16(window, 64);
@@ -206,7 +208,7 @@ QByteArray sheetStream(const QList<QStringList>& rows, const QHash<QString, quin
 
 } // namespace
 
-QByteArray XlsWriter::workbook(const QList<QStringList>& rows) {
+QByteArray XlsWriter::workbook(const QList<QStringList>& rows, bool rightToLeft) {
     if (rows.size() > maxRows)
         throw Error(QStringLiteral("An Excel 97-2003 sheet holds at most %1 rows; this table needs %2.")
                         .arg(maxRows)
@@ -281,7 +283,7 @@ QByteArray XlsWriter::workbook(const QList<QStringList>& rows) {
     QByteArray stream = globals;
     for (qsizetype i = 0; i < sheetNames.size(); ++i) {
         patch32(stream, sheetOffsets[i], quint32(stream.size()));
-        stream.append(sheetStream(i == 0 ? rows : QList<QStringList>(), index, i == 0));
+        stream.append(sheetStream(i == 0 ? rows : QList<QStringList>(), index, i == 0, rightToLeft));
     }
     return compoundFile(stream);
 }
@@ -386,8 +388,8 @@ QByteArray XlsWriter::compoundFile(const QByteArray& workbookStream) {
     return out;
 }
 
-void XlsWriter::writeFile(const QString& path, const QList<QStringList>& rows) {
-    const QByteArray bytes = workbook(rows);
+void XlsWriter::writeFile(const QString& path, const QList<QStringList>& rows, bool rightToLeft) {
+    const QByteArray bytes = workbook(rows, rightToLeft);
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         throw Error(QStringLiteral("Cannot write %1: %2").arg(path, file.errorString()));

@@ -13,6 +13,37 @@ namespace kv {
 
 namespace {
 
+const QString LfCr = QStringLiteral("\n\r");
+
+QString networkChecklist() {
+    return QStringList{QStringLiteral("  عدم دسترسی به سرور شبکه و یا سرور اینترنتی"),
+                       QStringLiteral(" موارد ذیل بررسی و چک شود "),
+                       QStringLiteral("   سخت افزار شبکه , کابل شبکه , هاب سوئیچ و مودم اینترنتی   "),
+                       QStringLiteral("  اتصال به اینترنت   "), QStringLiteral("  سرویس های سرور   ")}
+        .join(LfCr + LfCr);
+}
+
+bool isSecureChannelFailure(const QString& text) {
+    for (const char* word : {"certificate", "SSL", "TLS"})
+        if (text.contains(QLatin1String(word), Qt::CaseInsensitive))
+            return true;
+    return false;
+}
+
+} // namespace
+
+QString connectionFailureText(const QString& url, const QString& detail) {
+    const QString failed = QStringLiteral("Connection to %1 failed: %2").arg(url, detail);
+    if (isSecureChannelFailure(detail))
+        return QStringLiteral(
+                   "The secure (TLS) connection to the server failed: check the server's certificate "
+                   "and the address in Port_01.") +
+               LfCr + LfCr + failed;
+    return networkChecklist() + LfCr + LfCr + failed;
+}
+
+namespace {
+
 void initCurlOnce() {
     static std::once_flag once;
     std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
@@ -93,7 +124,7 @@ HttpClient::Reply perform(const QString& url, const std::function<void(CURL*, cu
     if (rc != CURLE_OK) {
         const QString detail =
             errorText[0] ? QString::fromUtf8(errorText) : QString::fromUtf8(curl_easy_strerror(rc));
-        throw HttpError(QStringLiteral("Connection to %1 failed: %2").arg(url, detail));
+        throw HttpError(connectionFailureText(url, detail));
     }
     if (status >= 400) {
         const QString line = t.statusLine.isEmpty() ? QStringLiteral("HTTP %1").arg(status)

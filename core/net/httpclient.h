@@ -47,4 +47,9 @@ public:
     static constexpr qsizetype answerPadding = 64;
 };
 
+// What the user is told when a request never got an answer (no connection, refused, dropped,
+// a failed secure channel): what failed and what to check, then the failure itself. The login
+// and every later request say it alike.
+QString connectionFailureText(const QString& url, const QString& detail);
+
 } // namespace kv

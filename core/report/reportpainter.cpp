@@ -2,16 +2,22 @@
 
 #include "core/base/errors.h"
 
+#include <QBuffer>
 #include <QGlyphRun>
-#include <QRawFont>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QRawFont>
+#include <QRegularExpression>
 #include <QSaveFile>
+#include <QSet>
 #include <QTextLayout>
 #include <QTextOption>
+#include <algorithm>
+#include <cctype>
 #include <cmath>
+#include <functional>
 
 namespace kv {
 
@@ -240,6 +246,215 @@ void paintPicture(QPainter& painter, const PreparedItem& item) {
     painter.restore();
 }
 
+// ---------------------------------------------------------------- searchable PDF text
+
+// The writer draws glyphs and tells a reader which characters each glyph stands for through the
+// font's ToUnicode map, built backwards from the font's character map: the joined forms of a
+// Persian letter come back as Arabic presentation forms (U+FB50-U+FDFF, U+FE70-U+FEFF), which no
+// search or copy matches against the letters a user types. Each such entry is replaced by the
+// letters it stands for; the pages themselves stay byte for byte as drawn.
+
+bool isPresentationForm(char16_t unit) {
+    return (unit >= 0xFB50 && unit <= 0xFDFF) || (unit >= 0xFE70 && unit <= 0xFEFF);
+}
+
+QByteArray hexUnit(uint value) {
+    return QByteArray::number(value, 16).rightJustified(4, '0').toUpper();
+}
+
+QByteArray hexUnits(const QString& text) {
+    QByteArray out;
+    for (const QChar c : text)
+        out += hexUnit(c.unicode());
+    return out;
+}
+
+// A destination of the map (hex UTF-16) with every presentation form as its letters.
+// A ligature (lam-alef) stands for several letters; they are given left to right, the order in
+// which the page's glyphs are written, so that a reader that turns the run into reading order gets
+// "لا" and not "ال".
+QByteArray plainLetters(const QByteArray& hex) {
+    QString text;
+    for (qsizetype i = 0; i + 4 <= hex.size(); i += 4) {
+        const QChar unit(char16_t(hex.mid(i, 4).toUShort(nullptr, 16)));
+        QString letters = isPresentationForm(unit.unicode()) ? unit.decomposition() : QString();
+        std::reverse(letters.begin(), letters.end());
+        text += letters.isEmpty() ? QString(unit) : letters;
+    }
+    return hexUnits(text);
+}
+
+// Every match of `pattern` between each `begin` and its `end` replaced by what `rewrite` makes of it.
+QString rewriteSections(const QString& text, const QString& begin, const QString& end,
+                        const QRegularExpression& pattern,
+                        const std::function<QString(const QRegularExpressionMatch&)>& rewrite) {
+    QString out;
+    qsizetype at = 0;
+    for (;;) {
+        const qsizetype from = text.indexOf(begin, at);
+        const qsizetype to = from < 0 ? -1 : text.indexOf(end, from);
+        if (to < 0)
+            break;
+        const qsizetype bodyAt = from + begin.size();
+        out += text.mid(at, bodyAt - at);
+        const QString body = text.mid(bodyAt, to - bodyAt);
+        qsizetype done = 0;
+        auto it = pattern.globalMatch(body);
+        while (it.hasNext()) {
+            const QRegularExpressionMatch m = it.next();
+            out += body.mid(done, m.capturedStart() - done) + rewrite(m);
+            done = m.capturedEnd();
+        }
+        out += body.mid(done);
+        at = to;
+    }
+    return out + text.mid(at);
+}
+
+// One range of the map, "<first> <last> [<target> ...]" or "<first> <last> <target counting up>",
+// with its targets as plain letters (spelled out one by one when any of them changes).
+QString plainLetterRange(const QRegularExpressionMatch& m) {
+    static const QRegularExpression hexString(QStringLiteral(R"(<([0-9A-Fa-f]*)>)"));
+    QByteArrayList targets;
+    const QString given = m.captured(3);
+    if (given.startsWith(QLatin1Char('['))) {
+        for (auto each = hexString.globalMatch(given); each.hasNext();)
+            targets << each.next().captured(1).toLatin1();
+    } else {
+        const uint low = m.captured(1).toUInt(nullptr, 16);
+        const uint high = m.captured(2).toUInt(nullptr, 16);
+        const QByteArray first = given.mid(1, given.size() - 2).toLatin1();
+        if (high < low || high - low > 255 || first.size() < 4)
+            return m.captured(0);
+        const uint start = first.right(4).toUInt(nullptr, 16);
+        for (uint code = low; code <= high; ++code)
+            targets << first.left(first.size() - 4) + hexUnit(start + (code - low));
+    }
+    QString plain;
+    bool differs = false;
+    for (const QByteArray& target : targets) {
+        const QByteArray letters = plainLetters(target);
+        differs |= letters.compare(target, Qt::CaseInsensitive) != 0;
+        plain += QLatin1Char('<') + QString::fromLatin1(letters) + QStringLiteral("> ");
+    }
+    return differs ? QStringLiteral("<%1> <%2> [%3]").arg(m.captured(1), m.captured(2), plain)
+                   : m.captured(0);
+}
+
+// One single entry of the map, "<code> <target>", with its target as plain letters.
+QString plainLetterChar(const QRegularExpressionMatch& m) {
+    const QByteArray given = m.captured(2).toLatin1();
+    const QByteArray letters = plainLetters(given);
+    if (letters.compare(given, Qt::CaseInsensitive) == 0)
+        return m.captured(0);
+    return QStringLiteral("<%1> <%2>").arg(m.captured(1), QString::fromLatin1(letters));
+}
+
+// The CMap with its ranges and single entries mapped to plain letters.
+QByteArray plainLetterCMap(const QByteArray& cmap) {
+    static const QRegularExpression range(
+        QStringLiteral(R"(<([0-9A-Fa-f]+)>\s*<([0-9A-Fa-f]+)>\s*(\[[^\]]*\]|<[0-9A-Fa-f]*>))"));
+    static const QRegularExpression single(QStringLiteral(R"(<([0-9A-Fa-f]+)>\s*<([0-9A-Fa-f]*)>)"));
+    const QString ranges = rewriteSections(QString::fromLatin1(cmap), QStringLiteral("beginbfrange"),
+                                           QStringLiteral("endbfrange"), range, plainLetterRange);
+    return rewriteSections(ranges, QStringLiteral("beginbfchar"), QStringLiteral("endbfchar"), single,
+                           plainLetterChar)
+        .toLatin1();
+}
+
+// The file with its ToUnicode maps rewritten and its cross-reference table moved to match. A
+// file whose layout is not the one expected is left as it is.
+QByteArray withPlainLetterText(const QByteArray& pdf) {
+    // The cross-reference table: where each object starts.
+    const qsizetype xrefAt = pdf.lastIndexOf("\nxref\n");
+    const qsizetype startxrefAt = pdf.lastIndexOf("startxref");
+    if (xrefAt < 0 || startxrefAt < xrefAt)
+        return pdf;
+    static const QRegularExpression section(QStringLiteral(R"((\d+) (\d+)\s*\n)"));
+    static const QRegularExpression entry(QStringLiteral(R"((\d{10}) (\d{5}) ([nf]))"));
+    const QString table = QString::fromLatin1(pdf.mid(xrefAt + 1, startxrefAt - xrefAt - 1));
+    const QRegularExpressionMatch first = section.match(table);
+    if (!first.hasMatch() || first.captured(1) != QLatin1String("0"))
+        return pdf;
+    QList<qsizetype> objectAt;
+    for (auto it = entry.globalMatch(table, first.capturedEnd()); it.hasNext();)
+        objectAt.append(it.next().captured(1).toLongLong());
+
+    struct Edit {
+        qsizetype at;
+        qsizetype length;
+        QByteArray replacement;
+    };
+    QList<Edit> edits;
+    QSet<int> seen;
+    static const QRegularExpression lengthKey(QStringLiteral(R"(/Length\s+\d+)"));
+    for (qsizetype ref = pdf.indexOf("/ToUnicode "); ref >= 0 && ref < xrefAt;
+         ref = pdf.indexOf("/ToUnicode ", ref + 1)) {
+        qsizetype digits = ref + 11;
+        while (digits < pdf.size() && std::isdigit(static_cast<unsigned char>(pdf[digits])))
+            ++digits;
+        const int object = pdf.mid(ref + 11, digits - ref - 11).toInt();
+        if (object <= 0 || object >= objectAt.size() || seen.contains(object))
+            continue;
+        seen.insert(object);
+        const qsizetype at = objectAt[object];
+        const QByteArray header = QByteArray::number(object) + " 0 obj";
+        if (at < 0 || at + header.size() > pdf.size() ||
+            QByteArrayView(pdf.constData() + at, header.size()) != header)
+            continue;
+        const qsizetype streamAt = pdf.indexOf("stream\n", at);
+        const qsizetype endAt = streamAt < 0 ? -1 : pdf.indexOf("\nendstream", streamAt);
+        if (endAt < 0)
+            continue;
+        QString dictionary = QString::fromLatin1(pdf.mid(at, streamAt - at));
+        if (dictionary.contains(QLatin1String("/Filter")) || !dictionary.contains(lengthKey))
+            continue; // a compressed map is left as it is
+        const qsizetype bodyAt = streamAt + 7;
+        const QByteArray given = pdf.mid(bodyAt, endAt - bodyAt);
+        const QByteArray body = plainLetterCMap(given);
+        if (body == given)
+            continue;
+        dictionary.replace(lengthKey, QStringLiteral("/Length %1").arg(body.size()));
+        edits.append({at, endAt - at, dictionary.toLatin1() + "stream\n" + body});
+    }
+    if (edits.isEmpty())
+        return pdf;
+
+    // Every offset behind an edit moves by what the edits before it added; an edited object keeps
+    // its own start.
+    std::sort(edits.begin(), edits.end(), [](const Edit& a, const Edit& b) { return a.at < b.at; });
+    auto moved = [&](qsizetype offset) {
+        qsizetype shift = 0;
+        for (const Edit& e : edits)
+            if (e.at + e.length <= offset)
+                shift += e.replacement.size() - e.length;
+        return offset + shift;
+    };
+    QByteArray out;
+    qsizetype copied = 0;
+    for (const Edit& e : edits) {
+        out += pdf.mid(copied, e.at - copied);
+        out += e.replacement;
+        copied = e.at + e.length;
+    }
+    out += pdf.mid(copied, xrefAt + 1 - copied);
+    QString fixed;
+    qsizetype done = 0;
+    for (auto it = entry.globalMatch(table, first.capturedEnd()); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        fixed += table.mid(done, m.capturedStart() - done);
+        done = m.capturedEnd();
+        const qsizetype offset = m.captured(1).toLongLong();
+        const qsizetype now = m.captured(3) == QLatin1String("n") ? moved(offset) : offset;
+        fixed +=
+            QStringLiteral("%1 %2 %3").arg(now, 10, 10, QLatin1Char('0')).arg(m.captured(2), m.captured(3));
+    }
+    fixed += table.mid(done);
+    out += fixed.toLatin1();
+    out += "startxref\n" + QByteArray::number(moved(xrefAt + 1)) + " \n%%EOF\n";
+    return out;
+}
+
 } // namespace
 
 QFont reportFont(const ReportFontSpec& spec) {
@@ -375,8 +590,11 @@ void writeReportPdf(const PreparedReport& report, const QString& path) {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         throw Error(QStringLiteral("Cannot write %1: %2").arg(path, file.errorString()));
+    QByteArray pdf;
     {
-        QPdfWriter writer(&file);
+        QBuffer buffer(&pdf);
+        buffer.open(QIODevice::WriteOnly);
+        QPdfWriter writer(&buffer);
         writer.setResolution(600);
         writer.setCreator(QStringLiteral("Kv_Client"));
         if (!report.pages.isEmpty())
@@ -387,6 +605,8 @@ void writeReportPdf(const PreparedReport& report, const QString& path) {
         paintPreparedPages(painter, writer, report, writer.resolution());
         painter.end();
     }
+    // Persian text is found and copied as the letters that were typed.
+    file.write(withPlainLetterText(pdf));
     if (!file.commit())
         throw Error(QStringLiteral("Cannot write %1: %2").arg(path, file.errorString()));
 }

@@ -81,31 +81,12 @@ QString machineIdentifier() {
 
 namespace {
 
-QString networkChecklist() {
-    return QStringList{QStringLiteral("  عدم دسترسی به سرور شبکه و یا سرور اینترنتی"),
-                       QStringLiteral(" موارد ذیل بررسی و چک شود "),
-                       QStringLiteral("   سخت افزار شبکه , کابل شبکه , هاب سوئیچ و مودم اینترنتی   "),
-                       QStringLiteral("  اتصال به اینترنت   "), QStringLiteral("  سرویس های سرور   ")}
-        .join(LfCr + LfCr);
-}
-
-bool isSecureChannelFailure(const QString& text) {
-    for (const char* word : {"certificate", "SSL", "TLS"})
-        if (text.contains(QLatin1String(word), Qt::CaseInsensitive))
-            return true;
-    return false;
-}
-
 // What the user is told when the exchange itself failed.
 QString exchangeFailureText(const HttpError& e) {
     if (e.status() > 0)
         return QStringLiteral("The server answered the login with an error.") + LfCr + LfCr + e.message();
-    if (isSecureChannelFailure(e.message()))
-        return QStringLiteral(
-                   "The secure (TLS) connection to the server failed: check the server's certificate "
-                   "and the address in Port_01.") +
-               LfCr + LfCr + e.message();
-    return networkChecklist() + LfCr + LfCr + e.message();
+    // A request that got no answer already says what failed and what to check.
+    return e.message();
 }
 
 QString unreadableAnswerText(const QString& detail) {
@@ -321,6 +302,12 @@ AutoLoginOptions readAutoLoginOptions() {
 
 void writeAutoLoginOptions(const AutoLoginOptions& options) {
     IniFile ini(mainOptionFilePath());
+    IniFile::Update update(ini);
+    writeAutoLoginOptions(ini, options);
+    update.commit();
+}
+
+void writeAutoLoginOptions(IniFile& ini, const AutoLoginOptions& options) {
     ini.writeBool(autoSection, QStringLiteral("Enabled"), options.enabled);
     ini.writeString(autoSection, QStringLiteral("Auto_Login_Username"), options.userName);
     ini.writeString(autoSection, QStringLiteral("Auto_Login_Password"), QString());

@@ -6,6 +6,8 @@
 
 namespace kv {
 
+class IniFile;
+
 // Operation 1112 on Port_01: returns the user code (0 or less: refused) and
 // gives out the token, the server's message and the display name. When no
 // verdict of the server arrived (no connection, a certificate that was not
@@ -65,7 +67,11 @@ struct AutoLoginOptions {
 };
 AutoLoginOptions& autoLoginOptions();
 AutoLoginOptions readAutoLoginOptions();
+// The keys in one replacement of the file, then the password to the store.
 void writeAutoLoginOptions(const AutoLoginOptions& options);
+// The keys into an option file the caller is updating (one replacement with its own keys), then
+// the password to the store.
+void writeAutoLoginOptions(IniFile& ini, const AutoLoginOptions& options);
 
 // The names of the alternative configuration files in Config/server_list.
 QStringList serverListFiles();

@@ -139,6 +139,9 @@ QLabel* Tmf::statusPanel(int index) const {
 // ---------------------------------------------------------------- creation
 
 bool Tmf::FormCreate() {
+    // A run killed during a save leaves its temporary file beside the file it was saving.
+    removeStaleSaveFiles(clientConfig().programFolder + QStringLiteral("Config"));
+    removeStaleSaveFiles(clientConfig().programFolder + QStringLiteral("Temp"));
     readOptionFile();
     readInsurerLinks();
     m_created = Load_Client_Config_And_Login();
@@ -209,9 +212,10 @@ void Tmf::writeOptionFile() {
     ini.writeBool(QStringLiteral("Show_Button_Form_On_Start"), enabledKey, o.showButtonFormOnStart);
     ini.writeBool(QStringLiteral("Show_Dashboard_Form_On_Start"), enabledKey, o.showDashboardOnStart);
     ini.writeBool(QStringLiteral("Load_All_Person"), enabledKey, o.loadAllPerson);
+    // The automatic-login keys go in the same replacement, so a kill never leaves the file mixed;
+    // the password itself goes to the credential store.
+    writeAutoLoginOptions(ini, autoLoginOptions());
     update.commit();
-    // The automatic-login keys; the password itself goes to the credential store.
-    writeAutoLoginOptions(autoLoginOptions());
 }
 
 // ---------------------------------------------------------------- showing

@@ -125,16 +125,9 @@ Tticketing_f::~Tticketing_f() = default;
 
 void Tticketing_f::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
-    if (m_shownOnce)
-        return;
-    m_shownOnce = true;
-    try {
-        FormShow();
-    } catch (const Error&) {
-        // A ticket server that cannot be reached: the failure is shown and the
-        // window stays, empty, for the user to close.
-        showEscapedException(std::current_exception());
-    }
+    // A ticket server that cannot be reached: the failure is shown and the
+    // window stays, empty, for the user to close.
+    m_firstShow([this] { FormShow(); });
 }
 
 void Tticketing_f::FormShow() {

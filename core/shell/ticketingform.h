@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/ui/application.h"
+
 #include "core/net/gateway.h"
 
 #include <QDialog>
@@ -74,7 +76,7 @@ private:
     QLineEdit* m_email;
     QPlainTextEdit* m_memo;
     QPushButton* m_insert;
-    bool m_shownOnce = false;
+    FirstShowLoad m_firstShow;
 };
 
 } // namespace kv

@@ -23,6 +23,19 @@ bool KvApplication::notify(QObject* receiver, QEvent* event) {
     return false;
 }
 
+bool FirstShowLoad::operator()(const std::function<void()>& load) {
+    if (m_started)
+        return false;
+    m_started = true;
+    try {
+        load();
+        return true;
+    } catch (const std::exception&) {
+        showEscapedException(std::current_exception());
+    }
+    return false;
+}
+
 void showEscapedException(std::exception_ptr error) {
     try {
         std::rethrow_exception(error);

@@ -2,6 +2,8 @@
 
 #include <QApplication>
 
+#include <functional>
+
 namespace kv {
 
 // The program's application object. An exception that escapes an event
@@ -16,5 +18,18 @@ public:
 
 // Shows an escaped exception the way the application object does.
 void showEscapedException(std::exception_ptr error);
+
+// The load a window runs when it is first shown (call it from showEvent): the
+// load runs once, and a failed exchange that escapes it is shown in the error
+// box while the window stays open and usable, as it was when the load stopped.
+class FirstShowLoad {
+public:
+    // Runs `load` on the first call only; true when it ran to its end.
+    bool operator()(const std::function<void()>& load);
+    bool started() const { return m_started; }
+
+private:
+    bool m_started = false;
+};
 
 } // namespace kv

@@ -131,14 +131,7 @@ Tbranch_shift_select_f::~Tbranch_shift_select_f() = default;
 
 void Tbranch_shift_select_f::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
-    if (m_shownOnce)
-        return;
-    m_shownOnce = true;
-    try {
-        FormShow();
-    } catch (const Error&) {
-        showEscapedException(std::current_exception());
-    }
+    m_firstShow([this] { FormShow(); });
 }
 
 void Tbranch_shift_select_f::FormShow() {

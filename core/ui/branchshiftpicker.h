@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/ui/application.h"
+
 #include <QDialog>
 
 class QLabel;
@@ -35,7 +37,7 @@ private:
     QLabel* m_time;
     QLabel* m_np;
     QPushButton* m_ok;
-    bool m_shownOnce = false;
+    FirstShowLoad m_firstShow;
     bool m_checked = false;
 };
 

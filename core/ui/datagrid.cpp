@@ -1,8 +1,10 @@
 #include "core/ui/datagrid.h"
 
+#include "core/base/proglog.h"
 #include "core/data/dataset.h"
 #include "core/data/datasetmodel.h"
 #include "core/data/tablehelpers.h"
+#include "core/data/tableview.h"
 #include "core/session/session.h"
 
 #include <QHeaderView>
@@ -37,10 +39,11 @@ DataGrid::DataGrid(DataSet* table, QWidget* parent) : QTableView(parent), m_tabl
     setSelectionMode(QAbstractItemView::SingleSelection);
     setItemDelegate(new GridDelegate(this));
     verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
-    connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex& current) {
-        if (current.isValid() && current.row() != m_table->currentRow())
-            m_table->setRecNo(current.row() + 1);
-    });
+    connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex& current) {
+                if (current.isValid() && current.row() != m_table->currentRow())
+                    m_table->setRecNo(current.row() + 1);
+            });
     connect(table, &DataSet::currentChanged, this, &DataGrid::followTable);
     connect(table, &DataSet::rowsReset, this, &DataGrid::followTable);
 }
@@ -121,6 +124,26 @@ void setBaseColour(QWidget* widget, const QColor& colour) {
     QPalette palette = widget->palette();
     palette.setColor(QPalette::Base, colour);
     widget->setPalette(palette);
+}
+
+void showSearchMatches(TableView& list, DataGrid& grid, const QString& typed, const QString& codeField,
+                       const QString& nameField, const QRect& area) {
+    const QString text = typed.trimmed();
+    if (text.isEmpty()) {
+        endSearchMatches(list, grid);
+        return;
+    }
+    list.setFilter(IsInteger(text) ? Filter::eq(QStringLiteral("vo"), text) || Filter::eq(codeField, text)
+                                   : Filter::like(nameField, QLatin1Char('%') + text + QLatin1Char('%')));
+    grid.setGeometry(area);
+    const DataSet& rows = list.table();
+    grid.setVisible(rows.isActive() && rows.recordCount() > 0);
+    grid.raise();
+}
+
+void endSearchMatches(TableView& list, DataGrid& grid) {
+    grid.hide();
+    list.setFilter(Filter());
 }
 
 } // namespace kv

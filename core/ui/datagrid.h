@@ -11,6 +11,7 @@
 namespace kv {
 
 class DataSet;
+class TableView;
 
 // Money green: the background of every other row of the lists.
 inline const QColor moneyGreen{192, 220, 192};
@@ -57,6 +58,15 @@ private:
     bool m_moneyGreen = false;
     CellColour m_cellColour;
 };
+
+// A search box over a short list (experts, insurers): the list's grid opens over
+// `area` while the typed text matches rows and hides otherwise. A whole number
+// matches the display order ("vo") or the code, other text any part of the name;
+// an empty text shows every row again and hides the grid.
+void showSearchMatches(TableView& list, DataGrid& grid, const QString& typed, const QString& codeField,
+                       const QString& nameField, const QRect& area);
+// Ends such a search once its row is taken or given up.
+void endSearchMatches(TableView& list, DataGrid& grid);
 
 // The titles of a table's columns through caption translation.
 void translateFieldTitles(DataSet& table);

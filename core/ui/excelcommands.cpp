@@ -1,13 +1,12 @@
 #include "core/ui/excelcommands.h"
 
 #include "core/base/errors.h"
-#include "core/base/helpers.h"
 #include "core/base/interaction.h"
-#include "core/base/proglog.h"
 #include "core/data/dataset.h"
 #include "core/excel/excelexport.h"
 #include "core/excel/xlswriter.h"
 #include "core/session/permissions.h"
+#include "core/session/session.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -49,6 +48,28 @@ QWidget* makeExportWaitWindow() {
     return window;
 }
 
+namespace {
+
+// The sheet reads from the right under the Persian interface.
+bool persianSheet() {
+    return Login_Session().languageCode == 1;
+}
+
+// Runs the export while the wait window shows; nothing waits for a click first.
+template <class Work> auto whileWaiting(Work&& work) {
+    std::unique_ptr<QWidget> wait(makeExportWaitWindow());
+    wait->show();
+    QCoreApplication::processEvents();
+    return work();
+}
+
+// Where the finished export is, the path as the system writes it.
+void tellWhereTheFileIs(const QString& file) {
+    interaction().showMessage(QStringLiteral(" فایل اکسل ذخیره شد \n\r") + file);
+}
+
+} // namespace
+
 void Export_DataSet_To_Excel(DataSet& table, const QString& root, const QString& folderName,
                              const QString& prefix, const QString& subFolder) {
     if (!runRights().exportData) {
@@ -59,18 +80,16 @@ void Export_DataSet_To_Excel(DataSet& table, const QString& root, const QString&
     const QString folder = excelExportFolder(root, folderName, subFolder, at);
     makeExportFolder(root, folderName, subFolder, folder);
     const QString file = excelExportFile(folder, prefix, at, QStringLiteral(".xlsx"));
-    interaction().showMessage(QStringLiteral("  Please Wait to Export ...  "));
-    bool written = false;
-    {
-        std::unique_ptr<QWidget> wait(makeExportWaitWindow());
-        wait->show();
-        QCoreApplication::processEvents();
-        written = Write_DataSet_To_Xlsx(table, file, [] { QCoreApplication::processEvents(); });
-    }
-    if (written)
-        interaction().openPath(folder);
-    else
+    const bool written = whileWaiting([&] {
+        return Write_DataSet_To_Xlsx(
+            table, file, [] { QCoreApplication::processEvents(); }, persianSheet());
+    });
+    if (!written) {
         interaction().showMessage(QStringLiteral("Can not create xlsx file"));
+        return;
+    }
+    tellWhereTheFileIs(file);
+    interaction().openPath(folder);
 }
 
 bool Export_DataSet_To_Excel_Xls(DataSet& table, const QString& root, const QString& folderName,
@@ -83,36 +102,36 @@ bool Export_DataSet_To_Excel_Xls(DataSet& table, const QString& root, const QStr
     const QString folder = excelExportFolder(root, folderName, subFolder, at);
     makeExportFolder(root, folderName, subFolder, folder);
     const QString file = excelExportFile(folder, prefix, at, QStringLiteral(".xls"));
-    interaction().showMessage(QStringLiteral("  Please Wait to Export ...  \n\r") + folderName +
-                              QLatin1Char('\\') + subFolder + QLatin1Char('\\') + Date_Stamp_Text(at) +
-                              QLatin1Char('\\'));
 
-    QList<QStringList> rows;
-    QStringList labels;
-    const int columns = table.fieldCount();
-    for (int c = 0; c < columns; ++c)
-        labels.append(table.fieldDef(c).label());
-    rows.append(labels);
-    {
-        ControlsDisabled detached(table);
-        const int count = table.recordCount();
-        rows.reserve(count + 1);
-        for (int r = 0; r < count; ++r) {
-            QStringList row;
-            row.reserve(columns);
-            for (int c = 0; c < columns; ++c)
-                row.append(table.displayTextAt(r, c));
-            rows.append(row);
-        }
-    }
     try {
-        XlsWriter::writeFile(file, rows);
+        whileWaiting([&] {
+            QList<QStringList> rows;
+            QStringList labels;
+            const int columns = table.fieldCount();
+            for (int c = 0; c < columns; ++c)
+                labels.append(table.fieldDef(c).label());
+            rows.append(labels);
+            {
+                ControlsDisabled detached(table);
+                const int count = table.recordCount();
+                rows.reserve(count + 1);
+                for (int r = 0; r < count; ++r) {
+                    QStringList row;
+                    row.reserve(columns);
+                    for (int c = 0; c < columns; ++c)
+                        row.append(table.displayTextAt(r, c));
+                    rows.append(row);
+                }
+            }
+            XlsWriter::writeFile(file, rows, persianSheet());
+        });
     } catch (const Error& e) {
         interaction().showError(e.message());
         return false;
     }
     if (table.recordCount() > 0)
         table.first();
+    tellWhereTheFileIs(file);
     interaction().openPath(file);
     return true;
 }

@@ -1,5 +1,5 @@
-#include "core/base/clientconfig.h"
 #include "core/ui/markingpicker.h"
+#include "core/base/clientconfig.h"
 
 #include "core/base/errors.h"
 #include "core/base/interaction.h"
@@ -102,14 +102,7 @@ void MarkingPicker::done(int result) {
 
 void MarkingPicker::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
-    if (m_shownOnce)
-        return;
-    m_shownOnce = true;
-    try {
-        FormShow();
-    } catch (const Error&) {
-        showEscapedException(std::current_exception());
-    }
+    m_firstShow([this] { FormShow(); });
 }
 
 void MarkingPicker::markPrevious(const QString& codes, const QString& missingMessage) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/ui/application.h"
+
 #include <QDialog>
 
 class QLineEdit;
@@ -57,7 +59,7 @@ private:
     QLineEdit* m_search;
     QPushButton* m_ok;
     QWidget* m_buttons;
-    bool m_shownOnce = false;
+    FirstShowLoad m_firstShow;
 };
 
 // The expert picker: several experts marked in a list, and the one under the

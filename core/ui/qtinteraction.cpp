@@ -10,6 +10,7 @@
 #include <QEventLoop>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFontDialog>
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QPointer>
@@ -101,6 +102,14 @@ public:
     }
     QString chooseFolder(const QString& caption, const QString& folder) override {
         return QFileDialog::getExistingDirectory(dialogParent(), caption, folder);
+    }
+
+    std::optional<QFont> chooseFont(const QFont& initial, const QString& caption) override {
+        bool ok = false;
+        const QFont font = QFontDialog::getFont(&ok, initial, dialogParent(), caption);
+        if (!ok)
+            return std::nullopt;
+        return font;
     }
 
     bool openPath(const QString& path) override {

@@ -8,6 +8,7 @@
 #include "core/net/spparam.h"
 #include "core/session/permissions.h"
 #include "core/session/session.h"
+#include "core/ui/formcalls.h"
 
 namespace kv {
 
@@ -30,6 +31,17 @@ int execOperation(int id, const QString& param) {
 }
 
 } // namespace
+
+QString quickSearchParam(const QString& typed, const QString& userCode) {
+    return spParam({typed.trimmed(), QStringLiteral("20"), userCode});
+}
+
+bool quickPersonSearch(DataSet& persons, const QString& typed) {
+    if (typed.trimmed().isEmpty())
+        return false;
+    openTable(persons, 2467, quickSearchParam(typed, Login_Session().userCodeText));
+    return true;
+}
 
 QuickPersonParse parseQuickPerson(const QString& text) {
     QuickPersonParse result;

@@ -6,6 +6,13 @@
 
 namespace kv {
 
+class DataSet;
+
+// 2467: the quick person search by free text ('text','20','user'), at most 20 rows.
+QString quickSearchParam(const QString& typed, const QString& userCode);
+// Runs the quick search into the table. A blank text sends nothing (false).
+bool quickPersonSearch(DataSet& persons, const QString& typed);
+
 // A person typed into a search box as "first last father [mobile [national code]]".
 struct QuickPersonParts {
     QString fname;

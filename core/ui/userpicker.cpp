@@ -61,14 +61,7 @@ Tuser_select_f::Tuser_select_f(QWidget* parent) : QDialog(parent) {
 
 void Tuser_select_f::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
-    if (m_shownOnce)
-        return;
-    m_shownOnce = true;
-    try {
-        FormShow();
-    } catch (const Error&) {
-        showEscapedException(std::current_exception());
-    }
+    m_firstShow([this] { FormShow(); });
 }
 
 void Tuser_select_f::FormShow() {

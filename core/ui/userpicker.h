@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/ui/application.h"
+
 #include <QDialog>
 
 class QLineEdit;
@@ -32,7 +34,7 @@ private:
     DataSet* m_list;
     DataGrid* m_grid;
     QLineEdit* m_search;
-    bool m_shownOnce = false;
+    FirstShowLoad m_firstShow;
 };
 
 } // namespace kv

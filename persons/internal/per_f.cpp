@@ -114,8 +114,9 @@ TPer_F::TPer_F(QWidget* parent) {
     m_fillNum->setToolTip(QStringLiteral("Fill Num"));
     m_quick = edit("E_Search_Per_From_Server", QStringLiteral("جستجو"));
     m_quick->setAlignment(Qt::AlignCenter);
-    m_quick->setToolTip(QStringLiteral("جستجوی شخص   -    اضافه کردن شخص   نام,نام خانوادگی,پدر,کدملی,موبایل   -   "
-                                       "گزارش ثبت یک تاریخ اپراتور"));
+    m_quick->setToolTip(
+        QStringLiteral("جستجوی شخص   -    اضافه کردن شخص   نام,نام خانوادگی,پدر,کدملی,موبایل   -   "
+                       "گزارش ثبت یک تاریخ اپراتور"));
     QPushButton* bbMenu = button("BB_Menu", QStringLiteral("..."));
     m_search->setMinimumWidth(160);
     m_quick->setMinimumWidth(220);
@@ -124,9 +125,9 @@ TPer_F::TPer_F(QWidget* parent) {
     bbMenu->setFixedWidth(40);
 
     auto* top = new QHBoxLayout;
-    for (QWidget* w : std::initializer_list<QWidget*>{m_search, m_searchOnChange, bbSearch, bbCancel, bbInsert, bbEdit,
-                                                      bbDel, bbPrint, bbFirst, bbPrior, bbNext, bbLast, bbDescr, bbSms, m_num,
-                                                      m_minNum, m_fillNum, m_quick, bbMenu})
+    for (QWidget* w : std::initializer_list<QWidget*>{
+             m_search, m_searchOnChange, bbSearch, bbCancel, bbInsert, bbEdit, bbDel, bbPrint, bbFirst,
+             bbPrior, bbNext, bbLast, bbDescr, bbSms, m_num, m_minNum, m_fillNum, m_quick, bbMenu})
         top->addWidget(w);
 
     // The grid on its single tab.
@@ -149,16 +150,17 @@ TPer_F::TPer_F(QWidget* parent) {
     setBaseColour(bottomBar, skyBlue);
     auto* bottom = new QHBoxLayout(bottomBar);
     const char* fieldNames[6] = {"E_number", "E_nid", "E_insura_num", "E_fname", "E_lname", "E_father"};
-    const QString fieldCaptions[6] = {QStringLiteral("شماره"),  QStringLiteral("کد ملی"), QStringLiteral("شماره بیمه"),
-                                      QStringLiteral("نام"),    QStringLiteral("نام خانوادگی"),
-                                      QStringLiteral("پدر")};
+    const QString fieldCaptions[6] = {QStringLiteral("شماره"),        QStringLiteral("کد ملی"),
+                                      QStringLiteral("شماره بیمه"),   QStringLiteral("نام"),
+                                      QStringLiteral("نام خانوادگی"), QStringLiteral("پدر")};
     for (int i = 0; i < 6; ++i) {
         m_fields[i] = edit(fieldNames[i], {});
         bottom->addWidget(new QLabel(fieldCaptions[i], bottomBar));
         bottom->addWidget(m_fields[i]);
         connect(m_fields[i], &QLineEdit::textChanged, this, [this] { fieldSearch(); });
     }
-    m_insura = new LookupCombo(&mainTables().CDS_insura, QStringLiteral("c_insura"), QStringLiteral("n_insura"), this);
+    m_insura = new LookupCombo(&mainTables().CDS_insura, QStringLiteral("c_insura"),
+                               QStringLiteral("n_insura"), this);
     m_insura->setObjectName(QStringLiteral("DBLCB_n_insura"));
     m_insura->setMaxVisibleItems(30);
     m_insura->bindTo(&filterRecord(), QStringLiteral("c_insura"));
@@ -190,9 +192,11 @@ TPer_F::TPer_F(QWidget* parent) {
          [this] { m_menu->popup(mapToGlobal(QPoint(10, 10))); });
     item("MN_Insert", QStringLiteral("Insert"), QKeySequence(Qt::Key_F5), [this] { insertFull(); });
     item("MN_Del", QStringLiteral("Del"), QKeySequence(Qt::Key_F6), [this] { deletePerson(); });
-    item("MN_Description", QStringLiteral("Description"), QKeySequence(Qt::ALT | Qt::Key_D), [this] { showNotes(); });
+    item("MN_Description", QStringLiteral("Description"), QKeySequence(Qt::ALT | Qt::Key_D),
+         [this] { showNotes(); });
     item("MN_All_Person", QStringLiteral("All Person"), {}, [this] { freeTextSearch(true); });
-    item("MN_Insura_Ceiling", QStringLiteral("محدودیت بیمه"), {}, [this] { rowWindow(&Show_insura_ceiling_f, true); });
+    item("MN_Insura_Ceiling", QStringLiteral("محدودیت بیمه"), {},
+         [this] { rowWindow(&Show_insura_ceiling_f, true); });
     item("MN_Ser_Restriction", QStringLiteral("محدودیت سرویس"), {},
          [this] { rowWindow(&Show_ser_restriction_f, true); });
     item("MN_Num_Branch", QStringLiteral("شماره پرونده درشعبات"), {}, [this] { numbersPerBranch(); });
@@ -202,7 +206,8 @@ TPer_F::TPer_F(QWidget* parent) {
     buildPrintMenu();
     item("MN_Export_Excel", QStringLiteral("Export To Excel"), {}, [this] { exportList(false); });
     item("MN_Export_Excel_New", QStringLiteral("Export To Excel New"), {}, [this] { exportList(true); });
-    m_import = item("MN_Import_Excel_New", QStringLiteral("Import From Excel New"), {}, [this] { importFromExcel(); });
+    m_import = item("MN_Import_Excel_New", QStringLiteral("Import From Excel New"), {},
+                    [this] { importFromExcel(); });
     item("MN_Save_Grid", QStringLiteral("Save    DBGrid Config"), {}, [this] { saveGridConfig(); });
     item("MN_Delete_Grid", QStringLiteral("Delete DBGrid Config"), {}, [this] { deleteGridConfig(); });
     item("MN_Config_File", QStringLiteral("Config File"), {}, [this] {
@@ -321,10 +326,8 @@ void TPer_F::fieldSearch() {
 }
 
 void TPer_F::quickSearch() {
-    if (m_quick->text().trimmed().isEmpty())
-        return;
-    openTable(*m_per, 2467, quickSearchParam(m_quick->text(), userCode()));
-    setCaptions();
+    if (quickPersonSearch(*m_per, m_quick->text()))
+        setCaptions();
 }
 
 void TPer_F::quickAddFromSearch(const QString& text) {
@@ -545,7 +548,8 @@ void TPer_F::buildPrintMenu() {
                 action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
                 addAction(action);
             }
-            connect(action, &QAction::triggered, this, [this, slot, mode = m.mode] { printList(slot, mode); });
+            connect(action, &QAction::triggered, this,
+                    [this, slot, mode = m.mode] { printList(slot, mode); });
         }
     }
 }
@@ -571,8 +575,8 @@ void TPer_F::importFromExcel() {
     Write_Prog_Log(importPersonsLogLine());
     if (!interaction().askYesNo(importPersonsQuestion()))
         return;
-    const QString file =
-        interaction().chooseOpenFile(QString(), clientConfig().programFolder, QStringLiteral("Excel (*.xls *.xlsx)"));
+    const QString file = interaction().chooseOpenFile(QString(), clientConfig().programFolder,
+                                                      QStringLiteral("Excel (*.xls *.xlsx)"));
     if (file.isEmpty() || !QFileInfo::exists(file))
         return;
     // The workbook goes to the server only once it was read whole: a reader that
@@ -640,7 +644,8 @@ void TPer_F::closeEvent(QCloseEvent* event) {
         m_option->writeInteger(QStringLiteral("Search_Per_On_Change_Per_F"), QStringLiteral("Enabled"),
                                m_searchOnChangeOption ? -1 : 0);
         m_option->writeString(QStringLiteral("Timer"), QStringLiteral("Second"),
-                              m_optionRead ? QString::number(m_timer->interval() / 1000) : QStringLiteral("1"));
+                              m_optionRead ? QString::number(m_timer->interval() / 1000)
+                                           : QStringLiteral("1"));
     });
     m_timer->stop();
 }

@@ -9,12 +9,8 @@ QString freeTextSearchParam(const QString& typed, bool all, const QString& userC
 }
 
 QString fieldSearchParam(const PersonFieldSearch& f, const QString& cInsura, const QString& userCode) {
-    return spParam({f.number.trimmed(), f.nid.trimmed(), f.insuraNum.trimmed(), f.fname.trimmed(), f.lname.trimmed(),
-                    f.father.trimmed(), cInsura, userCode});
-}
-
-QString quickSearchParam(const QString& typed, const QString& userCode) {
-    return spParam({typed.trimmed(), QStringLiteral("20"), userCode});
+    return spParam({f.number.trimmed(), f.nid.trimmed(), f.insuraNum.trimmed(), f.fname.trimmed(),
+                    f.lname.trimmed(), f.father.trimmed(), cInsura, userCode});
 }
 
 QString deletePersonParam(const QString& sessionPrefix, const QString& cp) {
@@ -30,8 +26,8 @@ QString assignNumberParam(const QString& cp, const QString& number, const QStrin
 }
 
 QString assignNumberQuestion(const QString& cp, const QString& np, const QString& number) {
-    return cp + QStringLiteral("  ") + np + QStringLiteral("\n\r\n\r") + QStringLiteral("New Number  :  ") + number +
-           QStringLiteral("   ?  ");
+    return cp + QStringLiteral("  ") + np + QStringLiteral("\n\r\n\r") + QStringLiteral("New Number  :  ") +
+           number + QStringLiteral("   ?  ");
 }
 
 QString newNumberParam(int selectedCp, const QString& userCode) {
@@ -75,8 +71,9 @@ QString personListTemplate(int slot) {
 }
 
 QString importPersonsLogLine() {
-    return QStringLiteral(" Microsoft.Jet.OLEDB.4.0 OR Microsoft.ACE.OLEDB.12.0 Installation is required for Import "
-                          "from Excel ");
+    return QStringLiteral(
+        " Microsoft.Jet.OLEDB.4.0 OR Microsoft.ACE.OLEDB.12.0 Installation is required for Import "
+        "from Excel ");
 }
 
 QString importPersonsQuestion() {

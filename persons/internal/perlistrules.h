@@ -18,9 +18,6 @@ struct PersonFieldSearch {
 // 3302: the six trimmed texts, the insurer code (empty when none), the user code.
 QString fieldSearchParam(const PersonFieldSearch& fields, const QString& cInsura, const QString& userCode);
 
-// 2467: the quick search, at most 20 rows. Nothing is sent for an empty text.
-QString quickSearchParam(const QString& typed, const QString& userCode);
-
 // 2469: deleting a person, in the session-prefix layout.
 QString deletePersonParam(const QString& sessionPrefix, const QString& cp);
 QString deletePersonQuestion(const QString& cp, const QString& np);

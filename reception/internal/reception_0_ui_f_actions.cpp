@@ -58,29 +58,52 @@ void startEdit(DataSet& table) {
 // percentage boxes and the quantity have handlers of their own.
 const QHash<QString, QString>& enterChain() {
     static const QHash<QString, QString> chain = {
-        {"DBE_cp_expert", "DBLCB_n_expert"},       {"DBLCB_n_expert", "DBE_cp_technician"},
-        {"DBE_cp_technician", "DBLCB_n_technician"}, {"DBLCB_n_technician", "DBE_ent_num"},
-        {"DBE_ent_num", "DBE_ref_row"},            {"DBE_ref_row", "DBE_sdate"},
-        {"DBE_sdate", "E_Search_insura"},          {"DBE_c_insura", "DBLCB_n_insura"},
-        {"DBLCB_n_insura", "DBLCB_n_insura_sub"},  {"DBLCB_n_insura_sub", ""},
-        {"DBE_pnum", "DBE_date_1"},                {"DBE_date_1", "DBE_cp_exp_2"},
-        {"DBE_cp_exp_2", "DBLCB_np_exp_2"},        {"DBLCB_np_exp_2", "DBE_date_2"},
-        {"DBE_date_2", "DBE_descr"},               {"DBE_hdr_descr", "DBLCB_n_shift"},
-        {"DBLCB_n_shift", "DBLCB_n_branch"},       {"DBLCB_n_branch", "DBE_date_5"},
-        {"DBE_date_5", "DBE_date_6"},              {"DBE_date_6", "DBE_date_3"},
-        {"DBE_date_3", "DBE_date_4"},              {"DBE_date_4", ""},
-        {"DBE_cs", "DBLCB_ns"},                    {"DBE_LNUM", "DBE_descr?"},
-        {"DBE_descr", ""},                         {"DBE_technician_ser_perc", "DBE_a_cost"},
-        {"DBE_a_cost", "DBE_a_insura"},            {"DBE_a_person", "E_discount_perc"},
-        {"DBE_a_discount", "E_discount1_perc"},    {"DBE_a_discount1", "E_discount2_perc"},
-        {"DBE_a_discount2", "DBE_a_differ"},       {"DBE_a_differ", "DBE_a_insura1"},
-        {"DBE_a_tax", "DBE_a_round"},              {"DBE_a_round", "DBE_cost"},
-        {"DBE_payment", "DBE_cost"},               {"DBE_cost", "DBE_a_expert"},
-        {"DBE_a_expert", "DBE_a_lab"},             {"DBE_a_lab", "DBE_a_help"},
-        {"DBE_a_help", "DBE_expert_perc"},         {"DBE_expert_perc", "DBE_expert_ser_perc"},
-        {"DBE_expert_ser_perc", "DBE_technician_perc"}, {"DBE_technician_perc", "DBE_technician_ser_perc"},
-        {"DBLCB_n_pay", "DBLCB_n_bnk?"},           {"DBLCB_n_bnk", ""},
-        {"DBE_a_insura", "E_discount_perc"},       {"DBE_a_insura1", "DBE_a_insura2"},
+        {"DBE_cp_expert", "DBLCB_n_expert"},
+        {"DBLCB_n_expert", "DBE_cp_technician"},
+        {"DBE_cp_technician", "DBLCB_n_technician"},
+        {"DBLCB_n_technician", "DBE_ent_num"},
+        {"DBE_ent_num", "DBE_ref_row"},
+        {"DBE_ref_row", "DBE_sdate"},
+        {"DBE_sdate", "E_Search_insura"},
+        {"DBE_c_insura", "DBLCB_n_insura"},
+        {"DBLCB_n_insura", "DBLCB_n_insura_sub"},
+        {"DBLCB_n_insura_sub", ""},
+        {"DBE_pnum", "DBE_date_1"},
+        {"DBE_date_1", "DBE_cp_exp_2"},
+        {"DBE_cp_exp_2", "DBLCB_np_exp_2"},
+        {"DBLCB_np_exp_2", "DBE_date_2"},
+        {"DBE_date_2", "DBE_descr"},
+        {"DBE_hdr_descr", "DBLCB_n_shift"},
+        {"DBLCB_n_shift", "DBLCB_n_branch"},
+        {"DBLCB_n_branch", "DBE_date_5"},
+        {"DBE_date_5", "DBE_date_6"},
+        {"DBE_date_6", "DBE_date_3"},
+        {"DBE_date_3", "DBE_date_4"},
+        {"DBE_date_4", ""},
+        {"DBE_cs", "DBLCB_ns"},
+        {"DBE_LNUM", "DBE_descr?"},
+        {"DBE_descr", ""},
+        {"DBE_technician_ser_perc", "DBE_a_cost"},
+        {"DBE_a_cost", "DBE_a_insura"},
+        {"DBE_a_person", "E_discount_perc"},
+        {"DBE_a_discount", "E_discount1_perc"},
+        {"DBE_a_discount1", "E_discount2_perc"},
+        {"DBE_a_discount2", "DBE_a_differ"},
+        {"DBE_a_differ", "DBE_a_insura1"},
+        {"DBE_a_tax", "DBE_a_round"},
+        {"DBE_a_round", "DBE_cost"},
+        {"DBE_payment", "DBE_cost"},
+        {"DBE_cost", "DBE_a_expert"},
+        {"DBE_a_expert", "DBE_a_lab"},
+        {"DBE_a_lab", "DBE_a_help"},
+        {"DBE_a_help", "DBE_expert_perc"},
+        {"DBE_expert_perc", "DBE_expert_ser_perc"},
+        {"DBE_expert_ser_perc", "DBE_technician_perc"},
+        {"DBE_technician_perc", "DBE_technician_ser_perc"},
+        {"DBLCB_n_pay", "DBLCB_n_bnk?"},
+        {"DBLCB_n_bnk", ""},
+        {"DBE_a_insura", "E_discount_perc"},
+        {"DBE_a_insura1", "DBE_a_insura2"},
         {"DBE_a_insura2", "E_a_tax_perc"},
     };
     return chain;
@@ -91,13 +114,13 @@ const QStringList payableEdits = {"DBE_a_cost",      "DBE_a_differ", "DBE_a_disc
                                   "DBE_a_discount2", "DBE_a_round",  "DBE_a_tax"};
 
 // Edits that keep their colour (no white while focused).
-const QStringList plainColourEdits = {"DBE_date_2", "DBE_date_3", "DBE_date_4", "DBE_date_5", "DBE_date_6",
-                                      "DBE_cp_exp_2", "DBE_a_tax", "DBE_a_help", "E_a_tax_perc",
-                                      "E_selected_cp", "E_selected_np", "E_Remain_Insura_Ceiling"};
+const QStringList plainColourEdits = {
+    "DBE_date_2", "DBE_date_3", "DBE_date_4",   "DBE_date_5",    "DBE_date_6",    "DBE_cp_exp_2",
+    "DBE_a_tax",  "DBE_a_help", "E_a_tax_perc", "E_selected_cp", "E_selected_np", "E_Remain_Insura_Ceiling"};
 
 // Controls whose leaving re-prices the row under the re-price condition.
-const QStringList repriceOnLeave = {"DBE_cs", "DBE_onum", "DBLCB_ns", "DBLCB_n_insura", "DBLCB_n_insura_sub",
-                                    "DBLCB_n_kind"};
+const QStringList repriceOnLeave = {"DBE_cs",         "DBE_onum",           "DBLCB_ns",
+                                    "DBLCB_n_insura", "DBLCB_n_insura_sub", "DBLCB_n_kind"};
 
 } // namespace
 
@@ -153,7 +176,8 @@ bool Treception_0_ui_f::eventFilter(QObject* watched, QEvent* event) {
         if (name == QLatin1String("E_selected_np")) {
             const bool show = widget->property("kvTag").toInt() == 0;
             widget->setProperty("kvTag", show ? 1 : 0);
-            for (const char* b : {"CB_Show_Dental_Chart", "CB_Exit_After_Save", "CB_Print_After_Save", "CB_Use_Quatran"})
+            for (const char* b :
+                 {"CB_Show_Dental_Chart", "CB_Exit_After_Save", "CB_Print_After_Save", "CB_Use_Quatran"})
                 control(QLatin1String(b))->setVisible(show);
         } else if (name == QLatin1String("DBE_onum")) {
             setReadOnly(QStringLiteral("DBE_LNUM"), !hasPermission(8392));
@@ -169,7 +193,8 @@ bool Treception_0_ui_f::eventFilter(QObject* watched, QEvent* event) {
             if (!box->text().trimmed().isEmpty() && hasRows(*grid->table()))
                 grid->setFocus();
             else
-                control(expert ? QStringLiteral("DBE_cp_expert") : QStringLiteral("DBE_c_insura"))->setFocus();
+                control(expert ? QStringLiteral("DBE_cp_expert") : QStringLiteral("DBE_c_insura"))
+                    ->setFocus();
             return true;
         }
         if (name == QLatin1String("E_Search_Ser_2")) {
@@ -311,10 +336,9 @@ void Treception_0_ui_f::BB_updateClick() {
     control(QStringLiteral("E_Search_Per"))->setFocus();
     setEditing();
     startEdit(*m_hdr);
-    const QMap<QString, bool> readOnly =
-        headerEditReadOnly([](int code) { return hasPermission(code); },
-                           qobject_cast<QLineEdit*>(control(QStringLiteral("DBE_sdate")))->text(),
-                           programState().serverDate);
+    const QMap<QString, bool> readOnly = headerEditReadOnly(
+        [](int code) { return hasPermission(code); },
+        qobject_cast<QLineEdit*>(control(QStringLiteral("DBE_sdate")))->text(), programState().serverDate);
     for (auto it = readOnly.begin(); it != readOnly.end(); ++it)
         setReadOnly(it.key(), it.value());
 }
@@ -389,9 +413,9 @@ void Treception_0_ui_f::Check_And_Add_Row() {
     context.ceiling.limit = addMode() ? ceiling.addLimit() : ceiling.editRemainder;
     context.codeCsForReception = mainTables().settings.code_cs_for_reception;
     context.serverDate = programState().serverDate;
-    const RowCheckOutcome outcome =
-        clientRowChecks(*m_ui, *m_calc, *m_ser, qobject_cast<QLineEdit*>(control(QStringLiteral("DBE_cs")))->text(),
-                        m_headerCheckText, m_rowCheckText, context);
+    const RowCheckOutcome outcome = clientRowChecks(
+        *m_ui, *m_calc, *m_ser, qobject_cast<QLineEdit*>(control(QStringLiteral("DBE_cs")))->text(),
+        m_headerCheckText, m_rowCheckText, context);
     refreshEditors();
     if (outcome.focusLab)
         control(QStringLiteral("DBLCB_n_den_lab"))->setFocus();
@@ -446,9 +470,10 @@ void Treception_0_ui_f::BB_Delete_ITM_Not_SaveClick() {
         if (idReception <= 0 || idHdr <= 0) {
             m_itm->deleteRecord();
             m_rowsChanged = true;
-        } else if (interaction().askYesNo(QStringLiteral("  Delete Itm Record :  ") + QString::number(idReception) +
-                                          QStringLiteral("   ? "))) {
-            if (execOperation(3629, Login_Session().withPrefix({QString::number(idHdr), QString::number(idReception)})) > 0)
+        } else if (interaction().askYesNo(QStringLiteral("  Delete Itm Record :  ") +
+                                          QString::number(idReception) + QStringLiteral("   ? "))) {
+            if (execOperation(3629, Login_Session().withPrefix(
+                                        {QString::number(idHdr), QString::number(idReception)})) > 0)
                 m_itm->deleteRecord();
         }
     }
@@ -465,8 +490,8 @@ void Treception_0_ui_f::DBG_R_itmDblClick() {
     openTable(cash, 8324, Login_Session().userLast({m_itm->value(u"id_reception")}));
     const bool hasCash = hasRows(cash) && intValue(cash, QStringLiteral("record_has_cash")) != 0;
     const QString date = qobject_cast<QLineEdit*>(control(QStringLiteral("DBE_sdate")))->text();
-    const QString refusal =
-        rowTakeBackRefusal([](int code) { return hasPermission(code); }, hasCash, date, programState().serverDate);
+    const QString refusal = rowTakeBackRefusal([](int code) { return hasPermission(code); }, hasCash, date,
+                                               programState().serverDate);
     if (!refusal.isEmpty()) {
         interaction().showMessage(refusal);
         return;
@@ -478,9 +503,10 @@ void Treception_0_ui_f::DBG_R_itmDblClick() {
         m_hdr->value(u"sdate") != programState().serverDate) {
         m_noMoneyChange->show();
         m_noMoneyChange->setChecked(true);
-        interaction().showMessage(QStringLiteral("     هشدار           هشدار        ") + lfcr + lfcr +
-                                  QStringLiteral("  تیک عدم تغییر فیلدهای مالی فعال است  ") + lfcr + lfcr +
-                                  QStringLiteral(" در صورت نیاز به  تغییر فیلدهای مالی تیک را غیر فعال نمایید "));
+        interaction().showMessage(
+            QStringLiteral("     هشدار           هشدار        ") + lfcr + lfcr +
+            QStringLiteral("  تیک عدم تغییر فیلدهای مالی فعال است  ") + lfcr + lfcr +
+            QStringLiteral(" در صورت نیاز به  تغییر فیلدهای مالی تیک را غیر فعال نمایید "));
     }
 }
 
@@ -528,7 +554,8 @@ void Treception_0_ui_f::Show_Insurer_Status() {
     if (m_cardGrid->isVisible())
         m_cardGrid->setFocus();
     else
-        interaction().showMessage(QStringLiteral(" نمایش ") + lfcr + QStringLiteral("DBG_per_selected_detail") + lfcr +
+        interaction().showMessage(QStringLiteral(" نمایش ") + lfcr +
+                                  QStringLiteral("DBG_per_selected_detail") + lfcr +
                                   QStringLiteral(" فعال نیست "));
 }
 
@@ -563,10 +590,11 @@ void Treception_0_ui_f::Load_Service_List() {
         intValue(*m_ui, QStringLiteral("c_insura_sub")) <= 0)
         return;
     const DataSet& e = *m_ui;
-    openTable(*m_ser, 1501,
-              Login_Session().userLast({e.value(u"c_insura"), e.value(u"c_insura_sub"), e.value(u"cc"),
-                                        e.value(u"ccs"), m_hdr->isEmpty() ? QString() : m_hdr->value(u"cp_expert"),
-                                        e.value(u"cp_den_lab"), e.value(u"c_kind")}));
+    openTable(
+        *m_ser, 1501,
+        Login_Session().userLast({e.value(u"c_insura"), e.value(u"c_insura_sub"), e.value(u"cc"),
+                                  e.value(u"ccs"), m_hdr->isEmpty() ? QString() : m_hdr->value(u"cp_expert"),
+                                  e.value(u"cp_den_lab"), e.value(u"c_kind")}));
     if (m_ser->isActive()) {
         m_serGrid->translateTitles();
         m_serGrid->setColumnWidths(80, {{1, 500}});
@@ -606,7 +634,8 @@ void Treception_0_ui_f::Get_Row_Tariff() {
     bool csOk = false;
     const int cs = csText.toInt(&csOk);
     if (!quantity || !csOk) {
-        interaction().showError(QStringLiteral("'%1' is not a valid number").arg(quantity ? csText : onumText));
+        interaction().showError(
+            QStringLiteral("'%1' is not a valid number").arg(quantity ? csText : onumText));
         return;
     }
     for (const QString& line : tariffLogLines())
@@ -620,9 +649,9 @@ void Treception_0_ui_f::Get_Row_Tariff() {
     if (!tariff)
         return;
     PricingContext context;
-    context.ownInsurer = intValue(*m_ui, QStringLiteral("c_insura")) == intValue(*m_calc, QStringLiteral("c_insura")) &&
-                         intValue(*m_ui, QStringLiteral("c_insura_sub")) ==
-                             intValue(*m_calc, QStringLiteral("c_insura_sub"));
+    context.ownInsurer =
+        intValue(*m_ui, QStringLiteral("c_insura")) == intValue(*m_calc, QStringLiteral("c_insura")) &&
+        intValue(*m_ui, QStringLiteral("c_insura_sub")) == intValue(*m_calc, QStringLiteral("c_insura_sub"));
     context.usePercentage = m_usePercentage;
     context.franchisePercent = receptionCeilingState().franchisePercent;
     context.addMode = addMode();
@@ -663,7 +692,8 @@ void Treception_0_ui_f::shareLeft(int slot) {
         return;
     }
     const CeilingState& ceiling = receptionCeilingState();
-    if (ceiling.personCp == intValue(*m_hdr, QStringLiteral("cp")) && capShareOnLeave(amounts, ceiling, slot)) {
+    if (ceiling.personCp == intValue(*m_hdr, QStringLiteral("cp")) &&
+        capShareOnLeave(amounts, ceiling, slot)) {
         startEdit(*m_ui);
         writeRowAmounts(*m_ui, amounts);
     }
@@ -672,8 +702,10 @@ void Treception_0_ui_f::shareLeft(int slot) {
 
 void Treception_0_ui_f::shareTyped(int slot, const QString& text) {
     const CeilingState& ceiling = receptionCeilingState();
-    const QString name = slot == 0 ? QStringLiteral("DBE_a_insura") : QStringLiteral("DBE_a_insura%1").arg(slot);
-    if (const std::optional<QString> box = ceilingBoxWhileTyping(ceiling, slot, text, control(name)->hasFocus()))
+    const QString name =
+        slot == 0 ? QStringLiteral("DBE_a_insura") : QStringLiteral("DBE_a_insura%1").arg(slot);
+    if (const std::optional<QString> box =
+            ceilingBoxWhileTyping(ceiling, slot, text, control(name)->hasFocus()))
         m_remainBox->setText(*box);
 }
 
@@ -781,7 +813,8 @@ void Treception_0_ui_f::insurerChosen() {
 
 void Treception_0_ui_f::subInsurerEntered() {
     const int insurer = intValue(*m_ui, QStringLiteral("c_insura"));
-    m_subInsurers->setFilter(Filter::eq(QStringLiteral("c_insura"), QString::number(insurer > 0 ? insurer : 0)));
+    m_subInsurers->setFilter(
+        Filter::eq(QStringLiteral("c_insura"), QString::number(insurer > 0 ? insurer : 0)));
     DataSet& subs = m_subInsurers->table();
     if (insurer > 0 && hasRows(subs)) {
         startEdit(*m_ui);
@@ -795,9 +828,8 @@ void Treception_0_ui_f::subInsurerEntered() {
 void Treception_0_ui_f::searchPersons() {
     auto* search = qobject_cast<QLineEdit*>(control(QStringLiteral("E_Search_Per")));
     const QString text = search->text().trimmed();
-    if (text.isEmpty())
+    if (!quickPersonSearch(*m_per, text))
         return;
-    openTable(*m_per, 2467, Login_Session().userLast({text, QStringLiteral("20")}));
     if (m_per->isActive()) {
         m_perGrid->translateTitles();
         m_perGrid->setColumnWidths(100, {{0, 200}});
@@ -815,11 +847,12 @@ void Treception_0_ui_f::searchPersons() {
     Write_Prog_Log(QStringLiteral("check  c_permission=2465 _2465_per_insert_fast_one  "));
     if (!hasPermission(2465))
         return;
-    const QString question = m_per->isActive()
-                                 ? QStringLiteral(" شخص جدید  ثبت شود  \n\r\n\r") + text + QStringLiteral("\n\r   ? ")
-                                 : QStringLiteral(" شخص جدید  ثبت شود  \n\r\n\r") +
-                                       QString(text).replace(QLatin1Char(' '), QString(8, QLatin1Char(' '))) +
-                                       QStringLiteral("\n\r\n\r   ? ");
+    const QString question =
+        m_per->isActive()
+            ? QStringLiteral(" شخص جدید  ثبت شود  \n\r\n\r") + text + QStringLiteral("\n\r   ? ")
+            : QStringLiteral(" شخص جدید  ثبت شود  \n\r\n\r") +
+                  QString(text).replace(QLatin1Char(' '), QString(8, QLatin1Char(' '))) +
+                  QStringLiteral("\n\r\n\r   ? ");
     if (!interaction().askYesNo(question))
         return;
     const int cp = Insert_Person_Fast_From_Text(text);
@@ -872,29 +905,10 @@ void Treception_0_ui_f::N_New_PersonClick() {
         takePerson(programState().selected_cp);
 }
 
-namespace {
-
-// A whole number matches the display order or the code, other text any part of the name.
-Filter searchFilter(const QString& text, const QString& code, const QString& name) {
-    if (IsInteger(text))
-        return Filter::eq(QStringLiteral("vo"), text) || Filter::eq(code, text);
-    return Filter::like(name, QLatin1Char('%') + text + QLatin1Char('%'));
-}
-
-} // namespace
-
 void Treception_0_ui_f::expertSearchChanged(const QString& typed) {
-    const QString text = typed.trimmed();
-    if (text.isEmpty()) {
-        m_experts->setFilter(Filter());
-        m_expertGrid->hide();
-        return;
-    }
-    m_experts->setFilter(searchFilter(text, QStringLiteral("cp"), QStringLiteral("name_expert")));
     const QPoint at = control(QStringLiteral("DBE_sdate"))->mapTo(this, QPoint(0, 0));
-    m_expertGrid->setGeometry(at.x(), at.y(), 900, 85);
-    m_expertGrid->setVisible(hasRows(m_experts->table()));
-    m_expertGrid->raise();
+    showSearchMatches(*m_experts, *m_expertGrid, typed, QStringLiteral("cp"), QStringLiteral("name_expert"),
+                      QRect(at, QSize(900, 85)));
 }
 
 void Treception_0_ui_f::takeExpert() {
@@ -906,23 +920,15 @@ void Treception_0_ui_f::takeExpert() {
         control(QStringLiteral("E_Search_insura"))->setFocus();
         refreshEditors();
     }
-    m_expertGrid->hide();
-    m_experts->setFilter(Filter());
+    endSearchMatches(*m_experts, *m_expertGrid);
 }
 
 void Treception_0_ui_f::insurerSearchChanged(const QString& typed) {
-    const QString text = typed.trimmed();
-    if (text.isEmpty()) {
-        m_insurers->setFilter(Filter());
-        m_insuraGrid->hide();
-        return;
-    }
-    m_insurers->setFilter(searchFilter(text, QStringLiteral("c_insura"), QStringLiteral("n_insura")));
     QWidget* sub = control(QStringLiteral("DBLCB_n_insura_sub"));
     const QPoint at = sub->mapTo(this, QPoint(0, 0));
-    m_insuraGrid->setGeometry(at.x(), at.y(), sub->width() + control(QStringLiteral("DBLCB_n_insura"))->width(), 85);
-    m_insuraGrid->setVisible(hasRows(m_insurers->table()));
-    m_insuraGrid->raise();
+    showSearchMatches(
+        *m_insurers, *m_insuraGrid, typed, QStringLiteral("c_insura"), QStringLiteral("n_insura"),
+        QRect(at, QSize(sub->width() + control(QStringLiteral("DBLCB_n_insura"))->width(), 85)));
 }
 
 void Treception_0_ui_f::takeInsurer() {
@@ -935,8 +941,7 @@ void Treception_0_ui_f::takeInsurer() {
         control(QStringLiteral("DBLCB_n_insura"))->setFocus();
         refreshEditors();
     }
-    m_insuraGrid->hide();
-    m_insurers->setFilter(Filter());
+    endSearchMatches(*m_insurers, *m_insuraGrid);
 }
 
 void Treception_0_ui_f::serviceSearchChanged(const QString& typed) {
@@ -946,8 +951,9 @@ void Treception_0_ui_f::serviceSearchChanged(const QString& typed) {
         return;
     }
     m_ser->setFilterCaseInsensitive(true);
-    m_ser->setFilter(IsInteger(text) ? Filter::like(QStringLiteral("cs"), QLatin1Char('%') + text + QLatin1Char('%'))
-                                     : Filter::like(QStringLiteral("ns"), QLatin1Char('%') + text + QLatin1Char('%')));
+    m_ser->setFilter(IsInteger(text)
+                         ? Filter::like(QStringLiteral("cs"), QLatin1Char('%') + text + QLatin1Char('%'))
+                         : Filter::like(QStringLiteral("ns"), QLatin1Char('%') + text + QLatin1Char('%')));
     m_ser->setFiltered(true);
 }
 

@@ -259,6 +259,24 @@ TEST(CisExportsTableTest, WithoutAHandleEveryExportAnswersNotReadyAndLeavesRetur
     }
 }
 
+TEST_F(CisExportsTest, TheHandleAndVersionExportsAnswerANullPointerWithAnException) {
+    const struct {
+        const char* name;
+        std::function<KvText()> call;
+    } cases[] = {
+        {"CIS_Load", [] { return CIS_Load(nullptr); }},
+        {"CIS_Unload", [] { return CIS_Unload(nullptr); }},
+        {"CIS_Version", [] { return CIS_Version(nullptr); }},
+    };
+    for (const auto& c : cases)
+        EXPECT_TRUE(take(c.call()).starts_with(u"Exception: ")) << c.name;
+
+    // The handle given in SetUp is still there and still answers.
+    KvText version = nullptr;
+    EXPECT_EQ(CIS_Version(&version), nullptr);
+    kvTextRelease(version);
+}
+
 TEST_F(CisExportsTest, EveryExportReachesItsOwnServiceMethodAndOverload) {
     std::multiset<std::u16string> seen;
     for (const ExportCase& c : everyExport()) {

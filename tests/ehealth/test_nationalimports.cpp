@@ -17,7 +17,7 @@ using namespace kv;
 
 TEST(NationalImportsTest, EveryImportIsTheLibrarysOwnExport) {
     const auto& imports = nationalImports();
-    EXPECT_EQ(imports.size(), 31u);
+    EXPECT_EQ(imports.size(), 32u);
     void* library = dlopen("libTolvane.so", RTLD_NOW | RTLD_NOLOAD); // already loaded with the program
     ASSERT_NE(library, nullptr) << dlerror();
     std::set<std::string_view> names;
@@ -27,6 +27,9 @@ TEST(NationalImportsTest, EveryImportIsTheLibrarysOwnExport) {
         EXPECT_EQ(dlsym(library, name.c_str()), import.address) << name;
     }
     dlclose(library);
+    // The referral feedback is sent as well as fetched.
+    EXPECT_TRUE(names.count("CIS_SendFeedbackPatientRecord"));
+    EXPECT_TRUE(names.count("CIS_GetFeedbackPatienRecord"));
 }
 
 TEST(NationalImportsTest, AnImportCallsIntoTheLibrary) {

@@ -7,6 +7,7 @@
 #include "core/ui/datagrid.h"
 #include "core/ui/lookupcombo.h"
 #include "core/ui/openers.h"
+#include "core/ui/quickperson.h"
 #include "core/ui/reportprint.h"
 #include "persons/internal/per_f.h"
 #include "persons/internal/perlistrules.h"
@@ -58,11 +59,12 @@ protected:
     }
     // The dialog opened in its place records the hand-off it saw and may set a person.
     void stubDialog(const QString& form, int selectCp) {
-        replaced.append({form, formRegistry().replace(form, [this, form, selectCp](QWidget*) -> QWidget* {
-                             opened << QStringLiteral("%1 edit=%2").arg(form).arg(programState().person_cp_to_edit);
-                             programState().selected_cp = selectCp;
-                             return nullptr;
-                         })});
+        replaced.append(
+            {form, formRegistry().replace(form, [this, form, selectCp](QWidget*) -> QWidget* {
+                 opened << QStringLiteral("%1 edit=%2").arg(form).arg(programState().person_cp_to_edit);
+                 programState().selected_cp = selectCp;
+                 return nullptr;
+             })});
     }
     static QPushButton* button(QWidget& w, const char* name) {
         auto* b = w.findChild<QPushButton*>(QLatin1String(name));
@@ -101,9 +103,9 @@ protected:
 } // namespace
 
 TEST(PersonListRules, SearchParametersKeepTypedTextAsOneValue) {
-    EXPECT_EQ(freeTextSearchParam(QStringLiteral("  O'Brien "), false, "12"), QStringLiteral("'O''Brien','0','12'"));
+    EXPECT_EQ(freeTextSearchParam(QStringLiteral("  O'Brien "), false, "12"),
+              QStringLiteral("'O''Brien','0','12'"));
     EXPECT_EQ(freeTextSearchParam(QString(), true, "12"), QStringLiteral("'','1','12'"));
-    EXPECT_EQ(quickSearchParam(QStringLiteral(" a','1 "), "12"), QStringLiteral("'a'',''1','20','12'"));
     const PersonFieldSearch fields{" 1 ", " 2 ", " 3 ", " x'y ", " 5 ", " 6 "};
     EXPECT_EQ(fieldSearchParam(fields, "4", "12"), QStringLiteral("'1','2','3','x''y','5','6','4','12'"));
     EXPECT_EQ(fieldSearchParam({}, QString(), "12"), QStringLiteral("'','','','','','','','12'"));
@@ -170,7 +172,18 @@ TEST_F(PersonList, FieldAndQuickSearchesSendTheirOwnLists) {
     // Clearing the field search sends one search per box that held text.
     server.clearRequests();
     button(window, "BB_Cancel_2")->click();
-    EXPECT_EQ(sent(), (QList<P>{P{"3302", "'','','','','','H','','12'"}, P{"3302", "'','','','','','','','12'"}}));
+    EXPECT_EQ(sent(),
+              (QList<P>{P{"3302", "'','','','','','H','','12'"}, P{"3302", "'','','','','','','','12'"}}));
+}
+
+TEST_F(PersonList, TheQuickSearchGoesThroughTheSharedPersonSearch) {
+    TPer_F window;
+    window.show();
+    server.clearRequests();
+    server.answerRows(2467, {row("77", "Ali", "0912")});
+    box(window, "E_Search_Per_From_Server")->setText(QStringLiteral("ali"));
+    EXPECT_EQ(sent(), (QList<P>{P{"2467", quickSearchParam(QStringLiteral("ali"), "12")}}));
+    EXPECT_EQ(sent(), (QList<P>{P{"2467", "'ali','20','12'"}}));
 }
 
 TEST_F(PersonList, QuickAddIsOfferedOnlyToAHolderOf2465) {
@@ -323,7 +336,9 @@ public:
     ~RecordingReportOutput() override { setReportOutput(m_previous); }
     void preview(Report& report) override { record(QStringLiteral("preview"), report); }
     void print(Report& report, bool) override { record(QStringLiteral("print"), report); }
-    void design(const QString& path) override { calls << QStringLiteral("design ") + QFileInfo(path).fileName(); }
+    void design(const QString& path) override {
+        calls << QStringLiteral("design ") + QFileInfo(path).fileName();
+    }
 
     QStringList calls;
 
@@ -396,12 +411,14 @@ TEST_F(PersonList, ExportsTheListToBothWorkbookKinds) {
     window.findChild<QAction*>("MN_Export_Excel_New")->trigger();
     setExcelExportClock(nullptr);
     QStringList written;
-    for (QDirIterator it(dir.path() + QStringLiteral("/Export/Person"), QDir::Files, QDirIterator::Subdirectories);
+    for (QDirIterator it(dir.path() + QStringLiteral("/Export/Person"), QDir::Files,
+                         QDirIterator::Subdirectories);
          it.hasNext();)
         written << QFileInfo(it.next()).fileName();
     written.sort();
     ASSERT_EQ(written.size(), 2);
-    EXPECT_TRUE(written[0].startsWith(QStringLiteral("_List_Person_")) && written[0].endsWith(QStringLiteral(".xls")));
+    EXPECT_TRUE(written[0].startsWith(QStringLiteral("_List_Person_")) &&
+                written[0].endsWith(QStringLiteral(".xls")));
     EXPECT_TRUE(written[1].startsWith(QStringLiteral("_List_Person_")) &&
                 written[1].endsWith(QStringLiteral(".xlsx")));
 }

@@ -1,10 +1,11 @@
 #include "core/base/programstate.h"
 #include "core/report/reportengine.h"
 #include "core/report/reportsources.h"
-#include "core/ui/reportprint.h"
 #include "core/ui/datagrid.h"
-#include "reception/internal/receptionceiling.h"
+#include "core/ui/quickperson.h"
+#include "core/ui/reportprint.h"
 #include "reception/internal/reception_0_ui_f.h"
+#include "reception/internal/receptionceiling.h"
 #include "reception/internal/toothchart.h"
 #include "reception/reception.h"
 #include "tests/reception/receptionfixture.h"
@@ -50,34 +51,65 @@ protected:
         s.selected_np = QStringLiteral("Ali Rezaei");
         s.selected_cp_expert = 7;
         server.answerRows(2541, {{{"cp", "500"}, {"np", "Ali Rezaei"}, {"fvalue", "card"}}});
-        server.answerRows(2540, {{{"c_insura", "1"}, {"c_insura_sub", "11"}, {"insura_p_person", "0"},
-                                  {"use_percentage", "False"}, {"n_insura", "Azad"}, {"insura_ceiling", "False"},
-                                  {"continue_when_insura_ceiling_finished", "True"}, {"tday", "1402/12/29"}}});
+        server.answerRows(2540, {{{"c_insura", "1"},
+                                  {"c_insura_sub", "11"},
+                                  {"insura_p_person", "0"},
+                                  {"use_percentage", "False"},
+                                  {"n_insura", "Azad"},
+                                  {"insura_ceiling", "False"},
+                                  {"continue_when_insura_ceiling_finished", "True"},
+                                  {"tday", "1402/12/29"}}});
         server.answerRows(1556, {{{"cs", "101"}, {"ns", "Visit"}}, {{"cs", "102"}, {"ns", "Filling"}}});
         server.answerRows(1501, {{{"cs", "101"}, {"ns", "Visit"}, {"lab", "False"}},
                                  {{"cs", "102"}, {"ns", "Filling"}, {"lab", "False"}}});
         server.answerStatus(1554, "2");
-        server.answerRows(1530, {{{"insura_p_person", "0"}, {"expert_perc", "0"}, {"expert_ser_perc", "0"},
-                                  {"technician_perc", "0"}, {"technician_ser_perc", "0"}, {"a_cost", "100000"},
-                                  {"a_insura", "70000"}, {"a_person", "30000"}, {"a_insura1", "0"},
-                                  {"a_insura2", "0"}, {"a_discount", "0"}, {"a_discount1", "0"}, {"a_differ", "0"},
-                                  {"a_tax", "0"}, {"a_expert", "0"}, {"a_lab", "0"}, {"a_help", "0"},
-                                  {"a_round", "0"}, {"cost", "30000"}}});
-        server.answerRows(2671, {{{"remain_insura_ceiling", "0"}, {"c_insura_ceiling", "9"},
-                                  {"insura_p_person", "0"}, {"has_insura_ceiling", "False"}}});
+        server.answerRows(1530, {{{"insura_p_person", "0"},
+                                  {"expert_perc", "0"},
+                                  {"expert_ser_perc", "0"},
+                                  {"technician_perc", "0"},
+                                  {"technician_ser_perc", "0"},
+                                  {"a_cost", "100000"},
+                                  {"a_insura", "70000"},
+                                  {"a_person", "30000"},
+                                  {"a_insura1", "0"},
+                                  {"a_insura2", "0"},
+                                  {"a_discount", "0"},
+                                  {"a_discount1", "0"},
+                                  {"a_differ", "0"},
+                                  {"a_tax", "0"},
+                                  {"a_expert", "0"},
+                                  {"a_lab", "0"},
+                                  {"a_help", "0"},
+                                  {"a_round", "0"},
+                                  {"cost", "30000"}}});
+        server.answerRows(2671, {{{"remain_insura_ceiling", "0"},
+                                  {"c_insura_ceiling", "9"},
+                                  {"insura_p_person", "0"},
+                                  {"has_insura_ceiling", "False"}}});
         for (int id : {3616, 3617, 3615, 3618, 3611, 3613, 3612, 3614, 3628})
             server.answerStatus(id, "1");
         server.answerStatus(3621, "120");
         server.answerStatus(3622, "120");
         server.answerStatus(3627, "9001");
-        server.answerRows(2542, {{{"id_hdr", "120"}, {"cp", "500"}, {"sdate", "1402/05/10"}, {"cp_expert", "7"}}});
+        server.answerRows(2542,
+                          {{{"id_hdr", "120"}, {"cp", "500"}, {"sdate", "1402/05/10"}, {"cp_expert", "7"}}});
         server.answerRows(2543, {stored("9001", "101"), stored("9002", "102")});
     }
 
     static Row stored(const QString& id, const QString& cs) {
-        return {{"id_reception", id}, {"id_hdr", "120"}, {"c_insura", "1"}, {"c_insura_sub", "11"}, {"cs", cs},
-                {"onum", "1"},        {"a_cost", "100000"}, {"a_insura", "70000"}, {"a_person", "30000"},
-                {"cost", "30000"},    {"payment", "0"},  {"canceled", "False"}, {"LNUM", ""}};
+        return {{"id_reception", id},
+                {"id_hdr", "120"},
+                {"c_insura", "1"},
+                {"c_insura_sub", "11"},
+                {"cs", cs},
+                {"onum", "1"},
+                {"a_cost", "100000"},
+                {"a_insura", "70000"},
+                {"a_person", "30000"},
+                {"cost", "30000"},
+                {"payment", "0"},
+                {"canceled", "False"},
+                {"LNUM", ""}};
     }
 
     std::unique_ptr<Treception_0_ui_f> open() {
@@ -159,6 +191,20 @@ TEST_F(ReceptionEditor, AStoredReceptionIsOpenedForEditingAndSavedWithTheUpdateO
     EXPECT_EQ(sentIds(),
               (QStringList{"3612", "3614", "3614", "3614", "3622", "3628", "3628", "3627", "2542", "2543"}));
     EXPECT_EQ(receptionHandOff().id_hdr_to_edit, 0);
+}
+
+TEST_F(ReceptionEditor, ThePersonSearchGoesThroughTheSharedPersonSearch) {
+    auto w = open();
+    server.answerRows(2467, {{{"cp", "77"}, {"np", "Ali"}}});
+    server.clearRequests();
+    QLineEdit* search = child<QLineEdit>(*w, "E_Search_Per");
+    search->setFocus();
+    search->setText(QStringLiteral("ali"));
+    QTest::keyClick(search, Qt::Key_Return);
+    ASSERT_EQ(server.requests().size(), 1);
+    EXPECT_EQ(server.requests()[0].id(), "2467");
+    EXPECT_EQ(server.requests()[0].spParam(), quickSearchParam(QStringLiteral("ali"), "12"));
+    EXPECT_EQ(server.requests()[0].spParam(), "'ali','20','12'");
 }
 
 TEST_F(ReceptionEditor, MoneyFieldRightsFollowTheExactCodes) {
@@ -277,8 +323,14 @@ TEST_F(ReceptionEditor, ASavedReceptionIsPrintedWithTheDemoTemplateAndTheWindowC
     for (const char* file : {"reception_0_ui_f_1.fr3", "Empty.fr3"})
         ASSERT_TRUE(QFile::copy(QStringLiteral(KV_SOURCE_DIR "/demo/program/FR/reception_0_ui_f/") + file,
                                 folder + file));
-    server.answerRows(2543, {{{"id_reception", "9001"}, {"id_hdr", "120"}, {"cs", "101"}, {"ns", "Visit"},
-                              {"onum", "1"}, {"a_cost", "100000"}, {"a_insura", "70000"}, {"cost", "30000"}}});
+    server.answerRows(2543, {{{"id_reception", "9001"},
+                              {"id_hdr", "120"},
+                              {"cs", "101"},
+                              {"ns", "Visit"},
+                              {"onum", "1"},
+                              {"a_cost", "100000"},
+                              {"a_insura", "70000"},
+                              {"cost", "30000"}}});
     PrintedPages printed;
     auto w = open();
     addRow(*w, "101");

@@ -76,6 +76,13 @@ QString RecordingInteraction::chooseFolder(const QString& caption, const QString
     return nextFile(caption);
 }
 
+std::optional<QFont> RecordingInteraction::chooseFont(const QFont&, const QString& caption) {
+    shown.append({QStringLiteral("font"), caption});
+    if (fonts.isEmpty())
+        return std::nullopt;
+    return fonts.dequeue();
+}
+
 bool RecordingInteraction::openPath(const QString& path) {
     shown.append({QStringLiteral("open"), path});
     return true;

@@ -2,6 +2,7 @@
 
 #include "core/base/interaction.h"
 
+#include <QFont>
 #include <QList>
 #include <QMap>
 #include <QObject>
@@ -18,7 +19,7 @@ class RecordingInteraction : public Interaction {
 public:
     struct Shown {
         // "message", "error", "ask", "confirm", "input", "open", "start" (program and
-        // arguments), "end" (a process id), "terminate", "file"
+        // arguments), "end" (a process id), "terminate", "file", "font" (the caption)
         QString kind;
         QString text;
     };
@@ -30,6 +31,7 @@ public:
     QQueue<Answer> answers;
     QQueue<QString> inputs; // inputText answers (a null QString means cancel)
     QQueue<QString> files;  // chooser answers
+    QQueue<QFont> fonts;    // chooseFont answers; an empty queue cancels
     // startProcess answers: each program started ends with the exit code given once
     // it is waited for (or at the next turn of the event loop after whenProcessEnds),
     // or, given nothing, runs until endProcess. An empty queue refuses the start (0).
@@ -52,6 +54,7 @@ public:
                                 const QString& filter) override;
     QString chooseSaveFile(const QString& caption, const QString& path, const QString& filter) override;
     QString chooseFolder(const QString& caption, const QString& folder) override;
+    std::optional<QFont> chooseFont(const QFont& initial, const QString& caption) override;
     bool openPath(const QString& path) override;
     bool startProgram(const QString& program, const QStringList& arguments,
                       const QString& workingFolder) override;

@@ -59,4 +59,25 @@ bool writeWorkbookWithSheet(const QString& path, const QByteArray& sheetXml) {
     return zip_close(archive) == 0;
 }
 
+QByteArray readWorkbookPart(const QString& path, const QString& name) {
+    int error = 0;
+    zip_t* archive = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &error);
+    if (!archive)
+        return {};
+    QByteArray out;
+    zip_stat_t st;
+    zip_stat_init(&st);
+    const QByteArray member = name.toUtf8();
+    if (zip_stat(archive, member.constData(), 0, &st) == 0 && (st.valid & ZIP_STAT_SIZE)) {
+        if (zip_file_t* file = zip_fopen(archive, member.constData(), 0)) {
+            out.resize(qsizetype(st.size));
+            if (zip_fread(file, out.data(), st.size) != zip_int64_t(st.size))
+                out.clear();
+            zip_fclose(file);
+        }
+    }
+    zip_discard(archive);
+    return out;
+}
+
 } // namespace kv::test

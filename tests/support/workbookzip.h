@@ -9,6 +9,10 @@ namespace kv::test {
 // (the whole <worksheet> document). False when the file cannot be written.
 bool writeWorkbookWithSheet(const QString& path, const QByteArray& sheetXml);
 
+// One part of a workbook (a zip member such as "xl/worksheets/sheet1.xml"); empty when the file
+// or the part cannot be read.
+QByteArray readWorkbookPart(const QString& path, const QString& name);
+
 // A worksheet document around the given <sheetData> content.
 QByteArray worksheetXml(const QByteArray& sheetData);
 

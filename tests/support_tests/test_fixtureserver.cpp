@@ -82,6 +82,41 @@ Posted post(const FixtureServer& server, const QString& text, long timeoutMs = 1
     return postBody(server.url(), formBody(text, server.codingMode()), timeoutMs);
 }
 
+// A request of any method, with an optional body, as a web-service client sends it.
+Posted send(const QString& method, const QString& url, const QByteArray& body = {},
+            const char* contentType = "application/json") {
+    Posted posted;
+    CURL* curl = curl_easy_init();
+    curl_slist* headers =
+        curl_slist_append(nullptr, (QByteArray("Content-Type: ") + contentType).constData());
+    const QByteArray address = url.toUtf8();
+    const QByteArray verb = method.toUtf8();
+    curl_easy_setopt(curl, CURLOPT_URL, address.constData());
+    curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
+    if (method == QLatin1String("GET")) {
+        curl_easy_setopt(curl, CURLOPT_HTTPGET, 1L);
+    } else {
+        curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, verb.constData());
+        if (!body.isEmpty()) {
+            curl_easy_setopt(curl, CURLOPT_POSTFIELDS, body.constData());
+            curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE, long(body.size()));
+        }
+    }
+    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, collect);
+    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &posted.body);
+    curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, 10000L);
+    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+    posted.result = curl_easy_perform(curl);
+    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &posted.httpStatus);
+    curl_slist_free_all(headers);
+    curl_easy_cleanup(curl);
+    return posted;
+}
+
+QString base(const FixtureServer& server) {
+    return QStringLiteral("http://127.0.0.1:%1").arg(server.port());
+}
+
 QString decodedAnswer(const Posted& posted, int mode) {
     return Decode_Wire_Text(QString::fromUtf8(posted.body), mode);
 }
@@ -547,4 +582,61 @@ TEST(DemoServer, AnswersDateTimeListsAndWrites) {
 
     EXPECT_EQ(demoAnswer(demo, QStringLiteral("id=3721\nsp_param='1403/01/05','11','1001'"), 1),
               QStringLiteral(R"({"Data":[{"s_result":"1","s_message":"","s_param":""}]})"));
+}
+
+// ---- web-service routes ---------------------------------------------------------------------------------
+
+TEST(FixtureServerRoutes, AGetRouteAnswersAndIsRecordedWithItsPathAndQuery) {
+    FixtureServer server;
+    server.answerRoute(QStringLiteral("get"), QStringLiteral("/api/terminal/status"),
+                       Reply::raw(R"({"state":"ready"})"));
+    const Posted got =
+        send(QStringLiteral("GET"),
+             base(server) + QStringLiteral("/api/terminal/status?z=1&a=%D8%B3%D9%84%D8%A7%D9%85"));
+    EXPECT_EQ(got.httpStatus, 200);
+    EXPECT_EQ(got.body, QByteArray(R"({"state":"ready"})"));
+    ASSERT_EQ(server.requests().size(), 1);
+    const Request r = server.requests().first();
+    EXPECT_EQ(r.method, "GET");
+    EXPECT_EQ(r.path, "/api/terminal/status");
+    EXPECT_EQ(r.query, fieldsOf({{"z", "1"}, {"a", QStringLiteral("سلام")}})); // in the order sent
+    EXPECT_EQ(r.queryItem(QStringLiteral("a")), QStringLiteral("سلام"));
+}
+
+TEST(FixtureServerRoutes, PutAndDeleteRoutesKeepTheBodyAsSentAndQueueTheirAnswers) {
+    FixtureServer server;
+    server.queueRoute(QStringLiteral("PUT"), QStringLiteral("/pay"), Reply::raw("first"));
+    server.queueRoute(QStringLiteral("PUT"), QStringLiteral("/pay"), Reply::raw("then"));
+    server.answerRoute(QStringLiteral("DELETE"), QStringLiteral("/pay/7"), Reply::status(204));
+    server.answerRoute(QStringLiteral("POST"), QStringLiteral("/token"), Reply::raw(R"({"token":"T"})"));
+    const QByteArray json = R"({"amount":120000})";
+    EXPECT_EQ(send(QStringLiteral("PUT"), base(server) + QStringLiteral("/pay"), json).body,
+              QByteArray("first"));
+    EXPECT_EQ(send(QStringLiteral("PUT"), base(server) + QStringLiteral("/pay"), json).body,
+              QByteArray("then"));
+    EXPECT_EQ(send(QStringLiteral("PUT"), base(server) + QStringLiteral("/pay"), json).body,
+              QByteArray("then"));
+    EXPECT_EQ(send(QStringLiteral("DELETE"), base(server) + QStringLiteral("/pay/7")).httpStatus, 204);
+    // A routed POST is a web service's too: its JSON body is not taken for a coded form.
+    const Posted token = send(QStringLiteral("POST"), base(server) + QStringLiteral("/token"), json);
+    EXPECT_EQ(token.body, QByteArray(R"({"token":"T"})"));
+    const QList<Request> requests = server.requests();
+    ASSERT_EQ(requests.size(), 5);
+    EXPECT_EQ(requests[0].method, "PUT");
+    EXPECT_EQ(requests[0].body, json);
+    EXPECT_EQ(requests[3].method, "DELETE");
+    EXPECT_EQ(requests[4].body, json);
+    EXPECT_TRUE(requests[4].fields.isEmpty());
+}
+
+TEST(FixtureServerRoutes, AMethodWithoutARouteIs405AndTheApplicationServerPostsGoOn) {
+    FixtureServer server;
+    server.answerRoute(QStringLiteral("GET"), QStringLiteral("/only/get"), Reply::raw("ok"));
+    EXPECT_EQ(send(QStringLiteral("GET"), base(server) + QStringLiteral("/elsewhere")).httpStatus, 405);
+    EXPECT_EQ(send(QStringLiteral("PUT"), base(server) + QStringLiteral("/only/get"), "x").httpStatus, 405);
+    EXPECT_EQ(send(QStringLiteral("DELETE"), base(server) + QStringLiteral("/only/get")).httpStatus, 405);
+    EXPECT_EQ(server.requests().size(), 3); // still recorded, for the test to see
+    EXPECT_EQ(post(server, QStringLiteral("id=1001")).body, emptyData.toUtf8());
+    server.clearRoutes();
+    EXPECT_EQ(send(QStringLiteral("GET"), base(server) + QStringLiteral("/only/get")).httpStatus, 405);
 }

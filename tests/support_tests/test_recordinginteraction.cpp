@@ -43,3 +43,17 @@ TEST(RecordedOutsidePrograms, CallbacksHearOfTheEndFromTheEventLoop) {
     interaction().endProcess(runs);
     EXPECT_EQ(heard, QList<std::optional<int>>({0, std::nullopt}));
 }
+
+TEST(RecordedFontChoice, AnswersFromTheScriptAndCancelsWhenItRunsOut) {
+    RecordingInteraction ui;
+    QFont scripted(QStringLiteral("Vazirmatn"), 14);
+    scripted.setBold(true);
+    ui.fonts << scripted;
+    const std::optional<QFont> chosen = interaction().chooseFont(QFont(), QStringLiteral("Grid font"));
+    ASSERT_TRUE(chosen.has_value());
+    EXPECT_EQ(chosen->family(), QStringLiteral("Vazirmatn"));
+    EXPECT_EQ(chosen->pointSize(), 14);
+    EXPECT_TRUE(chosen->bold());
+    EXPECT_EQ(interaction().chooseFont(QFont(), QStringLiteral("Again")), std::nullopt);
+    EXPECT_EQ(ui.of("font"), QStringList({"Grid font", "Again"}));
+}

@@ -65,6 +65,8 @@ BROKEN=(
   "$(source_in persons)|#include \"finance/finance.h\"|later module finance/"
   "$(source_in bridge)|#include \"core/base/text.h\"|no core library"
   "$(source_in ehealth)|#include \"bridge/cisframe.h\"|only the client contract"
+  "$(source_in ehealth)|#include \"finance/finance.h\"|later module finance/"
+  "$(source_in eprescription)|#include \"desk/desk.h\"|later module desk/"
   "tests/core/data/test_planted.cpp|#include \"persons/internal/x.h\"|internal to persons/"
 )
 for c in "${BROKEN[@]}"; do
@@ -95,6 +97,9 @@ ALLOWED=(
   "core/shell/planted.cpp|#include \"core/report/ui/reportpreview.h\""
   "bench/planted.cpp|#include \"core/ui/openers.h\""
   "appointments/planted.cpp|#include \"bridge/cisexports.h\""
+  "finance/planted.cpp|#include \"ehealth/ehealth.h\""
+  "appointments/planted.cpp|#include \"ehealth/ehealth.h\""
+  "receptionforms/planted.cpp|#include \"eprescription/eprescription.h\""
 )
 for c in "${ALLOWED[@]}"; do
   IFS='|' read -r file text <<< "$c"

@@ -438,3 +438,38 @@ TEST(MoneyColumn, FieldTextByTheGridRule) {
     ds.fieldDef(0).getText = moneyGridText;
     EXPECT_EQ(ds.displayTextAt(0, 0), QStringLiteral("-100"));
 }
+
+// Only the temporary files of the program's own saves, once they are old enough, go.
+TEST(StaleSaveFiles, TheTemporariesOfKilledSavesGoAndEverythingElseStays) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QDateTime old = QDateTime::currentDateTime().addSecs(-3600);
+    const struct {
+        const char* path;
+        bool aged;
+        bool removed;
+    } cases[] = {
+        {"Config/Client_Config.ini.aB3dE9", true, true},
+        {"Temp/per_f/per_f_Location_Size.txt.Xy12Z9", true, true},
+        {"Temp/mf/mf_option.ini.QWERTY", true, true},
+        {"Temp/mf/mf_option.ini.q1w2e3", false, false}, // a save of another copy, still running
+        {"Config/Client_Config.ini", true, false},
+        {"Config/Client_Config.ini.bak", true, false},
+        {"Config/Client_Config.ini.abcdefg", true, false},
+        {"Temp/report.pdf.abcdef", true, false},
+        {"Temp/P_Log_1402_10_08_10.txt", true, false},
+    };
+    for (const auto& c : cases) {
+        const QString path = dir.filePath(QString::fromUtf8(c.path));
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("x");
+        file.flush(); // before the time is set: a later write would set it again
+        if (c.aged)
+            ASSERT_TRUE(file.setFileTime(old, QFileDevice::FileModificationTime));
+    }
+    EXPECT_EQ(removeStaleSaveFiles(dir.filePath("Config")) + removeStaleSaveFiles(dir.filePath("Temp")), 3);
+    for (const auto& c : cases)
+        EXPECT_EQ(QFileInfo::exists(dir.filePath(QString::fromUtf8(c.path))), !c.removed) << c.path;
+}

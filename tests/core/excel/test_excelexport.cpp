@@ -2,8 +2,10 @@
 #include "core/data/dataset.h"
 #include "core/excel/excelexport.h"
 #include "core/excel/excelimport.h"
+#include "core/session/session.h"
 #include "core/ui/excelcommands.h"
 #include "tests/support/recordinginteraction.h"
+#include "tests/support/workbookzip.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -11,11 +13,19 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QWidget>
+#include <functional>
+#include <optional>
+
 #include <gtest/gtest.h>
 
 using namespace kv;
 
 namespace {
+
+// The message after an export: where the file is, its path as it is.
+QString savedAt(const QString& file) {
+    return QStringLiteral(" فایل اکسل ذخیره شد \n\r") + file;
+}
 
 QStringList cellTexts(const QList<SheetCell>& row) {
     QStringList out;
@@ -23,6 +33,31 @@ QStringList cellTexts(const QList<SheetCell>& row) {
         out.append(c.text);
     return out;
 }
+
+// Whether the first sheet of an Excel 97-2003 file reads from the right: the flag of its
+// window record (WINDOW2, 18 bytes).
+std::optional<bool> xlsFirstSheetRightToLeft(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    const QByteArray bytes = file.readAll();
+    const qsizetype at = bytes.indexOf(QByteArray::fromHex("3e021200"));
+    if (at < 0)
+        return std::nullopt;
+    const quint16 flags = quint16(quint8(bytes[at + 4])) | quint16(quint8(bytes[at + 5])) << 8;
+    return (flags & 0x0040) != 0;
+}
+
+// Records, with every message, whether the export's file was already written.
+class FileWatchingInteraction : public test::RecordingInteraction {
+public:
+    QString file;
+    QList<bool> fileWasThere;
+    void showMessage(const QString& text, Icon icon) override {
+        fileWasThere.append(QFileInfo::exists(file));
+        RecordingInteraction::showMessage(text, icon);
+    }
+};
 
 class ExcelExport : public ::testing::Test {
 protected:
@@ -45,7 +80,10 @@ protected:
         table.appendRecord({QStringLiteral("7"), QString(), QStringLiteral("0")});
         table.appendRecord({QStringLiteral("12"), QStringLiteral("Sara \"O'Neil\""), QStringLiteral("-3")});
     }
-    void TearDown() override { setExcelExportClock(nullptr); }
+    void TearDown() override {
+        setExcelExportClock(nullptr);
+        Login_Session().languageCode = 1;
+    }
 
     QStringList filesUnder(const QString& folder) const {
         QStringList out;
@@ -70,17 +108,18 @@ TEST_F(ExcelExport, XlsxGoesToTheDaysFolderUnderTheTimeStampedName) {
                             QStringLiteral("Timeing"));
     EXPECT_EQ(filesUnder(root),
               QStringList{QStringLiteral("Export/Timeing/2023521/_List_Timeing_20235211793245.xlsx")});
-    EXPECT_EQ(ui.messages(), QStringList{QStringLiteral("  Please Wait to Export ...  ")});
+    EXPECT_EQ(ui.messages(),
+              QStringList{savedAt(root + "Export/Timeing/2023521/_List_Timeing_20235211793245.xlsx")});
     EXPECT_EQ(ui.of(QStringLiteral("open")), QStringList{root + QStringLiteral("Export/Timeing/2023521")});
 }
 
-TEST_F(ExcelExport, XlsxHoldsTheFieldNamesThenEveryValueAsText) {
+TEST_F(ExcelExport, XlsxHoldsTheTitlesThenEveryValueAsText) {
     const QString file = root + QStringLiteral("out.xlsx");
     table.first();
     ASSERT_TRUE(Write_DataSet_To_Xlsx(table, file));
     const SheetRows rows = readXlsxSheet(file);
     ASSERT_EQ(rows.size(), 4);
-    EXPECT_EQ(cellTexts(rows[0]), (QStringList{"cp", "np", "cost"}));
+    EXPECT_EQ(cellTexts(rows[0]), (QStringList{"cp", "نام", "cost"}));
     EXPECT_EQ(cellTexts(rows[1]), (QStringList{"1001", "علی رضایی", "125000.5"}));
     EXPECT_EQ(cellTexts(rows[2]), (QStringList{"7", "", "0"}));
     EXPECT_EQ(cellTexts(rows[3]), (QStringList{"12", "Sara \"O'Neil\"", "-3"}));
@@ -109,7 +148,7 @@ TEST_F(ExcelExport, AnEmptyTableGivesTheHeaderAlone) {
     ASSERT_TRUE(Write_DataSet_To_Xlsx(table, xlsx));
     const SheetRows rows = readXlsxSheet(xlsx);
     ASSERT_EQ(rows.size(), 1);
-    EXPECT_EQ(cellTexts(rows[0]), (QStringList{"cp", "np", "cost"}));
+    EXPECT_EQ(cellTexts(rows[0]), (QStringList{"cp", "نام", "cost"}));
 
     ASSERT_TRUE(Export_DataSet_To_Excel_Xls(table, root, QStringLiteral("Export"),
                                             QStringLiteral("_List_Person_"), QStringLiteral("Person")));
@@ -132,10 +171,63 @@ TEST_F(ExcelExport, XlsOpensWithTheXlsReaderAndHoldsTheSameCells) {
     EXPECT_EQ(cellTexts(rows[1]), (QStringList{"1001", "علی رضایی", "125000.5"}));
     EXPECT_EQ(cellTexts(rows[2]), (QStringList{"7", "", "0"}));
     EXPECT_EQ(cellTexts(rows[3]), (QStringList{"12", "Sara \"O'Neil\"", "-3"}));
-    EXPECT_EQ(ui.messages(),
-              QStringList{QStringLiteral("  Please Wait to Export ...  \n\rExport\\Person\\2023521\\")});
+    EXPECT_EQ(ui.messages(), QStringList{savedAt(file)});
     EXPECT_EQ(ui.of(QStringLiteral("open")), QStringList{file});
     EXPECT_EQ(table.recNo(), 1);
+}
+
+// Nothing waits for a click before the export: the one message comes once the file is
+// written and says where it is, its path as it is.
+TEST_F(ExcelExport, TheExportStartsAtOnceAndItsMessageSaysWhereTheFileIs) {
+    const QString folder = root + QStringLiteral("Export/Person/2023521/");
+    const struct {
+        const char* extension;
+        std::function<void()> run;
+        QString opened;
+    } cases[] = {
+        {".xlsx",
+         [&] {
+             Export_DataSet_To_Excel(table, root, QStringLiteral("Export"), QStringLiteral("_List_Person_"),
+                                     QStringLiteral("Person"));
+         },
+         root + QStringLiteral("Export/Person/2023521")},
+        {".xls",
+         [&] {
+             Export_DataSet_To_Excel_Xls(table, root, QStringLiteral("Export"),
+                                         QStringLiteral("_List_Person_"), QStringLiteral("Person"));
+         },
+         folder + QStringLiteral("_List_Person_20235211793245.xls")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.extension);
+        FileWatchingInteraction watching;
+        watching.file = folder + QStringLiteral("_List_Person_20235211793245") + QLatin1String(c.extension);
+        c.run();
+        EXPECT_EQ(watching.messages(), QStringList{savedAt(watching.file)});
+        EXPECT_EQ(watching.fileWasThere, QList<bool>{true});
+        EXPECT_FALSE(watching.messages().join(QString()).contains(QLatin1Char('\\')));
+        EXPECT_EQ(watching.of(QStringLiteral("open")), QStringList{c.opened});
+    }
+}
+
+// Under the Persian interface both formats read from the right; under another, from the left.
+TEST_F(ExcelExport, ThePersianInterfaceGivesARightToLeftSheet) {
+    for (const qint16 language : {qint16(1), qint16(2)}) {
+        SCOPED_TRACE(language);
+        Login_Session().languageCode = language;
+        const bool persian = language == 1;
+        const QString prefix = QStringLiteral("_L%1_").arg(language);
+        const QString folder =
+            root + QStringLiteral("Export/Person/2023521/") + prefix + QStringLiteral("20235211793245");
+        Export_DataSet_To_Excel(table, root, QStringLiteral("Export"), prefix, QStringLiteral("Person"));
+        const QByteArray sheet = test::readWorkbookPart(folder + QStringLiteral(".xlsx"),
+                                                        QStringLiteral("xl/worksheets/sheet1.xml"));
+        ASSERT_FALSE(sheet.isEmpty());
+        EXPECT_EQ(sheet.contains("rightToLeft=\"1\""), persian) << sheet.left(400).toStdString();
+        ASSERT_TRUE(Export_DataSet_To_Excel_Xls(table, root, QStringLiteral("Export"), prefix,
+                                                QStringLiteral("Person")));
+        EXPECT_EQ(xlsFirstSheetRightToLeft(folder + QStringLiteral(".xls")), std::optional<bool>(persian));
+    }
 }
 
 TEST_F(ExcelExport, WithoutTheExportRightNothingIsWritten) {
@@ -165,8 +257,7 @@ TEST_F(ExcelExport, AFileThatCannotBeWrittenIsReported) {
     QDir().mkpath(root + QStringLiteral("Export/Timeing/2023521/_List_Timeing_20235211793245.xlsx"));
     Export_DataSet_To_Excel(table, root, QStringLiteral("Export"), QStringLiteral("_List_Timeing_"),
                             QStringLiteral("Timeing"));
-    EXPECT_EQ(ui.messages(), (QStringList{QStringLiteral("  Please Wait to Export ...  "),
-                                          QStringLiteral("Can not create xlsx file")}));
+    EXPECT_EQ(ui.messages(), QStringList{QStringLiteral("Can not create xlsx file")});
     EXPECT_TRUE(ui.of(QStringLiteral("open")).isEmpty());
 }
 

@@ -90,3 +90,36 @@ TEST(HttpClient, AStalledServerEndsTheRequestWithAFailure) {
         EXPECT_THROW(HttpClient::postForm(server.url(), {"id=1"}), HttpError);
     }
 }
+
+// A request that gets no answer says what failed and what to check, then the failure itself.
+TEST(HttpClient, ARequestWithoutAnAnswerSaysWhatFailedAndWhatToCheck) {
+    clientConfig().requestTimeoutSeconds = 2;
+    clientConfig().requestStallSeconds = 0;
+    StallingServer plain(true); // answers HTTP where TLS is spoken
+    QString tlsUrl = plain.url();
+    tlsUrl.replace(QStringLiteral("http://"), QStringLiteral("https://"));
+    const struct {
+        const char* what;
+        QString url;
+        QString opening;
+        bool checklist;
+    } cases[] = {
+        {"refused", QStringLiteral("http://127.0.0.1:1/kv"),
+         QStringLiteral("  عدم دسترسی به سرور شبکه و یا سرور اینترنتی"), true},
+        {"secure channel", tlsUrl, QStringLiteral("The secure (TLS) connection to the server failed"), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        try {
+            HttpClient::postForm(c.url, {"id=1"});
+            ADD_FAILURE() << "no failure";
+        } catch (const HttpError& e) {
+            EXPECT_TRUE(e.message().startsWith(c.opening)) << e.message().toStdString();
+            EXPECT_EQ(e.message().contains(QStringLiteral(" موارد ذیل بررسی و چک شود ")), c.checklist);
+            EXPECT_TRUE(
+                e.message().contains(QStringLiteral("Connection to ") + c.url + QStringLiteral(" failed: ")))
+                << e.message().toStdString();
+            EXPECT_EQ(e.status(), 0);
+        }
+    }
+}

@@ -1,4 +1,5 @@
 #include "core/base/clientconfig.h"
+#include "core/base/errors.h"
 #include "core/base/proglog.h"
 #include "core/base/programstate.h"
 #include "core/data/dataset.h"
@@ -10,6 +11,7 @@
 #include "core/session/session.h"
 #include "core/shell/loginform.h"
 #include "core/shell/startup.h"
+#include "core/ui/application.h"
 #include "tests/support/fixtureserver.h"
 #include "tests/support/memorycredentialstore.h"
 #include "tests/support/recordinginteraction.h"
@@ -267,6 +269,32 @@ TEST_F(Startup, AFailedSecureConnectionSaysSoInsteadOfTheNetworkChecklist) {
     EXPECT_TRUE(shown.contains("TLS")) << shown.toStdString();
     EXPECT_FALSE(shown.contains(QStringLiteral("عدم دسترسی به سرور شبکه")));
     EXPECT_FALSE(shown.contains("Default "));
+}
+
+// A server lost after the login: the error box of the failed request says what the login form
+// says for the same case, not the network library's wording alone.
+TEST_F(Startup, AServerLostMidSessionShowsWhatTheLoginShows) {
+    ASSERT_TRUE(loadClientConfig(folder).ok());
+    ASSERT_EQ(performLogin("demo", "secret"), 12);
+    clientConfig().setPort("Port_01", "http://127.0.0.1:1/kv");
+
+    DataSet table;
+    try {
+        Server_Open_DataSet(table, 1500, "'1'", Login_Session().sessionToken, "12");
+        FAIL() << "a request to a lost server must fail";
+    } catch (const HttpError&) {
+        showEscapedException(std::current_exception());
+    }
+    ASSERT_EQ(ui.of("error").size(), 1);
+    const QString shown = ui.of("error")[0];
+    EXPECT_TRUE(
+        shown.startsWith(QStringLiteral("  عدم دسترسی به سرور شبکه و یا سرور اینترنتی") + LfCr + LfCr))
+        << shown.toStdString();
+    EXPECT_TRUE(shown.contains(QStringLiteral("سرویس های سرور")));
+    EXPECT_TRUE(shown.contains("127.0.0.1:1")) << shown.toStdString();
+
+    EXPECT_EQ(performLogin("demo", "secret"), 0);
+    EXPECT_EQ(Login_Session().loginFailure, shown);
 }
 
 TEST_F(Startup, MissingOrUnreadableConfigurationEndsTheProgram) {

@@ -1,4 +1,5 @@
 #include "core/base/clientconfig.h"
+#include "core/base/inifile.h"
 #include "core/base/programstate.h"
 #include "core/data/dataset.h"
 #include "core/report/reportsources.h"
@@ -11,6 +12,7 @@
 #include "core/shell/mainmenu.h"
 #include "core/shell/mainwindow.h"
 #include "core/ui/openers.h"
+#include "tests/support/filereplacements.h"
 #include "tests/support/fixtureserver.h"
 #include "tests/support/memorycredentialstore.h"
 #include "tests/support/modalwindows.h"
@@ -71,6 +73,27 @@ protected:
         server.answerRows(1791, {{{"second_password", "s3cret"}}});
         server.answerText(1010, "1402/10/08");
         server.answerText(1011, "10:15:00");
+    }
+    // A program folder whose configuration points at the fixture server, which lets "demo" in.
+    void prepareLogin() {
+        writeFile(folder + "Config/Client_Config.ini",
+                  "[config]\nProgram_Name=Clinic\nCoding_Mode=0\nPort_01=" + server.url().toUtf8() +
+                      "\nact_ticketing_befor_login=false\n");
+        server.answerRows(1112, {{{"user_login_cp", "12"},
+                                  {"user_login_token", "TOK"},
+                                  {"user_login_np", "Dr. Demo"},
+                                  {"user_login_message", ""}}});
+    }
+    // Creates the main window, logging in through the login form.
+    static bool logIn(Tmf& mf) {
+        QTimer::singleShot(0, [] {
+            auto* form = qobject_cast<Tlogin_f*>(QApplication::activeModalWidget());
+            ASSERT_NE(form, nullptr);
+            form->findChild<QLineEdit*>("E_UserName")->setText("demo");
+            form->findChild<QLineEdit*>("E_Password")->setText("demo");
+            form->findChild<QPushButton*>("BB_Login")->click();
+        });
+        return mf.FormCreate();
     }
     QList<QPair<QString, QString>> sent() const {
         QList<QPair<QString, QString>> out;
@@ -314,24 +337,8 @@ TEST_F(MainWindow, GuardedCommandsAndBackup) {
 }
 
 TEST_F(MainWindow, ClosingWritesTheOptionFileAndExitDoesNot) {
-    writeFile(folder + "Config/Client_Config.ini",
-              "[config]\nProgram_Name=Clinic\nCoding_Mode=0\nPort_01=" + server.url().toUtf8() +
-                  "\nact_ticketing_befor_login=false\n");
-    server.answerRows(1112, {{{"user_login_cp", "12"},
-                              {"user_login_token", "TOK"},
-                              {"user_login_np", "Dr. Demo"},
-                              {"user_login_message", ""}}});
+    prepareLogin();
     const QString optionFile = folder + "Temp/mf/mf_option.ini";
-    auto logIn = [](Tmf& mf) {
-        QTimer::singleShot(0, [] {
-            auto* form = qobject_cast<Tlogin_f*>(QApplication::activeModalWidget());
-            ASSERT_NE(form, nullptr);
-            form->findChild<QLineEdit*>("E_UserName")->setText("demo");
-            form->findChild<QLineEdit*>("E_Password")->setText("demo");
-            form->findChild<QPushButton*>("BB_Login")->click();
-        });
-        return mf.FormCreate();
-    };
     {
         Tmf mf;
         ASSERT_TRUE(logIn(mf));
@@ -350,6 +357,38 @@ TEST_F(MainWindow, ClosingWritesTheOptionFileAndExitDoesNot) {
         mf.close();
     }
     EXPECT_TRUE(QFile::exists(optionFile));
+}
+
+// A close puts the whole option file in place once: window keys and the automatic login together,
+// so a kill can never leave keys from two saves. A start first clears what killed saves left.
+TEST_F(MainWindow, ClosingReplacesTheOptionFileOnceAndAStartClearsStaleTemporaries) {
+    prepareLogin();
+    writeFile(folder + "Temp/mf/mf_option.ini", "[Form]\nTop=10\n[Hide_Login_Form_On_Start]\nEnabled=0\n");
+    const QStringList stale = {folder + "Config/Client_Config.ini.aB3dE9",
+                               folder + "Temp/mf/mf_option.ini.Qw3rTy",
+                               folder + "Temp/per_f/per_f_Location_Size.txt.Xy12Z9"};
+    for (const QString& path : stale) {
+        writeFile(path, "half a save");
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(
+            file.setFileTime(QDateTime::currentDateTime().addSecs(-3600), QFileDevice::FileModificationTime));
+    }
+    const QString optionFile = folder + "Temp/mf/mf_option.ini";
+    Tmf mf;
+    ASSERT_TRUE(logIn(mf));
+    for (const QString& path : stale)
+        EXPECT_FALSE(QFile::exists(path)) << path.toStdString();
+
+    autoLoginOptions() = AutoLoginOptions{true, "demo", "auto-pass"};
+    kv::test::FileReplacements replacements(optionFile);
+    mf.close();
+    EXPECT_EQ(replacements.count(), 1);
+    const IniFile ini(optionFile);
+    EXPECT_TRUE(ini.valueExists("Form", "Width"));
+    EXPECT_TRUE(ini.readBool("Hide_Login_Form_On_Start", "Enabled", false));
+    EXPECT_EQ(ini.readString("Hide_Login_Form_On_Start", "Auto_Login_Username"), "demo");
+    EXPECT_EQ(ini.readString("Hide_Login_Form_On_Start", "Auto_Login_Password"), "");
 }
 
 TEST_F(MainWindow, MainRefreshSendsTheSessionsShiftAndBranchTexts) {

@@ -160,6 +160,19 @@ TEST_F(QuickPerson, TheShortFormListsThePartsAndSendsEightValuesOnlyOnYes) {
               "'Ali Rezaei','Ali','Rezaei','Hasan','0912','0012345678','','12'");
 }
 
+TEST_F(QuickPerson, TheQuickSearchSendsTheTypedTextAsOneValueAndNothingForABlankText) {
+    EXPECT_EQ(quickSearchParam(QStringLiteral(" a','1 "), "12"), QStringLiteral("'a'',''1','20','12'"));
+    DataSet persons;
+    server.answerRows(2467, {{{"cp", "77"}, {"np", "Ali"}}});
+    EXPECT_FALSE(quickPersonSearch(persons, QStringLiteral("   ")));
+    EXPECT_TRUE(server.requests().isEmpty());
+    EXPECT_TRUE(quickPersonSearch(persons, QStringLiteral(" ali ")));
+    ASSERT_EQ(server.requests().size(), 1);
+    EXPECT_EQ(server.requests()[0].id(), "2467");
+    EXPECT_EQ(server.requests()[0].spParam(), "'ali','20','12'");
+    EXPECT_EQ(persons.value(u"cp"), "77");
+}
+
 TEST_F(QuickPerson, AutomaticSettlementShowsOnlyWhatWasSettled) {
     server.queueAnswer(2653, test::Reply::json(test::statusJson("3")));
     server.queueAnswer(2653, test::Reply::json(test::statusJson("0")));

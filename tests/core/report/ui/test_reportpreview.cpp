@@ -8,7 +8,10 @@
 #include <QAction>
 #include <QLabel>
 #include <QPrinter>
+#include <QProcess>
 #include <QRawFont>
+#include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -24,6 +27,18 @@ const char* const persianTemplate = R"(<TfrxReport>
           Font.Height="-16" Text="تعداد اشخاص: [2 + 1]"/>
       <TfrxMemoView Name="MemoPage" Top="24" Width="300" Height="24" HAlign="haCenter" RTLReading="True"
           Font.Name="Tahoma" Font.Height="-16" Text="صفحه [Page#] از [TotalPages#]"/>
+    </TfrxReportTitle>
+  </TfrxReportPage>
+</TfrxReport>)";
+
+// A patient's name with joined letters, Persian letters and a lam-alef, and a line with digits.
+const char* const nameTemplate = R"(<TfrxReport>
+  <TfrxReportPage Name="Page1" PaperWidth="148" PaperHeight="100" LeftMargin="10" TopMargin="10" BottomMargin="10">
+    <TfrxReportTitle Name="ReportTitle1" Height="60" Top="20">
+      <TfrxMemoView Name="MemoName" Width="300" Height="24" HAlign="haRight" RTLReading="True" Font.Name="Tahoma"
+          Font.Height="-16" Text="بیمار: لاله پژمان چگینی"/>
+      <TfrxMemoView Name="MemoCount" Top="24" Width="300" Height="24" HAlign="haRight" RTLReading="True"
+          Font.Name="Tahoma" Font.Height="-16" Text="تعداد اشخاص: [2 + 1]"/>
     </TfrxReportTitle>
   </TfrxReportPage>
 </TfrxReport>)";
@@ -72,6 +87,32 @@ QList<PaintedTextRun> runsOf(const QString& item, const QList<PaintedTextRun>& r
 // The preview draws its pages through the printer's and the PDF's painter: the
 // same runs of glyphs in the same order at the same places, the digits of a
 // right-to-left line on its left.
+// An exported PDF carries its text: a Persian name is found and copied as it was typed, not as
+// the joined forms the page draws. The pages themselves are drawn as in the preview (above).
+TEST_F(ReportPreview, APersianNameInTheExportedPdfIsFoundAsTyped) {
+    const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
+    if (pdftotext.isEmpty())
+        GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
+    loadFile("name.fr3", nameTemplate);
+    const QString pdf = dir.filePath(QStringLiteral("name.pdf"));
+    writeReportPdf(report.prepare(), pdf);
+
+    QProcess extract;
+    extract.start(pdftotext, {QStringLiteral("-enc"), QStringLiteral("UTF-8"), pdf, QStringLiteral("-")});
+    ASSERT_TRUE(extract.waitForFinished(30000));
+    ASSERT_EQ(extract.exitCode(), 0);
+    // A file whose cross references do not match its objects draws complaints from the reader.
+    const QByteArray complaints = extract.readAllStandardError();
+    EXPECT_TRUE(complaints.isEmpty()) << complaints.toStdString();
+    QString text = QString::fromUtf8(extract.readAllStandardOutput());
+    // The reader marks right-to-left runs with direction controls; what a search sees is the letters.
+    text.remove(
+        QRegularExpression(QStringLiteral("[\\x{200E}\\x{200F}\\x{202A}-\\x{202E}\\x{2066}-\\x{2069}]")));
+    EXPECT_TRUE(text.contains(QStringLiteral("لاله پژمان چگینی"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("تعداد اشخاص"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("3"))) << text.toStdString();
+}
+
 TEST_F(ReportPreview, ThePreviewPaintsTheSameTextRunsAsThePdf) {
     loadFile("count.fr3", persianTemplate);
     const PreparedReport& prepared = report.prepare();

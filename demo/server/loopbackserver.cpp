@@ -1,10 +1,12 @@
-#include "tests/support/fixtureserver.h"
+#include "demo/server/loopbackserver.h"
 
 #include "core/net/wirecoding.h"
 
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
+#include <QUrl>
+#include <QUrlQuery>
 
 #include <httplib.h>
 
@@ -24,7 +26,7 @@
 #include <stdexcept>
 #include <thread>
 
-namespace kv::test {
+namespace kv::loopback {
 
 // ---- requests and replies ------------------------------------------------------------------------------
 
@@ -32,6 +34,13 @@ QString Request::field(const QString& name) const {
     for (const NameValue& f : fields)
         if (f.first == name)
             return f.second;
+    return {};
+}
+
+QString Request::queryItem(const QString& name) const {
+    for (const auto& [n, v] : query)
+        if (n == name)
+            return v;
     return {};
 }
 
@@ -221,7 +230,7 @@ void reuseAddressOnly(socket_t sock) {
 
 } // namespace
 
-struct FixtureServer::Impl {
+struct LoopbackServer::Impl {
     httplib::Server http;
     std::thread thread;
     int port = 0;
@@ -229,6 +238,7 @@ struct FixtureServer::Impl {
 
     mutable std::mutex mutex;
     std::map<int, std::deque<Reply>> answers;
+    std::map<std::pair<QString, QString>, std::deque<Reply>> routes; // (method, path)
     Handler handler;
     Reply defaultReply = Reply::json(QStringLiteral("{\"Data\":[]}"));
     QString answerFolder;
@@ -239,13 +249,15 @@ struct FixtureServer::Impl {
 
     void start(int wantedPort);
     void stop();
-    void serve(const httplib::Request& in, const httplib::ContentReader& reader, httplib::Response& out);
+    void serve(const QString& method, const httplib::Request& in, const httplib::ContentReader* reader,
+               httplib::Response& out);
+    std::optional<Reply> routed(const Request& request);
     Reply choose(const Request& request);
     std::optional<Reply> fromFolder(const Request& request);
     bool waitFor(int milliseconds);
 };
 
-void FixtureServer::Impl::start(int wantedPort) {
+void LoopbackServer::Impl::start(int wantedPort) {
     // Writing to a connection that the client has already closed must not end the process.
     static std::once_flag ignorePipe;
     std::call_once(ignorePipe, [] { std::signal(SIGPIPE, SIG_IGN); });
@@ -255,7 +267,23 @@ void FixtureServer::Impl::start(int wantedPort) {
     // The body is read here rather than by the library so that the parts of
     // a multipart post keep the order in which they were sent.
     http.Post(".*", [this](const httplib::Request& in, httplib::Response& out,
-                           const httplib::ContentReader& reader) { serve(in, reader, out); });
+                           const httplib::ContentReader& reader) {
+        serve(QStringLiteral("POST"), in, &reader, out);
+    });
+    http.Put(".*", [this](const httplib::Request& in, httplib::Response& out,
+                          const httplib::ContentReader& reader) {
+        serve(QStringLiteral("PUT"), in, &reader, out);
+    });
+    http.Patch(".*", [this](const httplib::Request& in, httplib::Response& out,
+                            const httplib::ContentReader& reader) {
+        serve(QStringLiteral("PATCH"), in, &reader, out);
+    });
+    http.Delete(".*", [this](const httplib::Request& in, httplib::Response& out) {
+        serve(QStringLiteral("DELETE"), in, nullptr, out);
+    });
+    http.Get(".*", [this](const httplib::Request& in, httplib::Response& out) {
+        serve(QStringLiteral("GET"), in, nullptr, out);
+    });
 
     const std::string host = "127.0.0.1";
     if (wantedPort == 0) {
@@ -274,7 +302,7 @@ void FixtureServer::Impl::start(int wantedPort) {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }
 
-void FixtureServer::Impl::stop() {
+void LoopbackServer::Impl::stop() {
     {
         std::lock_guard lock(mutex);
         stopping = true;
@@ -285,12 +313,12 @@ void FixtureServer::Impl::stop() {
         thread.join();
 }
 
-bool FixtureServer::Impl::waitFor(int milliseconds) {
+bool LoopbackServer::Impl::waitFor(int milliseconds) {
     std::unique_lock lock(mutex);
     return !stopped.wait_for(lock, std::chrono::milliseconds(milliseconds), [this] { return stopping; });
 }
 
-std::optional<Reply> FixtureServer::Impl::fromFolder(const Request& request) {
+std::optional<Reply> LoopbackServer::Impl::fromFolder(const Request& request) {
     QString folder;
     {
         std::lock_guard lock(mutex);
@@ -316,7 +344,18 @@ std::optional<Reply> FixtureServer::Impl::fromFolder(const Request& request) {
     return std::nullopt;
 }
 
-Reply FixtureServer::Impl::choose(const Request& request) {
+std::optional<Reply> LoopbackServer::Impl::routed(const Request& request) {
+    std::lock_guard lock(mutex);
+    const auto it = routes.find({request.method, request.path});
+    if (it == routes.end() || it->second.empty())
+        return std::nullopt;
+    Reply reply = it->second.front();
+    if (it->second.size() > 1)
+        it->second.pop_front();
+    return reply;
+}
+
+Reply LoopbackServer::Impl::choose(const Request& request) {
     Handler first;
     {
         std::lock_guard lock(mutex);
@@ -326,6 +365,10 @@ Reply FixtureServer::Impl::choose(const Request& request) {
     if (first)
         if (std::optional<Reply> reply = first(request))
             return *reply;
+    if (std::optional<Reply> reply = routed(request))
+        return *reply;
+    if (request.method != QLatin1String("POST"))
+        return Reply::status(405);
     if (isOperationNumber(request.id())) {
         std::lock_guard lock(mutex);
         const auto it = answers.find(request.id().toInt());
@@ -342,15 +385,30 @@ Reply FixtureServer::Impl::choose(const Request& request) {
     return defaultReply;
 }
 
-void FixtureServer::Impl::serve(const httplib::Request& in, const httplib::ContentReader& reader,
-                                httplib::Response& out) {
+void LoopbackServer::Impl::serve(const QString& method, const httplib::Request& in,
+                                const httplib::ContentReader* reader, httplib::Response& out) {
     const int mode = codingMode.load();
     Request request;
+    request.method = method;
     request.path = QString::fromStdString(in.path);
+    // From the target rather than the library's sorted map, to keep the order sent.
+    const std::string::size_type question = in.target.find('?');
+    if (question != std::string::npos) {
+        const QUrlQuery items(QString::fromStdString(in.target.substr(question + 1)));
+        for (const auto& [name, value] : items.queryItems(QUrl::FullyDecoded))
+            request.query.append({name, value});
+    }
     request.contentType = QByteArray::fromStdString(in.get_header_value("Content-Type"));
+    bool hasRoute = false;
+    {
+        std::lock_guard lock(mutex);
+        hasRoute = routes.count({method, request.path}) > 0;
+    }
     bool decoded = true;
-    if (in.is_multipart_form_data()) {
-        reader(
+    if (!reader) {
+        request.body = QByteArray::fromStdString(in.body);
+    } else if (in.is_multipart_form_data()) {
+        (*reader)(
             [&](const httplib::MultipartFormData& header) {
                 request.parts.append({QString::fromStdString(header.name),
                                       QString::fromStdString(header.filename),
@@ -366,11 +424,14 @@ void FixtureServer::Impl::serve(const httplib::Request& in, const httplib::Conte
             request.fields.append(
                 {part.name, part.fileName.isEmpty() ? QString::fromUtf8(part.data) : part.fileName});
     } else {
-        reader([&](const char* data, size_t length) {
+        (*reader)([&](const char* data, size_t length) {
             request.body.append(data, qsizetype(length));
             return true;
         });
-        decoded = decodeForm(request.body, mode, request.fields);
+        // A web service's body (JSON, XML) is kept as sent; only the application
+        // server's own posts are coded forms.
+        if (method == QLatin1String("POST") && !hasRoute)
+            decoded = decodeForm(request.body, mode, request.fields);
     }
     {
         std::lock_guard lock(mutex);
@@ -398,103 +459,118 @@ void FixtureServer::Impl::serve(const httplib::Request& in, const httplib::Conte
     out.status = reply.httpStatus;
 }
 
-FixtureServer::FixtureServer() : FixtureServer(0) {}
+LoopbackServer::LoopbackServer() : LoopbackServer(0) {}
 
-FixtureServer::FixtureServer(int port) : d(std::make_unique<Impl>()) {
+LoopbackServer::LoopbackServer(int port) : d(std::make_unique<Impl>()) {
     d->start(port);
 }
 
-FixtureServer::~FixtureServer() {
+LoopbackServer::~LoopbackServer() {
     d->stop();
 }
 
-int FixtureServer::port() const {
+int LoopbackServer::port() const {
     return d->port;
 }
 
-QString FixtureServer::url() const {
+QString LoopbackServer::url() const {
     return QStringLiteral("http://127.0.0.1:%1/kv").arg(d->port);
 }
 
-void FixtureServer::setCodingMode(int mode) {
+void LoopbackServer::setCodingMode(int mode) {
     d->codingMode = mode;
 }
 
-int FixtureServer::codingMode() const {
+int LoopbackServer::codingMode() const {
     return d->codingMode;
 }
 
-void FixtureServer::answer(int id, const Reply& reply) {
+void LoopbackServer::answer(int id, const Reply& reply) {
     std::lock_guard lock(d->mutex);
     d->answers[id] = {reply};
 }
 
-void FixtureServer::queueAnswer(int id, const Reply& reply) {
+void LoopbackServer::queueAnswer(int id, const Reply& reply) {
     std::lock_guard lock(d->mutex);
     d->answers[id].push_back(reply);
 }
 
-void FixtureServer::answerJson(int id, const QString& jsonText) {
+void LoopbackServer::answerJson(int id, const QString& jsonText) {
     answer(id, Reply::json(jsonText));
 }
 
-void FixtureServer::answerRows(int id, const QList<Row>& rows) {
+void LoopbackServer::answerRows(int id, const QList<Row>& rows) {
     answer(id, Reply::json(rowsJson(rows)));
 }
 
-void FixtureServer::answerStatus(int id, const QString& sResult, const QString& sMessage,
+void LoopbackServer::answerStatus(int id, const QString& sResult, const QString& sMessage,
                                  const QString& sParam) {
     answer(id, Reply::json(statusJson(sResult, sMessage, sParam)));
 }
 
-void FixtureServer::answerText(int id, const QString& text) {
+void LoopbackServer::answerText(int id, const QString& text) {
     answer(id, Reply::text(text));
 }
 
-void FixtureServer::answerError(int id) {
+void LoopbackServer::answerError(int id) {
     answer(id, Reply::error());
 }
 
-void FixtureServer::answerHttpStatus(int id, int code) {
+void LoopbackServer::answerHttpStatus(int id, int code) {
     answer(id, Reply::status(code));
 }
 
-void FixtureServer::answerSlow(int id, int milliseconds, const QString& jsonText) {
+void LoopbackServer::answerSlow(int id, int milliseconds, const QString& jsonText) {
     answer(id, Reply::json(jsonText).after(milliseconds));
 }
 
-void FixtureServer::answerDrop(int id) {
+void LoopbackServer::answerDrop(int id) {
     answer(id, Reply::drop());
 }
 
-void FixtureServer::clearAnswers() {
+void LoopbackServer::clearAnswers() {
     std::lock_guard lock(d->mutex);
     d->answers.clear();
 }
 
-void FixtureServer::setHandler(Handler handler) {
+void LoopbackServer::answerRoute(const QString& method, const QString& path, const Reply& reply) {
+    std::lock_guard lock(d->mutex);
+    d->routes[{method.toUpper(), path}] = {reply};
+}
+
+void LoopbackServer::queueRoute(const QString& method, const QString& path, const Reply& reply) {
+    std::lock_guard lock(d->mutex);
+    d->routes[{method.toUpper(), path}].push_back(reply);
+}
+
+void LoopbackServer::clearRoutes() {
+    std::lock_guard lock(d->mutex);
+    d->routes.clear();
+}
+
+void LoopbackServer::setHandler(Handler handler) {
     std::lock_guard lock(d->mutex);
     d->handler = std::move(handler);
 }
 
-void FixtureServer::setDefaultAnswer(const Reply& reply) {
+void LoopbackServer::setDefaultAnswer(const Reply& reply) {
     std::lock_guard lock(d->mutex);
     d->defaultReply = reply;
 }
 
-void FixtureServer::setAnswerFolder(const QString& folder) {
+void LoopbackServer::setAnswerFolder(const QString& folder) {
     std::lock_guard lock(d->mutex);
     d->answerFolder = folder;
 }
 
-QList<Request> FixtureServer::requests() const {
+QList<Request> LoopbackServer::requests() const {
     std::lock_guard lock(d->mutex);
     return d->requests;
 }
 
-void FixtureServer::clearRequests() {
+void LoopbackServer::clearRequests() {
     std::lock_guard lock(d->mutex);
     d->requests.clear();
 }
 
-} // namespace kv::test
+} // namespace kv::loopback
