@@ -66,6 +66,10 @@ function(_kv_pch_donor KIND)
     target_link_libraries(kv_pch_${KIND} PRIVATE ${KV_PCH_LINKS_${KIND}})
   endif()
   target_precompile_headers(kv_pch_${KIND} PRIVATE ${KV_PCH_${KIND}})
+  if(CMAKE_CXX_COMPILER_LAUNCHER)
+    set_target_properties(kv_pch_${KIND} PROPERTIES CXX_COMPILER_LAUNCHER
+      "sh;${CMAKE_SOURCE_DIR}/cmake/pch-launcher.sh;${CMAKE_CXX_COMPILER_LAUNCHER}")
+  endif()
 endfunction()
 
 # Gives TARGET the precompiled header of KIND.
