@@ -8,6 +8,7 @@
 #include "catalogue/internal/service_cost_f.h"
 #include "catalogue/internal/service_f.h"
 #include "catalogue/internal/warehouses_f.h"
+#include "catalogue/internal/warehouserules.h"
 #include "catalogue/internal/warehouses_ui_f.h"
 #include "core/ui/openers.h"
 
@@ -30,6 +31,10 @@ void registerCatalogueForms(FormRegistry& forms) {
               [](QWidget* parent) -> QWidget* { return new Tservice_cost_f(parent); });
     forms.add(QStringLiteral("Tinsura_f"), [](QWidget* parent) -> QWidget* { return new Tinsura_f(parent); });
     forms.add(QStringLiteral("Tser_c_f"), [](QWidget* parent) -> QWidget* { return new Tser_c_f(parent); });
+}
+
+int warehouseSelectedCs() {
+    return warehouseHandOff().selected_cs;
 }
 
 } // namespace kv

@@ -10,4 +10,7 @@ class FormRegistry;
 // Registers the module's windows with the catalogue's registry at start-up.
 void registerCatalogueForms(FormRegistry& forms);
 
+// The goods item last chosen in a warehouse window; 0 or less when none.
+int warehouseSelectedCs();
+
 } // namespace kv

@@ -1,6 +1,7 @@
 // The demo application server: the loopback server with the answers of a small
 // clinic, so that the client can be started and used without the real server.
 
+#include "demo/clinic.h"
 #include "demo/server/loopbackserver.h"
 
 #include <QCalendar>
@@ -8,6 +9,7 @@
 #include <QCoreApplication>
 #include <QDate>
 #include <QDir>
+#include <QFileInfo>
 #include <QTime>
 
 #include <csignal>
@@ -89,7 +91,14 @@ int main(int argc, char** argv) {
         QStringLiteral("answers"), QStringLiteral("Folder of the answer files <operation>.json."),
         QStringLiteral("DIR"),
         QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("../demo-answers")));
-    parser.addOptions({portOption, modeOption, answersOption});
+    const QCommandLineOption dataOption(
+        QStringLiteral("data"),
+        QStringLiteral("The clinic's database, made from the answers folder when missing."),
+        QStringLiteral("FILE"),
+        QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("DemoData/clinic.sqlite")));
+    const QCommandLineOption freshOption(QStringLiteral("fresh"),
+                                         QStringLiteral("Start the clinic from its seed rows again."));
+    parser.addOptions({portOption, modeOption, answersOption, dataOption, freshOption});
     parser.process(app);
 
     bool portOk = false;
@@ -107,18 +116,23 @@ int main(int argc, char** argv) {
     }
 
     try {
+        kv::demo::DemoClinic clinic(QFileInfo(parser.value(dataOption)).absoluteFilePath(), answers,
+                                    parser.isSet(freshOption));
         LoopbackServer server(port);
         server.setCodingMode(mode);
         server.setAnswerFolder(answers);
         // Everything without an answer file is taken for a write, and writes succeed.
         server.setDefaultAnswer(Reply::json(kv::loopback::statusJson(QStringLiteral("1"))));
-        server.setHandler([](const Request& request) {
+        server.setHandler([&clinic](const Request& request) -> std::optional<Reply> {
             logRequest(request);
-            return demoReply(request);
+            if (std::optional<Reply> reply = demoReply(request))
+                return reply;
+            return clinic.answer(request);
         });
 
-        std::printf("kv_demo_server listening on %s (coding mode %d, answers %s)\n", qPrintable(server.url()),
-                    mode, qPrintable(answers));
+        std::printf("kv_demo_server listening on %s (coding mode %d, answers %s, clinic %s)\n",
+                    qPrintable(server.url()), mode, qPrintable(answers),
+                    qPrintable(QFileInfo(parser.value(dataOption)).absoluteFilePath()));
         std::fflush(stdout);
 
         int received = 0;

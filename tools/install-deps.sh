@@ -3,7 +3,7 @@
 set -euo pipefail
 PACKAGES=(
   build-essential cmake ninja-build ccache pkg-config clang libclang-rt-14-dev
-  qt6-base-dev qt6-charts-dev libqt6opengl6-dev qt6-qpa-plugins libgl-dev
+  qt6-base-dev qt6-charts-dev libqt6opengl6-dev qt6-qpa-plugins libgl-dev libqt6sql6-sqlite
   libcurl4-openssl-dev libssl-dev libsimdjson-dev nlohmann-json3-dev
   libxlsxwriter-dev libfreexl-dev libzip-dev qtkeychain-qt6-dev libqrencode-dev
   libmono-2.0-dev mono-runtime mono-mcs libmono-system-xml4.0-cil libmono-corlib4.5-cil

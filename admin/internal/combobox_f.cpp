@@ -15,6 +15,7 @@
 #include "core/ui/datagrid.h"
 #include "core/ui/formcalls.h"
 #include "core/ui/formoptions.h"
+#include "core/ui/lookupcombo.h"
 
 #include <QCheckBox>
 #include <QEvent>
@@ -37,11 +38,6 @@ const QString noCountry = QStringLiteral(" کشور انتخاب نشده ");
 const QString noProvince = QStringLiteral(" استان انتخاب نشده ");
 
 } // namespace
-
-void PopupComboBox::hidePopup() {
-    QComboBox::hidePopup();
-    emit popupClosed();
-}
 
 Tcombobox_f::Tcombobox_f(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("combobox_f"));
@@ -89,7 +85,7 @@ Tcombobox_f::Tcombobox_f(QWidget* parent) : QDialog(parent) {
         m_filter->post();
         m_filter->edit();
     });
-    connect(m_kindCombo, &PopupComboBox::popupClosed, this, &Tcombobox_f::kindChosen);
+    connect(m_kindCombo, &PopupComboBox::closedUp, this, &Tcombobox_f::kindChosen);
     connect(m_kinds, &DataSet::rowsReset, this, &Tcombobox_f::syncKindCombo);
     connect(m_kindSearch, &QLineEdit::textChanged, this, &Tcombobox_f::searchKinds);
     connect(m_pages, &QTabWidget::currentChanged, this, [this](int index) {

@@ -13,17 +13,7 @@ namespace kv {
 
 class DataSet;
 enum class PlaceLevel;
-
-// A combo whose drop-down reports when it closes: the kind is taken then.
-class PopupComboBox : public QComboBox {
-    Q_OBJECT
-public:
-    using QComboBox::QComboBox;
-    void hidePopup() override;
-
-signals:
-    void popupClosed();
-};
+class PopupComboBox;
 
 // The editor of the server's coded lookup lists and of the country, province
 // and city list.

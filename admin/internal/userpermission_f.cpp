@@ -1,6 +1,6 @@
 #include "admin/internal/userpermission_f.h"
 
-#include "admin/internal/combobox_f.h"
+#include "core/ui/lookupcombo.h"
 #include "admin/internal/userpermissionrules.h"
 #include "core/base/clientconfig.h"
 #include "core/base/errors.h"
@@ -176,7 +176,7 @@ Tuser_permission_f::Tuser_permission_f(QWidget* parent) : QDialog(parent) {
         m_filter->post();
         m_filter->edit();
     });
-    connect(m_sectionCombo, &PopupComboBox::popupClosed, this, &Tuser_permission_f::sectionChosen);
+    connect(m_sectionCombo, &PopupComboBox::closedUp, this, &Tuser_permission_f::sectionChosen);
     connect(m_sections, &DataSet::rowsReset, this, &Tuser_permission_f::syncSectionCombo);
     connect(m_codeGrid, &DataGrid::activated, this, &Tuser_permission_f::DBG_2454_up_itmDblClick);
     connect(m_ok, &QPushButton::clicked, this, &Tuser_permission_f::DBG_2454_up_itmDblClick);

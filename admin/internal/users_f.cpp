@@ -86,6 +86,12 @@ Tusers_f::Tusers_f(QWidget* parent) : QDialog(parent) {
     m_persons = new DataSet(QStringLiteral("CDS_per"), this);
     m_roleChoice = new DataSet(QStringLiteral("CDS_users_role"), this);
     m_userNames = new DataSet(QStringLiteral("CDS_User_List"), this);
+    // How messages about a list of the wrong shape name these lists.
+    m_users->setCaption(QStringLiteral("کاربران"));
+    m_userPermissions->setCaption(QStringLiteral("مجوزهای کاربر"));
+    m_catalogue->setCaption(QStringLiteral("همه مجوزها"));
+    m_roles->setCaption(QStringLiteral("نقش ها"));
+    m_rolePermissions->setCaption(QStringLiteral("مجوزهای نقش"));
     for (DataSet* table : {m_users, m_userPermissions, m_catalogue, m_persons})
         table->setFilterCaseInsensitive(true);
 

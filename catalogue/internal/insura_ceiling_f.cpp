@@ -444,8 +444,10 @@ void Tinsura_ceiling_f::showEvent(QShowEvent* event) {
         s.np = state.selected_np;
         m_selectedNp->setText(s.np);
     }
-    if (s.cp > 0 && !s.np.isEmpty())
+    if (s.cp > 0 && !s.np.isEmpty()) {
         loadCeilings(s.cp);
+        copyRowToEditor(); // the editor shows the current ceiling from the start
+    }
     m_pages->setCurrentIndex(0);
     m_grid->setFocus();
 }

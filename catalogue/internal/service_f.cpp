@@ -26,6 +26,7 @@
 #include <QCheckBox>
 #include <QCursor>
 #include <QDir>
+#include <QFocusEvent>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -40,6 +41,12 @@
 namespace kv {
 
 namespace {
+
+// The focus came by the user's own act: a click, Tab, Shift+Tab or a shortcut.
+bool isUsersFocus(Qt::FocusReason reason) {
+    return reason == Qt::MouseFocusReason || reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason ||
+           reason == Qt::ShortcutFocusReason;
+}
 
 const QString tabCaptions[Tservice_f::tabCount] = {
     QStringLiteral("[ سرویس / کالا ]"),           QStringLiteral(" [  تعرفه    ]"),
@@ -295,6 +302,7 @@ void Tservice_f::showEvent(QShowEvent* event) {
 
     editRecord(*m_serviceEditor);
     loadServices();
+    copyServiceRow(); // the editor shows the current service from the start, not only once the grid has the focus
     editRecord(*m_serviceFilter);
     editRecord(*m_tariffFilter);
     setRecordValue(*m_tariffFilter, QStringLiteral("act"), QStringLiteral("1"));
@@ -852,8 +860,11 @@ bool Tservice_f::eventFilter(QObject* watched, QEvent* event) {
         for (const SubFilter& f : m_criteriaSubFilters)
             if (watched == f.box)
                 f.list->setFilter(Filter::eq(f.parentKey, QString::number(f.parent->key())));
+        // Only the user's own entry proposes a date: Qt also moves the focus into
+        // the box when its tab shows, and a run for all dates must stay one.
         if (auto* box = qobject_cast<QLineEdit*>(watched);
-            box && m_dateBoxes.contains(box) && box->text().isEmpty())
+            box && m_dateBoxes.contains(box) && box->text().isEmpty() &&
+            isUsersFocus(static_cast<QFocusEvent*>(event)->reason()))
             setRecordValue(*m_criteria,
                            box == m_dateBoxes.first() ? QStringLiteral("fdate") : QStringLiteral("tdate"),
                            programState().serverDate);

@@ -4,6 +4,7 @@
 #include "core/base/money.h"
 #include "core/base/proglog.h"
 #include "core/base/text.h"
+#include "core/net/multirowsave.h"
 #include "core/net/spparam.h"
 #include "core/session/session.h"
 
@@ -177,15 +178,25 @@ StockCommitResult stockDocumentCommit(const StockHeader& header, const QList<Sto
     if (result.headerResult <= 0)
         return result;
     const QString headerKey = QString::number(result.headerResult);
+    MultiRowSave save([&items](int row) { return OpNumber(itemWriteOperation(items.at(row))); },
+                      [&](int row) { return itemWriteParam(header, headerKey, items.at(row), user); },
+                      QStringLiteral("s_result"));
+    for (int row = 0; row < items.size(); ++row)
+        if (items.at(row).written)
+            save.keepKey(row, items.at(row).wh_itm);
+    const LoginSession& session = Login_Session();
+    result.refusedRow = save.post(int(items.size()), session.sessionToken, session.userCodeText);
     for (int row = 0; row < items.size(); ++row) {
         const StockItem& item = items.at(row);
-        if (item.written)
+        result.rowKeys << QString();
+        if (item.written || !save.isWritten(row))
             continue;
-        result.lastItemResult = exec(itemWriteOperation(item), itemWriteParam(header, headerKey, item, user));
-        if (result.lastItemResult <= 0)
-            result.refusedRows << row;
-        else if (!isStoredItem(item))
+        result.lastItemResult = save.key(row).toLongLong();
+        // An update answers a result, not a key: the row keeps the key it has.
+        if (!isStoredItem(item)) {
             result.writtenRows << row;
+            result.rowKeys.last() = save.key(row);
+        }
     }
     return result;
 }
@@ -264,10 +275,6 @@ QString unsavableItemsMessage(const QList<int>& rows) {
     if (rows.isEmpty())
         return message;
     return message + QStringLiteral("\n\r ردیف : ") + rowList(rows);
-}
-
-QString refusedItemsMessage(const QList<int>& rows) {
-    return QStringLiteral(" قلم های ثبت نشده فاکتور : ") + rowList(rows) + QLatin1Char(' ');
 }
 
 } // namespace kv

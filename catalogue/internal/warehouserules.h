@@ -31,7 +31,8 @@ struct StockHeader {
 struct StockItem {
     QString wh_itm, wh_hdr, cs, c_unit, inum, onum, a_cost, cost, descr, exp_date;
     // Written under the header by an earlier save of this window that stopped
-    // part-way: it is not inserted a second time.
+    // part-way (its wh_itm holds the key the server returned): it is not
+    // posted a second time.
     bool written = false;
 };
 
@@ -87,14 +88,17 @@ StockCheckResult stockDocumentCheck(const StockHeader& header, const QList<Stock
                                     const QString& user, const StockExec& exec);
 
 // The write of a checked document: the header, then (when it is accepted)
-// every row in list order that is not written yet; a refused row does not stop
-// the rows after it.
+// every row in list order that is not written yet, one at a time through the
+// multi-row save: the first row the server refuses, or whose answer cannot be
+// read, stops the rows (the save shows which row and why), and each row
+// inserted keeps the key the server returned, so a retry posts only the rest.
 struct StockCommitResult {
     int headerResult = 0;
-    int lastItemResult = 0;
+    qint64 lastItemResult = 0;
     QList<int> writtenRows; // 0-based rows newly inserted by this write
-    QList<int> refusedRows; // 0-based
-    bool complete() const { return headerResult > 0 && refusedRows.isEmpty(); }
+    QStringList rowKeys;    // per row: the key of a row newly inserted, else empty
+    int refusedRow = -1;    // 0-based row the write stopped at; -1 none
+    bool complete() const { return headerResult > 0 && refusedRow < 0; }
 };
 StockCommitResult stockDocumentCommit(const StockHeader& header, const QList<StockItem>& items,
                                       const QString& user, const StockExec& exec);
@@ -129,7 +133,5 @@ bool isOddDocument(const QString& wh_hdr);
 
 // The message of a save with nothing to save, and the rows it names.
 QString unsavableItemsMessage(const QList<int>& rows);
-// The message naming the rows the server refused to write (1-based).
-QString refusedItemsMessage(const QList<int>& rows);
 
 } // namespace kv

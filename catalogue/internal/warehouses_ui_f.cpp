@@ -585,9 +585,16 @@ void Twarehouses_ui_f::keepWrittenKeys(const StockCommitResult& result) {
     editRecord(*m_hdrUi);
     setRecordValue(*m_hdrUi, QStringLiteral("wh_hdr"), QString::number(result.headerResult));
     m_hdrUi->post();
+    // Each row inserted keeps its server key, so a retry never inserts it again
+    // and a delete reaches the row on the server.
     const int written = m_itmUi->fieldIndex(u"written");
-    for (int row : result.writtenRows)
+    const int itemKey = m_itmUi->fieldIndex(u"wh_itm");
+    const int itemHeader = m_itmUi->fieldIndex(u"wh_hdr");
+    for (int row : result.writtenRows) {
         m_itmUi->setValueAt(row, written, QStringLiteral("1"));
+        m_itmUi->setValueAt(row, itemKey, result.rowKeys.at(row));
+        m_itmUi->setValueAt(row, itemHeader, QString::number(result.headerResult));
+    }
 }
 
 void Twarehouses_ui_f::BB_SaveClick() {
@@ -610,15 +617,8 @@ void Twarehouses_ui_f::BB_SaveClick() {
     keepWrittenKeys(result);
     Write_Prog_Log(QStringLiteral(" warehouses  Save_HDR_ITM  Result HDR =") + QString::number(result.headerResult) +
                    QStringLiteral(" ITM=") + QString::number(result.lastItemResult));
-    if (!result.complete()) {
-        if (!result.refusedRows.isEmpty()) {
-            QList<int> numbers;
-            for (int row : result.refusedRows)
-                numbers << row + 1;
-            interaction().showMessage(refusedItemsMessage(numbers));
-        }
+    if (!result.complete())
         return;
-    }
     const QString param = Login_Session().userLast({QString::number(result.headerResult)});
     openTable(*m_hdr, 3226, param);
     openTable(*m_itm, 3236, param);

@@ -36,9 +36,21 @@ public:
 };
 
 // Misuse of a data set: unknown field, wrong state, required value missing.
+// A missing column or a closed table mostly means a server answer of the
+// wrong shape: such an error also carries the user's wording (which list,
+// what is missing) and a key that stays the same for every repeat of that
+// fault on that list, so the user is told once.
 class DataSetError : public Error {
 public:
     using Error::Error;
+    DataSetError(QString message, QString userMessage, QString onceKey)
+        : Error(std::move(message)), m_userMessage(std::move(userMessage)), m_onceKey(std::move(onceKey)) {}
+    const QString& userMessage() const { return m_userMessage; }
+    const QString& onceKey() const { return m_onceKey; }
+
+private:
+    QString m_userMessage;
+    QString m_onceKey;
 };
 
 // A text that should convert to a number, date or boolean does not.

@@ -5,7 +5,9 @@
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <optional>
 
 namespace kv {
 
@@ -153,6 +155,45 @@ Filter Filter::node(Op op, const Filter& a, const Filter& b) {
     return f;
 }
 
+namespace {
+
+// The text of a "%text%" pattern with no other wildcard in it.
+std::optional<QString> containsPattern(const QVariant& value) {
+    const QString p = value.toString();
+    if (p.size() < 2 || !p.startsWith(QLatin1Char('%')) || !p.endsWith(QLatin1Char('%')))
+        return std::nullopt;
+    const QString inner = p.mid(1, p.size() - 2);
+    if (inner.contains(QLatin1Char('%')) || inner.contains(QLatin1Char('_')))
+        return std::nullopt;
+    return inner;
+}
+
+} // namespace
+
+bool Filter::narrows(const Filter& previous) const {
+    if (previous.isEmpty())
+        return true;
+    if (m_op != previous.m_op || m_field.compare(previous.m_field, Qt::CaseInsensitive) != 0)
+        return false;
+    switch (m_op) {
+    case Op::And:
+    case Op::Or:
+        return m_left && previous.m_left && m_right && previous.m_right &&
+               m_left->narrows(*previous.m_left) && m_right->narrows(*previous.m_right);
+    case Op::Not:
+        return toString() == previous.toString();
+    case Op::Like: {
+        if (m_value == previous.m_value)
+            return true;
+        const std::optional<QString> now = containsPattern(m_value);
+        const std::optional<QString> before = containsPattern(previous.m_value);
+        return now && before && now->contains(*before);
+    }
+    default:
+        return m_value == previous.m_value;
+    }
+}
+
 QString Filter::toString() const {
     auto quoted = [this] {
         if (literalIsNumber(m_value))
@@ -178,6 +219,8 @@ QString Filter::toString() const {
         return m_field + QLatin1String(" >= ") + quoted();
     case Op::Like:
         return m_field + QLatin1String(" like ") + quoted();
+    case Op::Contains:
+        return m_field + QLatin1String(" contains ") + quoted();
     case Op::And:
         return QLatin1Char('(') + m_left->toString() + QLatin1String(" and ") + m_right->toString() +
                QLatin1Char(')');
@@ -252,10 +295,40 @@ void Field::setAsFloat(double value) {
 
 // ---------------------------------------------------------------- DataSet
 
-DataSet::DataSet(QObject* parent) : QObject(parent) {}
+namespace {
+quint64 nextSerial() {
+    static std::atomic<quint64> serial{0};
+    return ++serial;
+}
+} // namespace
 
-DataSet::DataSet(const QString& name, QObject* parent) : QObject(parent) {
+DataSet::DataSet(QObject* parent) : QObject(parent), m_serial(nextSerial()) {}
+
+DataSet::DataSet(const QString& name, QObject* parent) : QObject(parent), m_serial(nextSerial()) {
     setObjectName(name);
+}
+
+QString DataSet::listName() const {
+    if (!m_caption.isEmpty())
+        return m_caption;
+    // Data sets belong to their window; QObject's property keeps this layer free of widgets.
+    for (const QObject* owner = parent(); owner; owner = owner->parent()) {
+        if (!owner->isWidgetType())
+            continue;
+        const QString title = owner->property("windowTitle").toString();
+        if (!title.isEmpty())
+            return title;
+    }
+    return objectName();
+}
+
+// The same fault on the same list, as long as the list is not loaded again,
+// has the same key: it is said once.
+DataSetError DataSet::missingField(const QString& field) const {
+    return DataSetError(
+        QStringLiteral("%1: Field '%2' not found").arg(objectName(), field),
+        QStringLiteral(" پاسخ سرور برای فهرست «%1» ستون «%2» را ندارد ").arg(listName(), field),
+        QStringLiteral("%1/%2/field/%3").arg(m_serial).arg(m_version).arg(field.toLower()));
 }
 
 DataSet::~DataSet() = default;
@@ -269,7 +342,7 @@ int DataSet::fieldIndex(QStringView name) const {
 Field DataSet::fieldByName(QStringView name) {
     const int i = fieldIndex(name);
     if (i < 0)
-        throw DataSetError(QStringLiteral("%1: Field '%2' not found").arg(objectName(), name.toString()));
+        throw missingField(name.toString());
     return Field(this, i);
 }
 
@@ -373,7 +446,9 @@ int DataSet::visibleIndexOfBase(int base) const {
 void DataSet::checkActive(const char* action) const {
     if (!isActive())
         throw DataSetError(QStringLiteral("%1: Cannot perform this operation on a closed dataset (%2)")
-                               .arg(objectName(), QLatin1String(action)));
+                               .arg(objectName(), QLatin1String(action)),
+                           QStringLiteral(" فهرست «%1» از سرور خوانده نشده است ").arg(listName()),
+                           QStringLiteral("%1/%2/closed").arg(m_serial).arg(m_version));
 }
 
 void DataSet::checkBrowse(const char* action) const {
@@ -451,7 +526,7 @@ bool DataSet::locate(const QStringList& fields, const QStringList& values, int o
     for (const auto& f : fields) {
         const int c = fieldIndex(f);
         if (c < 0)
-            throw DataSetError(QStringLiteral("%1: Field '%2' not found").arg(objectName(), f));
+            throw missingField(f);
         cols.push_back(c);
     }
     const Qt::CaseSensitivity cs = (options & CaseInsensitive) ? Qt::CaseInsensitive : Qt::CaseSensitive;
@@ -552,8 +627,7 @@ QString DataSet::value(int column) const {
 QString DataSet::value(QStringView fieldName) const {
     const int c = fieldIndex(fieldName);
     if (c < 0)
-        throw DataSetError(
-            QStringLiteral("%1: Field '%2' not found").arg(objectName(), fieldName.toString()));
+        throw missingField(fieldName.toString());
     return value(c);
 }
 
@@ -764,7 +838,7 @@ QString DataSet::indexFieldNames() const {
 void DataSet::setSort(const QList<SortKey>& keys) {
     for (const auto& k : keys)
         if (fieldIndex(k.field) < 0)
-            throw DataSetError(QStringLiteral("%1: Field '%2' not found").arg(objectName(), k.field));
+            throw missingField(k.field);
     autoPost();
     const int base = m_cursor >= 0 ? baseRow(m_cursor) : -1;
     m_sort = keys;
@@ -775,10 +849,15 @@ void DataSet::setSort(const QList<SortKey>& keys) {
 }
 
 void DataSet::setFilter(const Filter& filter) {
+    // Only rows the earlier filter passed can pass a narrower one.
+    const bool narrower = m_filtered && m_filterActive && !filter.isEmpty() && filter.narrows(m_filter);
     m_filter = filter;
     if (m_filtered) {
         autoPost();
-        rebuildView();
+        if (narrower)
+            narrowView();
+        else
+            rebuildView();
         notifyReset();
         if (isActive())
             first();
@@ -798,8 +877,14 @@ void DataSet::setFiltered(bool on) {
 
 void DataSet::setFilterCaseInsensitive(bool on) {
     m_filterCaseInsensitive = on;
-    if (m_filtered)
-        setFilter(m_filter);
+    if (m_filtered) {
+        // The same filter may pass more rows now: look at them all again.
+        autoPost();
+        rebuildView();
+        notifyReset();
+        if (isActive())
+            first();
+    }
 }
 
 bool DataSet::matches(const Filter& f, int base) const {
@@ -818,11 +903,13 @@ bool DataSet::matches(const Filter& f, int base) const {
     }
     const int col = fieldIndex(f.m_field);
     if (col < 0)
-        throw DataSetError(QStringLiteral("%1: Field '%2' not found").arg(objectName(), f.m_field));
+        throw missingField(f.m_field);
     const QString v = recordValue(base, col);
     const Qt::CaseSensitivity cs = m_filterCaseInsensitive ? Qt::CaseInsensitive : Qt::CaseSensitive;
     if (f.m_op == Op::Like)
         return likeMatch(v, literalText(f.m_value), cs);
+    if (f.m_op == Op::Contains)
+        return v.contains(literalText(f.m_value), cs);
     int cmp = 0;
     double a = 0, b = 0;
     const QString lit = literalText(f.m_value);
@@ -890,6 +977,12 @@ void DataSet::rebuildView() {
                          [this](int a, int b) { return compareRows(a, b) < 0; });
 }
 
+void DataSet::narrowView() {
+    const auto keepCursorInView = qScopeGuard([this] { m_cursor = std::min(m_cursor, recordCount() - 1); });
+    // A subset of the shown rows keeps their order, sorted or not.
+    std::erase_if(m_view, [this](int base) { return base != m_editBase && !matches(m_filter, base); });
+}
+
 // ---------------------------------------------------------------- controls and notifications
 
 void DataSet::disableControls() {
@@ -930,8 +1023,7 @@ void DataSet::notifyStructure() {
 double DataSet::sum(QStringView fieldName) const {
     const int col = fieldIndex(fieldName);
     if (col < 0)
-        throw DataSetError(
-            QStringLiteral("%1: Field '%2' not found").arg(objectName(), fieldName.toString()));
+        throw missingField(fieldName.toString());
     double total = 0;
     for (int row = 0, n = recordCount(); row < n; ++row) {
         double v = 0;
@@ -944,8 +1036,7 @@ double DataSet::sum(QStringView fieldName) const {
 qint64 DataSet::sumMoneyUnits(QStringView fieldName) const {
     const int col = fieldIndex(fieldName);
     if (col < 0)
-        throw DataSetError(
-            QStringLiteral("%1: Field '%2' not found").arg(objectName(), fieldName.toString()));
+        throw missingField(fieldName.toString());
     qint64 total = 0;
     for (int row = 0, n = recordCount(); row < n; ++row) {
         double v = 0;

@@ -15,6 +15,8 @@
 
 namespace kv {
 
+class DataSetError;
+
 class DataSet;
 
 enum class FieldType { Text, Integer, Float, Money, Boolean, Date, DateTime };
@@ -49,7 +51,7 @@ struct FieldDef {
 // only ever compared, never parsed as an expression, so typed text is safe in it.
 class Filter {
 public:
-    enum class Op { All, Eq, Ne, Lt, Le, Gt, Ge, Like, And, Or, Not };
+    enum class Op { All, Eq, Ne, Lt, Le, Gt, Ge, Like, And, Or, Not, Contains };
 
     Filter() = default;
     static Filter eq(const QString& field, const QVariant& value) { return leaf(Op::Eq, field, value); }
@@ -62,6 +64,8 @@ public:
     static Filter like(const QString& field, const QString& pattern) {
         return leaf(Op::Like, field, pattern);
     }
+    // The value holds the text as typed: no character of it is a wildcard.
+    static Filter contains(const QString& field, const QString& text) { return leaf(Op::Contains, field, text); }
 
     friend Filter operator&&(const Filter& a, const Filter& b) { return node(Op::And, a, b); }
     friend Filter operator||(const Filter& a, const Filter& b) { return node(Op::Or, a, b); }
@@ -71,6 +75,11 @@ public:
     Op op() const { return m_op; }
     // A readable form, for the log and for test messages: c_insura = '3' and selected = '1'.
     QString toString() const;
+    // True when every row this filter passes is sure to pass `previous` too: the
+    // same tree, each "like %text%" holding the earlier text (the user typed on),
+    // every other leaf unchanged. A search box's next keystroke then only looks at
+    // the rows shown already.
+    bool narrows(const Filter& previous) const;
 
 private:
     friend class DataSet;
@@ -134,6 +143,11 @@ public:
     explicit DataSet(QObject* parent = nullptr);
     explicit DataSet(const QString& name, QObject* parent = nullptr);
     ~DataSet() override;
+
+    // The list's name in the user's words, for messages about it; by default
+    // the title of the window that owns the data set.
+    void setCaption(const QString& caption) { m_caption = caption; }
+    QString listName() const;
 
     // ---- columns
     int fieldCount() const { return int(m_fields.size()); }
@@ -291,11 +305,14 @@ private:
     bool matches(const Filter& f, int baseRowIndex) const;
     int compareRows(int a, int b) const;
     void rebuildView();
+    // Keeps of the rows shown those the (narrower) filter passes.
+    void narrowView();
     bool viewIsIdentity() const { return !m_filterActive && m_sort.isEmpty(); }
     void setCursor(int row, bool fireScroll = true);
     void checkBrowse(const char* action) const;
     void autoPost(); // a pending edit is posted before the cursor moves
     void checkActive(const char* action) const;
+    DataSetError missingField(const QString& field) const;
     void changed();
     void notifyReset();
     void notifyStructure();
@@ -321,6 +338,8 @@ private:
     bool m_pendingReset = false;
     bool m_pendingStructure = false;
     quint64 m_version = 0;
+    quint64 m_serial = 0; // tells data sets apart for the once-only messages
+    QString m_caption;
     struct LookupCache {
         quint64 version = ~0ull;
         QHash<QString, QString> map;

@@ -73,13 +73,28 @@ int DataSetModel::columnCount(const QModelIndex& parent) const {
     return int(m_columns.size());
 }
 
+namespace {
+
+// A cell shows one line of a few hundred characters at most; a long text handed
+// to the view whole is walked by every paint and size hint (a 10 MB note kept a
+// list painting for minutes). The record keeps the whole text.
+constexpr qsizetype cellTextLimit = 1000;
+
+QString cellText(const QString& text) {
+    if (text.size() <= cellTextLimit)
+        return text;
+    return QStringView(text).left(cellTextLimit).toString() + QChar(0x2026);
+}
+
+} // namespace
+
 QVariant DataSetModel::data(const QModelIndex& index, int role) const {
     if (!isValidCell(index) || !m_ds)
         return {};
     const int field = m_columns[index.column()];
     switch (role) {
     case Qt::DisplayRole:
-        return m_ds->displayTextAt(index.row(), field);
+        return cellText(m_ds->displayTextAt(index.row(), field));
     case Qt::EditRole:
         return m_ds->valueAt(index.row(), field);
     case Qt::TextAlignmentRole:

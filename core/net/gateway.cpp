@@ -49,10 +49,11 @@ void resetTable(DataSet& table) {
     table.clearFields();
 }
 
-int statusResult(DataSet& table) {
+// Keys the server hands out run past 2,147,483,647: the status is read whole.
+qint64 statusResult(DataSet& table) {
     const QString text = table.value(0);
     bool ok = false;
-    const int value = text.trimmed().toInt(&ok);
+    const qint64 value = text.trimmed().toLongLong(&ok);
     if (!ok)
         throw ConversionError(QStringLiteral("'%1' is not a valid integer value").arg(text));
     return value;
@@ -154,8 +155,9 @@ bool isStatusRow(DataSet& table, bool exactWidth) {
            table.fieldDef(2).name == QLatin1String("s_param");
 }
 
-int Server_Open_DataSet(DataSet& table, const OpNumber& id, const QString& sp_param, const QString& token,
-                        const QString& userCode, const ServerAddress& server) {
+namespace {
+qint64 openDataSet(DataSet& table, const OpNumber& id, const QString& sp_param, const QString& token,
+                   const QString& userCode, const ServerAddress& server, bool showRefusal) {
     if (programState().logOn) {
         QString name, descr;
         if (findCatalogueRow(id, name, descr)) {
@@ -174,15 +176,26 @@ int Server_Open_DataSet(DataSet& table, const OpNumber& id, const QString& sp_pa
     table.last();
     if (!isStatusRow(table, false))
         return 0;
-    const int result = statusResult(table);
-    if (result < 1)
+    const qint64 result = statusResult(table);
+    if (result < 1 && showRefusal)
         interaction().showMessage(table.value(1));
     restartWhenAsked(table.value(0));
     return result;
 }
+} // namespace
 
-int Server_Exec_Operation(const OpNumber& id, const QString& sp_param, const QString& token,
-                          const QString& userCode, const ServerAddress& server) {
+qint64 Server_Open_DataSet(DataSet& table, const OpNumber& id, const QString& sp_param, const QString& token,
+                           const QString& userCode, const ServerAddress& server) {
+    return openDataSet(table, id, sp_param, token, userCode, server, true);
+}
+
+qint64 Server_Open_DataSet_Unshown(DataSet& table, const OpNumber& id, const QString& sp_param,
+                                   const QString& token, const QString& userCode) {
+    return openDataSet(table, id, sp_param, token, userCode, {}, false);
+}
+
+qint64 Server_Exec_Operation(const OpNumber& id, const QString& sp_param, const QString& token,
+                             const QString& userCode, const ServerAddress& server) {
     DataSet table;
     postInto(table, sessionLines(id, sp_param, token, userCode), server);
     if (programState().logOn) {
@@ -194,7 +207,7 @@ int Server_Exec_Operation(const OpNumber& id, const QString& sp_param, const QSt
     if (!isStatusRow(table, true))
         return 0;
     table.first();
-    const int result = statusResult(table);
+    const qint64 result = statusResult(table);
     if (result < 1) {
         if (programState().confirmSwitch)
             interaction().showConfirmMessage(table.value(1));
@@ -226,8 +239,8 @@ void Server_Open_DataSet_Id_Only(DataSet& table, const OpNumber& id) {
     postInto(table, {line("id", id.text)});
 }
 
-int Server_Open_Report_DataSet(DataSet& table, const OpNumber& id, const ReportFilter& filter,
-                               const QString& token, const QString& userCode) {
+qint64 Server_Open_Report_DataSet(DataSet& table, const OpNumber& id, const ReportFilter& filter,
+                                  const QString& token, const QString& userCode) {
     resetTable(table);
     QStringList lines{line("id", id.text)};
     lines += filter.lines();
@@ -237,7 +250,7 @@ int Server_Open_Report_DataSet(DataSet& table, const OpNumber& id, const ReportF
         return 0;
     if (isStatusRow(table, true)) {
         table.first();
-        const int result = statusResult(table);
+        const qint64 result = statusResult(table);
         if (result <= 0) {
             const QString twice = LfCr + LfCr;
             interaction().showMessage(QLatin1String("s_resul=") + table.value(0) + twice +
@@ -251,13 +264,13 @@ int Server_Open_Report_DataSet(DataSet& table, const OpNumber& id, const ReportF
 }
 
 namespace {
-int fileOperation(const QStringList& lines) {
+qint64 fileOperation(const QStringList& lines) {
     DataSet table;
     postInto(table, lines);
     if (!isStatusRow(table, false))
         return 0;
     table.first();
-    const int result = statusResult(table);
+    const qint64 result = statusResult(table);
     if (result <= 0)
         interaction().showMessage(QLatin1String("s_resul=") + table.value(0) + LfCr +
                                   QLatin1String("s_message=") + table.value(1) + LfCr +
@@ -267,15 +280,15 @@ int fileOperation(const QStringList& lines) {
 }
 } // namespace
 
-int Server_Insert_File(const OpNumber& id, const QString& cp, const QString& cfile, const QString& nfile,
-                       const QString& pfile, const QString& token, const QString& userCode) {
+qint64 Server_Insert_File(const OpNumber& id, const QString& cp, const QString& cfile, const QString& nfile,
+                          const QString& pfile, const QString& token, const QString& userCode) {
     return fileOperation({line("id", id.text), line("cp", cp), line("cfile", cfile), line("nfile", nfile),
                           line("pfile", pfile), line("Login_User_Token", token),
                           line("Login_User_cp", userCode)});
 }
 
-int Server_Update_File(const OpNumber& id, const QString& id_file, const QString& cfile, const QString& nfile,
-                       const QString& pfile, const QString& token, const QString& userCode) {
+qint64 Server_Update_File(const OpNumber& id, const QString& id_file, const QString& cfile, const QString& nfile,
+                          const QString& pfile, const QString& token, const QString& userCode) {
     return fileOperation({line("id", id.text), line("id_file", id_file), line("cfile", cfile),
                           line("nfile", nfile), line("pfile", pfile), line("Login_User_Token", token),
                           line("Login_User_cp", userCode)});

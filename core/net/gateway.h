@@ -56,18 +56,24 @@ bool isStatusRow(DataSet& table, bool exactWidth);
 // (or to the address the call names) with the configured wire coding, load the
 // answer, read the server's verdict from the status row, show its message and
 // restart the program when asked to. A failure of the exchange raises
-// HttpError; an unreadable answer AnswerError.
-int Server_Open_DataSet(DataSet& table, const OpNumber& id, const QString& sp_param, const QString& token,
-                        const QString& userCode, const ServerAddress& server = {});
-int Server_Exec_Operation(const OpNumber& id, const QString& sp_param, const QString& token,
-                          const QString& userCode, const ServerAddress& server = {});
+// HttpError; an unreadable answer AnswerError, a status that is no whole
+// number ConversionError. The status is a 64-bit number: it carries the keys
+// the server hands out.
+qint64 Server_Open_DataSet(DataSet& table, const OpNumber& id, const QString& sp_param, const QString& token,
+                           const QString& userCode, const ServerAddress& server = {});
+// The same post, leaving a refusal's message (s_message of the table) to the
+// caller, which shows it in its own words.
+qint64 Server_Open_DataSet_Unshown(DataSet& table, const OpNumber& id, const QString& sp_param,
+                                   const QString& token, const QString& userCode);
+qint64 Server_Exec_Operation(const OpNumber& id, const QString& sp_param, const QString& token,
+                             const QString& userCode, const ServerAddress& server = {});
 void Server_Open_DataSet_Id_Only(DataSet& table, const OpNumber& id);
-int Server_Open_Report_DataSet(DataSet& table, const OpNumber& id, const ReportFilter& filter,
-                               const QString& token, const QString& userCode);
-int Server_Insert_File(const OpNumber& id, const QString& cp, const QString& cfile, const QString& nfile,
-                       const QString& pfile, const QString& token, const QString& userCode);
-int Server_Update_File(const OpNumber& id, const QString& id_file, const QString& cfile, const QString& nfile,
-                       const QString& pfile, const QString& token, const QString& userCode);
+qint64 Server_Open_Report_DataSet(DataSet& table, const OpNumber& id, const ReportFilter& filter,
+                                  const QString& token, const QString& userCode);
+qint64 Server_Insert_File(const OpNumber& id, const QString& cp, const QString& cfile, const QString& nfile,
+                          const QString& pfile, const QString& token, const QString& userCode);
+qint64 Server_Update_File(const OpNumber& id, const QString& id_file, const QString& cfile, const QString& nfile,
+                          const QString& pfile, const QString& token, const QString& userCode);
 
 // Revokes one permission of a user (2461) with its values posted as named
 // fields. A status row whose s_result is not "1" is shown with its three

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/base/formbounds.h"
 #include "core/data/dataset.h"
 
 #include <QMap>
@@ -42,7 +43,7 @@ struct MainSettings {
 // The switches of the main window's option file (Temp/mf/mf_option.ini).
 struct MainOptions {
     bool fileExisted = false;
-    int top = 0, left = 0, height = 0, width = 0;
+    FormBounds bounds;
     bool allow_select_printer = true;
     bool showMainMenu = true;
     bool loadAllPerson = false;

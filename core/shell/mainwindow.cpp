@@ -161,12 +161,8 @@ void Tmf::readOptionFile() {
     }
     // A key that is missing or does not convert takes the missing-file default.
     const IniFile ini(mainOptionFilePath());
-    const FormBounds bounds = readFormBounds(ini, currentBounds(this));
-    o.top = bounds.top;
-    o.left = bounds.left;
-    o.height = bounds.height;
-    o.width = bounds.width;
-    setGeometry(bounds.rect());
+    o.bounds = readFormBounds(ini, currentBounds(this));
+    setGeometry(o.bounds.rect());
     keepOnScreen(this);
     o.allow_select_printer = optionBoolean(ini, formSection, QStringLiteral("allow_select_printer"), true);
     reportSettings().allowSelectPrinter = o.allow_select_printer;

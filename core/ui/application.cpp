@@ -5,6 +5,7 @@
 #include "core/ui/qtinteraction.h"
 
 #include <QIcon>
+#include <QSet>
 
 namespace kv {
 
@@ -39,6 +40,17 @@ bool FirstShowLoad::operator()(const std::function<void()>& load) {
 void showEscapedException(std::exception_ptr error) {
     try {
         std::rethrow_exception(error);
+    } catch (const DataSetError& e) {
+        if (e.userMessage().isEmpty()) {
+            interaction().showError(e.message());
+            return;
+        }
+        // A list of the wrong shape fails again at every key or click: it is said once.
+        static QSet<QString> said;
+        if (said.contains(e.onceKey()))
+            return;
+        said.insert(e.onceKey());
+        interaction().showError(e.userMessage());
     } catch (const Error& e) {
         interaction().showError(e.message());
     } catch (const std::exception& e) {

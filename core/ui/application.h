@@ -16,7 +16,9 @@ public:
     bool notify(QObject* receiver, QEvent* event) override;
 };
 
-// Shows an escaped exception the way the application object does.
+// Shows an escaped exception the way the application object does. A list of
+// the wrong shape (a missing column, a closed table) is said in the user's
+// words, once for the same fault on the same list.
 void showEscapedException(std::exception_ptr error);
 
 // The load a window runs when it is first shown (call it from showEvent): the

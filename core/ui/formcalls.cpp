@@ -7,7 +7,7 @@
 
 namespace kv {
 
-int openTable(DataSet& table, const OpNumber& id, const QString& sp_param) {
+qint64 openTable(DataSet& table, const OpNumber& id, const QString& sp_param) {
     const LoginSession& session = Login_Session();
     try {
         return Server_Open_DataSet(table, id, sp_param, session.sessionToken, session.userCodeText);
@@ -17,7 +17,7 @@ int openTable(DataSet& table, const OpNumber& id, const QString& sp_param) {
     }
 }
 
-int execOperation(const OpNumber& id, const QString& sp_param) {
+qint64 execOperation(const OpNumber& id, const QString& sp_param) {
     const LoginSession& session = Login_Session();
     try {
         return Server_Exec_Operation(id, sp_param, session.sessionToken, session.userCodeText);

@@ -12,8 +12,8 @@ class DataSet;
 // A window's requests with the session's token and user code. A failed
 // exchange or an unreadable answer is shown in the error box and ends the
 // call as "nothing came back" (0): the window's command stops there.
-int openTable(DataSet& table, const OpNumber& id, const QString& sp_param);
-int execOperation(const OpNumber& id, const QString& sp_param);
+qint64 openTable(DataSet& table, const OpNumber& id, const QString& sp_param);
+qint64 execOperation(const OpNumber& id, const QString& sp_param);
 
 // The table is open and holds at least one row (as filtered).
 bool hasRows(const DataSet& table);

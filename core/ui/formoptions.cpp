@@ -7,12 +7,17 @@
 #include "core/base/text.h"
 
 #include <QDir>
+#include <QEvent>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QMdiSubWindow>
 #include <QSaveFile>
+#include <QScreen>
 #include <QVariant>
 #include <QWidget>
+
+#include <algorithm>
 
 namespace kv {
 
@@ -75,13 +80,50 @@ bool optionBoolean(const IniFile& ini, const QString& section, const QString& ke
     });
 }
 
+QRect nearestArea(const QRect& bounds, const QList<QRect>& areas) {
+    if (areas.isEmpty())
+        return {};
+    const auto distance = [&](const QRect& area) {
+        const QPoint c = bounds.center();
+        const int dx = std::max({area.left() - c.x(), 0, c.x() - area.right()});
+        const int dy = std::max({area.top() - c.y(), 0, c.y() - area.bottom()});
+        return qint64(dx) * dx + qint64(dy) * dy;
+    };
+    return *std::min_element(areas.cbegin(), areas.cend(),
+                             [&](const QRect& a, const QRect& b) { return distance(a) < distance(b); });
+}
+
+QRect fittedInto(const QRect& bounds, const QList<QRect>& areas) {
+    for (const QRect& area : areas)
+        if (area.contains(bounds))
+            return bounds;
+    const QRect area = nearestArea(bounds, areas);
+    if (area.isEmpty())
+        return bounds;
+    const int width = std::clamp(bounds.width(), 0, area.width());
+    const int height = std::clamp(bounds.height(), 0, area.height());
+    const int left = std::clamp(bounds.left(), area.left(), area.right() + 1 - width);
+    const int top = std::clamp(bounds.top(), area.top(), area.bottom() + 1 - height);
+    return QRect(left, top, width, height);
+}
+
+FormBounds fittedToScreens(const FormBounds& bounds) {
+    if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+        return bounds;
+    QList<QRect> areas;
+    for (const QScreen* screen : QGuiApplication::screens())
+        if (!screen->availableGeometry().isEmpty())
+            areas.append(screen->availableGeometry());
+    return FormBounds::of(fittedInto(bounds.rect(), areas));
+}
+
 FormBounds readFormBounds(const IniFile& ini, const FormBounds& defaults) {
     FormBounds b;
     b.top = optionInteger(ini, formSection, QStringLiteral("Top"), defaults.top);
     b.left = optionInteger(ini, formSection, QStringLiteral("Left"), defaults.left);
     b.height = optionInteger(ini, formSection, QStringLiteral("Height"), defaults.height);
     b.width = optionInteger(ini, formSection, QStringLiteral("Width"), defaults.width);
-    return b;
+    return fittedToScreens(b);
 }
 
 void writeFormBounds(IniFile& ini, const FormBounds& bounds) {
@@ -107,10 +149,27 @@ std::optional<FormBounds> readLocationSizeFile(const QString& path) {
         if (!ok)
             return std::nullopt;
     }
-    return FormBounds{values[0], values[1], values[2], values[3]};
+    return fittedToScreens(FormBounds{values[0], values[1], values[2], values[3]});
 }
 
-void writeLocationSizeFile(const QString& path, const FormBounds& bounds) {
+QStringList readLocationSizeExtraLines(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    QStringList lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'));
+    if (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast(); // the end of the last line
+    QStringList extra;
+    for (qsizetype i = 4; i < lines.size(); ++i) {
+        QString line = lines.at(i);
+        if (line.endsWith(QLatin1Char('\r')))
+            line.chop(1);
+        extra << line;
+    }
+    return extra;
+}
+
+void writeLocationSizeFile(const QString& path, const FormBounds& bounds, const QStringList& extraLines) {
     const QString folder = QFileInfo(path).absolutePath();
     if (!QDir().mkpath(folder))
         throw Error(QStringLiteral("Unable to create the folder %1").arg(folder));
@@ -120,7 +179,9 @@ void writeLocationSizeFile(const QString& path, const FormBounds& bounds) {
                                  .arg(bounds.left)
                                  .arg(bounds.height)
                                  .arg(bounds.width)
-                                 .toUtf8();
+                                 .toUtf8() +
+                             (extraLines.isEmpty() ? QByteArray()
+                                                   : (extraLines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toUtf8());
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
         throw Error(QStringLiteral("Unable to write to %1: %2").arg(path, file.errorString()));
 }
@@ -131,6 +192,40 @@ QWidget* windowFrame(QWidget* window) {
     return window;
 }
 
+namespace {
+
+// A window of its own learns the size of its frame (title bar, borders) only
+// once it is shown: then the frame too is brought inside the screen.
+void fitFrameOnScreen(QWidget* window) {
+    QList<QRect> areas;
+    for (const QScreen* screen : QGuiApplication::screens())
+        if (!screen->availableGeometry().isEmpty())
+            areas.append(screen->availableGeometry());
+    const QRect frame = window->frameGeometry();
+    const QRect fitted = fittedInto(frame, areas);
+    if (fitted == frame)
+        return;
+    if (fitted.size() != frame.size())
+        window->resize(window->size() - (frame.size() - fitted.size()));
+    window->move(fitted.topLeft());
+}
+
+const QString fitOnShowName = QStringLiteral("kvFitFrameOnShow");
+
+class FitFrameOnShow : public QObject {
+public:
+    explicit FitFrameOnShow(QObject* parent) : QObject(parent) { setObjectName(fitOnShowName); }
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Show && watched == parent()) {
+            fitFrameOnScreen(static_cast<QWidget*>(watched));
+            deleteLater();
+        }
+        return false;
+    }
+};
+
+} // namespace
+
 void placeWindow(QWidget* window, const FormBounds& bounds) {
     QWidget* frame = windowFrame(window);
     if (frame != window) {
@@ -139,6 +234,13 @@ void placeWindow(QWidget* window, const FormBounds& bounds) {
     }
     window->move(bounds.left, bounds.top);
     window->resize(bounds.width, bounds.height);
+    if (!window->isWindow())
+        return;
+    if (window->isVisible()) {
+        fitFrameOnScreen(window);
+    } else if (!window->findChild<QObject*>(fitOnShowName, Qt::FindDirectChildrenOnly)) {
+        window->installEventFilter(new FitFrameOnShow(window));
+    }
 }
 
 FormBounds normalBounds(QWidget* window) {

@@ -1,7 +1,11 @@
 #pragma once
 
+#include "core/base/formbounds.h"
+
+#include <QList>
 #include <QRect>
 #include <QString>
+#include <QStringList>
 #include <optional>
 
 class QWidget;
@@ -9,18 +13,6 @@ class QWidget;
 namespace kv {
 
 class IniFile;
-
-// A window's place and size as its option and location-size files keep them.
-struct FormBounds {
-    int top = 0;
-    int left = 0;
-    int height = 0;
-    int width = 0;
-
-    QRect rect() const { return QRect(left, top, width, height); }
-    static FormBounds of(const QRect& r) { return {r.top(), r.left(), r.height(), r.width()}; }
-    bool operator==(const FormBounds&) const = default;
-};
 
 // Values of a window's option file, which sites edit by hand. A key that is
 // missing or does not convert takes `fallback`, and the program log names the
@@ -33,17 +25,33 @@ int optionInteger(const IniFile& ini, const QString& section, const QString& key
 // "True"/"False" in any letter case, or a number (0 false, any other true; "-1" as written).
 bool optionBoolean(const IniFile& ini, const QString& section, const QString& key, bool fallback);
 
+// The area of `areas` nearest to `bounds` (the first when it is far from all).
+QRect nearestArea(const QRect& bounds, const QList<QRect>& areas);
+// `bounds` moved wholly into the nearest of `areas`, and made no larger than
+// it: bounds that lie inside already come back as they are. No areas: unchanged.
+QRect fittedInto(const QRect& bounds, const QList<QRect>& areas);
+// The bounds fitted into the available area of the screens (the desktop
+// without its panels): unchanged while no screen is known.
+FormBounds fittedToScreens(const FormBounds& bounds);
+
 // Section `Form`: Top, Left, Height and Width, read and written in that order.
 // Each key that is missing or does not convert is taken from `defaults` (and
-// logged): a window keeps its design place for it.
+// logged): a window keeps its design place for it. The place comes back
+// inside the available screen area: bounds saved on a larger or a lost screen
+// are moved in and, where larger than the screen, made to fit.
 FormBounds readFormBounds(const IniFile& ini, const FormBounds& defaults);
 void writeFormBounds(IniFile& ini, const FormBounds& bounds);
 
 // A location-size file: four lines, Top, Left, Height and Width. Nothing when the
 // file is missing or does not hold four integers (the window keeps its design place).
+// Like readFormBounds, the place comes back inside the available screen area.
 std::optional<FormBounds> readLocationSizeFile(const QString& path);
-// Written at once (folders made when missing); raises kv::Error when it cannot be.
-void writeLocationSizeFile(const QString& path, const FormBounds& bounds);
+// The lines some windows keep after the four (their own switches), without line ends;
+// empty when the file is missing or holds no more.
+QStringList readLocationSizeExtraLines(const QString& path);
+// Written at once (folders made when missing), the extra lines after the four;
+// raises kv::Error when it cannot be.
+void writeLocationSizeFile(const QString& path, const FormBounds& bounds, const QStringList& extraLines = {});
 
 // The widget that carries a window's place and size: its child-window frame in the
 // main window, or the window itself.

@@ -4,12 +4,32 @@
 #include "core/data/dataset.h"
 #include "core/data/datasetmodel.h"
 
+#include <QAbstractItemView>
 #include <QScopedValueRollback>
+#include <utility>
 
 namespace kv {
 
+void PopupComboBox::showPopup() {
+    QComboBox::showPopup();
+    // An empty box opens no list.
+    m_listOpen = view() && view()->window()->isVisible();
+}
+
+void PopupComboBox::hidePopup() {
+    const bool closedByUser = std::exchange(m_listOpen, false) && isVisible();
+    QComboBox::hidePopup();
+    if (closedByUser)
+        emit closedUp();
+}
+
+void PopupComboBox::hideEvent(QHideEvent* event) {
+    m_listOpen = false; // the list closes with the box; nobody chose to close it
+    QComboBox::hideEvent(event);
+}
+
 LookupCombo::LookupCombo(DataSet* list, const QString& listKey, const QString& listName, QWidget* parent)
-    : QComboBox(parent), m_list(list), m_listKey(listKey), m_listName(listName) {
+    : PopupComboBox(parent), m_list(list), m_listKey(listKey), m_listName(listName) {
     auto* model = new DataSetModel(list, this);
     setModel(model);
     setMaxVisibleItems(30);
@@ -43,11 +63,6 @@ int LookupCombo::key() const {
     if (!m_record || !m_record->isActive() || m_record->isEmpty() || !m_record->hasField(m_keyField))
         return 0;
     return trimmedText(m_record->value(m_keyField)).toInt();
-}
-
-void LookupCombo::hidePopup() {
-    QComboBox::hidePopup();
-    emit closedUp();
 }
 
 void LookupCombo::refresh() {

@@ -7,11 +7,34 @@ namespace kv {
 
 class DataSet;
 
+// A combo box that says when the user closes its list. Qt also closes the list
+// of a box that is hidden (a tab switch, a window closing) through hidePopup():
+// that close is not the user's, so closedUp() fires only when a list that was
+// opened is closed while the box stays on show.
+class PopupComboBox : public QComboBox {
+    Q_OBJECT
+public:
+    using QComboBox::QComboBox;
+
+    void showPopup() override;
+    void hidePopup() override;
+
+signals:
+    // The user closed the list they opened, with or without a choice.
+    void closedUp();
+
+protected:
+    void hideEvent(QHideEvent* event) override;
+
+private:
+    bool m_listOpen = false;
+};
+
 // A drop-down of a list's names that edits a key field of a record: choosing
 // a row writes that row's key into the record (put in edit first; an empty
 // record gets its row), and the combo shows the name of the key the record
 // holds whenever the list or the record changes.
-class LookupCombo : public QComboBox {
+class LookupCombo : public PopupComboBox {
     Q_OBJECT
 public:
     LookupCombo(DataSet* list, const QString& listKey, const QString& listName, QWidget* parent = nullptr);
@@ -23,13 +46,9 @@ public:
     // Shows the name of the record's key (nothing when the list lacks it).
     void refresh();
 
-    void hidePopup() override;
-
 signals:
     // The user chose a row; the record holds its key already.
     void chosen();
-    // The drop-down closed, with or without a choice.
-    void closedUp();
 
 private:
     void choose(int row);

@@ -5,6 +5,7 @@
 #include "core/base/programstate.h"
 #include "core/session/permissions.h"
 #include "core/ui/application.h"
+#include "core/ui/formoptions.h"
 #include "core/ui/standins.h"
 
 #include <QCloseEvent>
@@ -22,6 +23,7 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <utility>
 
 namespace kv {
 
@@ -240,6 +242,23 @@ OpenerArguments& openerArguments() {
     return arguments;
 }
 
+std::optional<PaymentHandOff> takePaymentHandOff(const QString& formClass) {
+    OpenerArguments& a = openerArguments();
+    std::optional<PaymentHandOff>* slot = nullptr;
+    if (formClass == u"Tdeposit_f")
+        slot = &a.depositPayment;
+    else if (formClass == u"Tcheque_f")
+        slot = &a.chequePayment;
+    if (!slot)
+        return std::nullopt;
+    return std::exchange(*slot, std::nullopt);
+}
+
+HandOffNotice& handOffNotice() {
+    static HandOffNotice notice;
+    return notice;
+}
+
 OpenerResults& openerResults() {
     static OpenerResults results;
     return results;
@@ -347,15 +366,7 @@ void keepOnScreen(QWidget* window) {
     }
 
     // Onto the area nearest to where the window was (the first one when it is far from all).
-    const auto distance = [&](const QRect& area) {
-        const QPoint c = bounds.center();
-        const int dx = std::max({area.left() - c.x(), 0, c.x() - area.right()});
-        const int dy = std::max({area.top() - c.y(), 0, c.y() - area.bottom()});
-        return qint64(dx) * dx + qint64(dy) * dy;
-    };
-    const QRect area = *std::min_element(areas.cbegin(), areas.cend(), [&](const QRect& a, const QRect& b) {
-        return distance(a) < distance(b);
-    });
+    const QRect area = nearestArea(bounds, areas);
 
     const QSize frameExtra = bounds.size() - target->size();
     const int width = std::min(bounds.width(), area.width());
@@ -414,8 +425,14 @@ void Show_deposit_f() {
 }
 
 void Show_deposit_f(const PaymentHandOff& handOff) {
-    openerArguments().payment = handOff;
+    const bool wasOpen = isFormOpen(QStringLiteral("Tdeposit_f"));
+    openerArguments().depositPayment = handOff;
     Show_deposit_f();
+    if (wasOpen)
+        emit handOffNotice().handedOff(QStringLiteral("Tdeposit_f"));
+    // A window that did not open leaves nothing waiting for a later opening.
+    if (!isFormOpen(QStringLiteral("Tdeposit_f")))
+        openerArguments().depositPayment.reset();
 }
 
 void Show_cheque_f() {
@@ -423,8 +440,14 @@ void Show_cheque_f() {
 }
 
 void Show_cheque_f(const PaymentHandOff& handOff) {
-    openerArguments().payment = handOff;
+    const bool wasOpen = isFormOpen(QStringLiteral("Tcheque_f"));
+    openerArguments().chequePayment = handOff;
     Show_cheque_f();
+    if (wasOpen)
+        emit handOffNotice().handedOff(QStringLiteral("Tcheque_f"));
+    // A window that did not open leaves nothing waiting for a later opening.
+    if (!isFormOpen(QStringLiteral("Tcheque_f")))
+        openerArguments().chequePayment.reset();
 }
 
 void Show_send_pos_f(Money amount) {

@@ -4,6 +4,7 @@
 
 #include <QHash>
 #include <QList>
+#include <QObject>
 #include <QString>
 #include <functional>
 #include <optional>
@@ -92,10 +93,10 @@ void keepOnScreen(QWidget* window);
 // file that could not be written once the window is on its way out.
 void closeModuleWindow(QWidget* window, QCloseEvent* event, const std::function<void()>& keepOptions = {});
 
-// What a caller hands the deposit and cheque windows for a new record. It stays
-// in force until the next hand-off: every later new record takes it too.
+// What a caller hands the deposit and cheque windows for a new record. The
+// window takes it once: it starts one record, and later records start empty.
 struct PaymentHandOff {
-    int cp = 0;    // the person; a window that is open already keeps its own
+    int cp = 0;    // the person the record is for
     Money amount;  // the new record's amount, used when above 0
     int c_pay = 0; // payment kind (deposit only), used when above 0
     int c_bnk = 0; // bank account (deposit only), used when above 0
@@ -106,9 +107,24 @@ struct OpenerArguments {
     int perInsertEditCp = 0;     // Show_per_insert_edit_f: the person, 0 or less a new one
     int timeingInsertEditId = 0; // Show_timeing_insert_edit_f: the slot key
     Money sendPosAmount;    // Show_send_pos_f: the amount to charge; the window zeroes it once it has tried
-    PaymentHandOff payment; // Show_deposit_f, Show_cheque_f
+    // Show_deposit_f, Show_cheque_f: the hand-off not yet taken by its window.
+    std::optional<PaymentHandOff> depositPayment;
+    std::optional<PaymentHandOff> chequePayment;
 };
 OpenerArguments& openerArguments();
+// The deposit or cheque window takes its waiting hand-off: nothing when there is none.
+std::optional<PaymentHandOff> takePaymentHandOff(const QString& formClass);
+
+// Tells a deposit or cheque window that is open already that a hand-off waits
+// for it (a window that opens takes it while it is shown).
+class HandOffNotice : public QObject {
+    Q_OBJECT
+public:
+    using QObject::QObject;
+signals:
+    void handedOff(const QString& formClass);
+};
+HandOffNotice& handOffNotice();
 
 // The teeth the tooth picker's OK took: trimmed texts, the count 0 when empty.
 struct ToothNumbers {
@@ -167,8 +183,8 @@ void Show_per_insert_edit_f(int cp, bool flag);
 void Show_timeing_insert_edit_f(int id, bool flag);
 void Show_ticketing_f(QWidget* parent = nullptr);
 
-// The deposit and cheque windows. With a hand-off they keep it first for the
-// window (and its next new record) to read; without one the last hand-off stays.
+// The deposit and cheque windows. With a hand-off they keep it for the window,
+// which starts one record with it; an open window is told through handOffNotice().
 void Show_deposit_f();
 void Show_deposit_f(const PaymentHandOff& handOff);
 void Show_cheque_f();

@@ -141,7 +141,13 @@ int Run_Automatic_Settlement(const QString& cp) {
     if (settled > 0)
         interaction().showMessage(QStringLiteral(" مورد ") + QString::number(settled) +
                                   QStringLiteral("   اجرای موفق تسویه اتوماتیک  "));
+    emit settlementNotice().settled(cp);
     return settled;
+}
+
+SettlementNotice& settlementNotice() {
+    static SettlementNotice notice;
+    return notice;
 }
 
 int offerQuickPersonAdd(const QString& searchText, QuickPersonForm form) {

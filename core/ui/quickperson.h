@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QObject>
 #include <QString>
 #include <QStringList>
 #include <optional>
@@ -56,7 +57,18 @@ int Insert_Person_Fast_From_Text_Confirm(const QString& text);
 
 // Settles the person's open reception rows against the deposits (operation
 // 2653). Its result: the number of items settled when above 0 (then shown).
+// Every run is followed by settlementNotice().settled(cp), so that an open
+// reception desk reloads the person's rows.
 int Run_Automatic_Settlement(const QString& cp);
+
+class SettlementNotice : public QObject {
+    Q_OBJECT
+public:
+    using QObject::QObject;
+signals:
+    void settled(const QString& cp);
+};
+SettlementNotice& settlementNotice();
 
 // The quick add as every person search box offers it for a name it did not
 // find: nothing without the permission (2465, or 4313 for the short form),

@@ -4,6 +4,7 @@
 #include <QFontDatabase>
 #include <QFontMetrics>
 #include <QPainter>
+#include <QStyleOptionFrame>
 #include <QStyle>
 
 #include <algorithm>
@@ -164,6 +165,40 @@ void ToothTextDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
         opt.state & QStyle::State_Enabled ? QPalette::Normal : QPalette::Disabled,
         opt.state & QStyle::State_Selected ? QPalette::HighlightedText : QPalette::Text);
     paintToothText(*painter, textRect, text, opt.font, color, opt.displayAlignment, m_force);
+}
+
+ToothTextEdit::ToothTextEdit(QWidget* parent) : QLineEdit(parent) {}
+
+void ToothTextEdit::setForceOwnDrawing(bool on) {
+    m_force = on;
+    update();
+}
+
+QRect ToothTextEdit::toothTextRect() const {
+    QStyleOptionFrame opt;
+    initStyleOption(&opt);
+    const QMargins margins = textMargins();
+    // QLineEdit keeps two pixels between the frame's contents and its text.
+    return style()->subElementRect(QStyle::SE_LineEditContents, &opt, this).marginsRemoved(margins).adjusted(2, 0, -2, 0);
+}
+
+void ToothTextEdit::paintEvent(QPaintEvent* event) {
+    const QList<ToothToken> tokens = toothTokens(text());
+    const bool marked =
+        std::any_of(tokens.cbegin(), tokens.cend(), [](const ToothToken& t) { return t.quadrant != 0; });
+    if (hasFocus() || !marked || !useOwnDrawing(m_force) || echoMode() != QLineEdit::Normal) {
+        QLineEdit::paintEvent(event);
+        return;
+    }
+    QPainter painter(this);
+    QStyleOptionFrame opt;
+    initStyleOption(&opt);
+    style()->drawPrimitive(QStyle::PE_PanelLineEdit, &opt, &painter, this);
+    const QColor color = palette().color(isEnabled() ? QPalette::Normal : QPalette::Disabled, QPalette::Text);
+    paintToothText(painter, toothTextRect(), text(), font(), color,
+                   (QStyle::visualAlignment(layoutDirection(), alignment()) & ~Qt::AlignVertical_Mask) |
+                       Qt::AlignVCenter,
+                   m_force);
 }
 
 QSize ToothTextDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const {

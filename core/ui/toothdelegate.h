@@ -2,6 +2,7 @@
 
 #include <QColor>
 #include <QFont>
+#include <QLineEdit>
 #include <QList>
 #include <QString>
 #include <QStyledItemDelegate>
@@ -48,6 +49,24 @@ public:
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     // Draw the brackets ourselves even when the font is installed (tests, pictures).
     void setForceOwnDrawing(bool on) { m_force = on; }
+
+private:
+    bool m_force = false;
+};
+
+// An edit box for a tooth text. Where the tooth-notation font is missing it
+// draws the text as the grids do (positions with their quadrant brackets)
+// while the user is not typing in it; in the box the marks show as they are.
+class ToothTextEdit : public QLineEdit {
+    Q_OBJECT
+public:
+    explicit ToothTextEdit(QWidget* parent = nullptr);
+    void setForceOwnDrawing(bool on);
+    // Where the drawn tooth text goes.
+    QRect toothTextRect() const;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     bool m_force = false;

@@ -24,6 +24,7 @@
 #include "core/ui/openers.h"
 #include "core/ui/quickperson.h"
 #include "core/ui/reportprint.h"
+#include "core/ui/wraplayout.h"
 #include "persons/internal/perlistrules.h"
 
 #include <QAction>
@@ -124,7 +125,8 @@ TPer_F::TPer_F(QWidget* parent) {
     m_minNum->setMinimumWidth(70);
     bbMenu->setFixedWidth(40);
 
-    auto* top = new QHBoxLayout;
+    // The tools wrap onto a second line on a narrow screen rather than widen the window past it.
+    auto* top = new WrapLayout;
     for (QWidget* w : std::initializer_list<QWidget*>{
              m_search, m_searchOnChange, bbSearch, bbCancel, bbInsert, bbEdit, bbDel, bbPrint, bbFirst,
              bbPrior, bbNext, bbLast, bbDescr, bbSms, m_num, m_minNum, m_fillNum, m_quick, bbMenu})
@@ -148,15 +150,23 @@ TPer_F::TPer_F(QWidget* parent) {
     auto* bottomBar = new QWidget(this);
     bottomBar->setAutoFillBackground(true);
     setBaseColour(bottomBar, skyBlue);
-    auto* bottom = new QHBoxLayout(bottomBar);
+    auto* bottom = new WrapLayout(bottomBar);
+    // A caption stays beside its box when the bar wraps.
+    const auto captioned = [bottom, bottomBar](const QString& caption, QWidget* box) {
+        auto* pair = new QWidget(bottomBar);
+        auto* row = new QHBoxLayout(pair);
+        row->setContentsMargins(0, 0, 0, 0);
+        row->addWidget(new QLabel(caption, pair));
+        row->addWidget(box);
+        bottom->addWidget(pair);
+    };
     const char* fieldNames[6] = {"E_number", "E_nid", "E_insura_num", "E_fname", "E_lname", "E_father"};
     const QString fieldCaptions[6] = {QStringLiteral("شماره"),        QStringLiteral("کد ملی"),
                                       QStringLiteral("شماره بیمه"),   QStringLiteral("نام"),
                                       QStringLiteral("نام خانوادگی"), QStringLiteral("پدر")};
     for (int i = 0; i < 6; ++i) {
         m_fields[i] = edit(fieldNames[i], {});
-        bottom->addWidget(new QLabel(fieldCaptions[i], bottomBar));
-        bottom->addWidget(m_fields[i]);
+        captioned(fieldCaptions[i], m_fields[i]);
         connect(m_fields[i], &QLineEdit::textChanged, this, [this] { fieldSearch(); });
     }
     m_insura = new LookupCombo(&mainTables().CDS_insura, QStringLiteral("c_insura"),
@@ -164,8 +174,7 @@ TPer_F::TPer_F(QWidget* parent) {
     m_insura->setObjectName(QStringLiteral("DBLCB_n_insura"));
     m_insura->setMaxVisibleItems(30);
     m_insura->bindTo(&filterRecord(), QStringLiteral("c_insura"));
-    bottom->addWidget(new QLabel(QStringLiteral("بیمه"), bottomBar));
-    bottom->addWidget(m_insura);
+    captioned(QStringLiteral("بیمه"), m_insura);
     connect(m_insura, &LookupCombo::closedUp, this, [this] { fieldSearch(); });
     QPushButton* bbInsert2 = button("BB_Insert_2", QStringLiteral("جدید"));
     QPushButton* bbUpdate2 = button("BB_Update_2", QStringLiteral("ویرایش"));

@@ -294,15 +294,11 @@ Tper_ui_fast_f::Tper_ui_fast_f(QWidget* parent) : QDialog(parent) {
     // The option file.
     resize(900, 440);
     FastPersonOptions design;
-    const FormBounds here = currentBounds(this);
-    design.top = here.top;
-    design.left = here.left;
-    design.height = here.height;
-    design.width = here.width;
+    design.bounds = currentBounds(this);
     design.timeingButtonVisible = true;
     m_options = readFastPersonOptions(*m_option, design);
     if (m_options.fileExists)
-        placeWindow(this, {m_options.top, m_options.left, m_options.height, m_options.width});
+        placeWindow(this, m_options.bounds);
     BB_Save_And_Show_Timeing->setVisible(m_options.timeingButtonVisible);
     Write_Prog_Log(QStringLiteral("Show_Profile_Picture_Automatic=") +
                    (m_options.showPictureAutomatic ? QStringLiteral("True") : QStringLiteral("False")));
@@ -971,11 +967,7 @@ void Tper_ui_fast_f::done(int result) {
         m_closed = true;
         programState().person_cp_to_edit = 0;
         QDir().mkpath(fastPersonFolder());
-        const FormBounds b = normalBounds(this);
-        m_options.top = b.top;
-        m_options.left = b.left;
-        m_options.height = b.height;
-        m_options.width = b.width;
+        m_options.bounds = normalBounds(this);
         m_options.timeingButtonVisible = !BB_Save_And_Show_Timeing->isHidden();
         guarded([&] {
             if (m_option)

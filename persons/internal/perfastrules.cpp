@@ -239,11 +239,7 @@ FastPersonOptions readFastPersonOptions(const IniFile& ini, const FastPersonOpti
     o.fileExists = QFileInfo::exists(ini.fileName());
     if (!o.fileExists)
         return o;
-    const FormBounds b = readFormBounds(ini, {design.top, design.left, design.height, design.width});
-    o.top = b.top;
-    o.left = b.left;
-    o.height = b.height;
-    o.width = b.width;
+    o.bounds = readFormBounds(ini, design.bounds);
     o.timeingButtonVisible = optionBoolean(ini, timeingSection, visibleKey, design.timeingButtonVisible);
     o.showPictureAutomatic = optionBoolean(ini, formSection, automaticKey, design.showPictureAutomatic);
     o.showPictureFromFolder = optionBoolean(ini, formSection, fromFolderKey, design.showPictureFromFolder);
@@ -255,7 +251,7 @@ void writeFastPersonOptions(IniFile& ini, FastPersonOptions& o) {
     if (trimmedText(o.pictureRoot).size() < 3)
         o.pictureRoot = defaultPictureRoot;
     IniFile::Update update(ini);
-    writeFormBounds(ini, {o.top, o.left, o.height, o.width});
+    writeFormBounds(ini, o.bounds);
     ini.writeBool(formSection, automaticKey, o.showPictureAutomatic);
     ini.writeBool(formSection, fromFolderKey, o.showPictureFromFolder);
     ini.writeString(formSection, rootKey, o.pictureRoot);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/ui/formoptions.h"
+
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
@@ -126,7 +128,7 @@ inline const QString defaultPictureRoot = QStringLiteral("C:\\_QuenzoPic_");
 
 struct FastPersonOptions {
     bool fileExists = false;
-    int top = 0, left = 0, height = 0, width = 0;
+    FormBounds bounds;
     bool timeingButtonVisible = true;
     bool showPictureAutomatic = false;
     bool showPictureFromFolder = false;

@@ -317,15 +317,11 @@ TPerson_Register_F::TPerson_Register_F(QWidget* parent) : QDialog(parent) {
     // The option file.
     resize(940, 640);
     PersonRegisterOptions design;
-    const FormBounds here = currentBounds(this);
-    design.top = here.top;
-    design.left = here.left;
-    design.height = here.height;
-    design.width = here.width;
+    design.bounds = currentBounds(this);
     m_option = std::make_unique<IniFile>(personRegisterOptionPath());
     m_options = readPersonRegisterOptions(*m_option, design);
     if (m_options.fileExists)
-        placeWindow(this, {m_options.top, m_options.left, m_options.height, m_options.width});
+        placeWindow(this, m_options.bounds);
     if (!m_options.sizable)
         ScrollBox_Per->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     for (const char* insurer : {"DBLCB_n_insura", "DBLCB_n_insura_sub", "E_insura_num"}) {
@@ -810,11 +806,7 @@ void TPerson_Register_F::done(int result) {
         m_closed = true;
         programState().person_cp_to_edit = 0;
         QDir().mkpath(personRegisterFolder());
-        const FormBounds b = normalBounds(this);
-        m_options.top = b.top;
-        m_options.left = b.left;
-        m_options.height = b.height;
-        m_options.width = b.width;
+        m_options.bounds = normalBounds(this);
         guarded([&] {
             if (m_option)
                 writePersonRegisterOptions(*m_option, m_options);

@@ -178,11 +178,7 @@ QString personRegisterOptionPath() {
 PersonRegisterOptions readPersonRegisterOptions(const IniFile& ini, const PersonRegisterOptions& design) {
     PersonRegisterOptions o = design;
     o.fileExists = QFileInfo::exists(ini.fileName());
-    const FormBounds b = readFormBounds(ini, {design.top, design.left, design.height, design.width});
-    o.top = b.top;
-    o.left = b.left;
-    o.height = b.height;
-    o.width = b.width;
+    o.bounds = readFormBounds(ini, design.bounds);
     o.searchRnid = optionBoolean(ini, rnidSection, enabledKey, design.searchRnid);
     o.searchUnid = optionBoolean(ini, unidSection, enabledKey, design.searchUnid);
     o.showInsuraFields = optionBoolean(ini, insuraSection, visibleKey, design.showInsuraFields);
@@ -193,7 +189,7 @@ PersonRegisterOptions readPersonRegisterOptions(const IniFile& ini, const Person
 
 void writePersonRegisterOptions(IniFile& ini, const PersonRegisterOptions& o) {
     IniFile::Update update(ini);
-    writeFormBounds(ini, {o.top, o.left, o.height, o.width});
+    writeFormBounds(ini, o.bounds);
     ini.writeBool(rnidSection, enabledKey, o.searchRnid);
     ini.writeBool(unidSection, enabledKey, o.searchUnid);
     ini.writeBool(insuraSection, visibleKey, o.showInsuraFields);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/ui/formoptions.h"
+
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -70,7 +72,7 @@ QString nidReplaceQuestion(const QString& np, const QString& nid);
 // The window's option file.
 struct PersonRegisterOptions {
     bool fileExists = false;
-    int top = 0, left = 0, height = 0, width = 0;
+    FormBounds bounds;
     bool searchRnid = false;
     bool searchUnid = false;
     bool showInsuraFields = true;

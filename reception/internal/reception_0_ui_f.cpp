@@ -97,10 +97,22 @@ Treception_0_ui_f::Treception_0_ui_f(QWidget* parent) : QDialog(parent) {
     middle->addLayout(centre, 1);
     middle->addWidget(m_leftPanel);
 
-    auto* layout = new QVBoxLayout(this);
+    // The panels sit in a scrolling area: a long name, amount or list fills its
+    // box without widening the window, which keeps the size the user gave it and
+    // stays on a 1366-pixel screen.
+    auto* content = new QWidget;
+    auto* layout = new QVBoxLayout(content);
     layout->setContentsMargins(2, 2, 2, 2);
     layout->addWidget(top);
     layout->addLayout(middle, 1);
+    auto* scroll = new QScrollArea(this);
+    scroll->setObjectName(QStringLiteral("ScrollBox_Reception"));
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setWidget(content);
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(scroll);
     buildMenu();
 
     // Design-time state, before the option file and the rights.
@@ -177,8 +189,9 @@ void Treception_0_ui_f::buildTables() {
 
 // ---------------------------------------------------------------- widgets
 
-QLineEdit* Treception_0_ui_f::edit(const char* name, const QString& hint, QWidget* parent) {
-    auto* box = new QLineEdit(parent);
+QLineEdit* Treception_0_ui_f::edit(const char* name, const QString& hint, QWidget* parent, QLineEdit* box) {
+    if (!box)
+        box = new QLineEdit(parent);
     box->setObjectName(QLatin1String(name));
     box->setToolTip(hint);
     box->installEventFilter(this);
@@ -188,8 +201,8 @@ QLineEdit* Treception_0_ui_f::edit(const char* name, const QString& hint, QWidge
 }
 
 QLineEdit* Treception_0_ui_f::bound(const char* name, const char* field, FieldBinder* binder, const QString& hint,
-                                     QWidget* parent) {
-    QLineEdit* box = edit(name, hint, parent);
+                                     QWidget* parent, QLineEdit* box) {
+    box = edit(name, hint, parent, box);
     binder->bind(box, QLatin1String(field));
     return box;
 }
@@ -443,7 +456,9 @@ QWidget* Treception_0_ui_f::buildRowPanel() {
     bold.setBold(true);
     onum->setFont(bold);
     place(onum, 1);
-    auto* lnum = bound("DBE_LNUM", "LNUM", m_uiBinder, QStringLiteral("LNUM"), panel);
+    // Without the tooth-notation font the box draws the teeth as the row grid does.
+    auto* lnum =
+        bound("DBE_LNUM", "LNUM", m_uiBinder, QStringLiteral("LNUM"), panel, new ToothTextEdit(panel));
     if (toothNotationFontInstalled())
         lnum->setFont(QFont(toothNotationFamily));
     place(lnum, 1, 2);

@@ -67,8 +67,10 @@ private:
     QWidget* buildLeftPanel();
     QWidget* buildMoneyPanel();
     void buildMenu();
-    QLineEdit* edit(const char* name, const QString& hint, QWidget* parent);
-    QLineEdit* bound(const char* name, const char* field, FieldBinder* binder, const QString& hint, QWidget* parent);
+    // `box`: a box of a kind of its own, made by the caller; a plain one otherwise.
+    QLineEdit* edit(const char* name, const QString& hint, QWidget* parent, QLineEdit* box = nullptr);
+    QLineEdit* bound(const char* name, const char* field, FieldBinder* binder, const QString& hint, QWidget* parent,
+                     QLineEdit* box = nullptr);
     LookupCombo* lookup(const char* name, DataSet* list, const QString& key, const QString& display,
                         DataSet* record, const QString& field, QWidget* parent);
     QPushButton* button(const char* name, const QString& caption, const QString& hint, QWidget* parent);

@@ -353,7 +353,7 @@ void Treception_0_ui_f::Load_Reception_Into_Editor() {
 void Treception_0_ui_f::BB_SaveClick() {
     ReceptionSaveHooks hooks;
     hooks.loadedMark = &m_loadedMark;
-    hooks.reload = [this](int idHdr) {
+    hooks.reload = [this](qint64 idHdr) {
         loadStoredReception(idHdr, *m_loadedHdr, *m_loadedItm);
         Load_Reception_Into_Editor();
     };
@@ -366,7 +366,7 @@ void Treception_0_ui_f::BB_SaveClick() {
             done(QDialog::Accepted);
     };
     const bool saved = runReceptionSave(*m_hdr, *m_itm, hooks);
-    if (saved || intValue(*m_hdr, QStringLiteral("id_hdr")) > 0)
+    if (saved || keyValue(*m_hdr, QStringLiteral("id_hdr")) > 0)
         receptionHandOff().id_hdr_to_edit = 0;
     refreshEditors();
 }

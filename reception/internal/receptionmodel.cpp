@@ -218,4 +218,13 @@ int intValue(const DataSet& table, const QString& field) {
     return ok ? int(v) : 0;
 }
 
+qint64 keyValue(const DataSet& table, const QString& field) {
+    const int column = table.fieldIndex(field);
+    if (column < 0 || table.isEmpty())
+        return 0;
+    bool ok = false;
+    const qint64 v = table.value(column).trimmed().toLongLong(&ok);
+    return ok ? v : 0;
+}
+
 } // namespace kv

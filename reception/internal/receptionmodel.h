@@ -40,5 +40,8 @@ QString receptionFlagText(const QString& value);
 
 // The current record's column as an integer; 0 when empty or not a number.
 int intValue(const DataSet& table, const QString& field);
+// A key column of the current record (id_hdr, id_reception): the server's keys
+// run past the 32-bit range; 0 when empty or not a whole number.
+qint64 keyValue(const DataSet& table, const QString& field);
 
 } // namespace kv

@@ -106,7 +106,7 @@ private:
 
 QString headerCheckParam(DataSet& header) {
     QStringList v;
-    if (intValue(header, QStringLiteral("id_hdr")) != 0)
+    if (keyValue(header, QStringLiteral("id_hdr")) != 0)
         v << text(header, "id_hdr");
     v << values(header, {"sdate", "cp", "cp_expert", "cp_technician"}) << QString() << QString()
       << values(header, {"cc", "ccs", "date_1", "date_2", "date_3", "date_4", "date_5", "date_6"}) << QString();
@@ -115,7 +115,7 @@ QString headerCheckParam(DataSet& header) {
 
 QString rowCheckParam(DataSet& header, DataSet& rows) {
     QStringList v;
-    if (intValue(header, QStringLiteral("id_hdr")) != 0) {
+    if (keyValue(header, QStringLiteral("id_hdr")) != 0) {
         v << text(rows, "id_reception") << QString() << values(rows, {"c_insura", "c_insura_sub"});
     } else {
         v << QString() << text(header, "cp") << text(header, "cp_expert")
@@ -126,7 +126,7 @@ QString rowCheckParam(DataSet& header, DataSet& rows) {
 }
 
 QString headerWriteParam(DataSet& header) {
-    const bool stored = intValue(header, QStringLiteral("id_hdr")) > 0;
+    const bool stored = keyValue(header, QStringLiteral("id_hdr")) > 0;
     QStringList v;
     if (stored)
         v << text(header, "id_hdr");
@@ -138,16 +138,26 @@ QString headerWriteParam(DataSet& header) {
     return Login_Session().withPrefix(v);
 }
 
-QString rowWriteParam(DataSet& rows, int headerKey) {
+QString rowWriteParam(DataSet& rows, qint64 headerKey) {
     QStringList v;
-    if (intValue(rows, QStringLiteral("id_reception")) > 0)
+    if (keyValue(rows, QStringLiteral("id_reception")) > 0)
         v << text(rows, "id_reception");
     v << QString::number(headerKey) << rowWriteValues(rows);
     return Login_Session().withPrefix(v);
 }
 
+QString receptionRowName(DataSet& rows, int row) {
+    const int cs = rows.fieldIndex(u"cs");
+    const int ns = rows.fieldIndex(u"ns");
+    QString service = cs >= 0 ? rows.valueAt(row, cs).trimmed() : QString();
+    const QString name = ns >= 0 ? rows.valueAt(row, ns).trimmed() : QString();
+    if (!name.isEmpty())
+        service += QStringLiteral(" - ") + name;
+    return QStringLiteral("ردیف %1 (خدمت %2)").arg(row + 1).arg(service);
+}
+
 bool Check_Reception_Before_Save(DataSet& header, DataSet& rows) {
-    const bool stored = intValue(header, QStringLiteral("id_hdr")) != 0;
+    const bool stored = keyValue(header, QStringLiteral("id_hdr")) != 0;
     if (execOperation(stored ? 3612 : 3611, headerCheckParam(header)) < 1)
         return false;
     for (rows.first(); !rows.eof(); rows.next())
@@ -158,7 +168,7 @@ bool Check_Reception_Before_Save(DataSet& header, DataSet& rows) {
 
 ReceptionWriteResult Save_Reception(DataSet& header, DataSet& rows) {
     ReceptionWriteResult result;
-    const int id = intValue(header, QStringLiteral("id_hdr"));
+    const qint64 id = keyValue(header, QStringLiteral("id_hdr"));
     if (id == 0) {
         result.headerResult = execOperation(3621, headerWriteParam(header));
         if (result.headerResult > 0) {
@@ -178,14 +188,16 @@ ReceptionWriteResult Save_Reception(DataSet& header, DataSet& rows) {
     QList<int> storedRows, newRows;
     for (int row = 0; row < rows.recordCount(); ++row) {
         rows.setRecNo(row + 1);
-        (intValue(rows, QStringLiteral("id_reception")) > 0 ? storedRows : newRows) << row;
+        (keyValue(rows, QStringLiteral("id_reception")) > 0 ? storedRows : newRows) << row;
     }
-    const int headerKey = result.headerResult;
-    auto writeGroup = [&](int operation, const QList<int>& group, bool adoptKeys) {
+    const qint64 headerKey = result.headerResult;
+    auto writeGroup = [&](int operation, const QList<int>& group, bool adoptKeys, bool moreFollow) {
         MultiRowSave save(operation, [&](int i) {
             rows.setRecNo(group.at(i) + 1);
             return rowWriteParam(rows, headerKey);
         }, QStringLiteral("s_result"));
+        save.setRowName([&](int i) { return receptionRowName(rows, group.at(i)); });
+        save.setMoreRowsFollow(moreFollow);
         const LoginSession& session = Login_Session();
         int refused = -1;
         try {
@@ -202,7 +214,7 @@ ReceptionWriteResult Save_Reception(DataSet& header, DataSet& rows) {
         for (int i = 0; i < group.size(); ++i) {
             if (!save.isWritten(i))
                 continue;
-            result.rowResult = save.key(i).toInt();
+            result.rowResult = save.key(i).toLongLong();
             if (adoptKeys) {
                 rows.setRecNo(group.at(i) + 1);
                 rows.edit();
@@ -216,12 +228,12 @@ ReceptionWriteResult Save_Reception(DataSet& header, DataSet& rows) {
         }
         return true;
     };
-    if (writeGroup(3628, storedRows, false))
-        writeGroup(3627, newRows, true);
+    if (writeGroup(3628, storedRows, false, !newRows.isEmpty()))
+        writeGroup(3627, newRows, true, false);
     return result;
 }
 
-void loadStoredReception(int idHdr, DataSet& loadedHeader, DataSet& loadedRows) {
+void loadStoredReception(qint64 idHdr, DataSet& loadedHeader, DataSet& loadedRows) {
     const QString id = QString::number(idHdr);
     openTable(loadedHeader, 2542, Login_Session().userLast({id, QString()}));
     openTable(loadedRows, 2543, Login_Session().userLast({id}));

@@ -1,5 +1,6 @@
 #include "admin/internal/combobox_f.h"
 #include "admin/internal/comboboxrules.h"
+#include "core/ui/lookupcombo.h"
 #include "tests/admin/adminfixture.h"
 
 #include <QCheckBox>
@@ -54,8 +55,9 @@ TEST_F(Combobox, ANewItemOfTheChosenKindIsSavedWithItsActiveFlag) {
     window.show();
     auto* kinds = window.findChild<PopupComboBox*>("DBLCB_n_kind");
     ASSERT_NE(kinds, nullptr);
+    kinds->showPopup();
     emit kinds->activated(0);
-    emit kinds->popupClosed();
+    kinds->hidePopup();
     EXPECT_EQ(server.requests().constLast().id(), "2874");
 
     for (const bool active : {true, false}) {
@@ -73,4 +75,24 @@ TEST_F(Combobox, ANewItemOfTheChosenKindIsSavedWithItsActiveFlag) {
                   QStringLiteral("'7','تهران','%1','2','12'").arg(active ? "-1" : "0"));
         EXPECT_EQ(server.requests().constLast().id(), "2874"); // the items are read again
     }
+}
+
+// Qt closes the list of a box a close hides: that is no choice of the user's.
+TEST_F(Combobox, ClosingPostsNothingAndKeepsTheKind) {
+    server.answerRows(1519, {{{"c_kind", "7"}, {"n_kind", QStringLiteral("شهرها")}}});
+    server.answerRows(2874, {{{"c_combo", "1"}, {"n_combo", "a"}, {"act", "1"}, {"vo", "1"}}});
+    Tcombobox_f window;
+    window.show();
+    auto* kinds = window.findChild<PopupComboBox*>("DBLCB_n_kind");
+    ASSERT_NE(kinds, nullptr);
+    kinds->showPopup();
+    kinds->setCurrentIndex(0);
+    emit kinds->activated(0);
+    kinds->hidePopup();
+    ASSERT_EQ(server.requests().constLast().id(), "2874");
+    server.clearRequests();
+    window.reject();
+    EXPECT_TRUE(server.requests().isEmpty());
+    EXPECT_TRUE(ui.messages().isEmpty());
+    EXPECT_EQ(kinds->currentText(), QStringLiteral("شهرها"));
 }

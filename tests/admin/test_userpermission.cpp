@@ -4,6 +4,7 @@
 #include "core/base/inifile.h"
 #include "core/data/dataset.h"
 #include "core/ui/datagrid.h"
+#include "core/ui/lookupcombo.h"
 #include "tests/admin/adminfixture.h"
 
 #include <QAction>
@@ -96,9 +97,10 @@ protected:
     }
     // The section box's drop-down closes with a section (or none) chosen.
     void chooseSection(int row) {
+        combo->showPopup();
         if (row >= 0)
             emit combo->activated(row);
-        emit combo->popupClosed();
+        combo->hidePopup();
     }
     QStringList marks() const {
         QStringList out;
@@ -173,10 +175,12 @@ TEST_F(UserPermission, WithoutASectionOrAPersonNothingIsLoadedOrChanged) {
         auto* sections = form.findChild<PopupComboBox*>("DBLCB_nc");
         if (c.sectionRow >= 0)
             emit sections->activated(c.sectionRow);
-        if (c.action)
+        if (c.action) {
             QTest::mouseClick(form.findChild<QPushButton*>(c.action), Qt::LeftButton);
-        else
-            emit sections->popupClosed();
+        } else {
+            sections->showPopup();
+            sections->hidePopup();
+        }
         EXPECT_TRUE(server.requests().isEmpty());
         EXPECT_EQ(ui.messages(), QStringList{QStringLiteral("  بخش  مجوز  ها یا شخص انتخاب نشده ")});
     }
@@ -372,4 +376,28 @@ TEST_F(UserPermission, WorksAgainstTheDemoAnswers) {
     click("BB_All_Users");
     EXPECT_GT(window.findChild<DataGrid*>("DBG_2738_all_users")->model()->rowCount(), 0);
     EXPECT_TRUE(ui.messages().isEmpty());
+}
+
+// Qt closes the list of a box a close hides: that is no choice of the user's.
+TEST_F(UserPermission, ClosingWithOrWithoutASectionPostsAndShowsNothing) {
+    for (const int section : {-1, 0}) {
+        SCOPED_TRACE(section);
+        Tuser_permission_f form;
+        form.show();
+        auto* sections = form.findChild<PopupComboBox*>("DBLCB_nc");
+        ASSERT_TRUE(sections);
+        if (section >= 0) {
+            sections->showPopup();
+            sections->setCurrentIndex(section);
+            emit sections->activated(section);
+            sections->hidePopup();
+            ASSERT_EQ(server.requests().constLast().id(), "2454");
+        }
+        server.clearRequests();
+        ui.clear();
+        form.reject();
+        EXPECT_TRUE(server.requests().isEmpty());
+        EXPECT_TRUE(ui.messages().isEmpty());
+        EXPECT_EQ(sections->currentIndex(), section);
+    }
 }

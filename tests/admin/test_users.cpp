@@ -475,3 +475,13 @@ TEST_F(Users, OpensFromTheLauncherAndTheMenuOnlyForTheExactCode) {
     EXPECT_EQ(opened([&] { item->trigger(); }), "users_f");
     EXPECT_TRUE(ui.messages().isEmpty());
 }
+
+TEST_F(Users, AListWithoutAColumnItIsSearchedBySaysWhichListAndColumnOnce) {
+    server.answerRows(2446, {Row{{"c_permission", "2461"}, {"descr", "revoke"}}});
+    auto window = open();
+    QLineEdit* search = box(*window, "E_Search_all_users_permission_itm");
+    search->setFocus();
+    QTest::keyClicks(search, "ab");
+    QTest::keyClicks(box(*window, "E_Search_permission_itm"), "c");
+    EXPECT_EQ(ui.messages(), QStringList{" پاسخ سرور برای فهرست «همه مجوزها» ستون «n_permission» را ندارد "});
+}

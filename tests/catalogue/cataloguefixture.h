@@ -68,8 +68,8 @@ protected:
         QFocusEvent out(QEvent::FocusOut);
         QApplication::sendEvent(w, &out);
     }
-    static void focusIn(QWidget* w) {
-        QFocusEvent in(QEvent::FocusIn);
+    static void focusIn(QWidget* w, Qt::FocusReason reason = Qt::OtherFocusReason) {
+        QFocusEvent in(QEvent::FocusIn, reason);
         QApplication::sendEvent(w, &in);
     }
 };

@@ -117,7 +117,9 @@ protected:
     // Picks the service by its code and closes its drop-down.
     static void chooseService(QWidget& w, const QString& cs) {
         type(w, "DBE_cs", cs);
-        child<KeyCombo>(w, "DBLCB_ns")->hidePopup();
+        auto* services = child<KeyCombo>(w, "DBLCB_ns");
+        services->showPopup();
+        services->hidePopup();
     }
 };
 
@@ -260,3 +262,15 @@ TEST_F(ConsumptionFormula, ClosingKeepsThePlaceAndSize) {
 }
 
 } // namespace
+
+// Qt closes the lists of the boxes a close hides: that is no choice of the user's.
+TEST_F(ConsumptionFormula, ClosingPostsNothing) {
+    auto window = open();
+    chooseService(*window, "5");
+    ASSERT_EQ(sentIds(), QStringList{"7011"});
+    server.clearRequests();
+    window->reject();
+    EXPECT_TRUE(sent().isEmpty());
+    EXPECT_TRUE(ui.messages().isEmpty());
+    EXPECT_EQ(child<KeyCombo>(*window, "DBLCB_ns")->currentText(), "Scaling");
+}

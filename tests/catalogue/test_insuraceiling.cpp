@@ -266,3 +266,49 @@ TEST_F(InsuraCeiling, ANameNobodyHasOffersTheQuickInsertToAHolderOf2465) {
     EXPECT_EQ(ui.messages(), QStringList{"88"});
     EXPECT_EQ(programState().selected_cp, chosen);
 }
+
+// Qt closes the lists of the boxes a tab switch or a close hides: that is no choice of the user's.
+TEST_F(InsuraCeiling, ATabSwitchOrACloseKeepsTheChosenSubInsurer) {
+    server.answerRows(2777, {});
+    auto window = open();
+    button(*window, "BB_Insert")->click();
+    auto* insurers = child<KeyCombo>(*window, "DBLCB_n_insura");
+    insurers->showPopup();
+    emit insurers->activated(1); // Tamin
+    insurers->hidePopup();
+    auto* subs = child<KeyCombo>(*window, "DBLCB_n_insura_sub");
+    ASSERT_EQ(subs->count(), 2);
+    subs->showPopup();
+    emit subs->activated(1); // Pensioner, 22
+    subs->hidePopup();
+    EXPECT_EQ(subs->key(), 22);
+
+    auto* pages = child<QTabWidget>(*window, "PageControl1");
+    pages->setCurrentIndex(1);
+    pages->setCurrentIndex(0);
+    EXPECT_EQ(subs->key(), 22);
+
+    type(*window, "E_amount", "1500000");
+    server.answerStatus(2771, "60");
+    ui.answers.enqueue(Interaction::Answer::Yes);
+    server.clearRequests();
+    button(*window, "BB_Save")->click();
+    ASSERT_FALSE(sent().isEmpty());
+    EXPECT_TRUE(sent().first().second.startsWith("'1001','2','22',")) << sent().first().second.toStdString();
+
+    server.clearRequests();
+    ui.clear();
+    window->close();
+    EXPECT_TRUE(sent().isEmpty());
+    EXPECT_TRUE(ui.messages().isEmpty());
+}
+
+// The editor shows the current ceiling from the start, before the grid ever has the focus.
+TEST_F(InsuraCeiling, TheEditorShowsTheCurrentCeilingFromTheStart) {
+    auto window = open();
+    EXPECT_EQ(child(*window, "E_c_insura")->text(), "2");
+    EXPECT_EQ(child<KeyCombo>(*window, "DBLCB_n_insura_sub")->key(), 21);
+    EXPECT_EQ(child(*window, "E_fday")->text(), "1402/01/01");
+    EXPECT_EQ(child(*window, "E_tday")->text(), "1402/12/29");
+    EXPECT_TRUE(sent().isEmpty());
+}

@@ -146,6 +146,7 @@ protected:
     // Chooses a row of a drop-down and closes it, as the mouse does.
     static void choose(QWidget& w, const char* name, int row) {
         auto* box = child<KeyCombo>(w, name);
+        box->showPopup();
         emit box->activated(row);
         box->hidePopup();
     }
@@ -361,6 +362,42 @@ TEST_F(SerRestriction, ThePlaceAndSizeAreKeptInTheOptionFile) {
     EXPECT_EQ(ini.readString("Form", "Height"), "700");
     Tser_restriction_f again;
     EXPECT_EQ(again.width(), 1100);
+}
+
+} // namespace
+
+namespace {
+
+// Qt closes the lists of the boxes a tab switch or a close hides: that is no choice of the user's.
+TEST_F(SerRestriction, ATabSwitchOrACloseKeepsTheChosenSubInsurerAndPostsNothing) {
+    server.answerRows(4711, {});
+    auto window = open();
+    button(*window, "BB_Insert")->click();
+    choose(*window, "DBLCB_n_insura", 1);     // Tamin: its first sub-insurer, 21
+    auto* subs = child<KeyCombo>(*window, "DBLCB_n_insura_sub");
+    choose(*window, "DBLCB_n_insura_sub", 1); // Pensioner, 22
+    EXPECT_EQ(subs->key(), 22);
+    server.clearRequests();
+
+    auto* pages = child<QTabWidget>(*window, "PageControl1");
+    pages->setCurrentIndex(1);
+    pages->setCurrentIndex(0);
+    EXPECT_EQ(sentIds(), QStringList{"4711"}) << "only the usage tab's own list";
+    EXPECT_EQ(subs->key(), 22);
+
+    server.answerStatus(4703, "5");
+    ui.answers.enqueue(Interaction::Answer::Yes);
+    server.clearRequests();
+    button(*window, "BB_Save")->click();
+    ASSERT_FALSE(sent().isEmpty());
+    EXPECT_EQ(sent().first().first, "4703");
+    EXPECT_TRUE(sent().first().second.startsWith(prefix + ",'1001','2','22',")) << sent().first().second.toStdString();
+
+    server.clearRequests();
+    ui.clear();
+    window->close();
+    EXPECT_TRUE(sent().isEmpty());
+    EXPECT_TRUE(ui.messages().isEmpty());
 }
 
 } // namespace

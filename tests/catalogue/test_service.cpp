@@ -255,6 +255,7 @@ protected:
     }
     static KeyCombo* combo(QWidget& w, const char* name) { return child<KeyCombo>(w, name); }
     static void choose(KeyCombo* c, int row) {
+        c->showPopup();
         c->setCurrentIndex(row);
         emit c->activated(row);
         c->hidePopup();
@@ -399,7 +400,7 @@ TEST_F(Service, ATariffOperationRunWithEmptyCriteriaSendsOnlyTheUserCode) {
             P{"3811", "'','','','','','','','','','','','','','','','','','','','','','','','','','12'"}}));
     EXPECT_EQ(ui.messages(), QStringList{"done 5"});
     // Entering an empty date proposes the server date.
-    focusIn(child(*window, "E_fdate"));
+    focusIn(child(*window, "E_fdate"), Qt::TabFocusReason);
     EXPECT_EQ(child(*window, "E_fdate")->text(), "1402/05/10");
 }
 
@@ -531,4 +532,55 @@ TEST_F(Service, ConfigFileOpensTheFolderAndThenTheOptionFile) {
     EXPECT_EQ(ui.of("open"), (QStringList{dir.path() + "/Temp/service_f",
                                           dir.path() + "/Temp/service_f/service_f_option.ini"}));
     EXPECT_FALSE(again->isVisible());
+}
+
+// Qt closes the lists of the boxes a tab switch or a close hides: that is no choice of the user's.
+TEST_F(Tariffs, LeavingTheTariffTabOrClosingPostsNothingAndKeepsTheInsurer) {
+    for (const bool matches : {true, false}) {
+        SCOPED_TRACE(matches);
+        if (!matches)
+            server.answerRows(2750, {});
+        auto window = open();
+        pages(*window)->setCurrentIndex(1);
+        choose(combo(*window, "DBLCB_F_n_insura"), 1);
+        ASSERT_EQ(sentIds(), QStringList{"2750"});
+        server.clearRequests();
+        ui.clear();
+
+        pages(*window)->setCurrentIndex(0);
+        EXPECT_TRUE(sent().isEmpty());
+        EXPECT_TRUE(ui.messages().isEmpty());
+        EXPECT_EQ(combo(*window, "DBLCB_F_n_insura")->key(), 2);
+        window->close();
+        EXPECT_TRUE(sent().isEmpty());
+        EXPECT_TRUE(ui.messages().isEmpty());
+    }
+}
+
+// Showing the tariff-operation tab puts the focus in its from-date: that fills no date,
+// so a run meant for all dates still covers all dates.
+TEST_F(Service, ShowingTheTariffOperationTabFillsNoDate) {
+    server.answerRows(3801, {{{"c_permission", "3811"}, {"n", "x"}, {"operation", "copy tariffs"}}});
+    auto window = open();
+    QApplication::setActiveWindow(window.get());
+    grid(*window, "DBG_ser")->setFocus();
+    if (!grid(*window, "DBG_ser")->hasFocus())
+        GTEST_SKIP() << "no focus offscreen";
+    pages(*window)->setCurrentIndex(5);
+    EXPECT_TRUE(child(*window, "E_fdate")->text().isEmpty());
+    EXPECT_TRUE(child(*window, "E_tdate")->text().isEmpty());
+    // The user's own entry proposes the server date.
+    focusIn(child(*window, "E_tdate"), Qt::MouseFocusReason);
+    EXPECT_EQ(child(*window, "E_tdate")->text(), "1402/05/10");
+}
+
+// The editor shows the current service from the start, before the grid ever has the focus.
+TEST_F(Service, TheEditorShowsTheCurrentServiceFromTheStart) {
+    Tservice_f window;
+    window.show();
+    const DataSet* services = grid(window, "DBG_ser")->table();
+    ASSERT_FALSE(services->value(u"ns").isEmpty());
+    EXPECT_EQ(child(window, "E_ns")->text(), services->value(u"ns"));
+    EXPECT_EQ(child(window, "E_cost")->text(), services->value(u"cost"));
+    EXPECT_EQ(sent(), (QList<P>{P{"2744", prefix}}));
 }

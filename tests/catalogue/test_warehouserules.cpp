@@ -140,33 +140,10 @@ TEST(WarehouseRules, CheckStopsAtTheFirstRefusedRow) {
     EXPECT_EQ(refusedHeader.ops(), QList<int>{3221});
 }
 
-TEST(WarehouseRules, CommitGoesOnPastARefusedRowAndNeverInsertsAWrittenRowAgain) {
-    FakeServer server;
-    server.answers[3223] = {77};
-    server.answers[3233] = {501, 0, 503};
-    QList<StockItem> rows{item("501", "1"), item("502", "1"), item("503", "1")};
-    const StockCommitResult r = stockDocumentCommit(newHeader(), rows, "12", server.exec());
-    EXPECT_EQ(server.ops(), (QList<int>{3223, 3233, 3233, 3233}));
-    EXPECT_EQ(r.headerResult, 77);
-    EXPECT_EQ(r.lastItemResult, 503);
-    EXPECT_EQ(r.refusedRows, QList<int>{1});
-    EXPECT_EQ(r.writtenRows, (QList<int>{0, 2}));
-    EXPECT_FALSE(r.complete());
-
-    // The second try: the header is the one written, only the refused row goes again.
-    StockHeader stored = newHeader();
-    stored.wh_hdr = "77";
-    rows[0].written = rows[2].written = true;
-    FakeServer again;
-    again.answers[3224] = {77};
-    const StockCommitResult second = stockDocumentCommit(stored, rows, "12", again.exec());
-    EXPECT_EQ(again.ops(), (QList<int>{3224, 3233}));
-    EXPECT_TRUE(again.sent.at(1).second.startsWith("'77','1','2','1402/05/10','502'"));
-    EXPECT_TRUE(second.complete());
-
+TEST(WarehouseRules, ARefusedHeaderWritesNoRow) {
     FakeServer refused;
     refused.answers[3223] = {0};
-    EXPECT_EQ(stockDocumentCommit(newHeader(), rows, "12", refused.exec()).headerResult, 0);
+    EXPECT_EQ(stockDocumentCommit(newHeader(), {item("501", "1")}, "12", refused.exec()).headerResult, 0);
     EXPECT_EQ(refused.ops(), QList<int>{3223});
 }
 

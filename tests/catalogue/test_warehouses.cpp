@@ -2,6 +2,7 @@
 #include "catalogue/internal/warehouserules.h"
 #include "catalogue/internal/warehouses_f.h"
 #include "catalogue/internal/warehouses_ui_f.h"
+#include "core/net/multirowsave.h"
 #include "core/ui/datagrid.h"
 #include "core/ui/lookupcombo.h"
 #include "tests/catalogue/cataloguefixture.h"
@@ -171,7 +172,7 @@ TEST_F(Warehouses, AStoredDocumentUpdatesItsRowsAndAddsTheNewOneUnderTheWrittenH
                                 {"3236", "'40','12'"}}));
 }
 
-TEST_F(Warehouses, ARefusedRowWriteKeepsTheHeaderAndTheRetryWritesOnlyWhatIsMissing) {
+TEST_F(Warehouses, ARefusedRowStopsTheRowsAfterItKeepsTheWrittenKeysAndTheRetryWritesOnlyTheRest) {
     Twarehouses_ui_f window;
     window.show();
     chooseHeader(window);
@@ -182,19 +183,44 @@ TEST_F(Warehouses, ARefusedRowWriteKeepsTheHeaderAndTheRetryWritesOnlyWhatIsMiss
     server.answerStatus(3224, "77");
     server.answer(3233, statusReply("901"));
     server.queueAnswer(3233, statusReply("0", "refused"));
-    server.queueAnswer(3233, statusReply("903"));
     server.queueAnswer(3233, statusReply("902"));
+    server.queueAnswer(3233, statusReply("903"));
     ui.clear();
+    server.clearRequests();
     child<QPushButton>(window, "BB_Save")->click();
     EXPECT_TRUE(window.isVisible());
-    EXPECT_EQ(ui.messages().last(), refusedItemsMessage({2}));
+    // The row after the refused one is not sent.
+    EXPECT_EQ(sentIds(), (QStringList{"3221", "3231", "3231", "3231", "3223", "3233", "3233"}));
+    EXPECT_EQ(ui.messages(), QStringList{MultiRowSave::refusedRowMessage("ردیف 2", "refused", true)});
     EXPECT_EQ(recordValue(*window.header(), "wh_hdr"), "77");
+    EXPECT_EQ(window.items()->valueAt(0, window.items()->fieldIndex(u"wh_itm")), "901");
+    EXPECT_EQ(window.items()->valueAt(1, window.items()->fieldIndex(u"wh_itm")), "");
 
     server.clearRequests();
     child<QPushButton>(window, "BB_Save")->click();
-    EXPECT_EQ(sentIds(), (QStringList{"3222", "3232", "3232", "3232", "3224", "3233", "3226", "3236", "3271"}));
+    EXPECT_EQ(sentIds(),
+              (QStringList{"3222", "3232", "3232", "3232", "3224", "3233", "3233", "3226", "3236", "3271"}));
+    // The written row is checked as the stored row it now is, and not written again.
+    EXPECT_TRUE(sent().at(1).second.startsWith("'901','77','1','2','1402/05/10','501'"));
     EXPECT_TRUE(sent().at(5).second.startsWith("'77','1','2','1402/05/10','502'"));
+    EXPECT_TRUE(sent().at(6).second.startsWith("'77','1','2','1402/05/10','503'"));
     EXPECT_FALSE(window.isVisible());
+}
+
+TEST_F(Warehouses, ARowWhoseAnswerCannotBeReadStopsTheSaveAndSaysSo) {
+    Twarehouses_ui_f window;
+    window.show();
+    chooseHeader(window);
+    addRow(window, "501", "1", "1000");
+    addRow(window, "502", "1", "1000");
+    server.answerStatus(3223, "77");
+    server.answer(3233, statusReply("abc"));
+    ui.clear();
+    server.clearRequests();
+    child<QPushButton>(window, "BB_Save")->click();
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_EQ(sentIds(), (QStringList{"3221", "3231", "3231", "3223", "3233"}));
+    EXPECT_EQ(ui.messages(), QStringList{MultiRowSave::unreadableRowMessage("ردیف 1", true)});
 }
 
 TEST_F(Warehouses, AnOutputKindShowsTheOutgoingBoxAndWarnsAboutStockOnlyForANewDocument) {

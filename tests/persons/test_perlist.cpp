@@ -14,6 +14,9 @@
 #include "tests/admin/adminfixture.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QCheckBox>
 #include <QDir>
 #include <QDirIterator>
@@ -371,6 +374,7 @@ TEST_F(PersonList, FieldSearchGoldenTraceCarriesEveryBoxAndTheInsurer) {
         box(window, boxes[i])->setText(QString::fromLatin1(typed[i]));
     server.clearRequests();
     button(window, "BB_Search_2")->click();
+    insura->showPopup();
     insura->hidePopup();
     const P golden{"3302", "'n1','n2','n3','n4','n''5','n6','7','12'"};
     EXPECT_EQ(sent(), (QList<P>{golden, golden}));
@@ -476,4 +480,72 @@ TEST_F(PersonList, ImportIsOfferedToTheExactCode1094AndSendsOnlyAWorkbookReadWho
     EXPECT_TRUE(param.contains(QStringLiteral("O''Hara")));
     EXPECT_TRUE(param.contains(QStringLiteral("Sara")));
     EXPECT_EQ(ui.messages(), QStringList{QStringLiteral(" تعداد رکورد های ثبت شده \n\r2")});
+}
+
+// Qt closes the lists of the boxes a close hides: that is no search the user asked for.
+TEST_F(PersonList, ClosingPostsNothing) {
+    TPer_F window;
+    window.show();
+    server.clearRequests();
+    window.close();
+    EXPECT_TRUE(sent().isEmpty());
+    EXPECT_TRUE(ui.messages().isEmpty());
+}
+
+// The tool rows wrap on a narrow screen: the window, its quick search and its menu button
+// stay on the screen rather than opening at a negative x.
+TEST_F(PersonList, TheToolRowsWrapOnTheScreen) {
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    TPer_F window;
+    EXPECT_LE(window.minimumSizeHint().width(), screen.width());
+    window.resize(screen.width(), 600);
+    window.move(screen.topLeft());
+    window.show();
+    QApplication::processEvents();
+    EXPECT_LE(window.width(), screen.width());
+    for (const char* name : {"BB_Menu", "E_Search_Per_From_Server", "E_Search", "BB_Cancel_2", "DBLCB_n_insura"}) {
+        SCOPED_TRACE(name);
+        auto* w = window.findChild<QWidget*>(QLatin1String(name));
+        ASSERT_TRUE(w);
+        const QRect inWindow(w->mapTo(&window, QPoint(0, 0)), w->size());
+        EXPECT_TRUE(window.rect().contains(inWindow)) << inWindow.x() << "," << inWindow.y();
+        EXPECT_TRUE(w->isVisible());
+    }
+}
+
+// Closing with an insurer chosen neither searches again nor loses the choice.
+TEST_F(PersonList, ClosingWithAnInsurerChosenKeepsItAndPostsNothing) {
+    mainTables().CDS_insura.close();
+    mainTables().CDS_insura.clearFields();
+    mainTables().CDS_insura.addField(QStringLiteral("c_insura"));
+    mainTables().CDS_insura.addField(QStringLiteral("n_insura"));
+    mainTables().CDS_insura.open();
+    mainTables().CDS_insura.appendRecord({QStringLiteral("3"), QStringLiteral("Tamin")});
+    mainTables().CDS_insura.appendRecord({QStringLiteral("7"), QStringLiteral("Salamat")});
+    server.answerRows(3302, {row("5", "Ali R", "0912")});
+    TPer_F window;
+    window.show();
+    auto* insura = window.findChild<LookupCombo*>("DBLCB_n_insura");
+    ASSERT_TRUE(insura);
+    insura->showPopup();
+    insura->activated(1);
+    insura->hidePopup();
+    ASSERT_EQ(sent().last().first, "3302");
+    server.clearRequests();
+    window.close();
+    EXPECT_TRUE(sent().isEmpty());
+    EXPECT_TRUE(ui.messages().isEmpty());
+    EXPECT_EQ(insura->key(), 7);
+}
+
+TEST_F(PersonList, RowButtonsAfterAFailedSearchSayOnceInPlainWordsThatTheListWasNotRead) {
+    TPer_F window;
+    window.show();
+    server.answerError(2468);
+    QTest::mouseClick(window.findChild<QPushButton*>("BB_Search"), Qt::LeftButton);
+    ui.clear();
+    // Clicked as a user does: through the application's event handling.
+    for (const char* name : {"BB_First", "BB_Prior", "BB_Next", "BB_Last", "BB_First"})
+        QTest::mouseClick(window.findChild<QPushButton*>(name), Qt::LeftButton);
+    EXPECT_EQ(ui.messages(), QStringList{" فهرست «اشخاص» از سرور خوانده نشده است "});
 }

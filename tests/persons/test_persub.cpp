@@ -53,6 +53,7 @@ protected:
     static QPushButton* button(QWidget& w, const char* name) { return child<QPushButton>(w, name); }
     static void chooseKind(QWidget& w, int row) {
         auto* kind = child<LookupCombo>(w, "DBLCB_n_kind");
+        kind->showPopup();
         kind->activated(row);
         kind->hidePopup();
     }
@@ -233,4 +234,16 @@ TEST_F(PersonSubSets, KeepsTheKindAndThePersonForTheNextOpening) {
     EXPECT_TRUE(ui.messages().isEmpty());
     EXPECT_TRUE(button(again, "BB_Save")->isEnabled());
     EXPECT_TRUE(QFile::exists(dir.path() + QStringLiteral("/Temp/per_sub_f/per_sub_f_Location_Size.txt")));
+}
+
+// Qt closes the lists of the boxes a close hides: that is no choice of the user's.
+TEST_F(PersonSubSets, ClosingPostsNothingAndKeepsTheKind) {
+    Tper_sub_f dialog;
+    dialog.show();
+    chooseKind(dialog, 0);
+    ASSERT_EQ(sent().last().first, "1517");
+    server.clearRequests();
+    dialog.close();
+    EXPECT_TRUE(sent().isEmpty());
+    EXPECT_EQ(child<LookupCombo>(dialog, "DBLCB_n_kind")->key(), 2);
 }

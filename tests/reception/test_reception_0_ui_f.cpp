@@ -1,9 +1,12 @@
+#include "core/base/inifile.h"
 #include "core/base/programstate.h"
 #include "core/report/reportengine.h"
 #include "core/report/reportsources.h"
 #include "core/ui/datagrid.h"
+#include "core/ui/formoptions.h"
 #include "core/ui/quickperson.h"
 #include "core/ui/reportprint.h"
+#include "core/ui/toothdelegate.h"
 #include "reception/internal/reception_0_ui_f.h"
 #include "reception/internal/receptionceiling.h"
 #include "reception/internal/toothchart.h"
@@ -15,6 +18,12 @@
 #include <QDir>
 #include <QFile>
 #include <QFocusEvent>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QPainter>
+#include <QSignalBlocker>
+#include <QScreen>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -340,3 +349,61 @@ TEST_F(ReceptionEditor, ASavedReceptionIsPrintedWithTheDemoTemplateAndTheWindowC
     EXPECT_FALSE(w->isVisible()); // exit after save is ticked from the start
     EXPECT_EQ(receptionHandOff().id_hdr_to_edit, 0);
 }
+
+namespace {
+
+// The tooth box draws the teeth as the row grid does where the tooth-notation font is missing.
+TEST_F(ReceptionEditor, TheToothBoxShowsTheTeethAsTheGridDoes) {
+    auto w = open();
+    auto* teeth = qobject_cast<ToothTextEdit*>(child<QLineEdit>(*w, "DBE_LNUM"));
+    ASSERT_TRUE(teeth) << "a plain edit shows the quadrant marks as letters";
+    type(*w, "DBE_cs", "101");
+    for (const char* label : {"25", "26"})
+        w->findChild<ToothChartWidget*>("P_dental_chart")->button(QString::fromLatin1(label))->click();
+    EXPECT_EQ(teeth->text(), QString::fromUtf8("é5,é6"));
+    if (toothNotationFontInstalled())
+        GTEST_SKIP() << "the tooth-notation font draws the marks itself";
+    teeth->clearFocus();
+    const QImage shown = teeth->grab().toImage();
+    // The same box empty, with the teeth drawn where its text goes, as the grid's delegate draws them.
+    const QSignalBlocker quiet(teeth);
+    teeth->setText(QString());
+    QImage expected = teeth->grab().toImage();
+    QPainter p(&expected);
+    paintToothText(p, teeth->toothTextRect(), QString::fromUtf8("é5,é6"), teeth->font(),
+                   teeth->palette().color(QPalette::Text), Qt::AlignRight | Qt::AlignVCenter);
+    p.end();
+    EXPECT_EQ(shown, expected);
+}
+
+// Saved bounds wider than the screen (a larger screen, or growth kept from an earlier
+// session) come back inside it, and content that grows during the session does not widen the window.
+TEST_F(ReceptionEditor, OpensOnTheScreenAndKeepsItsSizeOnTheScreen) {
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    const QString path = dir.path() + "/Temp/reception_0_ui_f/reception_0_ui_f_option.ini";
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    {
+        IniFile ini(path);
+        writeFormBounds(ini, {10, -64, 700, 1503});
+    }
+    QSize kept;
+    {
+        auto w = open();
+        EXPECT_TRUE(screen.contains(w->frameGeometry())) << w->frameGeometry().x() << " " << w->width();
+        kept = w->size();
+        // A long translated caption or name during the session.
+        for (QLabel* label : child<QWidget>(*w, "p0")->findChildren<QLabel*>())
+            label->setText(QString(120, QLatin1Char('x')));
+        QApplication::processEvents();
+        EXPECT_EQ(w->size(), kept);
+        w->reject();
+    }
+    IniFile ini(path);
+    EXPECT_EQ(ini.readInteger("Form", "Width", 0), kept.width());
+    EXPECT_EQ(ini.readInteger("Form", "Height", 0), kept.height());
+    auto again = open();
+    EXPECT_EQ(again->size(), kept);
+    EXPECT_TRUE(screen.contains(again->frameGeometry()));
+}
+
+} // namespace

@@ -47,7 +47,7 @@ protected:
     bool save() {
         ReceptionSaveHooks hooks;
         hooks.loadedMark = &mark;
-        hooks.reload = [this](int id) {
+        hooks.reload = [this](qint64 id) {
             reloadedWith = id;
             loadStoredReception(id, loadedHeader, loadedRows);
         };
@@ -63,7 +63,7 @@ protected:
 
     DataSet header, rows, loadedHeader, loadedRows;
     int mark = receptionLoadedMark;
-    int reloadedWith = 0;
+    qint64 reloadedWith = 0;
 };
 
 } // namespace
@@ -217,4 +217,79 @@ TEST_F(ReceptionSave, AFailedExchangeStillSetsTheLoadedMarkBack) {
     EXPECT_FALSE(save());
     EXPECT_EQ(mark, receptionLoadedMark);
     EXPECT_EQ(reloadedWith, 0);
+}
+
+TEST_F(ReceptionSave, ARefusedRowIsNamedByItsNumberAndServiceWithTheServersMessage) {
+    setHeader("");
+    addRow("", "101");
+    addRow("", "102");
+    addRow("", "103");
+    for (int id : {3611, 3613})
+        server.answerStatus(id, "1");
+    server.answerStatus(3621, "120");
+    server.answer(3627, Reply::json(statusJson("9001")));
+    server.queueAnswer(3627, Reply::json(statusJson("0", "row refused")));
+    ui.clear();
+    EXPECT_FALSE(save());
+    EXPECT_EQ(ui.messages(),
+              QStringList{" سرور ردیف 2 (خدمت 102) را ثبت نکرد : row refused\n\r ردیف های بعد از آن ثبت نشد "});
+}
+
+TEST_F(ReceptionSave, KeysAboveTheThirtyTwoBitRangeAreKeptSoARetryInsertsNothingTwice) {
+    setHeader("");
+    addRow("", "101");
+    addRow("", "102");
+    for (int id : {3611, 3613, 3612, 3614, 3628})
+        server.answerStatus(id, "1");
+    server.answerStatus(3621, "3000000001");
+    server.answerStatus(3622, "3000000001");
+    server.answer(3627, Reply::json(statusJson("3000000000")));
+    server.queueAnswer(3627, Reply::json(statusJson("0", "row refused")));
+    EXPECT_FALSE(save());
+    header.first();
+    EXPECT_EQ(header.value(u"id_hdr"), "3000000001");
+    rows.first();
+    EXPECT_EQ(rows.value(u"id_reception"), "3000000000");
+
+    server.clearRequests();
+    server.answerStatus(3627, "3000000002");
+    EXPECT_TRUE(save());
+    EXPECT_EQ(sentIds(), (QStringList{"3612", "3614", "3614", "3622", "3628", "3627", "2542", "2543"}));
+    EXPECT_EQ(valuesOf("3622").value(7), "3000000001");
+    EXPECT_EQ(valuesOf("3628").value(7), "3000000000");
+    EXPECT_EQ(reloadedWith, 3000000001LL);
+}
+
+TEST_F(ReceptionSave, ARowWhoseAnswerCannotBeReadIsNamedAndNothingAfterItIsWritten) {
+    struct Case {
+        const char* what;
+        Reply reply;
+    };
+    const QList<Case> cases{
+        {"empty table", Reply::json(rowsJson({}))},
+        {"no s_result", Reply::json(rowsJson({Row{{"s_message", "ok"}}}))},
+        {"status not a number", Reply::json(statusJson("abc"))},
+        {"bad UTF-8", Reply::raw(QByteArray("{\"Data\":[{\"s_result\":\"9\xff\",\"s_message\":\"\",\"s_param\":\"\"}]}"))},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        header.close();
+        header.open();
+        rows.close();
+        rows.open();
+        setHeader("");
+        addRow("", "101");
+        addRow("", "102");
+        for (int id : {3611, 3613})
+            server.answerStatus(id, "1");
+        server.answerStatus(3621, "120");
+        server.answer(3627, c.reply);
+        server.clearRequests();
+        ui.clear();
+        EXPECT_FALSE(save());
+        EXPECT_EQ(sentIds(), (QStringList{"3611", "3613", "3613", "3621", "3627"}));
+        EXPECT_EQ(ui.messages(),
+                  QStringList{" پاسخ سرور به ردیف 1 (خدمت 101) خوانده نشد \n\r ردیف های بعد از آن ثبت نشد "});
+        EXPECT_EQ(reloadedWith, 0);
+    }
 }

@@ -509,7 +509,8 @@ public:
             return;
         m_process.start(program,
                         {QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--mode"),
-                         QString::number(mode), QStringLiteral("--answers"), demoAnswersFolder().path()});
+                         QString::number(mode), QStringLiteral("--answers"), demoAnswersFolder().path(),
+                         QStringLiteral("--data"), m_data.filePath(QStringLiteral("clinic.sqlite"))});
         if (!m_process.waitForStarted(5000) || !m_process.waitForReadyRead(5000))
             return;
         static const QRegularExpression address(QStringLiteral("http://127\\.0\\.0\\.1:\\d+/kv"));
@@ -527,6 +528,7 @@ public:
     }
 
 private:
+    QTemporaryDir m_data; // each run its own clinic, so parallel tests never share one
     QProcess m_process;
     QString m_url;
 };

@@ -6,10 +6,12 @@
 
 #include <QAction>
 #include <QDir>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QToolBar>
@@ -82,7 +84,10 @@ ReportPreviewDialog::ReportPreviewDialog(const PreparedReport& report, QWidget* 
     setWindowTitle(m_report.templateName.isEmpty() ? QStringLiteral("Preview")
                                                    : QStringLiteral("Preview - ") + m_report.templateName);
     setWindowFlags(windowFlags() | Qt::WindowMaximizeButtonHint);
-    resize(900, 1000);
+    // A page-shaped window, no larger than the screen it opens on leaves room for.
+    const QScreen* screen = parent ? parent->screen() : QGuiApplication::primaryScreen();
+    const QSize room = screen ? screen->availableGeometry().size() - QSize(40, 60) : QSize(900, 1000);
+    resize(QSize(900, 1000).boundedTo(room));
 
     auto* bar = new QToolBar(this);
     bar->setObjectName(QStringLiteral("TB_Preview"));

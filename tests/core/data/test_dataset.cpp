@@ -329,3 +329,61 @@ TEST(FieldBinder, EditorsFollowTheCursorAndWriteBack) {
     EXPECT_EQ(ds.value(u"n_insura"), "Typed");
     EXPECT_EQ(ds.value(u"selected"), "1");
 }
+
+TEST(DataSetFilter, AFilterNarrowsAnotherOnlyWhenEveryRowItPassesPassedBefore) {
+    const auto named = [](const QString& typed) {
+        const QString p = QLatin1Char('%') + typed + QLatin1Char('%');
+        return Filter::like(QStringLiteral("np"), p) || Filter::like(QStringLiteral("mobil"), p);
+    };
+    struct Case {
+        const char* name;
+        Filter now;
+        Filter before;
+        bool narrows;
+    };
+    const Case cases[] = {
+        {"typed on", named("ali r"), named("ali"), true},
+        {"typed inside", named("xaliy"), named("ali"), true},
+        {"same text", named("ali"), named("ali"), true},
+        {"from nothing", named("a"), Filter(), true},
+        {"backspace", named("al"), named("ali"), false},
+        {"other text", named("reza"), named("ali"), false},
+        {"other field", Filter::like("nid", "%ali r%"), Filter::like("np", "%ali%"), false},
+        {"wildcard typed", named("a_i"), named("a"), false},
+        {"other value", Filter::eq("c_insura", "3"), Filter::eq("c_insura", "2"), false},
+        {"same value and typed on", Filter::eq("c_insura", "3") && named("ali r"),
+         Filter::eq("c_insura", "3") && named("ali"), true},
+        {"not", !named("ali r"), !named("ali"), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(c.now.narrows(c.before), c.narrows);
+    }
+}
+
+TEST(DataSetFilter, TypingOnAndBackAgainShowsWhatAWholeNewFilterShows) {
+    DataSet narrowed;
+    DataSet whole;
+    for (DataSet* t : {&narrowed, &whole}) {
+        t->addField(QStringLiteral("np"));
+        t->open();
+        for (const char* np : {"ali reza", "ali", "reza ali", "maryam", "Ali Rezaei", "alireza"})
+            t->appendRecord({QString::fromUtf8(np)});
+        t->setFilterCaseInsensitive(true);
+        t->setFiltered(true);
+    }
+    for (const char* typed : {"a", "al", "ali", "ali ", "ali r", "ali", "rez", "reza", ""}) {
+        SCOPED_TRACE(typed);
+        const Filter f = Filter::like(QStringLiteral("np"), QStringLiteral("%%1%").arg(QString::fromUtf8(typed)));
+        narrowed.setFilter(f); // each keystroke after the last
+        whole.setFiltered(false);
+        whole.setFilter(f);
+        whole.setFiltered(true); // from scratch
+        QStringList a, b;
+        for (narrowed.first(); !narrowed.eof(); narrowed.next())
+            a << narrowed.value(u"np");
+        for (whole.first(); !whole.eof(); whole.next())
+            b << whole.value(u"np");
+        EXPECT_EQ(a, b);
+    }
+}

@@ -79,8 +79,8 @@ TEST_F(Gateway, StatusRowCases) {
     struct Case {
         const char* what;
         QString json;
-        int openResult;    // Server_Open_DataSet
-        int execResult;    // Server_Exec_Operation
+        qint64 openResult; // Server_Open_DataSet
+        qint64 execResult; // Server_Exec_Operation
         QStringList shown; // messages shown by Server_Open_DataSet
         bool restart;
     };
@@ -90,6 +90,7 @@ TEST_F(Gateway, StatusRowCases) {
         R"({"Data":[{"s_result":"0","s_message":"m","s_param":""},{"s_result":"0","s_message":"m","s_param":""}]})";
     const QList<Case> cases = {
         {"accepted", kv::test::statusJson("25", "ok"), 25, 25, {}, false},
+        {"key above 32 bits", kv::test::statusJson("3000000000", "ok"), 3000000000LL, 3000000000LL, {}, false},
         {"refused with 0", kv::test::statusJson("0", "Refused"), 0, 0, {"Refused"}, false},
         {"refused with -3", kv::test::statusJson("-3", "Not allowed"), -3, -3, {"Not allowed"}, false},
         {"restart", kv::test::statusJson("-1111", "Restart"), -1111, -1111, {"Restart"}, true},

@@ -55,7 +55,8 @@ TEST_F(MultiRowSaveTest, ARefusedRowStopsTheSaveAndARetryPostsOnlyTheRowsNotYetW
     EXPECT_EQ(save.refusedRow(), 2);
     EXPECT_EQ(save.keys(), (QStringList{"501", "502", ""}));
     EXPECT_FALSE(save.isWritten(2));
-    EXPECT_EQ(ui.messages(), QStringList{"sold out"});
+    // The row is named with the server's message, once.
+    EXPECT_EQ(ui.messages(), QStringList{" سرور ردیف 3 را ثبت نکرد : sold out"});
     EXPECT_EQ(posted(),
               (QList<std::pair<QString, QString>>{
                   {"2591", "'77','11','12'"}, {"2591", "'77','12','12'"}, {"2591", "'77','13','12'"}}));
@@ -88,4 +89,48 @@ TEST_F(MultiRowSaveTest, AnAnswerWithoutAKeyAboveZeroIsARefusal) {
         EXPECT_EQ(one.post(1, "T", "12"), 0);
         EXPECT_FALSE(one.isWritten(0));
     }
+}
+
+TEST_F(MultiRowSaveTest, AnAnswerThatCannotBeReadNamesTheRowAndSaysTheRowsAfterItWereNotWritten) {
+    struct Case {
+        const char* what;
+        Reply reply;
+    };
+    const QList<Case> cases{
+        {"empty table", Reply::json(kv::test::rowsJson({}))},
+        {"no s_result", Reply::json(kv::test::rowsJson({Row{{"s_message", "ok"}, {"s_param", ""}}}))},
+        {"status not a number", Reply::json(kv::test::statusJson("abc", "ok"))},
+        {"bad UTF-8 in the status",
+         Reply::raw(QByteArray("{\"Data\":[{\"s_result\":\"50\xff\",\"s_message\":\"ok\",\"s_param\":\"\"}]}"))},
+        {"key not a number", keyAnswer("x")},
+        {"not JSON", Reply::text("<html>")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        MultiRowSave one{rowInsert, [](int row) { return spParam({QString::number(row)}); },
+                         QStringLiteral("id_reception")};
+        server.answer(rowInsert, keyAnswer("501"));
+        server.queueAnswer(rowInsert, c.reply);
+        server.queueAnswer(rowInsert, keyAnswer("503"));
+        ui.clear();
+        EXPECT_EQ(one.post(3, "T", "12"), 1);
+        EXPECT_TRUE(one.answerUnreadable());
+        EXPECT_EQ(one.keys(), (QStringList{"501", "", ""}));
+        EXPECT_EQ(ui.messages(), QStringList{" پاسخ سرور به ردیف 2 خوانده نشد \n\r ردیف های بعد از آن ثبت نشد "});
+        EXPECT_EQ(posted().size(), 2); // nothing after it is sent
+    }
+}
+
+TEST_F(MultiRowSaveTest, RowsGoByTheirOwnOperationAndRowsWrittenBeforeAreNotPostedAgain) {
+    MultiRowSave mixed{[](int row) { return OpNumber(row == 1 ? 3234 : 3233); },
+                       [](int row) { return spParam({QString::number(row)}); }, QStringLiteral("s_result")};
+    mixed.keepKey(0, QStringLiteral("900"));
+    mixed.setRowName([](int row) { return QStringLiteral("ردیف %1 (خدمت 12)").arg(row + 1); });
+    server.answer(3234, Reply::json(kv::test::statusJson("1")));
+    server.answer(3233, Reply::json(kv::test::statusJson("-2", " موجودی کافی نیست ")));
+    EXPECT_EQ(mixed.post(3, "T", "12"), 2);
+    EXPECT_FALSE(mixed.answerUnreadable());
+    EXPECT_EQ(posted(), (QList<std::pair<QString, QString>>{{"3234", "'1'"}, {"3233", "'2'"}}));
+    // The last row: no line about rows after it.
+    EXPECT_EQ(ui.messages(), QStringList{" سرور ردیف 3 (خدمت 12) را ثبت نکرد : موجودی کافی نیست"});
 }

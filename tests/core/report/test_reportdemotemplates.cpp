@@ -91,6 +91,26 @@ TEST(DemoTemplates, PrepareWithNothingLeftOut) {
     });
     reportDataSets().add(QStringLiteral("UI0_Hdr"), &hdr);
     reportDataSets().add(QStringLiteral("UI0_Itm"), &itm);
+    // The dental chart's list.
+    DataSet chart;
+    fill(chart, {"sdate", "np", "d_num", "ns", "cl", "n_expert"}, 2, [](int i) {
+        return QStringList{"1402/05/10", QStringLiteral("علی محمدی"), QString::number(16 + i),
+                           QStringLiteral("ترمیم کامپوزیت"), "0", QStringLiteral("دکتر سارا احمدی")};
+    });
+    reportDataSets().add(QStringLiteral("Dental_Chart"), &chart);
+    // The treatment plan's header and items.
+    DataSet planHdr;
+    fill(planHdr, {"cp", "np", "sdate", "np_expert", "cost"}, 1, [](int) {
+        return QStringList{"1001", QStringLiteral("علی محمدی"), "1402/05/10", QStringLiteral("دکتر سارا احمدی"),
+                           "3,000,000"};
+    });
+    DataSet planItm;
+    fill(planItm, {"vo", "ns", "onum", "a_price", "a_cost", "cost"}, 2, [](int i) {
+        return QStringList{QString::number(i + 1), QStringLiteral("ترمیم کامپوزیت"), "2", "750000", "1500000",
+                           "1500000"};
+    });
+    reportDataSets().add(QStringLiteral("DB_HDR_5312"), &planHdr);
+    reportDataSets().add(QStringLiteral("DB_ITM_5313"), &planItm);
 
     int templates = 0;
     QDirIterator it(demoTemplates(), {QStringLiteral("*.fr3")}, QDir::Files, QDirIterator::Subdirectories);

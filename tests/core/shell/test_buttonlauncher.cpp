@@ -82,6 +82,8 @@ protected:
     void SetUp() override {
         clientConfig().programFolder = dir.path() + QLatin1Char('/');
         clientConfig().setPort(QStringLiteral("Port_01"), server.url());
+        // The deposit window opens only with its config file.
+        test::writeFile(dir.path() + "/Temp/deposit_f/_1012_deposit_f_Config.ini", "[Form]\r\n");
         LoginSession& s = Login_Session();
         s.userCode = 12;
         s.userCodeText = QStringLiteral("12");

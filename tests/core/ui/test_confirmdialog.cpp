@@ -2,6 +2,7 @@
 #include "core/base/programstate.h"
 #include "core/ui/application.h"
 #include "core/ui/confirmdialog.h"
+#include "core/data/dataset.h"
 #include "tests/support/recordinginteraction.h"
 
 #include <QCheckBox>
@@ -63,4 +64,41 @@ TEST(Application, AnExceptionEscapingAHandlerIsShownAndTheProgramGoesOn) {
     QTest::qWait(100);
     EXPECT_EQ(ticks, 1);
     EXPECT_EQ(ui.of("error"), (QStringList{"Field 'cp' not found", "plain failure"}));
+}
+
+TEST(Application, AListOfTheWrongShapeIsSaidInTheUsersWordsOnceUntilItIsLoadedAgain) {
+    kv::test::RecordingInteraction ui;
+    QWidget window;
+    window.setWindowTitle(QStringLiteral("اشخاص"));
+    DataSet persons(QStringLiteral("CDS_per"), &window);
+    DataSet named(QStringLiteral("CDS_x"));
+    named.setCaption(QStringLiteral("مجوزها"));
+    auto show = [](const std::function<void()>& act) {
+        try {
+            act();
+        } catch (...) {
+            showEscapedException(std::current_exception());
+        }
+    };
+    show([&] { persons.first(); });
+    show([&] { persons.next(); });
+    named.addField(QStringLiteral("c_permission"));
+    named.open();
+    named.appendRecord({QStringLiteral("2461")});
+    for (int i = 0; i < 2; ++i)
+        show([&] {
+            named.setFiltered(false);
+            named.setFilter(Filter::like(QStringLiteral("n_permission"), QStringLiteral("%a%")));
+            named.setFiltered(true);
+        });
+    show([&] { named.fieldByName(u"descr"); });
+    EXPECT_EQ(ui.of("error"), (QStringList{" فهرست «اشخاص» از سرور خوانده نشده است ",
+                                           " پاسخ سرور برای فهرست «مجوزها» ستون «n_permission» را ندارد ",
+                                           " پاسخ سرور برای فهرست «مجوزها» ستون «descr» را ندارد "}));
+    // Loaded again, with the same fault: said again.
+    ui.clear();
+    named.close();
+    named.open();
+    show([&] { named.fieldByName(u"descr"); });
+    EXPECT_EQ(ui.of("error").size(), 1);
 }

@@ -84,3 +84,27 @@ TEST(DataGrid, CancellingANewRowTheGridShowsDoesNotStoreIt) {
         EXPECT_NE(table.fieldByName(QStringLiteral("cp")).asString(), QStringLiteral("99"));
     }
 }
+
+TEST(DataGrid, AHugeTextInOneCellIsShownShortAndKeptWhole) {
+    DataSet table;
+    table.addField(QStringLiteral("cp"));
+    table.addField(QStringLiteral("descr"));
+    table.open();
+    const QString huge = QString(10 * 1024 * 1024, QLatin1Char('x')) + QStringLiteral("END");
+    table.appendRecord({QStringLiteral("1"), huge});
+    table.appendRecord({QStringLiteral("2"), QStringLiteral("short")});
+    table.first();
+    DataGrid grid(&table);
+    grid.resize(600, 200);
+    grid.resizeColumnsToContents();
+    (void)grid.grab(); // paints every visible cell once
+
+    const QAbstractItemModel* model = grid.model();
+    const QString shown = model->data(model->index(0, 1), Qt::DisplayRole).toString();
+    EXPECT_LE(shown.size(), 1001);
+    EXPECT_TRUE(shown.endsWith(QChar(0x2026)));
+    EXPECT_EQ(model->data(model->index(1, 1), Qt::DisplayRole).toString(), QStringLiteral("short"));
+    // The record, and what an editor of the cell reads, hold the whole text.
+    EXPECT_EQ(model->data(model->index(0, 1), Qt::EditRole).toString().size(), huge.size());
+    EXPECT_EQ(table.value(u"descr"), huge);
+}

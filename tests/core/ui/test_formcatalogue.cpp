@@ -1,6 +1,8 @@
 #include "core/base/clientconfig.h"
 #include "core/base/errors.h"
 #include "core/base/programstate.h"
+#include "core/data/dataset.h"
+#include "core/session/maintables.h"
 #include "core/session/session.h"
 #include "core/shell/buttonlauncher.h"
 #include "core/shell/mainmenu.h"
@@ -81,21 +83,32 @@ protected:
         for (const QString& key : portKeys())
             clientConfig().setPort(key, m_server.url());
         test::writeFile(m_folder.filePath("Config/Client_Config.ini"), "[config]\r\n");
+        // The deposit window opens only with its config file.
+        test::writeFile(m_folder.filePath("Temp/deposit_f/_1012_deposit_f_Config.ini"), "[Form]\r\n");
         m_window.resize(1000, 700);
         auto* layout = new QVBoxLayout(&m_window);
         m_area = new QMdiArea(&m_window);
         layout->addWidget(m_area);
         m_window.show();
         setFormHost(m_area);
+        // Windows that check the user's code when they open find it held (the shared
+        // tables are made first: making them points the permission set at their own).
+        mainTables();
+        m_permissions.addField(QStringLiteral("c_permission"));
+        m_permissions.open();
+        m_permissions.appendRecord({QStringLiteral("1062")});
+        programState().permissionSet = &m_permissions;
     }
 
     void TearDown() override {
+        programState().permissionSet = nullptr;
         m_area->closeAllSubWindows();
         test::flushDeletes();
         setFormHost(nullptr);
     }
 
     QTemporaryDir m_folder;
+    DataSet m_permissions;
     test::FixtureServer m_server;
     test::RecordingInteraction m_ui;
     QWidget m_window;
@@ -144,8 +157,17 @@ TEST(FormCatalogue, RowsAreWellFormedAndUnique) {
 }
 
 TEST_F(FormCatalogueTest, AModuleStandInOpensAtItsDesignedSizeInsideTheFrame) {
-    Show_dental_chart_f();
-    QWidget* window = formInstance(QStringLiteral("Tdental_chart_f"));
+    // Any module window that is not built yet.
+    const OpenerEntry* standIn = nullptr;
+    for (const OpenerEntry& row : openerTable())
+        if (row.kind == FormKind::ModuleWindow && row.open && !isFormRegistered(row.formClass)) {
+            standIn = &row;
+            break;
+        }
+    if (!standIn)
+        GTEST_SKIP() << "every module window is built";
+    standIn->open();
+    QWidget* window = formInstance(standIn->formClass);
     ASSERT_TRUE(window);
     EXPECT_GE(window->width(), 360);
     EXPECT_GE(window->height(), 140);

@@ -6,6 +6,8 @@
 #include "tests/support/filereplacements.h"
 #include "tests/support/testfiles.h"
 
+#include <QGuiApplication>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QVariant>
 #include <functional>
@@ -42,11 +44,56 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         BoundsCase{"AllKeys", "[Form]\r\nTop=1\r\nLeft=2\r\nHeight=3\r\nWidth=4\r\n", {1, 2, 3, 4}},
         BoundsCase{"NoSection", "[Other]\r\nTop=1\r\n", designPlace},
-        BoundsCase{"SomeKeysMissing", "[Form]\r\nLeft=-5\r\nWidth=0x10\r\n", {10, -5, 300, 16}},
+        BoundsCase{"SomeKeysMissing", "[Form]\r\nLeft=5\r\nWidth=0x10\r\n", {10, 5, 300, 16}},
         BoundsCase{"ValuesThatDoNotConvert",
                    "[Form]\r\nTop=x\r\nLeft=2\r\nHeight=1.5\r\nWidth=\r\n",
                    {10, 2, 300, 400}}),
     [](const ::testing::TestParamInfo<BoundsCase>& info) { return std::string(info.param.name); });
+
+// Bounds kept on a larger or a lost screen come back inside the screens' available area.
+TEST(FormBounds, SavedBoundsOutsideTheScreenAreMovedIn) {
+    const QRect small(0, 0, 1366, 728); // 1366x768 less a panel
+    const QRect large(0, 0, 1920, 1040);
+    struct Case {
+        const char* name;
+        QList<QRect> areas;
+        QRect saved, expected;
+    };
+    const Case cases[] = {
+        {"inside stays", {small}, QRect(20, 30, 900, 600), QRect(20, 30, 900, 600)},
+        {"left of the screen", {small}, QRect(-64, 10, 1200, 600), QRect(0, 10, 1200, 600)},
+        {"wider than the screen", {small}, QRect(-64, 10, 1664, 600), QRect(0, 10, 1366, 600)},
+        {"taller and below", {small}, QRect(100, 500, 800, 1000), QRect(100, 0, 800, 728)},
+        {"kept on a second screen now gone", {small}, QRect(2000, 100, 800, 600), QRect(566, 100, 800, 600)},
+        {"on the second of two screens", {small, QRect(1366, 0, 1920, 1040)}, QRect(2000, 100, 800, 600),
+         QRect(2000, 100, 800, 600)},
+        {"the large screen takes it as it is", {large}, QRect(-64, 10, 1664, 900), QRect(0, 10, 1664, 900)},
+        {"no screen known", {}, QRect(-64, 10, 1664, 900), QRect(-64, 10, 1664, 900)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(fittedInto(c.saved, c.areas), c.expected);
+    }
+}
+
+// The suites run on the screen size KV_TEST_SCREEN names (1366x768 unless named).
+TEST(FormBounds, TheTestScreenIsTheNamedOneOnTheScreen) {
+    const QByteArray named = qEnvironmentVariableIsEmpty("KV_TEST_SCREEN") ? QByteArray("1366x768")
+                                                                           : qgetenv("KV_TEST_SCREEN");
+    const QSize size = QGuiApplication::primaryScreen()->size();
+    EXPECT_EQ(QByteArray::number(size.width()) + "x" + QByteArray::number(size.height()), named);
+}
+
+TEST(FormBounds, ReadBoundsLieOnTheScreen) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("w_option.ini"));
+    test::writeFile(path, "[Form]\r\nTop=-3000\r\nLeft=5000\r\nHeight=4000\r\nWidth=900\r\n");
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    const FormBounds read = readFormBounds(IniFile(path), designPlace);
+    EXPECT_TRUE(screen.contains(read.rect())) << read.left << "," << read.top;
+    EXPECT_EQ(read.width, 900);
+    EXPECT_EQ(read.height, screen.height());
+}
 
 TEST(FormBounds, WrittenAsTopLeftHeightWidthAfterTheKeysAlreadyThere) {
     QTemporaryDir dir;
@@ -150,4 +197,15 @@ TEST(OptionKeys, ReadingGoesOnAfterABadKeyAndEachReadLogsItOnce) {
         << logged.at(0).toStdString();
     programState().logOn = false;
     programState().logWindowSink = nullptr;
+}
+
+TEST(FormBounds, ALocationSizeFileLiesOnTheScreen) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("w_location_size.ini"));
+    test::writeFile(path, "-3000\r\n5000\r\n4000\r\n900\r\n");
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    const std::optional<FormBounds> read = readLocationSizeFile(path);
+    ASSERT_TRUE(read);
+    EXPECT_TRUE(screen.contains(read->rect())) << read->left << "," << read->top;
+    EXPECT_EQ(read->width, 900);
 }

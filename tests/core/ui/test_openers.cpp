@@ -1,4 +1,5 @@
 #include "core/ui/openers.h"
+#include "core/ui/standins.h"
 
 #include "core/base/programstate.h"
 
@@ -68,6 +69,13 @@ protected:
         layout->addWidget(m_area);
         m_window->show();
         setFormHost(m_area);
+        // The deposit and cheque windows serve here as plain module windows: their
+        // stand-ins talk to no server.
+        for (const char* formClass : {"Tdeposit_f", "Tcheque_f"}) {
+            const OpenerEntry* row = findOpenerOfForm(QLatin1String(formClass));
+            registerForTest(QLatin1String(formClass),
+                            [row](QWidget* parent) -> QWidget* { return createStandIn(*row, parent); });
+        }
     }
 
     void TearDown() override {
@@ -458,13 +466,16 @@ TEST_F(OpenersTest, SendAmountWindowReadsTheAmountItWasOpenedWith) {
     EXPECT_EQ(seen, Money());
 }
 
-TEST_F(OpenersTest, DepositAndChequeWindowsReadTheHandOffAndKeepItForLaterOpens) {
+TEST_F(OpenersTest, DepositAndChequeWindowsTakeTheHandOffOnce) {
     for (const char* formClass : {"Tdeposit_f", "Tcheque_f"}) {
         SCOPED_TRACE(formClass);
         const bool deposit = QLatin1String(formClass) == QLatin1String("Tdeposit_f");
         std::optional<PaymentHandOff> seen;
+        int notices = 0;
+        const auto connection = QObject::connect(&handOffNotice(), &HandOffNotice::handedOff,
+                                                 [&](const QString& form) { notices += form == formClass; });
         registerForTest(formClass, [&](QWidget*) -> QWidget* {
-            seen = openerArguments().payment;
+            seen = takePaymentHandOff(formClass);
             return new QWidget;
         });
         const PaymentHandOff handOff{4711, Money::fromText("250000.5"), 2, 9};
@@ -474,16 +485,24 @@ TEST_F(OpenersTest, DepositAndChequeWindowsReadTheHandOffAndKeepItForLaterOpens)
         EXPECT_EQ(seen->amount, Money::fromText("250000.5"));
         EXPECT_EQ(seen->c_pay, 2);
         EXPECT_EQ(seen->c_bnk, 9);
+        EXPECT_EQ(notices, 0); // the window was not open: it took the hand-off itself
         ASSERT_TRUE(isFormOpen(formClass));
+
+        // An open window is told; the hand-off waits for it to take it.
+        deposit ? Show_deposit_f(handOff) : Show_cheque_f(handOff);
+        EXPECT_EQ(notices, 1);
+        EXPECT_TRUE(takePaymentHandOff(formClass));
+        EXPECT_FALSE(takePaymentHandOff(formClass));
         frameOf(formInstance(formClass))->close();
         processDeferredDeletes();
 
-        // Opened from the menu, the window still finds the last hand-off.
+        // Opened from the menu, the window finds no hand-off: it was used.
         seen.reset();
         deposit ? Show_deposit_f() : Show_cheque_f();
-        ASSERT_TRUE(seen);
-        EXPECT_EQ(seen->cp, 4711);
-        EXPECT_EQ(seen->amount, Money::fromText("250000.5"));
+        EXPECT_FALSE(seen);
+        frameOf(formInstance(formClass))->close();
+        processDeferredDeletes();
+        QObject::disconnect(connection);
     }
 }
 

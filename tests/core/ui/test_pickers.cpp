@@ -396,3 +396,41 @@ TEST_F(BranchShift, EnterMovesFromBranchToShiftToOk) {
     EXPECT_EQ(window.focusWidget(), child<QPushButton>(window, "BB_OK"));
     EXPECT_TRUE(window.isVisible());
 }
+
+// Qt closes the list of a box it hides (a tab switch, a window closing) through
+// hidePopup(): only a list the user opened and closed counts as closed up.
+TEST(PopupComboBoxTest, ClosedUpOnlyWhenTheUsersListCloses) {
+    QWidget window;
+    auto* box = new PopupComboBox(&window);
+    box->addItems({QStringLiteral("a"), QStringLiteral("b")});
+    int closed = 0;
+    QObject::connect(box, &PopupComboBox::closedUp, [&closed] { ++closed; });
+    window.show();
+
+    box->hidePopup(); // no list was open
+    EXPECT_EQ(closed, 0);
+    box->showPopup();
+    box->hidePopup();
+    EXPECT_EQ(closed, 1);
+    box->hidePopup(); // closed once only
+    EXPECT_EQ(closed, 1);
+
+    box->showPopup();
+    window.hide(); // the window closes with the list open
+    EXPECT_EQ(closed, 1);
+    EXPECT_EQ(box->currentIndex(), 0);
+    window.show();
+    box->hide();
+    box->show();
+    box->hidePopup();
+    EXPECT_EQ(closed, 1);
+
+    // An empty box opens no list.
+    QWidget other;
+    auto* empty = new PopupComboBox(&other);
+    QObject::connect(empty, &PopupComboBox::closedUp, [&closed] { ++closed; });
+    other.show();
+    empty->showPopup();
+    empty->hidePopup();
+    EXPECT_EQ(closed, 1);
+}

@@ -176,6 +176,9 @@ TEST_F(QuickPerson, TheQuickSearchSendsTheTypedTextAsOneValueAndNothingForABlank
 TEST_F(QuickPerson, AutomaticSettlementShowsOnlyWhatWasSettled) {
     server.queueAnswer(2653, test::Reply::json(test::statusJson("3")));
     server.queueAnswer(2653, test::Reply::json(test::statusJson("0")));
+    QStringList notices;
+    const auto connection = QObject::connect(&settlementNotice(), &SettlementNotice::settled,
+                                             [&](const QString& cp) { notices << cp; });
     EXPECT_EQ(Run_Automatic_Settlement("5001"), 3);
     EXPECT_EQ(ui.messages(), QStringList{QStringLiteral(" مورد 3   اجرای موفق تسویه اتوماتیک  ")});
     EXPECT_EQ(Run_Automatic_Settlement("5001"), 0);
@@ -183,6 +186,9 @@ TEST_F(QuickPerson, AutomaticSettlementShowsOnlyWhatWasSettled) {
     EXPECT_EQ(ui.messages(), (QStringList{QStringLiteral(" مورد 3   اجرای موفق تسویه اتوماتیک  "), ""}));
     EXPECT_EQ(server.requests()[0].id(), "2653");
     EXPECT_EQ(server.requests()[0].spParam(), "'5001','12'");
+    // Each run tells an open desk to reload the person's rows, settled or not.
+    EXPECT_EQ(notices, (QStringList{"5001", "5001"}));
+    QObject::disconnect(connection);
 }
 
 TEST_F(QuickPerson, ASearchBoxOffersTheAddOnlyWithThePermissionAndAfterTheQuestion) {

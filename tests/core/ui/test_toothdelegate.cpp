@@ -1,6 +1,7 @@
 #include "core/ui/toothdelegate.h"
 
 #include <QImage>
+#include <QLineEdit>
 #include <QPainter>
 #include <gtest/gtest.h>
 
@@ -72,5 +73,41 @@ TEST(ToothDelegate, FontDetection) {
     if (!toothNotationFontInstalled()) {
         QFont font;
         EXPECT_EQ(toothTextWidth(QStringLiteral("1ç"), font), toothTextWidth(QStringLiteral("1ç"), font, true));
+    }
+}
+
+// Without the tooth-notation font an edit box shows a tooth text as the grids draw it, not "é5,é6".
+TEST(ToothDelegate, TheEditBoxDrawsTheTeethAsTheGridDoes) {
+    for (const Qt::LayoutDirection direction : {Qt::LeftToRight, Qt::RightToLeft}) {
+        SCOPED_TRACE(int(direction));
+        const QString teeth = QStringLiteral("é5,é6");
+        ToothTextEdit box;
+        box.setLayoutDirection(direction);
+        box.setForceOwnDrawing(true);
+        box.resize(160, 28);
+        box.setText(teeth);
+        const QImage shown = box.grab().toImage();
+
+        // The same box empty, with the teeth drawn where its text goes.
+        ToothTextEdit empty;
+        empty.setLayoutDirection(direction);
+        empty.resize(box.size());
+        QImage expected = empty.grab().toImage();
+        QPainter p(&expected);
+        paintToothText(p, empty.toothTextRect(), teeth, empty.font(), empty.palette().color(QPalette::Text),
+                       (direction == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter, true);
+        p.end();
+        EXPECT_EQ(shown, expected);
+
+        // Typed labels without quadrant marks show as they are.
+        ToothTextEdit plain;
+        QLineEdit line;
+        for (QLineEdit* e : {static_cast<QLineEdit*>(&plain), &line}) {
+            e->setLayoutDirection(direction);
+            e->resize(box.size());
+            e->setText(QStringLiteral("11,21"));
+        }
+        plain.setForceOwnDrawing(true);
+        EXPECT_EQ(plain.grab().toImage(), line.grab().toImage());
     }
 }

@@ -6,11 +6,13 @@
 #include "tests/support/recordinginteraction.h"
 
 #include <QAction>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QPrinter>
 #include <QProcess>
 #include <QRawFont>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -226,4 +228,19 @@ TEST_F(ReportPreview, AScriptThatIsNotRunIsShownAndDirectPrintingAsksFirst) {
     loadFile("count.fr3", persianTemplate);
     EXPECT_TRUE(confirmPrintingWithNotes(report.prepare()));
     EXPECT_EQ(ui.of(QStringLiteral("ask")).size(), 2);
+}
+
+// The preview is no fixed 900x1000: on a 1366x768 screen it fits the screen, and it keeps
+// its page shape where the screen has room.
+TEST_F(ReportPreview, FitsOnTheScreen) {
+    loadFile("count.fr3", persianTemplate);
+    const PreparedReport& prepared = report.prepare();
+    ReportPreviewDialog preview(prepared);
+    preview.show();
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    EXPECT_LE(preview.frameGeometry().width(), screen.width());
+    EXPECT_LE(preview.frameGeometry().height(), screen.height());
+    EXPECT_LE(preview.width(), 900);
+    if (screen.height() >= 1100)
+        EXPECT_EQ(preview.size(), QSize(900, 1000));
 }

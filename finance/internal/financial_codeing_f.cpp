@@ -1,0 +1,173 @@
+#include "finance/internal/financial_codeing_f.h"
+
+#include "core/base/errors.h"
+#include "core/base/interaction.h"
+#include "core/data/dataset.h"
+#include "core/data/datasetmodel.h"
+#include "core/session/optionfiles.h"
+#include "core/session/session.h"
+#include "core/ui/application.h"
+#include "core/ui/datagrid.h"
+#include "core/ui/formcalls.h"
+#include "core/ui/formoptions.h"
+#include "finance/internal/accountrules.h"
+#include "finance/internal/financekit.h"
+
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace kv {
+
+namespace {
+
+const QString formName = QStringLiteral("financial_codeing_f");
+
+QString column(int level, const char* AccountLevel::*member) {
+    return QString::fromLatin1(accountLevel(level).*member);
+}
+
+} // namespace
+
+Tfinancial_codeing_f::Tfinancial_codeing_f(QWidget* parent) : QDialog(parent) {
+    setObjectName(formName);
+    setWindowTitle(QStringLiteral("کدینگ امور مالی"));
+    setLayoutDirection(Qt::RightToLeft);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(4, 4, 4, 4);
+    for (int level = 0; level < accountLevelCount; ++level) {
+        m_lists[level] = new DataSet(QString::fromLatin1(accountLevel(level).table), this);
+        m_grids[level] = new DataGrid(m_lists[level], this);
+        m_grids[level]->setObjectName(QString::fromLatin1(accountLevel(level).grid));
+        m_grids[level]->setEditTriggers(QAbstractItemView::AnyKeyPressed | QAbstractItemView::DoubleClicked |
+                                        QAbstractItemView::EditKeyPressed);
+        layout->addWidget(m_grids[level], 1);
+        connect(m_grids[level], &DataGrid::activated, this, [this, level] { renameEnter(level); });
+        m_lists[level]->afterScroll = [this, level](DataSet&) { followUp(level); };
+    }
+    m_path = new QLabel(this);
+    m_path->setObjectName(QStringLiteral("L_select_codeing"));
+    layout->addWidget(m_path);
+    m_levelBox = new QComboBox(this);
+    m_levelBox->setObjectName(QStringLiteral("CB_finan_codeing"));
+    for (int level = 0; level < accountLevelCount; ++level)
+        m_levelBox->addItem(QString::fromUtf8(accountLevel(level).entry));
+    m_levelBox->setCurrentIndex(0);
+    m_name = makeBox(this, "E_n_codeing");
+    auto* add = new QPushButton(QStringLiteral("ثبت"), this);
+    add->setObjectName(QStringLiteral("BB_Insert_Person"));
+    add->setToolTip(QStringLiteral("New"));
+    add->setAutoDefault(false);
+    auto* bar = new QHBoxLayout;
+    bar->addWidget(m_levelBox);
+    bar->addWidget(m_name, 1);
+    bar->addWidget(add);
+    layout->addLayout(bar);
+    resize(900, 680);
+    if (const auto bounds = readLocationSizeFile(windowLocationSizePath(formName)))
+        placeWindow(this, *bounds);
+    connect(add, &QPushButton::clicked, this, &Tfinancial_codeing_f::addAccount);
+}
+
+void Tfinancial_codeing_f::done(int result) {
+    try {
+        writeLocationSizeFile(windowLocationSizePath(formName), normalBounds(this));
+    } catch (const Error&) {
+        showEscapedException(std::current_exception());
+    }
+    QDialog::done(result);
+}
+
+void Tfinancial_codeing_f::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    m_firstShow([this] {
+        for (int level = 0; level < accountLevelCount; ++level) {
+            loadLevel(level);
+            m_lists[level]->first();
+        }
+        followUp(0);
+    });
+}
+
+void Tfinancial_codeing_f::loadLevel(int level) {
+    openTable(*m_lists[level], accountLevel(level).list, accountListParam(Login_Session()));
+    decorateList(m_grids[level], 100, nullptr, {}, {{2, 400}});
+}
+
+bool Tfinancial_codeing_f::allOpen() const {
+    for (const DataSet* list : m_lists)
+        if (!list->isActive())
+            return false;
+    return true;
+}
+
+void Tfinancial_codeing_f::setPathLabel() {
+    QStringList names;
+    for (int level = 0; level < accountLevelCount; ++level)
+        names << currentText(*m_lists[level], column(level, &AccountLevel::name));
+    m_path->setText(names.join(QStringLiteral("  ")));
+}
+
+void Tfinancial_codeing_f::followUp(int level) {
+    if (!allOpen())
+        return;
+    setPathLabel();
+    if (level >= accountLevelCount - 1)
+        return;
+    // An empty list or code narrows the level below to code 0: no child shows.
+    const QString code = parentCodeOf(currentText(*m_lists[level], column(level, &AccountLevel::code)));
+    DataSet& below = *m_lists[level + 1];
+    below.setFilter(Filter::eq(column(level + 1, &AccountLevel::parent), code));
+    below.setFiltered(true);
+    below.first();
+    followUp(level + 1);
+}
+
+void Tfinancial_codeing_f::addAccount() {
+    const int level = m_levelBox->currentIndex();
+    const QString name = m_name->text();
+    if (!interaction().askYesNo(accountAddQuestion(level, name)))
+        return;
+    const QString parent =
+        level == 0 ? QStringLiteral("0")
+                   : parentCodeOf(currentText(*m_lists[level - 1], column(level - 1, &AccountLevel::code)));
+    if (execOperation(accountLevel(level).add, accountAddParam(parent, name, Login_Session())) <= 0)
+        return;
+    loadLevel(level);
+    followUp(level == 0 ? 0 : level - 1);
+    m_lists[level]->last();
+}
+
+void Tfinancial_codeing_f::renameEnter(int level) {
+    DataSet& list = *m_lists[level];
+    DataGrid* grid = m_grids[level];
+    auto* model = qobject_cast<DataSetModel*>(grid->model());
+    if (!m_renaming[level]) {
+        if (!hasRows(list) || !interaction().askYesNo(renameStartQuestion()))
+            return;
+        // Only the name is typed into: the account keeps the code it was loaded with.
+        const QString nameColumn = column(level, &AccountLevel::name);
+        for (int i = 0; i < list.fieldCount(); ++i)
+            list.fieldDef(i).readOnly = list.fieldDef(i).name.compare(nameColumn, Qt::CaseInsensitive) != 0;
+        m_loadedCode[level] = currentText(list, column(level, &AccountLevel::code));
+        m_renaming[level] = true;
+        if (model)
+            model->setEditable(true);
+        return;
+    }
+    const QString name = currentText(list, column(level, &AccountLevel::name));
+    if (!interaction().askYesNo(renameSaveQuestion(name)))
+        return;
+    if (execOperation(accountLevel(level).rename, accountRenameParam(m_loadedCode[level], name, Login_Session())) <= 0)
+        return;
+    list.post();
+    m_renaming[level] = false;
+    if (model)
+        model->setEditable(false);
+    interaction().showMessage(QStringLiteral(" ذخیره شد "));
+}
+
+} // namespace kv
