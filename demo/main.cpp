@@ -43,6 +43,22 @@ void logRequest(const Request& request) {
     std::fflush(stdout);
 }
 
+// The appointment book's days: two weeks back and eight ahead of today, Fridays off.
+QList<kv::loopback::Row> bookableDays() {
+    const QCalendar jalali(QCalendar::System::Jalali);
+    const QDate today = QDate::currentDate();
+    QList<kv::loopback::Row> days;
+    for (int offset = -14; offset <= 56; ++offset) {
+        const QDate day = today.addDays(offset);
+        // Saturday is the first day of the week: 0 … 6.
+        const int week = (day.dayOfWeek() + 1) % 7;
+        days.append({{QStringLiteral("daysy"), day.toString(QStringLiteral("yyyy/MM/dd"), jalali)},
+                     {QStringLiteral("c_week"), QString::number(week)},
+                     {QStringLiteral("_off"), week == 6 ? QStringLiteral("True") : QStringLiteral("False")}});
+    }
+    return days;
+}
+
 std::optional<Reply> demoReply(const Request& request) {
     const QString id = request.id();
     if (id == QLatin1String("1112")) {
@@ -61,6 +77,8 @@ std::optional<Reply> demoReply(const Request& request) {
                                                          QCalendar(QCalendar::System::Jalali)));
     if (id == QLatin1String("1011"))
         return Reply::text(QTime::currentTime().toString(QStringLiteral("HH:mm:ss")));
+    if (id == QLatin1String("1509"))
+        return Reply::json(kv::loopback::rowsJson(bookableDays()));
     return std::nullopt;
 }
 

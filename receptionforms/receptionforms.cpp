@@ -1,11 +1,13 @@
 #include "receptionforms/receptionforms.h"
 
 #include "core/ui/openers.h"
+#include "receptionforms/internal/reception_all_f.h"
 
 namespace kv {
 
-void registerReceptionFormsForms(FormRegistry& /*forms*/) {
-    // No window of this module is built yet: the catalogue shows stand-ins for them.
+void registerReceptionFormsForms(FormRegistry& forms) {
+    forms.add(QStringLiteral("Treception_all_f"),
+              [](QWidget* parent) -> QWidget* { return new Treception_all_f(parent); });
 }
 
 } // namespace kv

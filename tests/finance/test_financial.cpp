@@ -59,8 +59,10 @@ protected:
         type(w, "E_Search_Per", "Reza");
         emit child<DataGrid>(w, "DBG_Per")->activated();
     }
+    // As a user does: open the list, pick the row, and the list closes.
     static void choose(QWidget& w, const char* box, int row) {
         auto* c = child<LookupCombo>(w, box);
+        c->showPopup();
         emit c->activated(row);
         c->hidePopup();
     }
