@@ -2,6 +2,7 @@
 #include "core/data/dataset.h"
 #include "core/ui/datagrid.h"
 #include "core/ui/lookupcombo.h"
+#include "core/ui/quickperson.h"
 #include "desk/internal/reception_0_f.h"
 #include "tests/desk/deskfixture.h"
 
@@ -538,6 +539,12 @@ TEST_F(Desk, ASettlementElsewhereReloadsTheOpenDeskOnly) {
     Show_reception_0_f();
     refreshOpenDesk(500);
     const QString p = QStringLiteral("'500','12'");
+    EXPECT_EQ(sent(), (QList<QPair<QString, QString>>{{"2902", p}, {"2533", p}, {"2534", p}}));
+    // The receipts window's settlement notice reloads the desk of that person only.
+    server.clearRequests();
+    emit settlementNotice().settled(QStringLiteral("777"));
+    EXPECT_TRUE(server.requests().isEmpty());
+    emit settlementNotice().settled(QStringLiteral("500"));
     EXPECT_EQ(sent(), (QList<QPair<QString, QString>>{{"2902", p}, {"2533", p}, {"2534", p}}));
     area->closeAllSubWindows();
     setFormHost(nullptr);
