@@ -1,6 +1,7 @@
 #include "core/base/inifile.h"
 #include "core/ui/datagrid.h"
 #include "core/ui/openers.h"
+#include "personfile/internal/mydoc_f.h"
 #include "personfile/internal/mydocpanel.h"
 #include "personfile/internal/person_file_f.h"
 #include "tests/personfile/personfilefixture.h"
@@ -264,4 +265,35 @@ TEST_F(DocumentsPanel, AFolderThatCannotBeMadeOpensNothing) {
     EXPECT_TRUE(ui.messages().last().startsWith(QStringLiteral(":( There is  no folder ")));
     EXPECT_TRUE(ui.of("open").isEmpty());
     EXPECT_EQ(panel.descriptionBox()->text(), QStringLiteral("scan"));
+}
+
+// ---- The documents window
+
+TEST_F(PersonFileTest, DocumentsWindowSearchesAsTypedAndWorksOnTheChosenPerson) {
+    TMyDoc_F::windowPerson() = DocumentPerson{};
+    server.answerRows(2467, {Row{{"cp", "1234"}, {"np", "N"}}});
+    TMyDoc_F window;
+    window.show();
+    EXPECT_TRUE(sent().isEmpty());
+    QLineEdit* search = box(window, "E_Search_Per");
+    QTest::keyClicks(search, QStringLiteral("al"));
+    EXPECT_EQ(sent(), (QList<P>{P{"2467", "'a','20','12'"}, P{"2467", "'al','20','12'"}}));
+    auto* found = child<DataGrid>(window, "DBG_Per");
+    ASSERT_TRUE(found->isVisible());
+    enter(found);
+    EXPECT_FALSE(found->isVisible());
+    EXPECT_EQ(box(window, "E_selected_cp")->text(), QStringLiteral("1234"));
+    EXPECT_EQ(programState().selected_cp, 1234);
+    EXPECT_EQ(TMyDoc_F::windowPerson().np, QStringLiteral("N"));
+    EXPECT_TRUE(search->text().isEmpty());
+
+    // Closing keeps the settings in the window's own file, the default roots included.
+    server.clearRequests();
+    window.close();
+    EXPECT_TRUE(sent().isEmpty());
+    IniFile written(dir.path() + QStringLiteral("/Temp/MyDoc_F/MyDoc_F_option.ini"));
+    EXPECT_EQ(written.readString("Form", "MyPDF_Path"), QDir::homePath() + QStringLiteral("/MyKv/MyDoc/MyPDF"));
+    EXPECT_EQ(written.readString("File_Name_Person_Name", "Enabled"), QStringLiteral("-1"));
+    EXPECT_EQ(written.readString("BB_MyWord_Insert", "Visible"), QStringLiteral("-1"));
+    EXPECT_EQ(written.readString("Show_Tab_Sheet_5_MyDoc_F", "Enabled"), QStringLiteral("0"));
 }
