@@ -182,7 +182,11 @@ Timages_f::Timages_f(QWidget* parent) {
     form->addRow(QStringLiteral("ref_row ردیف مراجعه"), edit("DBE_ref_row", "ref_row", 120));
     for (const auto& [name, field] : {std::pair{"DBE_UR", "UR"}, std::pair{"DBE_UL", "UL"},
                                       std::pair{"DBE_LR", "LR"}, std::pair{"DBE_LL", "LL"}})
-        teeth->addWidget(edit(name, field, 100));
+    {
+        QLineEdit* box = edit(name, field, 100);
+        box->setPlaceholderText(QLatin1String(field));
+        teeth->addWidget(box);
+    }
     teeth->addStretch(1);
     form->addRow(QStringLiteral("دندان"), teeth);
     form->addRow(QStringLiteral("شرح"), edit("DBE_descr", "descr"));

@@ -43,15 +43,18 @@ QFrame* picturePanel(QWidget* parent, const char* panel, const char* scroll, con
     picture = new ScaledPicture;
     picture->setObjectName(QLatin1String(image));
     box->setWidget(picture);
-    caption = new QLabel(picture);
+    caption = new QLabel(frame);
     caption->setObjectName(QLatin1String(label));
     QFont font(QStringLiteral("Tahoma"));
     font.setBold(true);
     caption->setFont(font);
-    caption->move(4, 4);
+    caption->setAutoFillBackground(true); // readable over any picture
+    caption->move(8, 8);
     auto* layout = new QVBoxLayout(frame);
     layout->setContentsMargins(5, 5, 5, 5);
     layout->addWidget(box);
+    // Above the scroll box, at its top left corner.
+    caption->raise();
     return frame;
 }
 
@@ -77,7 +80,8 @@ Timages_show_two_picture_f::Timages_show_two_picture_f(QWidget* parent) : QDialo
 void Timages_show_two_picture_f::showPicture(ScaledPicture* picture, QLabel* label, const QString& file,
                                              const QString& description) {
     label->setText(description);
-    label->adjustSize();
+    // A little room beyond the text: bold Persian glyphs reach past the measured width.
+    label->resize(label->fontMetrics().boundingRect(description).width() + 24, label->sizeHint().height() + 2);
     QImage image;
     if (!image.load(file)) {
         // The other picture is still shown.
