@@ -675,54 +675,19 @@ void Timages_f::printMarked(int mode) {
 
 void Timages_f::Print_Images(int pictures, int mode) {
     const QString fileName = sheetTemplateName(pictures);
-    const ReportTemplatePaths paths =
-        reportTemplatePaths(clientConfig().programFolder, QStringLiteral("FR"), QStringLiteral("Images"), fileName);
-    QDir().mkpath(paths.folder);
-    if (!QFileInfo::exists(paths.file)) {
-        // The first print of a number of pictures makes its template from the blank one.
-        if (copyFileNoReplace(paths.blank, paths.file))
-            return;
-        interaction().showMessage(QStringLiteral(" No File : ") + paths.file);
-        interaction().openPath(paths.folder);
-        interaction().showMessage(sheetUseFileText(fileName));
-        return;
-    }
-    Report& report = FR_All();
-    try {
-        report.loadFromFile(paths.file);
-    } catch (const Error& e) {
-        interaction().showError(e.message());
-        return;
-    }
-    QStringList missing;
-    const int rows = qMin(pictures, m_images->recordCount());
-    for (int i = 1; i <= rows; ++i) {
-        const std::optional<QImage> picture = rowPicture(i - 1);
-        if (picture && !report.setPicture(sheetPictureObject(i), *picture))
-            missing << sheetPictureObject(i);
-    }
-    if (!missing.isEmpty())
-        interaction().showMessage(sheetMissingObjectsText(fileName, missing));
-    switch (mode) {
-    case ReportPreview:
-        if (runRights().print)
-            reportOutput().preview(report);
-        else
-            interaction().showMessage(QStringLiteral("No Print_Permission "));
-        break;
-    case ReportDesign:
-        if (runRights().design)
-            reportOutput().design(paths.file);
-        else
-            interaction().showMessage(QStringLiteral("No Desgin_Print_Permission "));
-        break;
-    case ReportOpenFolder:
-        interaction().openPath(paths.folder);
-        interaction().showMessage(sheetUseFileText(fileName));
-        break;
-    default:
-        break;
-    }
+    Print_Report(clientConfig().programFolder, QStringLiteral("FR"), QStringLiteral("Images"), mode, fileName,
+                 [this, pictures, &fileName](Report& report) {
+                     QStringList missing;
+                     const int rows = qMin(pictures, m_images->recordCount());
+                     for (int i = 1; i <= rows; ++i) {
+                         const std::optional<QImage> picture = rowPicture(i - 1);
+                         if (picture && !report.setPicture(sheetPictureObject(i), *picture))
+                             missing << sheetPictureObject(i);
+                     }
+                     // The pictures with no place in the template are named, not lost silently.
+                     if (!missing.isEmpty())
+                         interaction().showMessage(sheetMissingObjectsText(fileName, missing));
+                 });
 }
 
 void Timages_f::filterByService() {

@@ -448,14 +448,7 @@ void Tperson_file_f::chooseFromSearch() {
         m_search->clear();
         hideSearchGrid();
         m_search->setFocus();
-        if (hubPerson().cp > 0) {
-            loadPersonDetail(2902, hubPerson().cp);
-            m_pages->setCurrentIndex(0);
-            m_eventGrid->setFocus();
-            runCurrentEvent();
-        } else {
-            m_personDetail->close();
-        }
+        loadChosenPerson();
     }
     hideSearchGrid();
 }
@@ -464,14 +457,18 @@ void Tperson_file_f::chooseFromDefaultList() {
     if (!hasRows(*m_defaultPersons))
         return;
     choosePerson(currentText(*m_defaultPersons, u"cp"), currentText(*m_defaultPersons, u"np"));
-    if (hubPerson().cp > 0) {
-        loadPersonDetail(2902, hubPerson().cp);
-        m_pages->setCurrentIndex(0);
-        m_eventGrid->setFocus();
-        runCurrentEvent();
-    } else {
+    loadChosenPerson();
+}
+
+void Tperson_file_f::loadChosenPerson() {
+    if (hubPerson().cp <= 0) {
         m_personDetail->close();
+        return;
     }
+    loadPersonDetail(2902, hubPerson().cp);
+    m_pages->setCurrentIndex(0);
+    m_eventGrid->setFocus();
+    runCurrentEvent();
 }
 
 void Tperson_file_f::registerPerson(bool quick) {

@@ -49,6 +49,8 @@ private:
     void choosePerson(const QString& cp, const QString& np);
     void loadPersonDetail(int op, int cp);
     void chooseFromSearch();
+    // The chosen person's detail row and the current event; a code of 0 or less closes the detail.
+    void loadChosenPerson();
     void chooseFromDefaultList();
     void registerPerson(bool quick);
     void toggleDetailMaximized();

@@ -170,10 +170,6 @@ bool isMarked(const QString& mark) {
     return mark.trimmed() == QLatin1String("1");
 }
 
-QString sheetUseFileText(const QString& fileName) {
-    return QStringLiteral(" Use Print File : \n\r\n\r") + fileName + QStringLiteral("\n\r");
-}
-
 QString sheetMissingObjectsText(const QString& fileName, const QStringList& objects) {
     return QStringLiteral(" No picture object in ") + fileName + QStringLiteral(" : ") +
            objects.join(QStringLiteral(", "));

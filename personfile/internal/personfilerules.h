@@ -98,8 +98,6 @@ QString sheetPictureObject(int index);
 // The mark toggled: "1" becomes "0", anything else "1".
 QString toggledMark(const QString& mark);
 bool isMarked(const QString& mark);
-// " Use Print File : " LF CR ×2, the template's name, LF CR.
-QString sheetUseFileText(const QString& fileName);
 // The sheet's template lacks picture objects: their pictures have no place.
 QString sheetMissingObjectsText(const QString& fileName, const QStringList& objects);
 

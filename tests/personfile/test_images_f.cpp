@@ -281,3 +281,42 @@ TEST_F(ImageArchive, AMissingSheetIsMadeFromTheBlankAndNothingShown) {
     EXPECT_TRUE(output.calls.isEmpty());
     EXPECT_EQ(ui.messages().size(), before);
 }
+
+TEST_F(ImageArchive, FolderModeReadsOnlyPlainFileNamesInsideThePersonsFolder) {
+    const QString root = dir.path() + QStringLiteral("/MyImage");
+    const QString folder = root + QStringLiteral("/0-9999/0-99/7");
+    QDir().mkpath(folder);
+    QImage(14, 6, QImage::Format_RGB32).save(folder + QStringLiteral("/p1.jpg"), "JPG");
+    QImage(15, 6, QImage::Format_RGB32).save(root + QStringLiteral("/0-9999/0-99/evil.jpg"), "JPG");
+    QDir().mkpath(dir.path() + QStringLiteral("/Temp/images_f"));
+    {
+        IniFile ini(dir.path() + QStringLiteral("/Temp/images_f/images_f_option.ini"));
+        IniFile::Update update(ini);
+        ini.writeInteger("Load_Images_Direct_From_Folder", "Enabeld", -1);
+        ini.writeString("Load_Images_Direct_From_Folder", "MyImage_Path", root);
+        update.commit();
+    }
+    Row outside = picture(2);
+    for (auto& column : outside)
+        if (column.first == QLatin1String("nfile"))
+            column.second = QStringLiteral("../evil.jpg");
+    Row inside = picture(1);
+    for (auto& column : inside)
+        if (column.first == QLatin1String("nfile"))
+            column.second = QStringLiteral("p1.jpg");
+    server.answerRows(2834, {inside, outside});
+    Timages_f window;
+    openOnPerson(window);
+    // The last row is current: its name leaves the folder and is not read.
+    EXPECT_EQ(ui.messages().last(), QStringLiteral("  عدم وجود فایل  \n\r../evil.jpg"));
+    EXPECT_TRUE(child<QLabel>(window, "Img")->isHidden());
+    child<DataGrid>(window, "DBG_images")->table()->first();
+    EXPECT_EQ(child<QLabel>(window, "Img")->pixmap().width(), 14);
+    EXPECT_TRUE(pictureKeys().isEmpty());
+
+    // Export writes the shown picture into the person's export folder and opens it.
+    window.findChild<QAction*>("MN_Export_Image_1")->trigger();
+    const QString exportFolder = dir.path() + QStringLiteral("/Temp/Export_Images/_7_");
+    EXPECT_EQ(ui.of("open").last(), exportFolder);
+    EXPECT_EQ(QDir(exportFolder).entryList(QDir::Files).size(), 1);
+}
