@@ -320,3 +320,21 @@ TEST_F(ImageArchive, FolderModeReadsOnlyPlainFileNamesInsideThePersonsFolder) {
     EXPECT_EQ(ui.of("open").last(), exportFolder);
     EXPECT_EQ(QDir(exportFolder).entryList(QDir::Files).size(), 1);
 }
+
+TEST_F(ImageArchive, TargetOpensTheSheetFolderAndDesignKeepsTheMarkedRows) {
+    showOnScrollOff();
+    server.answerRows(2834, {picture(1, "1"), picture(2, "0"), picture(3, "1")});
+    writeSheet(1);
+    writeSheet(2);
+    Timages_f window;
+    openOnPerson(window);
+    SheetOutput output;
+    window.findChild<QAction*>("MN_Print_1_Target")->trigger();
+    EXPECT_EQ(ui.of("open").last(), dir.path() + QStringLiteral("/FR/Images"));
+    EXPECT_EQ(ui.messages().last(), QStringLiteral(" Use Print File : \n\r\n\r_1_Images_1_.fr3\n\r"));
+    EXPECT_EQ(pictureKeys(), QStringList{"1"});
+
+    window.findChild<QAction*>("MN_Print_1_Desgin")->trigger();
+    EXPECT_EQ(output.calls, QStringList{QStringLiteral("design ") + dir.path() + QStringLiteral("/FR/Images/_2_Images_1_.fr3")});
+    EXPECT_EQ(child<DataGrid>(window, "DBG_images")->table()->recordCount(), 2);
+}

@@ -172,6 +172,34 @@ TEST_F(PersonFileHub, RegistrationLoadsTheSavedPersonCancelLoadsNothing) {
     EXPECT_EQ(box(window, "E_selected_np")->text(), QStringLiteral("Sara"));
 }
 
+TEST_F(PersonFileHub, TheDefaultListLoadsOnRefreshAndItsRowBecomesThePerson) {
+    server.answerRows(2900, {Row{{"cp", "0"}, {"np", "nobody"}}, Row{{"cp", "1234"}, {"np", "Ali"}}});
+    Tperson_file_f window;
+    window.show();
+    EXPECT_TRUE(child<QWidget>(window, "p0")->isHidden());
+    server.clearRequests();
+    child<QPushButton>(window, "BB_Refresh")->click();
+    EXPECT_TRUE(child<QCheckBox>(window, "CB_Show_Default_Person_List")->isChecked());
+    EXPECT_TRUE(child<QWidget>(window, "p0")->isVisible());
+    auto* list = child<DataGrid>(window, "DBG_Default_Per");
+    // A row whose code is 0 closes the person's detail and runs nothing.
+    list->table()->first();
+    enter(list);
+    EXPECT_FALSE(table(window, "DBG_per_selected_detail")->isActive());
+    list->table()->last();
+    enter(list);
+    EXPECT_EQ(sent(), (QList<P>{P{"2900", "'12'"}, P{"2902", "'1234','12'"}, P{"3005", "'1234','12'"},
+                                P{"3006", "'1234','12'"}}));
+    EXPECT_EQ(programState().selected_np, QStringLiteral("Ali"));
+
+    // Unticking hides the list without a request.
+    server.clearRequests();
+    child<QCheckBox>(window, "CB_Show_Default_Person_List")->click();
+    EXPECT_TRUE(child<QWidget>(window, "p0")->isHidden());
+    window.close();
+    EXPECT_TRUE(sent().isEmpty());
+}
+
 // ---- The documents panel
 
 namespace {
