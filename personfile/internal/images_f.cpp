@@ -27,6 +27,7 @@
 #include "core/ui/reportprint.h"
 #include "core/ui/workingrecord.h"
 #include "core/ui/wraplayout.h"
+#include "personfile/internal/mydocpanel.h"
 #include "personfile/internal/personfilerules.h"
 
 #include <QCloseEvent>
@@ -339,16 +340,8 @@ void Timages_f::showEvent(QShowEvent* event) {
     setWindowTitle(QStringLiteral(" تصاویر "));
     dropRecord(*m_record);
     startRecordEdit(*m_record);
-    ProgramState& state = programState();
     Person& person = imagesPerson();
-    if (state.selected_cp > 0) {
-        person.cp = state.selected_cp;
-        m_cpBox->setText(QString::number(person.cp));
-    }
-    if (!state.selected_np.isEmpty()) {
-        person.np = state.selected_np;
-        m_npBox->setText(person.np);
-    }
+    takeSelectedPerson(person, m_cpBox, m_npBox);
     if (person.cp > 0 && !person.np.isEmpty())
         loadPictures();
 }

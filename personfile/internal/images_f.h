@@ -5,6 +5,8 @@
 #include <memory>
 #include <optional>
 
+#include "personfile/internal/mydocpanel.h"
+
 class QLabel;
 class QLineEdit;
 class QMenu;
@@ -31,10 +33,7 @@ public:
     QSize sizeHint() const override;
 
     // The window's person, kept for the whole run.
-    struct Person {
-        int cp = 0;
-        QString np;
-    };
+    using Person = DocumentPerson;
     static Person& imagesPerson();
 
     void Show_Current_Image();

@@ -156,16 +156,8 @@ void TMyDoc_F::showEvent(QShowEvent* event) {
     if (m_shownOnce)
         return;
     m_shownOnce = true;
-    ProgramState& state = programState();
     DocumentPerson& person = windowPerson();
-    if (state.selected_cp > 0) {
-        person.cp = state.selected_cp;
-        m_cpBox->setText(QString::number(person.cp));
-    }
-    if (!state.selected_np.isEmpty()) {
-        person.np = state.selected_np;
-        m_npBox->setText(person.np);
-    }
+    takeSelectedPerson(person, m_cpBox, m_npBox);
 }
 
 bool TMyDoc_F::search() {

@@ -17,6 +17,10 @@ struct DocumentPerson {
     QString np;
 };
 
+// At a window's first show: the program's selected person replaces the window's code when
+// above 0 and its name when not empty, each shown in its box.
+void takeSelectedPerson(DocumentPerson& person, QLineEdit* cpBox, QLineEdit* npBox);
+
 // The documents panel: opens a person's folder of one of six kinds and copies a chosen
 // file into it under a name made of the person, the server date, a description and
 // the clock. The hub's Documents tab and the documents window each hold one.

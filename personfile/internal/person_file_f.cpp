@@ -316,16 +316,8 @@ void Tperson_file_f::firstShow() {
     if (hasRows(*m_events))
         m_events->first();
 
-    ProgramState& state = programState();
     DocumentPerson& person = hubPerson();
-    if (state.selected_cp > 0) {
-        person.cp = state.selected_cp;
-        m_cpBox->setText(QString::number(person.cp));
-    }
-    if (!state.selected_np.isEmpty()) {
-        person.np = state.selected_np;
-        m_npBox->setText(person.np);
-    }
+    takeSelectedPerson(person, m_cpBox, m_npBox);
     if (person.cp > 0 && !person.np.isEmpty()) {
         loadPersonDetail(2902, person.cp);
         m_eventGrid->setFocus();

@@ -246,6 +246,9 @@ TEST_F(ImageArchive, MarkedSheetsTakeEachRowsOwnPictureUpToTen) {
     // Unmark the last: ten remain, the template of ten takes each its row's picture.
     list->table()->last();
     window.findChild<QAction*>("selectprint1")->trigger();
+    // Marked rows are sky blue, over the money green of every other row.
+    EXPECT_EQ(list->backgroundAt(0, 0), skyBlue);
+    EXPECT_EQ(list->backgroundAt(10, 0), moneyGreen);
     writeSheet(10);
     server.clearRequests();
     child<QPushButton>(window, "BB_multi_print")->click();
