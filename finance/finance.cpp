@@ -7,6 +7,7 @@
 #include "finance/internal/financial_codeing_f.h"
 #include "finance/internal/financial_f.h"
 #include "finance/internal/installments_f.h"
+#include "finance/internal/send_pos_f.h"
 #include "finance/internal/wallet_f.h"
 
 #include <QFileInfo>
@@ -29,6 +30,7 @@ void registerFinanceForms(FormRegistry& forms) {
     forms.add(QStringLiteral("Tfinancial_codeing_f"),
               [](QWidget* parent) -> QWidget* { return new Tfinancial_codeing_f(parent); });
     forms.add(QStringLiteral("Tfinancial_f"), [](QWidget* parent) -> QWidget* { return new Tfinancial_f(parent); });
+    forms.add(QStringLiteral("Tsend_pos_f"), [](QWidget* parent) -> QWidget* { return new Tsend_pos_f(parent); });
 }
 
 } // namespace kv
