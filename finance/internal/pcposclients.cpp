@@ -14,6 +14,9 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QTextDocument>
+#include <QXmlStreamReader>
+#include <QXmlStreamWriter>
 #include <QUrl>
 #include <atomic>
 
@@ -621,6 +624,104 @@ bool recordCardPayment(const QString& amount, const QString& message) {
                                     QStringLiteral("\n\r ثبت پرداخت دوباره ارسال شود؟ ")))
             return false;
     }
+}
+
+} // namespace kv
+
+namespace kv {
+
+namespace {
+
+// Indents JSON text without reading it into an object, which would sort the members.
+QString indentJson(const QString& text) {
+    QString out;
+    int depth = 0;
+    bool inString = false;
+    bool escaped = false;
+    auto newline = [&] { out += QLatin1Char('\n') + QString(depth * 4, QLatin1Char(' ')); };
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (inString) {
+            out += c;
+            if (escaped)
+                escaped = false;
+            else if (c == QLatin1Char('\\'))
+                escaped = true;
+            else if (c == QLatin1Char('"'))
+                inString = false;
+            continue;
+        }
+        if (c.isSpace())
+            continue;
+        if (c == QLatin1Char('"')) {
+            inString = true;
+            out += c;
+        } else if (c == QLatin1Char('{') || c == QLatin1Char('[')) {
+            out += c;
+            const QChar next = i + 1 < text.size() ? text.at(i + 1) : QChar();
+            if (next == QLatin1Char('}') || next == QLatin1Char(']'))
+                continue;
+            ++depth;
+            newline();
+        } else if (c == QLatin1Char('}') || c == QLatin1Char(']')) {
+            if (!out.endsWith(QLatin1Char('{')) && !out.endsWith(QLatin1Char('['))) {
+                --depth;
+                newline();
+            }
+            out += c;
+        } else if (c == QLatin1Char(',')) {
+            out += c;
+            newline();
+        } else if (c == QLatin1Char(':')) {
+            out += QStringLiteral(": ");
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+} // namespace
+
+QString Format_Response_Text(const QString& kind, const QString& text) {
+    if (kind == QLatin1String("JSON")) {
+        if (!parseJson(text.toUtf8()))
+            return text;
+        return indentJson(text);
+    }
+    if (kind == QLatin1String("XML")) {
+        QString out;
+        QXmlStreamReader reader(text);
+        QXmlStreamWriter writer(&out);
+        while (!reader.atEnd()) {
+            reader.readNext();
+            if (reader.hasError())
+                return text;
+            writer.writeCurrentToken(reader);
+        }
+        return out;
+    }
+    return text;
+}
+
+QString Html_Error_Page_To_Text(const QString& html) {
+    QTextDocument page;
+    page.setHtml(html);
+    return page.toPlainText().trimmed();
+}
+
+QString Build_Start_Payment_Body(const QString& terminalId, const QString& identifier, const QString& amount) {
+    const QString body = QStringLiteral("{\"TerminalID\":") + jsonString(terminalId) +
+                         QStringLiteral(",\"AccountType\":0,\"TransactionType\":0,\"ResNum\":\"1234\",\"Identifier\":") +
+                         jsonString(identifier) + QStringLiteral(",\"Amount\":") + jsonString(amount) +
+                         QStringLiteral(",\"userNotifiable\":{\"FooterMessage\":null,\"PrintItems\":[{\"Item\":\"Item1\","
+                                        "\"Value\":\"Value1\",\"Alignment\":1,\"ReceiptType\":2}]}}");
+    return Format_Response_Text(QStringLiteral("JSON"), body);
+}
+
+QByteArray webTokenBody(const QString& username, const QString& password) {
+    return HttpClient::formBody({QStringLiteral("grant_type=password"), QStringLiteral("username=") + username,
+                                 QStringLiteral("password=") + password, QStringLiteral("scope=SepCentralPcPos openid")});
 }
 
 } // namespace kv

@@ -115,3 +115,18 @@ QString cardPaymentParam(const LoginSession& session, const QString& amount, con
 bool recordCardPayment(const QString& amount, const QString& message);
 
 } // namespace kv
+
+namespace kv {
+
+// The acquirer web-service window's texts.
+// "XML": the text as an XML document writes it; "JSON": indented, members kept in their order;
+// any other kind, or a text that does not read as that kind: unchanged.
+QString Format_Response_Text(const QString& kind, const QString& text);
+// The plain text of an HTML page (a service's error page), trimmed.
+QString Html_Error_Page_To_Text(const QString& html);
+// The StartPayment body the window sends, formatted as JSON.
+QString Build_Start_Payment_Body(const QString& terminalId, const QString& identifier, const QString& amount);
+// The token request's form body: grant type, the account and the scope, each value form-coded.
+QByteArray webTokenBody(const QString& username, const QString& password);
+
+} // namespace kv

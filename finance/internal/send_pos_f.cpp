@@ -125,6 +125,7 @@ Tsend_pos_f::Tsend_pos_f(QWidget* parent) : QDialog(parent) {
 void Tsend_pos_f::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     m_firstShow([this] {
+        decorateList(m_grid, 120, nullptr, {}, {{1, 170}, {2, 230}});
         const Money amount = openerArguments().sendPosAmount;
         m_amount->setText(amount.units() == 0 ? QString() : amount.toText());
         if (m_amount->text().isEmpty())
