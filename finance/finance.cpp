@@ -8,6 +8,7 @@
 #include "finance/internal/financial_f.h"
 #include "finance/internal/installments_f.h"
 #include "finance/internal/samankishweb_f.h"
+#include "finance/internal/self_button_select_payment_f.h"
 #include "finance/internal/send_pos_f.h"
 #include "finance/internal/wallet_f.h"
 
@@ -34,6 +35,8 @@ void registerFinanceForms(FormRegistry& forms) {
     forms.add(QStringLiteral("Tsend_pos_f"), [](QWidget* parent) -> QWidget* { return new Tsend_pos_f(parent); });
     forms.add(QStringLiteral("TSaman_Kish_Send_To_Web_MyKV_F"),
               [](QWidget* parent) -> QWidget* { return new TSaman_Kish_Send_To_Web_MyKV_F(parent); });
+    forms.add(QStringLiteral("Tself_button_select_payment_f"),
+              [](QWidget* parent) -> QWidget* { return new Tself_button_select_payment_f(parent); });
 }
 
 } // namespace kv
