@@ -25,6 +25,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -126,6 +127,8 @@ Tself_button_select_payment_f::Tself_button_select_payment_f(QWidget* parent) : 
     big.setPointSize(m_fontSize * 2);
     m_amount->setFont(big);
     m_status->setFont(big);
+    m_amount->setAlignment(Qt::AlignCenter);
+    m_status->setAlignment(Qt::AlignCenter);
     m_link = new QLabel(paying);
     m_link->setObjectName(QStringLiteral("Label_linke_web_service_pos"));
     m_link->setText(QStringLiteral("Code_Pc_Pos=") + QString::number(m_code));
@@ -160,10 +163,8 @@ Tself_button_select_payment_f::Tself_button_select_payment_f(QWidget* parent) : 
 
     m_pages->addTab(choose, m_caption0);
     m_pages->addTab(paying, m_caption1);
-    m_pages->setCurrentIndex(0);
-    m_pages->setTabVisible(1, false);
-    if (exists)
-        m_pages->setTabVisible(0, m_showTab0);
+    m_tab0Header = !exists || m_showTab0;
+    showPage(0);
     (new QVBoxLayout(this))->addWidget(m_pages);
 
     auto* menu = new QMenu(this);
@@ -262,16 +263,21 @@ void Tself_button_select_payment_f::personClick(int n) {
     decorateList(m_grid, 400);
     m_amount->setText(remain);
     m_status->clear();
-    m_pages->setTabVisible(1, true);
-    m_pages->setCurrentIndex(1);
-    m_pages->setTabVisible(0, false);
+    showPage(1);
     m_pay->setEnabled(true);
 }
 
 void Tself_button_select_payment_f::BB_ReturnClick() {
-    m_pages->setTabVisible(0, true);
-    m_pages->setCurrentIndex(0);
-    m_pages->setTabVisible(1, false);
+    showPage(0);
+}
+
+// Only the page in use can be reached: the other's header is out of reach, and the first page's
+// header shows only where the settings ask for it (hidden headers give the kiosk look).
+void Tself_button_select_payment_f::showPage(int index) {
+    m_pages->setTabEnabled(index, true);
+    m_pages->setCurrentIndex(index);
+    m_pages->setTabEnabled(1 - index, false);
+    m_pages->tabBar()->setVisible(index == 1 || m_tab0Header);
 }
 
 void Tself_button_select_payment_f::backToChoosing() {

@@ -38,6 +38,7 @@ private:
     void personClick(int n);
     void BB_ReturnClick();
     void backToChoosing();
+    void showPage(int index);
     void writeSettings();
     bool leave(); // the user's password, then the window closes
     void printReceipt(int mode);
@@ -54,6 +55,7 @@ private:
     QString m_caption0 = QStringLiteral("انتخاب");
     QString m_caption1 = QStringLiteral("تایید");
     bool m_leaving = false;
+    bool m_tab0Header = true;
 
     int m_cp = 0;
     QString m_np;
