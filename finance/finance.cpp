@@ -9,6 +9,7 @@
 #include "finance/internal/installments_f.h"
 #include "finance/internal/samankishweb_f.h"
 #include "finance/internal/self_button_select_payment_f.h"
+#include "finance/internal/self_select_payment_f.h"
 #include "finance/internal/send_pos_f.h"
 #include "finance/internal/wallet_f.h"
 
@@ -37,6 +38,8 @@ void registerFinanceForms(FormRegistry& forms) {
               [](QWidget* parent) -> QWidget* { return new TSaman_Kish_Send_To_Web_MyKV_F(parent); });
     forms.add(QStringLiteral("Tself_button_select_payment_f"),
               [](QWidget* parent) -> QWidget* { return new Tself_button_select_payment_f(parent); });
+    forms.add(QStringLiteral("Tself_select_payment_f"),
+              [](QWidget* parent) -> QWidget* { return new Tself_select_payment_f(parent); });
 }
 
 } // namespace kv

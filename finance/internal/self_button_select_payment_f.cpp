@@ -46,7 +46,8 @@ QString flag(bool on) {
     return on ? QStringLiteral("-1") : QStringLiteral("0");
 }
 
-// The kiosk stands unattended: leaving it, and what could change it, needs the user's password.
+} // namespace
+
 bool kioskPasswordGiven() {
     QString typed;
     if (!interaction().inputText(QStringLiteral("رمز عبور"), QStringLiteral("رمز عبور کاربر را وارد کنید"), typed, true))
@@ -58,8 +59,6 @@ bool kioskPasswordGiven() {
     }
     return true;
 }
-
-} // namespace
 
 QString Tself_button_select_payment_f::settingsPath() {
     return folder() + QLatin1Char('/') + formName + QStringLiteral(".ini");

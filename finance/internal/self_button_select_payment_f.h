@@ -14,6 +14,9 @@ namespace kv {
 class DataGrid;
 class DataSet;
 
+// A kiosk stands unattended: leaving it, and what could change it, needs the user's password.
+bool kioskPasswordGiven();
+
 // A full-screen payment kiosk: one large button per person who owes, the card terminal for the
 // chosen person, every paid result recorded.
 class Tself_button_select_payment_f : public QDialog {
