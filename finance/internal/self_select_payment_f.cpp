@@ -494,6 +494,8 @@ void Tself_select_payment_f::removal() {
 
 void Tself_select_payment_f::refreshList() {
     openTable(*m_1720, 1720, Login_Session().withPrefix({}));
+    if (hasRows(*m_1720))
+        m_1720->first(); // a patient's choice starts at the top of the list
     decorateList(m_grid1720, 135, nullptr, {}, {{0, 90}, {1, 250}});
     m_np->setText(currentText(*m_1720, u"np"));
     m_remain->setText(currentText(*m_1720, u"remain"));

@@ -346,6 +346,8 @@ TEST_F(LauncherTest, OpenFormByPermissionCodeOpensTheFormOfEachCode) {
     EXPECT_EQ(permissionFormCodes(), codes);
 
     mainTables().settings.act_use_reception_hdr = true; // the reception editor warns without it
+    // The keypad kiosk says so when the server names no card terminal for this workstation.
+    server.answerRows(1727, {{{"l_pos", "http://127.0.0.1:1/pos"}, {"c_pos", "11"}}});
     for (const auto& f : forms) {
         SCOPED_TRACE(f.code);
         const OpenerEntry* entry = findOpenerOfForm(f.formClass);
