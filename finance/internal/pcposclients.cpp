@@ -615,15 +615,17 @@ QString cardPaymentParam(const LoginSession& session, const QString& amount, con
     return session.withPrefix({QStringLiteral("big_str"), person, amount, message});
 }
 
-bool recordCardPayment(const QString& amount, const QString& message) {
+qint64 recordPaidResult(const std::function<qint64()>& send) {
     for (;;) {
-        if (execOperation(1732, cardPaymentParam(Login_Session(), amount, message)) >= 1)
-            return true;
-        if (!interaction().askYesNo(QStringLiteral(" پرداخت با کارت انجام شد ولی ثبت آن در سرور انجام نشد ") +
-                                    QStringLiteral("\n\r مبلغ ") + amount +
-                                    QStringLiteral("\n\r ثبت پرداخت دوباره ارسال شود؟ ")))
-            return false;
+        const qint64 status = send();
+        if (status >= 1 || !interaction().askYesNo(QStringLiteral(" پرداخت با کارت انجام شد ولی ثبت آن در سرور انجام نشد ") +
+                                                   QStringLiteral("\n\r ثبت پرداخت دوباره ارسال شود؟ ")))
+            return status;
     }
+}
+
+bool recordCardPayment(const QString& amount, const QString& message) {
+    return recordPaidResult([&] { return execOperation(1732, cardPaymentParam(Login_Session(), amount, message)); }) >= 1;
 }
 
 } // namespace kv

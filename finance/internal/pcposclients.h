@@ -3,6 +3,7 @@
 #include <QList>
 #include <QPair>
 #include <QString>
+#include <functional>
 #include <optional>
 
 namespace kv {
@@ -113,6 +114,9 @@ QString cardPaymentParam(const LoginSession& session, const QString& amount, con
 // the card was charged for, so the user is asked to send it again until it is taken or the user
 // gives up (false).
 bool recordCardPayment(const QString& amount, const QString& message);
+// The same loop for any record of a paid result: `send` posts it and returns the server's status;
+// the last status comes back (0 or less: not recorded).
+qint64 recordPaidResult(const std::function<qint64()>& send);
 
 } // namespace kv
 

@@ -48,23 +48,11 @@ QString flag(bool on) {
 
 } // namespace
 
-bool kioskPasswordGiven() {
-    QString typed;
-    if (!interaction().inputText(QStringLiteral("رمز عبور"), QStringLiteral("رمز عبور کاربر را وارد کنید"), typed, true))
-        return false;
-    const QString& password = Login_Session().loginPassword;
-    if (password.isEmpty() || typed != password) {
-        interaction().showMessage(QStringLiteral("رمز عبور اشتباه است"));
-        return false;
-    }
-    return true;
-}
-
 QString Tself_button_select_payment_f::settingsPath() {
     return folder() + QLatin1Char('/') + formName + QStringLiteral(".ini");
 }
 
-Tself_button_select_payment_f::Tself_button_select_payment_f(QWidget* parent) : QDialog(parent) {
+Tself_button_select_payment_f::Tself_button_select_payment_f(QWidget* parent) : KioskDialog(parent) {
     setObjectName(formName);
     setWindowTitle(QStringLiteral("self_button_select_payment_f"));
     setLayoutDirection(Qt::RightToLeft);
@@ -188,13 +176,7 @@ Tself_button_select_payment_f::Tself_button_select_payment_f(QWidget* parent) : 
     connect(exit, &QAction::triggered, this, [this] { leave(); });
     QAction* config = menu->addAction(QStringLiteral("Config File"));
     config->setObjectName(QStringLiteral("ConfigFile1"));
-    connect(config, &QAction::triggered, this, [this] {
-        if (!kioskPasswordGiven())
-            return;
-        m_leaving = true;
-        openConfigFile(this, folder(), settingsPath());
-        m_leaving = false;
-    });
+    connect(config, &QAction::triggered, this, [this] { openConfig(folder(), settingsPath()); });
     setContextMenuPolicy(Qt::CustomContextMenu);
     connect(this, &QWidget::customContextMenuRequested, this,
             [this, menu](const QPoint& at) { menu->popup(mapToGlobal(at)); });
@@ -215,11 +197,10 @@ int Tself_button_select_payment_f::timerSeconds() const {
 }
 
 void Tself_button_select_payment_f::showEvent(QShowEvent* event) {
-    QDialog::showEvent(event);
-    if (!(windowState() & Qt::WindowFullScreen)) {
-        setWindowState(windowState() | Qt::WindowFullScreen);
+    const bool first = !(windowState() & Qt::WindowFullScreen);
+    KioskDialog::showEvent(event);
+    if (first)
         loadPersonButtons();
-    }
 }
 
 void Tself_button_select_payment_f::loadPersonButtons() {
@@ -323,13 +304,10 @@ void Tself_button_select_payment_f::BB_paymentClick() {
     m_status->setText(QStringLiteral(" پرداخت موفق "));
     // A simulated payment took no money: nothing goes on record.
     if (!test) {
-        qint64 id = 0;
-        for (;;) {
-            id = execOperation(1732, cardPaymentParam(Login_Session(), m_amountText, outcome.message, QString::number(m_cp)));
-            if (id >= 1 || !interaction().askYesNo(QStringLiteral(" پرداخت با کارت انجام شد ولی ثبت آن در سرور انجام نشد ") +
-                                                   QStringLiteral("\n\r ثبت پرداخت دوباره ارسال شود؟ ")))
-                break;
-        }
+        const qint64 id = recordPaidResult([&] {
+            return execOperation(1732, cardPaymentParam(Login_Session(), m_amountText, outcome.message,
+                                                         QString::number(m_cp)));
+        });
         if (id >= 1 && m_print) {
             const QString cp = QString::number(m_cp);
             openTable(*m_receipt, 1733, Login_Session().withPrefix({cp, QString::number(id)}));
@@ -364,38 +342,12 @@ bool Tself_button_select_payment_f::eventFilter(QObject* watched, QEvent* event)
         m_response->setVisible(!m_response->isVisible());
         m_link->setVisible(!m_link->isVisible());
     }
-    return QDialog::eventFilter(watched, event);
+    return KioskDialog::eventFilter(watched, event);
 }
 
-void Tself_button_select_payment_f::keyPressEvent(QKeyEvent* event) {
-    // Escape is a patient's key here: only the password leaves.
-    if (event->key() == Qt::Key_Escape) {
-        leave();
-        return;
-    }
-    QDialog::keyPressEvent(event);
-}
-
-bool Tself_button_select_payment_f::leave() {
-    if (!kioskPasswordGiven())
-        return false;
-    m_leaving = true;
-    close();
-    return true;
-}
-
-void Tself_button_select_payment_f::closeEvent(QCloseEvent* event) {
-    if (!m_leaving && isVisible() && !kioskPasswordGiven()) {
-        event->ignore();
-        return;
-    }
+void Tself_button_select_payment_f::closing() {
     m_timer->stop();
-    try {
-        writeSettings();
-    } catch (const Error&) {
-        showEscapedException(std::current_exception());
-    }
-    QDialog::closeEvent(event);
+    writeSettings();
 }
 
 void Tself_button_select_payment_f::writeSettings() {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QDialog>
+#include "finance/internal/kioskdialog.h"
 
 class QLabel;
 class QPlainTextEdit;
@@ -14,12 +14,9 @@ namespace kv {
 class DataGrid;
 class DataSet;
 
-// A kiosk stands unattended: leaving it, and what could change it, needs the user's password.
-bool kioskPasswordGiven();
-
 // A full-screen payment kiosk: one large button per person who owes, the card terminal for the
 // chosen person, every paid result recorded.
-class Tself_button_select_payment_f : public QDialog {
+class Tself_button_select_payment_f : public KioskDialog {
     Q_OBJECT
 public:
     explicit Tself_button_select_payment_f(QWidget* parent = nullptr);
@@ -33,8 +30,7 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
-    void closeEvent(QCloseEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
+    void closing() override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -43,7 +39,6 @@ private:
     void backToChoosing();
     void showPage(int index);
     void writeSettings();
-    bool leave(); // the user's password, then the window closes
     void printReceipt(int mode);
 
     bool m_testMode = false;
@@ -57,7 +52,6 @@ private:
     bool m_showTab1 = false;
     QString m_caption0 = QStringLiteral("انتخاب");
     QString m_caption1 = QStringLiteral("تایید");
-    bool m_leaving = false;
     bool m_tab0Header = true;
 
     int m_cp = 0;

@@ -14,7 +14,6 @@
 #include "ehealth/ehealth.h"
 #include "finance/internal/financekit.h"
 #include "finance/internal/pcposclients.h"
-#include "finance/internal/self_button_select_payment_f.h"
 
 #include <QCloseEvent>
 #include <QDir>
@@ -73,7 +72,7 @@ QString Tself_select_payment_f::settingsPath() {
     return folder() + QLatin1Char('/') + formName + QStringLiteral(".ini");
 }
 
-Tself_select_payment_f::Tself_select_payment_f(QWidget* parent) : QDialog(parent) {
+Tself_select_payment_f::Tself_select_payment_f(QWidget* parent) : KioskDialog(parent) {
     setObjectName(formName);
     setWindowTitle(QStringLiteral("self_select_payment_f"));
     setLayoutDirection(Qt::RightToLeft);
@@ -266,13 +265,7 @@ Tself_select_payment_f::Tself_select_payment_f(QWidget* parent) : QDialog(parent
     connect(exit, &QAction::triggered, this, [this] { leave(); });
     QAction* config = menu->addAction(QStringLiteral("ConFig File"));
     config->setObjectName(QStringLiteral("ConFigFile1"));
-    connect(config, &QAction::triggered, this, [this] {
-        if (!kioskPasswordGiven())
-            return;
-        m_leaving = true;
-        openConfigFile(this, folder(), settingsPath());
-        m_leaving = false;
-    });
+    connect(config, &QAction::triggered, this, [this] { openConfig(folder(), settingsPath()); });
     setContextMenuPolicy(Qt::CustomContextMenu);
     connect(this, &QWidget::customContextMenuRequested, this,
             [this, menu](const QPoint& at) { menu->popup(mapToGlobal(at)); });
@@ -288,11 +281,10 @@ Tself_select_payment_f::~Tself_select_payment_f() {
 }
 
 void Tself_select_payment_f::showEvent(QShowEvent* event) {
-    QDialog::showEvent(event);
+    KioskDialog::showEvent(event);
     if (m_shown)
         return;
     m_shown = true;
-    setWindowState(windowState() | Qt::WindowFullScreen);
     openTable(*m_1727, 1727, Login_Session().withPrefix({}));
     if (m_1727->isActive() && m_1727->recordCount() == 1) {
         m_terminalUrl = m_1727->value(u"l_pos");
@@ -549,15 +541,11 @@ void Tself_select_payment_f::BB_PaymentClick() {
     } else {
         m_status->setStyleSheet(QStringLiteral("color: green"));
         m_status->setText(QStringLiteral(" پرداخت موفق "));
-        qint64 result = 0;
-        for (;;) {
-            result = execOperation(1728, Login_Session().withPrefix({QStringLiteral("big_str"), QString::number(m_selectedCp),
-                                                                     m_amountText,
-                                                                     QStringLiteral("transact_payment_ok_details")}));
-            if (result > 0 || !interaction().askYesNo(QStringLiteral(" پرداخت با کارت انجام شد ولی ثبت آن در سرور انجام نشد ") +
-                                                      QStringLiteral("\n\r ثبت پرداخت دوباره ارسال شود؟ ")))
-                break;
-        }
+        const qint64 result = recordPaidResult([&] {
+            return execOperation(1728, Login_Session().withPrefix({QStringLiteral("big_str"), QString::number(m_selectedCp),
+                                                                   m_amountText,
+                                                                   QStringLiteral("transact_payment_ok_details")}));
+        });
         if (result > 0 && m_print)
             Print_Report(programFolder(), QStringLiteral("FR"), formName, 3, formName + QStringLiteral("_1.fr3"));
     }
@@ -565,37 +553,16 @@ void Tself_select_payment_f::BB_PaymentClick() {
 }
 
 void Tself_select_payment_f::keyPressEvent(QKeyEvent* event) {
-    if (event->key() == Qt::Key_Escape) {
-        leave();
-        return;
-    }
     if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && m_code->hasFocus()) {
         BB_OKClick();
         return;
     }
-    QDialog::keyPressEvent(event);
+    KioskDialog::keyPressEvent(event);
 }
 
-bool Tself_select_payment_f::leave() {
-    if (!kioskPasswordGiven())
-        return false;
-    m_leaving = true;
-    close();
-    return true;
-}
-
-void Tself_select_payment_f::closeEvent(QCloseEvent* event) {
-    if (!m_leaving && isVisible() && !kioskPasswordGiven()) {
-        event->ignore();
-        return;
-    }
+void Tself_select_payment_f::closing() {
     m_timer->stop();
-    try {
-        writeSettings();
-    } catch (const Error&) {
-        showEscapedException(std::current_exception());
-    }
-    QDialog::closeEvent(event);
+    writeSettings();
 }
 
 void Tself_select_payment_f::writeSettings() {

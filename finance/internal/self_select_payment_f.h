@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QDialog>
+#include "finance/internal/kioskdialog.h"
 
 class QLabel;
 class QLineEdit;
@@ -21,7 +21,7 @@ KioskCode kioskCodeKind(const QString& code);
 
 // A full-screen kiosk: a patient finds his appointment by code, checks his identity with the civil
 // registry, cancels the appointment, or pays what he owes on the card terminal.
-class Tself_select_payment_f : public QDialog {
+class Tself_select_payment_f : public KioskDialog {
     Q_OBJECT
 public:
     explicit Tself_select_payment_f(QWidget* parent = nullptr);
@@ -39,7 +39,7 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
-    void closeEvent(QCloseEvent* event) override;
+    void closing() override;
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
@@ -49,7 +49,6 @@ private:
     void showAdvertising();
     void showPaymentPanel(bool on);
     void writeSettings();
-    bool leave();
 
     // Settings
     bool m_showAdvertising = false;
@@ -58,7 +57,6 @@ private:
     int m_pictureSeconds = 0;
     int m_cPos = 11;
     bool m_national = false;
-    bool m_leaving = false;
     bool m_shown = false;
 
     void* m_srv = nullptr;
