@@ -81,7 +81,7 @@ size_t onHeader(char* data, size_t size, size_t count, void* user) {
 // headers to the handle; whatever it allocates is freed by `release` once the
 // handle is gone.
 HttpClient::Reply perform(const QString& url, const std::function<void(CURL*, curl_slist*&)>& prepare,
-                          const std::function<void()>& release = {}) {
+                          const std::function<void()>& release = {}, bool raiseHttpStatus = true) {
     initCurlOnce();
     CURL* curl = curl_easy_init();
     if (!curl)
@@ -126,7 +126,7 @@ HttpClient::Reply perform(const QString& url, const std::function<void(CURL*, cu
             errorText[0] ? QString::fromUtf8(errorText) : QString::fromUtf8(curl_easy_strerror(rc));
         throw HttpError(connectionFailureText(url, detail));
     }
-    if (status >= 400) {
+    if (status >= 400 && raiseHttpStatus) {
         const QString line = t.statusLine.isEmpty() ? QStringLiteral("HTTP %1").arg(status)
                                                     : QString::fromLatin1(t.statusLine);
         throw HttpError(line, int(status));
@@ -176,6 +176,32 @@ HttpClient::Reply HttpClient::post(const QString& url, const QByteArray& body,
 
 HttpClient::Reply HttpClient::get(const QString& url) {
     return perform(url, {});
+}
+
+HttpClient::Reply HttpClient::send(const Call& call) {
+    return perform(
+        call.url,
+        [&](CURL* curl, curl_slist*& headers) {
+            if (call.method == "GET") {
+                curl_easy_setopt(curl, CURLOPT_HTTPGET, 1L);
+            } else {
+                curl_easy_setopt(curl, CURLOPT_POST, 1L);
+                curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(call.body.size()));
+                curl_easy_setopt(curl, CURLOPT_POSTFIELDS, call.body.constData());
+                if (call.method != "POST")
+                    curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, call.method.constData());
+            }
+            // Without a line of our own libcurl would name the form coding.
+            const QByteArray type = "Content-Type: " + call.contentType;
+            headers = curl_slist_append(headers, call.contentType.isEmpty() ? "Content-Type:" : type.constData());
+            headers = curl_slist_append(headers, "Expect:");
+            for (QByteArray line : call.headerLines) {
+                // A value from a settings file must not start a header of its own.
+                line.replace('\r', QByteArray()).replace('\n', QByteArray());
+                headers = curl_slist_append(headers, line.constData());
+            }
+        },
+        {}, call.raiseHttpStatus);
 }
 
 HttpClient::Reply HttpClient::postMultipart(const QString& url, const QList<FormPart>& parts) {

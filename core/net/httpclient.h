@@ -25,6 +25,18 @@ public:
     static Reply post(const QString& url, const QByteArray& body, const QByteArray& contentType);
     static Reply get(const QString& url);
 
+    // A web service's request: its method, its own header lines and, where asked, an HTTP
+    // error status handed back in the reply rather than raised.
+    struct Call {
+        QByteArray method = "POST"; // "GET" or "POST"
+        QString url;
+        QByteArray body;
+        QByteArray contentType;        // no Content-Type line when empty
+        QList<QByteArray> headerLines; // "Name: value"; line breaks inside are dropped
+        bool raiseHttpStatus = true;   // false: a status of 400 and above comes back as the reply
+    };
+    static Reply send(const Call& call);
+
     // One part of a multipart/form-data post: a plain field, or a file part
     // when `fileName` is set (the part then carries that name and its bytes).
     struct FormPart {

@@ -1,6 +1,7 @@
 #include "core/base/clientconfig.h"
 #include "core/base/errors.h"
 #include "core/net/httpclient.h"
+#include "tests/support/fixtureserver.h"
 
 #include <arpa/inet.h>
 #include <atomic>
@@ -122,4 +123,27 @@ TEST(HttpClient, ARequestWithoutAnAnswerSaysWhatFailedAndWhatToCheck) {
             EXPECT_EQ(e.status(), 0);
         }
     }
+}
+
+TEST(HttpClient, AWebServiceCallSendsItsHeaderLinesAndCanTakeAnErrorStatusBack) {
+    kv::test::FixtureServer server;
+    kv::test::Reply refused = kv::test::Reply::raw(R"({"ok":false})");
+    refused.httpStatus = 500;
+    server.answerRoute("POST", "/svc", refused);
+    kv::HttpClient::Call call;
+    call.url = server.url().replace("/kv", "/svc");
+    call.body = "{}";
+    call.contentType = "application/json";
+    call.headerLines = {"Authorization: bearer T\r\nX-Injected: 1"};
+    call.raiseHttpStatus = false;
+    const kv::HttpClient::Reply reply = kv::HttpClient::send(call);
+    EXPECT_EQ(reply.status, 500);
+    EXPECT_EQ(reply.body, R"({"ok":false})");
+    const kv::test::Request sent = server.requests().value(0);
+    // A line break inside a value cannot start a header of its own.
+    EXPECT_EQ(sent.header("Authorization"), "bearer TX-Injected: 1");
+    EXPECT_EQ(sent.header("X-Injected"), "");
+    EXPECT_EQ(sent.contentType, "application/json");
+    call.raiseHttpStatus = true;
+    EXPECT_THROW(kv::HttpClient::send(call), kv::HttpError);
 }

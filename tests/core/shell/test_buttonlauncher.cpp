@@ -358,6 +358,8 @@ TEST_F(LauncherTest, OpenFormByPermissionCodeOpensTheFormOfEachCode) {
     ASSERT_TRUE(config.open(QIODevice::WriteOnly));
     config.write("[Form]\nTimer=600\n");
     config.close();
+    // The keypad kiosk says so when the server names no card terminal for this workstation.
+    server.answerRows(1727, {{{"l_pos", "http://127.0.0.1:1/pos"}, {"c_pos", "11"}}});
     for (const auto& f : forms) {
         SCOPED_TRACE(f.code);
         const OpenerEntry* entry = findOpenerOfForm(f.formClass);
