@@ -219,6 +219,8 @@ void TReception_1_F::buildTables() {
     for (int i = 0; i < 3; ++i)
         m_shortcuts[i] = new DataSet(QLatin1String(shortcuts[i]), this);
     m_ser = new TableView(main.CDS_ser, this);
+    m_insuraSub = new TableView(main.CDS_insura_sub, this);
+    m_serCs = new TableView(main.CDS_ser_cs, this);
     m_expert = new TableView(main.CDS_expert, this);
 }
 
@@ -359,6 +361,7 @@ QWidget* TReception_1_F::buildWorkPage() {
     for (const char* name : {"DBG_Default_Per", "DBG_per_selected_detail", "DBG_Reception_List", "DBG_sum_all_item"})
         m_named.insert(QLatin1String(name), m_mainGrids->findChild<QWidget*>(QLatin1String(name)));
     h->addWidget(m_mainGrids, 1);
+    m_toothDelegate = new ToothTextDelegate(m_listGrid);
     m_listGrid->setCellColour([](const DataSet& t, int row, int column) -> std::optional<QColor> {
         if (t.recordCount() < 1 || column < 0 || column >= t.fieldCount() ||
             t.fieldDef(column).name.compare(QStringLiteral("selected"), Qt::CaseInsensitive) != 0)
@@ -367,7 +370,6 @@ QWidget* TReception_1_F::buildWorkPage() {
             return QColor(Qt::yellow);
         return std::nullopt;
     });
-    m_listGrid->setItemDelegate(new ToothTextDelegate(m_listGrid));
     m_defaultGrid->setCellColour([](const DataSet& t, int row, int) -> std::optional<QColor> {
         if (t.recordCount() >= 2 && row % 2 == 0)
             return QColor(166, 202, 240);
@@ -450,13 +452,22 @@ QWidget* TReception_1_F::buildEditor() {
     edit("DBE_c_insura", "c_insura", QStringLiteral("کد بیمه"));
     auto* insura = combo("DBLCB_n_insura", &main.CDS_insura, "c_insura", "n_insura", "c_insura");
     insura->setToolTip(QStringLiteral("بیمه"));
-    combo("DBLCB_n_insura_sub", &main.CDS_insura_sub, "c_insura_sub", "n_insura_sub", "c_insura_sub")
+    combo("DBLCB_n_insura_sub", &m_insuraSub->table(), "c_insura_sub", "n_insura_sub", "c_insura_sub")
         ->setToolTip(QStringLiteral("زیر بیمه"));
+
+    connect(insura, &LookupCombo::chosen, this, [this] { insurerChosen(); });
 
     newPanel("Panel_Field_category");
     edit("DBE_cc", "cc", QStringLiteral("کد بخش"));
-    combo("DBLCB_nc", &main.CDS_ser_c, "cc", "nc", "cc")->setToolTip(QStringLiteral("بخش"));
-    combo("DBLCB_ncs", &main.CDS_ser_cs, "ccs", "ncs", "ccs")->setToolTip(QStringLiteral("زیر بخش"));
+    auto* category = combo("DBLCB_nc", &main.CDS_ser_c, "cc", "nc", "cc");
+    category->setToolTip(QStringLiteral("بخش"));
+    connect(category, &LookupCombo::chosen, this, [this] {
+        if (toInt(rowText("cc")) > 0) {
+            categoryChosen();
+            enterKey(m_named.value(QStringLiteral("DBLCB_nc")));
+        }
+    });
+    combo("DBLCB_ncs", &m_serCs->table(), "ccs", "ncs", "ccs")->setToolTip(QStringLiteral("زیر بخش"));
 
     newPanel("Panel_Field_Expert");
     auto* searchExpert = edit("E_Search_Expert", nullptr, QString(), 2);
@@ -467,6 +478,10 @@ QWidget* TReception_1_F::buildEditor() {
     perSubExpert->setObjectName(QStringLiteral("BB_Select_per_sub_Expert"));
     perSubExpert->setAutoDefault(false);
     place(perSubExpert);
+    connect(perSubExpert, &QPushButton::clicked, this, [] {
+        programState().per_sub_c_kind = 2;
+        Show_per_sub_f();
+    });
     connect(searchExpert, &QLineEdit::textChanged, this, [this](const QString& t) {
         if (!m_closing)
             showSearchMatches(*m_expert, *m_expertGrid, t, QStringLiteral("cp"), QStringLiteral("name_expert"),
@@ -481,6 +496,10 @@ QWidget* TReception_1_F::buildEditor() {
     perSubTech->setObjectName(QStringLiteral("BB_Select_per_sub_tech"));
     perSubTech->setAutoDefault(false);
     place(perSubTech);
+    connect(perSubTech, &QPushButton::clicked, this, [] {
+        programState().per_sub_c_kind = 3;
+        Show_per_sub_f();
+    });
 
     newPanel("Panel_Field_Service");
     auto* searchSer = edit("E_Search_Ser", nullptr, QString(), 2);
@@ -595,6 +614,10 @@ QWidget* TReception_1_F::buildEditor() {
 
     for (const char* ro : {"DBE_cost", "DBE_a_person"})
         qobject_cast<QLineEdit*>(m_named.value(QLatin1String(ro)))->setReadOnly(true);
+    // Codes are short: their names take the room.
+    for (const char* code : {"DBE_c_insura", "DBE_cc", "DBE_cp_expert", "DBE_cp_technician", "DBE_cs", "DBE_onum",
+                             "DBE_pnum"})
+        m_named.value(QLatin1String(code))->setMaximumWidth(80);
     return editor;
 }
 
@@ -805,6 +828,12 @@ void TReception_1_F::titleList() {
     m_listGrid->translateTitles();
     if (!QFileInfo::exists(listLayoutPath()))
         m_listGrid->setColumnWidths(100);
+    // Tooth numbers and descriptions are drawn in the tooth-notation font.
+    for (int i = 0; i < m_list->fieldCount(); ++i) {
+        const QString& name = m_list->fieldDef(i).name;
+        const bool tooth = name == QStringLiteral("LNUM") || name == QStringLiteral("descr");
+        m_listGrid->setItemDelegateForColumn(i, tooth ? m_toothDelegate : nullptr);
+    }
 }
 
 void TReception_1_F::personReload() {
@@ -1165,6 +1194,40 @@ void TReception_1_F::percentEnter(QLineEdit* edit, PercentEdit kind) {
     }
 }
 
+// The sub-insurers of the chosen insurer; the first is taken, and with only
+// one the category is next.
+void TReception_1_F::insurerChosen() {
+    const int c = toInt(rowText("c_insura"));
+    if (c <= 0 || !lineActive())
+        return;
+    m_insuraSub->setFilter(Filter::eq(QStringLiteral("c_insura"), c));
+    DataSet& subs = m_insuraSub->table();
+    if (hasRows(subs)) {
+        subs.first();
+        setRow("c_insura_sub", currentText(subs, u"c_insura_sub"));
+        refreshRow();
+    }
+    const QString next = subs.recordCount() == 1 ? QStringLiteral("DBLCB_nc") : QStringLiteral("DBLCB_n_insura_sub");
+    if (shown(next)) {
+        auto* combo = qobject_cast<LookupCombo*>(m_named.value(next));
+        combo->setFocus();
+        combo->showPopup();
+    }
+}
+
+// The sub-categories of the row's category; the first becomes the row's.
+void TReception_1_F::categoryChosen() {
+    const int cc = toInt(rowText("cc"));
+    m_serCs->setFilter(Filter::eq(QStringLiteral("cc"), cc));
+    DataSet& subs = m_serCs->table();
+    if (hasRows(subs))
+        subs.first();
+    setRow("ccs", hasRows(subs) ? currentText(subs, u"ccs") : QStringLiteral("0"));
+    refreshRow();
+    singleLineState().selected_cc = cc;
+    singleLineState().selected_ccs = toInt(rowText("ccs"));
+}
+
 // ---- keyboard and focus
 
 bool TReception_1_F::enterKey(QWidget* w) {
@@ -1288,6 +1351,14 @@ void TReception_1_F::enterField(QWidget* w) {
             setRow("payment", rowText("cost"));
             refreshRow();
         }
+    } else if (n == QStringLiteral("DBLCB_n_insura_sub") && lineActive()) {
+        const int c = toInt(rowText("c_insura"));
+        m_insuraSub->setFilter(Filter::eq(QStringLiteral("c_insura"), c > 0 ? c : 0));
+        if (c > 0 && hasRows(m_insuraSub->table())) {
+            m_insuraSub->table().first();
+            setRow("c_insura_sub", currentText(m_insuraSub->table(), u"c_insura_sub"));
+            refreshRow();
+        }
     } else if (n == QStringLiteral("DBLCB_ns")) {
         m_ser->setFilter(serviceComboFilter(toInt(rowText("cc")), toInt(rowText("ccs"))));
     } else if (w == m_from && m_from->text().isEmpty()) {
@@ -1313,6 +1384,21 @@ void TReception_1_F::leaveField(QWidget* w) {
     }
     if (w == m_expertGrid) {
         endSearchMatches(*m_expert, *m_expertGrid);
+        return;
+    }
+    if (n == QStringLiteral("DBLCB_nc") && lineActive()) {
+        if (toInt(rowText("cc")) <= 0) {
+            m_serCs->setFilter(Filter::eq(QStringLiteral("cc"), 0));
+            singleLineState().selected_cc = 0;
+            singleLineState().selected_ccs = 0;
+        } else {
+            categoryChosen();
+        }
+        return;
+    }
+    if (n == QStringLiteral("DBLCB_ncs")) {
+        singleLineState().selected_cc = toInt(rowText("cc"));
+        singleLineState().selected_ccs = toInt(rowText("ccs"));
         return;
     }
     if (n == QStringLiteral("DBLCB_name_expert")) {

@@ -6,6 +6,7 @@
 #include <QHash>
 #include <QWidget>
 
+class QAbstractItemDelegate;
 class QCheckBox;
 class QLineEdit;
 class QMenu;
@@ -91,6 +92,8 @@ private:
     void focusFirstShown(const QStringList& names);
     bool shown(const QString& name) const;
     void chooseService();
+    void insurerChosen();
+    void categoryChosen();
     void chooseExpert();
     void searchServices(const QString& typed);
     void percentEnter(QLineEdit* edit, PercentEdit kind);
@@ -114,6 +117,9 @@ private:
     DataSet* m_shortcuts[3] = {};
     TableView* m_ser = nullptr;
     TableView* m_expert = nullptr;
+    TableView* m_insuraSub = nullptr;
+    TableView* m_serCs = nullptr;
+    QAbstractItemDelegate* m_toothDelegate = nullptr;
     FieldBinder* m_binder = nullptr;
     QList<LookupCombo*> m_combos;
 

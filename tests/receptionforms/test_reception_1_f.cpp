@@ -14,6 +14,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
+#include <QAbstractItemView>
 #include <QTimer>
 
 using namespace kv;
@@ -360,4 +361,30 @@ TEST_F(SingleLineReception, EnterInTheServiceComboGoesToThePriceOnlyWith8211) {
         QTest::keyClick(ns, Qt::Key_Return);
         EXPECT_TRUE(edit(*w, money ? "DBE_a_price" : "DBE_onum")->hasFocus()) << money;
     }
+}
+
+
+TEST_F(SingleLineReception, ChoosingAnInsurerTakesItsFirstSubInsurer) {
+    auto w = open();
+    newLine(*w);
+    auto* insura = child<LookupCombo>(*w, "DBLCB_n_insura");
+    auto choose = [](LookupCombo* combo, int row) {
+        combo->showPopup();
+        emit combo->activated(row);
+        combo->hidePopup();
+    };
+    choose(insura, 1); // Tamin: two sub-insurers
+    EXPECT_EQ(rowText(*w, "c_insura"), "2");
+    EXPECT_EQ(rowText(*w, "c_insura_sub"), "21");
+    EXPECT_TRUE(child<LookupCombo>(*w, "DBLCB_n_insura_sub")->view()->isVisible());
+    child<LookupCombo>(*w, "DBLCB_n_insura_sub")->hidePopup();
+    choose(insura, 0); // Azad: one, so the category is next
+    EXPECT_EQ(rowText(*w, "c_insura_sub"), "11");
+    EXPECT_TRUE(child<LookupCombo>(*w, "DBLCB_nc")->view()->isVisible());
+    child<LookupCombo>(*w, "DBLCB_nc")->hidePopup();
+    choose(child<LookupCombo>(*w, "DBLCB_nc"), 0);
+    EXPECT_EQ(rowText(*w, "ccs"), "11");
+    EXPECT_EQ(singleLineState().selected_cc, 1);
+    EXPECT_EQ(singleLineState().selected_ccs, 11);
+    EXPECT_TRUE(sent().isEmpty());
 }
