@@ -654,6 +654,43 @@ void TReception_1_F::buildMenu() {
         if (m_cancel->isEnabled())
             BB_CancelClick();
     });
+    auto listItem = [this](const char* name, const QString& caption, QKeySequence key, std::function<void()> act) {
+        auto* a = m_menu->addAction(caption);
+        a->setObjectName(QLatin1String(name));
+        if (!key.isEmpty()) {
+            a->setShortcut(key);
+            a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+            m_mainGrids->addAction(a);
+        }
+        connect(a, &QAction::triggered, this, std::move(act));
+    };
+    listItem("N_select", QStringLiteral("انتخاب"), QKeySequence(Qt::ALT | Qt::Key_S), [this] {
+        if (!m_list->isActive() || m_list->recordCount() < 2)
+            return;
+        flipMark();
+        m_list->next();
+    });
+    listItem("N_selected_record", QStringLiteral("موارد انتخابی"), {}, [this] {
+        m_list->setFiltered(false);
+        if (!hasRows(*m_list) || !m_list->hasField(u"selected"))
+            return;
+        m_list->setFilter(Filter::eq(QStringLiteral("selected"), QStringLiteral("1")));
+        m_list->setFiltered(true);
+        m_list->first();
+    });
+    listItem("N_all_record", QStringLiteral("همه موارد"), {}, [this] { m_list->setFiltered(false); });
+    listItem("N_all_record_one_person", QStringLiteral("رکورد های یک شخص"), QKeySequence(Qt::CTRL | Qt::Key_Return),
+             [this] {
+                 if (!hasRows(*m_list) || currentText(*m_list, u"id_reception").isEmpty())
+                     return;
+                 SingleLineState& s = singleLineState();
+                 s.form_cp = toInt(currentText(*m_list, u"cp"));
+                 s.form_np = currentText(*m_list, u"np");
+                 programState().selected_cp = s.form_cp;
+                 programState().selected_np = s.form_np;
+                 personReload();
+                 m_listGrid->setFocus();
+             });
     QMenu* grid = m_menu->addMenu(QStringLiteral("DBGrid"));
     QMenu* list = grid->addMenu(QStringLiteral("List"));
     auto* save = list->addAction(QStringLiteral("Save"));
@@ -900,16 +937,20 @@ void TReception_1_F::pickDefaultPerson() {
     execOperation(OpNumber(2431), personParam(prefix(), cp));
 }
 
+void TReception_1_F::flipMark() {
+    if (!m_list->hasField(u"selected"))
+        return;
+    const bool marked = currentText(*m_list, u"selected") == QStringLiteral("1");
+    m_list->edit();
+    m_list->fieldByName(u"selected").setAsString(marked ? QStringLiteral("0") : QStringLiteral("1"));
+    m_list->post();
+}
+
 void TReception_1_F::listDoubleClick() {
     m_ser->setFilter(Filter());
     if (!hasRows(*m_list) || currentText(*m_list, u"id_reception").isEmpty())
         return;
-    if (m_list->hasField(u"selected")) {
-        const bool marked = currentText(*m_list, u"selected") == QStringLiteral("1");
-        m_list->edit();
-        m_list->fieldByName(u"selected").setAsString(marked ? QStringLiteral("0") : QStringLiteral("1"));
-        m_list->post();
-    }
+    flipMark();
     if (m_row->state() == DataSet::State::Browse) {
         if (m_row->isEmpty())
             m_row->append();

@@ -71,6 +71,7 @@ private:
     void Load_Default_Person_List();
     void pickDefaultPerson();
     void listDoubleClick();
+    void flipMark();
     void showListPage(int page);
     void searchRange();
     void titleList();

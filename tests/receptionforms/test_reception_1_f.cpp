@@ -15,6 +15,7 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QAbstractItemView>
+#include <QAction>
 #include <QTimer>
 
 using namespace kv;
@@ -387,4 +388,22 @@ TEST_F(SingleLineReception, ChoosingAnInsurerTakesItsFirstSubInsurer) {
     EXPECT_EQ(singleLineState().selected_cc, 1);
     EXPECT_EQ(singleLineState().selected_ccs, 11);
     EXPECT_TRUE(sent().isEmpty());
+}
+
+TEST_F(SingleLineReception, MarkingNarrowsTheListToMarkedLines) {
+    programState().selected_cp = 77;
+    programState().selected_np = QStringLiteral("Ali Rezaei");
+    auto w = open();
+    auto action = [&w](const char* name) { w->findChild<QAction*>(QLatin1String(name))->trigger(); };
+    w->lines()->first();
+    action("N_select");
+    EXPECT_EQ(w->lines()->recNo(), 2);
+    action("N_selected_record");
+    EXPECT_EQ(w->lines()->recordCount(), 1);
+    EXPECT_EQ(w->lines()->value(u"id_reception"), "511");
+    action("N_all_record");
+    EXPECT_EQ(w->lines()->recordCount(), 2);
+    action("N_all_record_one_person");
+    EXPECT_EQ(sentIds(), (QStringList{"2600", "2605", "2591"}));
+    EXPECT_TRUE(sentOf(2605)[0].second.endsWith(QStringLiteral(",'77'")));
 }
