@@ -281,6 +281,24 @@ QWidget* TReception_1_F::buildWorkPage() {
         p->setObjectName(QStringLiteral("TabSheet_1_%1").arg(i + 1));
         auto* l = new QVBoxLayout(p);
         l->setContentsMargins(0, 0, 0, 0);
+        if (i == 2) {
+            auto* bar = new QHBoxLayout;
+            auto* typed = new QLineEdit(p);
+            typed->setObjectName(QStringLiteral("E_Ser_Search"));
+            m_filterByCategory = new QCheckBox(QStringLiteral("فیلتر بخش"), p);
+            m_filterByCategory->setObjectName(QStringLiteral("CB_Filter_Service_For_Select_Category"));
+            bar->addWidget(typed, 1);
+            bar->addWidget(m_filterByCategory);
+            l->addLayout(bar);
+            connect(typed, &QLineEdit::textChanged, this, [this](const QString& t) {
+                const SingleLineState& s = singleLineState();
+                const SelectableFilter f =
+                    selectableServicesFilter(t, m_filterByCategory->isChecked(), s.selected_cc, s.selected_ccs);
+                if (!f.keep)
+                    m_shortcuts[2]->setFilter(f.filter);
+                m_shortcuts[2]->setFiltered(f.keep || !f.filter.isEmpty());
+            });
+        }
         auto* g = new DataGrid(m_shortcuts[i], p);
         g->setObjectName(QStringLiteral("DBG_%1").arg(i == 0 ? 2593 : i == 1 ? 2592 : 2585));
         l->addWidget(g);
@@ -737,9 +755,11 @@ void TReception_1_F::Load_config_and_size_file() {
         m_named.value(QStringLiteral("DBLCB_n_kind"))->setVisible(m_config.kindShown);
         m_named.value(QStringLiteral("DBLCB_ncs"))->setVisible(m_config.ncsShown);
         m_printAfterSave->setChecked(m_config.printAfterSave);
+        m_filterByCategory->setChecked(m_config.filterServiceForCategory);
     } else {
         m_config = readSingleLineConfig(nullptr);
         m_page0->setTabVisible(1, false);
+        m_filterByCategory->setChecked(false);
         interaction().showMessage(QStringLiteral(" File Not Found \n\r") + configPath());
     }
     if (!m_canSeeMoney) {

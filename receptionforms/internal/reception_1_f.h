@@ -139,6 +139,7 @@ private:
     QLineEdit* m_from = nullptr;
     QLineEdit* m_to = nullptr;
     QCheckBox* m_printAfterSave = nullptr;
+    QCheckBox* m_filterByCategory = nullptr;
     QPushButton* m_save = nullptr;
     QPushButton* m_insert = nullptr;
     QPushButton* m_update = nullptr;

@@ -353,4 +353,17 @@ Filter serviceComboFilter(int cc, int ccs) {
     return Filter::eq(QStringLiteral("cc"), cc);
 }
 
+SelectableFilter selectableServicesFilter(const QString& typed, bool byCategory, int cc, int ccs) {
+    const QString t = typed.trimmed();
+    Filter name = t.isEmpty() ? Filter() : Filter::contains(QStringLiteral("ns"), t);
+    if (!byCategory)
+        return {false, name};
+    if (cc <= 0)
+        return {true, Filter()};
+    Filter category = Filter::eq(QStringLiteral("cc"), cc);
+    if (ccs > 0)
+        category = category && Filter::eq(QStringLiteral("ccs"), ccs);
+    return {false, name.isEmpty() ? category : name && category};
+}
+
 } // namespace kv

@@ -109,5 +109,12 @@ const QList<QPair<int, QStringList>>& singleLineFieldRights();
 
 Filter serviceSearchFilter(const QString& typed, int selectedCc, int selectedCcs);
 Filter serviceComboFilter(int cc, int ccs);
+// The selectable-services list: the name typed and, when the box asks for it,
+// the chosen category. Without a category the box keeps the filter it had.
+struct SelectableFilter {
+    bool keep = false; // the filter stays as it was (and on)
+    Filter filter;
+};
+SelectableFilter selectableServicesFilter(const QString& typed, bool byCategory, int cc, int ccs);
 
 } // namespace kv

@@ -198,3 +198,27 @@ TEST(SingleLineRules, SearchFilters) {
     EXPECT_TRUE(serviceComboFilter(0, 0).isEmpty());
     EXPECT_EQ(serviceComboFilter(3, 0).toString(), Filter::eq(QStringLiteral("cc"), 3).toString());
 }
+
+TEST(SingleLineRules, SelectableServicesFilter) {
+    const Filter name = Filter::contains(QStringLiteral("ns"), QStringLiteral("vis"));
+    const Filter cc = Filter::eq(QStringLiteral("cc"), 3);
+    const Filter both = cc && Filter::eq(QStringLiteral("ccs"), 4);
+    struct Case {
+        const char* typed;
+        bool ticked;
+        int cc, ccs;
+        bool keep;
+        Filter filter;
+    };
+    const Case cases[] = {
+        {"vis", true, 3, 4, false, name && both}, {"vis", true, 3, 0, false, name && cc},
+        {"vis", true, 0, 4, true, Filter()},      {"vis", false, 3, 4, false, name},
+        {"", true, 3, 4, false, both},            {"", true, 3, 0, false, cc},
+        {"", true, 0, 0, true, Filter()},         {"", false, 3, 4, false, Filter()},
+    };
+    for (const Case& c : cases) {
+        const SelectableFilter f = selectableServicesFilter(QString::fromLatin1(c.typed), c.ticked, c.cc, c.ccs);
+        EXPECT_EQ(f.keep, c.keep) << c.typed << c.ticked << c.cc << c.ccs;
+        EXPECT_EQ(f.filter.toString(), c.filter.toString()) << c.typed << c.ticked << c.cc << c.ccs;
+    }
+}
