@@ -741,8 +741,8 @@ void TReception_1_F::Load_config_and_size_file() {
         setWindowTitle(m_config.caption);
         for (int i = 1; i < 11; ++i)
             m_page0->setTabVisible(i, m_config.pageShown[i]);
-        // The cash page also needs the server's automatic cash switch, which this window does not keep.
-        m_page0->setTabVisible(1, false);
+        // The cash page also needs the server's automatic cash switch.
+        m_page0->setTabVisible(1, m_config.pageShown[1] && mainTables().settings.act_auto_cash);
         for (int i = 1; i < 4; ++i)
             m_page1->setTabVisible(i, m_config.rightPageShown[i]);
         for (const QString& p : m_config.hiddenPanels)
@@ -758,7 +758,6 @@ void TReception_1_F::Load_config_and_size_file() {
         m_filterByCategory->setChecked(m_config.filterServiceForCategory);
     } else {
         m_config = readSingleLineConfig(nullptr);
-        m_page0->setTabVisible(1, false);
         m_filterByCategory->setChecked(false);
         interaction().showMessage(QStringLiteral(" File Not Found \n\r") + configPath());
     }

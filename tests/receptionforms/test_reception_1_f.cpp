@@ -320,6 +320,7 @@ TEST_F(SingleLineReception, DoubleClickFlipsTheMarkAndCopiesTheLine) {
 }
 
 TEST_F(SingleLineReception, ListPagesAndDefaultPersonPick) {
+    server.answerStatus(2431, "0", QStringLiteral("Unpaid visits"));
     auto w = open();
     child<QTabWidget>(*w, "PageControl_0")->setCurrentIndex(2);
     EXPECT_EQ(sent(), (QList<P>{{"2570", QString::fromLatin1(prefix) + ",'0','','','',''"}}));
@@ -330,6 +331,7 @@ TEST_F(SingleLineReception, ListPagesAndDefaultPersonPick) {
                                 {"2605", "'77','12'"},
                                 {"2591", "'77','','12'"},
                                 {"2431", QString::fromLatin1(prefix) + ",'77'"}}));
+    EXPECT_EQ(ui.of(QStringLiteral("confirm")), QStringList{QStringLiteral("Unpaid visits")});
     EXPECT_EQ(edit(*w, "E_Search_Per")->text(), QStringLiteral("Ali Rezaei  77"));
     EXPECT_EQ(singleLineState().form_cp, 77);
 }
@@ -406,4 +408,13 @@ TEST_F(SingleLineReception, MarkingNarrowsTheListToMarkedLines) {
     action("N_all_record_one_person");
     EXPECT_EQ(sentIds(), (QStringList{"2600", "2605", "2591"}));
     EXPECT_TRUE(sentOf(2605)[0].second.endsWith(QStringLiteral(",'77'")));
+}
+
+TEST_F(SingleLineReception, TheCashPageNeedsTheServersAutomaticCash) {
+    for (bool autoCash : {false, true}) {
+        writeConfig({{"TabSheet_P0_1_Show", "True"}});
+        mainTables().settings.act_auto_cash = autoCash;
+        auto w = open();
+        EXPECT_EQ(child<QTabWidget>(*w, "PageControl_0")->isTabVisible(1), autoCash);
+    }
 }
