@@ -418,3 +418,41 @@ TEST_F(SingleLineReception, TheCashPageNeedsTheServersAutomaticCash) {
         EXPECT_EQ(child<QTabWidget>(*w, "PageControl_0")->isTabVisible(1), autoCash);
     }
 }
+
+TEST_F(SingleLineReception, NewLineNeedsAPersonCancelAndDeleteAndTheRangeBoxes) {
+    auto w = open();
+    click(*w, "BB_Insert");
+    EXPECT_EQ(ui.messages(), QStringList{QStringLiteral(" لطفا شخص انتخاب شود ")});
+    EXPECT_FALSE(child<QPushButton>(*w, "BB_Save")->isEnabled());
+
+    newLine(*w);
+    EXPECT_TRUE(child<QPushButton>(*w, "BB_Cancel")->isEnabled());
+    EXPECT_EQ(rowText(*w, "sdate"), "1402/05/10");
+    click(*w, "BB_Cancel");
+    EXPECT_FALSE(child<QPushButton>(*w, "BB_Save")->isEnabled());
+    EXPECT_TRUE(child<QPushButton>(*w, "BB_Insert")->isEnabled());
+    EXPECT_TRUE(sent().isEmpty());
+
+    ui.answers.enqueue(Interaction::Answer::Yes);
+    click(*w, "BB_Delete");
+    EXPECT_EQ(ui.of(QStringLiteral("ask")).value(0), QStringLiteral("  Delete Record :  512   ? "));
+    EXPECT_EQ(sentIds(), (QStringList{"2602", "2600", "2605", "2591"}));
+    EXPECT_EQ(sentOf(2602)[0].second, "'512','12'");
+
+    server.clearRequests();
+    edit(*w, "E_From")->setFocus();
+    EXPECT_EQ(edit(*w, "E_From")->text(), "1402/05/10");
+    edit(*w, "E_To")->setFocus();
+    EXPECT_EQ(edit(*w, "E_To")->text(), "1402/05/10");
+    click(*w, "BB_Search");
+    EXPECT_EQ(sent(), (QList<P>{{"2588", QString::fromLatin1(prefix) + ",'1402/05/10','1402/05/10'"},
+                                {"2589", QString::fromLatin1(prefix) + ",'1402/05/10','1402/05/10'"}}));
+}
+
+TEST_F(SingleLineReception, ClosingWritesThePosition) {
+    auto w = open();
+    w->close();
+    IniFile ini(windowTempFolder(QStringLiteral("Reception_1_F")) + QStringLiteral("/_1005_size.ini"));
+    EXPECT_FALSE(ini.readString(QStringLiteral("Form"), QStringLiteral("Width")).isEmpty());
+    EXPECT_TRUE(sent().isEmpty());
+}
