@@ -65,6 +65,22 @@ QString translated(const QString& text) {
     return Translate_Text(text, 0);
 }
 
+// The order list's cells in the tooth font, on the grid's own row colours.
+class OrderCellDelegate : public ToothTextDelegate {
+public:
+    explicit OrderCellDelegate(DataGrid* grid) : ToothTextDelegate(grid), m_grid(grid) {}
+
+protected:
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
+        ToothTextDelegate::initStyleOption(option, index);
+        if (const auto colour = m_grid->backgroundAt(index.row(), index.column()))
+            option->backgroundBrush = *colour;
+    }
+
+private:
+    DataGrid* m_grid;
+};
+
 } // namespace
 
 int& Tden_lab_f::chosenPerson() {
@@ -254,7 +270,7 @@ QWidget* Tden_lab_f::buildOrderPage() {
 
     m_grid = new DataGrid(m_list, page);
     m_grid->setObjectName(QStringLiteral("DBG_den_lab"));
-    m_grid->setItemDelegate(new ToothTextDelegate(m_grid));
+    m_grid->setItemDelegate(new OrderCellDelegate(m_grid));
     // With two rows or more the first, third, fifth ... row is sky blue.
     m_grid->setCellColour([](const DataSet& table, int row, int) -> std::optional<QColor> {
         if (table.recordCount() >= 2 && row % 2 == 0)
