@@ -880,8 +880,11 @@ void Tden_lab_f::searchExperts() {
                            qMax(m_editPanel->height() - 60, 120)));
     showSearchMatches(*m_expertSearch, *m_expertGrid, m_searchExpert->text(), QStringLiteral("cp"),
                       QStringLiteral("name_expert"), area);
-    if (m_expertGrid->isVisible())
+    if (m_expertGrid->isVisible()) {
+        m_expertGrid->translateTitles();
+        m_expertGrid->setColumnWidths(100, {{0, 200}});
         placeOver(m_expertGrid, m_nExpert, area.width(), area.height());
+    }
 }
 
 void Tden_lab_f::chooseExpert() {
@@ -909,6 +912,10 @@ void Tden_lab_f::searchServices() {
     }
     placeOver(m_serGrid, m_nExpert, 400, m_editPanel->height() - 60);
     m_serGrid->setVisible(hasRows(m_serSearch->table()));
+    if (m_serGrid->isVisible()) {
+        m_serGrid->translateTitles();
+        m_serGrid->setColumnWidths(100, {{0, 500}});
+    }
 }
 
 void Tden_lab_f::chooseService() {

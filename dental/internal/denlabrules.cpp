@@ -196,4 +196,12 @@ QString denLabTemplate(int group) {
     return QStringLiteral("den_lab_f_%1.fr3").arg(group);
 }
 
+QStringList labEditValues(const LabEditRow& row, const QString& cp_den_lab, const QString& amount,
+                          const QString& descr) {
+    QString plainAmount = trimmedText(amount);
+    plainAmount.remove(QLatin1Char(','));
+    return {QString::number(row.cp), QString::number(row.id_hdr), QString::number(row.id_reception),
+            denLabNumberText(cp_den_lab), plainAmount, trimmedText(descr)};
+}
+
 } // namespace kv

@@ -87,4 +87,21 @@ bool denLabTabVisible(int tab, const QString& caption);
 // The report template of the popup's print group 1 ... 4.
 QString denLabTemplate(int group);
 
+// ---- the lab edit of a reception row
+
+// The reception row the desk hands over for the lab edit.
+struct LabEditRow {
+    int cp = 0;           // the reception's person
+    int id_hdr = 0;       // the reception header
+    int id_reception = 0; // the reception row
+    int cp_den_lab = 0;   // the row's laboratory
+    Money a_lab;          // the row's laboratory amount
+};
+
+// The six values of 3664 and 3665 after the session prefix: the row, the
+// laboratory, the amount typed (trimmed, every "," removed) and the
+// description (trimmed).
+QStringList labEditValues(const LabEditRow& row, const QString& cp_den_lab, const QString& amount,
+                          const QString& descr);
+
 } // namespace kv
