@@ -375,9 +375,22 @@ QWidget* Tden_lab_f::buildEditPanel() {
     auto* ll = edit("DBE_LL", "LL", 60);
     auto* color = combo(m_colors, "c_combo", "n_combo", "c_color", "DBLCB_n_color", 30, 120);
 
-    m_aCost = edit("DBE_a_cost", "a_cost", 95);
-    m_aDiffer = edit("DBE_a_differ", "a_differ", 95);
-    auto* cost = edit("DBE_cost", "cost", 95);
+    // The amounts show grouped; typing in a box shows and takes the plain amount.
+    auto money = [this, &edit](const char* name, const char* field) {
+        QLineEdit* box = edit(name, nullptr, 95);
+        box->setProperty("field", QString::fromLatin1(field));
+        connect(box, &QLineEdit::textEdited, this, [this, field](const QString& text) {
+            if (m_edit->isEmpty())
+                return;
+            editRecord();
+            m_edit->fieldByName(QString::fromLatin1(field)).setAsString(text);
+        });
+        m_moneyBoxes << box;
+        return box;
+    };
+    m_aCost = money("DBE_a_cost", "a_cost");
+    m_aDiffer = money("DBE_a_differ", "a_differ");
+    auto* cost = money("DBE_cost", "cost");
     auto* sdate = edit("DBE_sdate", "sdate", 80);
     auto* deliver = edit("DBE_deliver_date", "deliver_date", 80);
     auto* alarm = edit("DBE_alarm_date", "alarm_date", 80);
@@ -624,6 +637,9 @@ void Tden_lab_f::refreshOrder() {
     m_binder->refresh();
     for (LookupCombo* box : m_combos)
         box->refresh();
+    for (QLineEdit* box : m_moneyBoxes)
+        if (!box->hasFocus())
+            box->setText(denLabMoneyDisplay(orderText(box->property("field").toByteArray().constData())));
 }
 
 void Tden_lab_f::loadCurrentRow() {
@@ -1002,11 +1018,18 @@ bool Tden_lab_f::eventFilter(QObject* watched, QEvent* event) {
         m_receptionGrid->hide();
         return true;
     }
+    if (event->type() == QEvent::FocusIn && m_moneyBoxes.contains(static_cast<QLineEdit*>(widget))) {
+        static_cast<QLineEdit*>(widget)->setText(
+            denLabNumberText(orderText(widget->property("field").toByteArray().constData())));
+        return false;
+    }
     if (leaving) {
         if (widget == m_onum)
             priceOrder();
         else if (widget == m_aCost || widget == m_aDiffer)
             totalOrder();
+        else if (widget == control("DBE_cost"))
+            refreshOrder();
         else if (widget == m_nDenLab)
             m_labBox->setText(control("DBE_cp_den_lab")->property("text").toString());
         else if (widget == m_nExpert)

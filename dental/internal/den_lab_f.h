@@ -141,6 +141,7 @@ private:
     LookupCombo* m_nExpert = nullptr;
     LookupCombo* m_nDenLab = nullptr;
     QList<LookupCombo*> m_combos;
+    QList<QLineEdit*> m_moneyBoxes; // a_cost, a_differ, cost: shown grouped while not being typed in
     QPushButton* m_insert = nullptr;
     QPushButton* m_update = nullptr;
     QPushButton* m_save = nullptr;

@@ -4,6 +4,9 @@
 #include "core/base/proglog.h"
 #include "core/base/text.h"
 
+#include <QLocale>
+#include <cmath>
+
 namespace kv {
 
 namespace {
@@ -65,6 +68,18 @@ QString denLabNumberText(const QString& text) {
     if (!ok)
         return t;
     return QString::number(value, 'g', 15);
+}
+
+QString denLabMoneyDisplay(const QString& value) {
+    QString t = trimmedText(value);
+    t.remove(QLatin1Char(','));
+    if (t.isEmpty())
+        return {};
+    bool ok = false;
+    const double number = t.toDouble(&ok);
+    if (!ok)
+        return trimmedText(value);
+    return QLocale(QLocale::English).toString(qint64(std::llround(number)));
 }
 
 QStringList denLabSaveValues(const DataSet& order, int key, int personCp) {

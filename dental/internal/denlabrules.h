@@ -25,6 +25,9 @@ bool denLabFlag(const QString& text);
 // "1.5"); blank stays empty, and text that is no number goes as typed.
 QString denLabNumberText(const QString& text);
 double denLabNumber(const QString& text);
+// An amount as the edit boxes show it: whole, with thousands separators
+// ("750000" -> "750,000"); blank stays empty, and text that is no number shows as it is.
+QString denLabMoneyDisplay(const QString& value);
 
 // The 27 values of 2761 and 2762 after the session prefix: the order's key
 // (0 for a new one), then the record's values, the person being `personCp`.

@@ -274,7 +274,7 @@ TEST_F(DenLab, TheTariffPricesTheCountAndTheSurplusAddsToTheTotal) {
     EXPECT_EQ(w->order()->value(u"a_cost"), "750000");
     EXPECT_EQ(w->order()->value(u"cost"), "750000");
     EXPECT_EQ(w->order()->value(u"a_differ"), "0");
-    EXPECT_EQ(w->findChild<QLineEdit*>("DBE_cost")->text(), "750000");
+    EXPECT_EQ(w->findChild<QLineEdit*>("DBE_cost")->text(), "750,000");
 
     type(*w, "DBE_a_differ", "50000");
     leave(w->findChild<QLineEdit*>("DBE_a_differ"));

@@ -30,6 +30,13 @@ TEST(DenLabRules, NumbersGoOutWithAPointAndNoSeparators) {
         EXPECT_EQ(denLabNumberText(QString::fromUtf8(in)), QString::fromUtf8(out)) << in;
 }
 
+TEST(DenLabRules, AmountsShowWholeWithThousandsSeparators) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"750000", "750,000"}, {"1,250,000", "1,250,000"}, {"0", "0"}, {"", ""}, {"999.6", "1,000"}, {"x", "x"}};
+    for (const auto& [in, out] : cases)
+        EXPECT_EQ(denLabMoneyDisplay(QString::fromUtf8(in)), QString::fromUtf8(out)) << in;
+}
+
 TEST(DenLabRules, FlagsReadNumbersAndWords) {
     for (const char* on : {"-1", "1", "True", "true", "Yes", "y"})
         EXPECT_TRUE(denLabFlag(QLatin1String(on))) << on;
