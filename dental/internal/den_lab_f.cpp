@@ -99,7 +99,7 @@ QString Tden_lab_f::optionPath() {
 Tden_lab_f::Tden_lab_f(QWidget* parent) {
     Write_Prog_Log(QStringLiteral("Begin FormCreate... "));
     setObjectName(formName);
-    setWindowTitle(QStringLiteral("لابراتوار دندانی"));
+    setWindowTitle(formName);
     setLayoutDirection(Qt::RightToLeft);
     QFont f(QStringLiteral("Tahoma"));
     f.setPixelSize(12);
