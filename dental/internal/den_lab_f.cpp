@@ -38,7 +38,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMdiArea>
 #include <QMenu>
 #include <QPushButton>
 #include <QTabWidget>
@@ -96,10 +95,11 @@ QString Tden_lab_f::optionPath() {
     return windowOptionFilePath(formName);
 }
 
-Tden_lab_f::Tden_lab_f(QWidget* parent) {
+Tden_lab_f::Tden_lab_f(QWidget* parent) : QDialog(parent) {
     Write_Prog_Log(QStringLiteral("Begin FormCreate... "));
     setObjectName(formName);
     setWindowTitle(formName);
+    setWindowFlags(Qt::Dialog | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
     setLayoutDirection(Qt::RightToLeft);
     QFont f(QStringLiteral("Tahoma"));
     f.setPixelSize(12);
@@ -142,10 +142,6 @@ Tden_lab_f::Tden_lab_f(QWidget* parent) {
     buildMenu();
 
     resize(sizeHint());
-    if (auto* area = qobject_cast<QMdiArea*>(parent))
-        area->addSubWindow(this);
-    else if (parent)
-        setParent(parent, Qt::Window);
     readSettings();
     m_pages->setCurrentIndex(0);
     connect(m_pages, &QTabWidget::currentChanged, this, [this](int tab) {
@@ -548,7 +544,7 @@ void Tden_lab_f::readSettings() {
 // ---------------------------------------------------------------- showing and closing
 
 void Tden_lab_f::showEvent(QShowEvent* event) {
-    QWidget::showEvent(event);
+    QDialog::showEvent(event);
     m_firstShow([this] {
         Write_Prog_Log(QStringLiteral(" Begin show   den_lab_f  لابراتوار دندانی  "));
         setWindowTitle(translated(windowTitle()));
@@ -585,6 +581,10 @@ void Tden_lab_f::prepareOrder() {
     m_edit->append();
     refreshOrder();
     listDay();
+}
+
+void Tden_lab_f::reject() {
+    close();
 }
 
 void Tden_lab_f::closeEvent(QCloseEvent* event) {
@@ -959,7 +959,7 @@ void Tden_lab_f::printReport(int group, int mode) {
 bool Tden_lab_f::eventFilter(QObject* watched, QEvent* event) {
     auto* widget = qobject_cast<QWidget*>(watched);
     if (!widget)
-        return QWidget::eventFilter(watched, event);
+        return QDialog::eventFilter(watched, event);
     const bool enter = isEnterPress(event);
     const bool leaving = event->type() == QEvent::FocusOut &&
                          static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason;
@@ -1050,7 +1050,7 @@ bool Tden_lab_f::eventFilter(QObject* watched, QEvent* event) {
             next->setFocus();
         return true;
     }
-    return QWidget::eventFilter(watched, event);
+    return QDialog::eventFilter(watched, event);
 }
 
 } // namespace kv

@@ -2,8 +2,8 @@
 
 #include "core/ui/application.h"
 
+#include <QDialog>
 #include <QHash>
-#include <QWidget>
 #include <memory>
 
 class QCheckBox;
@@ -26,7 +26,7 @@ class TableView;
 // price from the laboratory tariff, the link to a reception row, the take-over
 // of the receptions' laboratory items, the server lists of the further tabs
 // and the prints.
-class Tden_lab_f : public QWidget {
+class Tden_lab_f : public QDialog {
     Q_OBJECT
 public:
     explicit Tden_lab_f(QWidget* parent = nullptr);
@@ -44,6 +44,9 @@ public:
     DataSet* order() const { return m_edit; }
     int editedKey() const { return m_editId; }
     bool searchWhileTyping() const { return m_searchOnChange; }
+
+    // Escape and the opener's cancel close the window as its close box does.
+    void reject() override;
 
 protected:
     void showEvent(QShowEvent* event) override;
