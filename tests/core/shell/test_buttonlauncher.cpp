@@ -82,8 +82,9 @@ protected:
     void SetUp() override {
         clientConfig().programFolder = dir.path() + QLatin1Char('/');
         clientConfig().setPort(QStringLiteral("Port_01"), server.url());
-        // The deposit window opens only with its config file.
+        // The deposit window opens only with its config file; the laboratory says when it lacks its own.
         test::writeFile(dir.path() + "/Temp/deposit_f/_1012_deposit_f_Config.ini", "[Form]\r\n");
+        test::writeFile(dir.path() + "/Temp/den_lab_f/_1021_den_lab_f_Config.ini", "[Form]\r\n");
         LoginSession& s = Login_Session();
         s.userCode = 12;
         s.userCodeText = QStringLiteral("12");
