@@ -1,7 +1,9 @@
 #include "core/session/maintables.h"
 #include "core/ui/lookupcombo.h"
+#include "core/ui/openers.h"
 #include "dental/internal/den_lab_update_f.h"
 #include "dental/internal/denlabrules.h"
+#include "desk/desk.h"
 #include "tests/dental/dentalfixture.h"
 
 #include <QLineEdit>
@@ -100,4 +102,24 @@ TEST_F(LabEdit, AnotherLaboratoryChosenInTheComboIsSent) {
     server.answerStatus(3665, "1");
     ok(*w);
     EXPECT_EQ(paramValues(sent()[0].second)[10], "31");
+}
+
+TEST_F(LabEdit, TheDesksRowDialogOpensOnTheRowTheDeskHandedOver) {
+    deskState().desk_cp = 77;
+    DeskHandOff& h = deskHandOff();
+    h.selected_id_hdr = 4101;
+    h.selected_id_reception = 5102;
+    h.selected_cp_den_lab = 31;
+    h.selected_a_lab = Money::fromWhole(900000);
+    const FormFactory factory = formRegistry().factory(QStringLiteral("Tden_lab_update_f"));
+    ASSERT_TRUE(factory);
+    std::unique_ptr<QWidget> w(factory(nullptr));
+    ASSERT_TRUE(qobject_cast<Tden_lab_update_f*>(w.get()));
+    w->show();
+    EXPECT_EQ(w->findChild<QLineEdit*>("DBE_cp_den_lab")->text(), "31");
+    EXPECT_EQ(w->findChild<QLineEdit*>("E_a_lab")->text(), "900000");
+    w->close();
+    EXPECT_TRUE(sent().isEmpty());
+    deskHandOff() = DeskHandOff();
+    deskState() = DeskState();
 }
