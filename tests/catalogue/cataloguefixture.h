@@ -44,15 +44,6 @@ protected:
         programState().serverDate = QStringLiteral("1402/05/10");
     }
 
-    static void fill(DataSet& table, const QStringList& fields, const QList<QStringList>& rows) {
-        table.clearFields();
-        for (const QString& f : fields)
-            table.addField(f);
-        table.open();
-        for (const QStringList& row : rows)
-            table.appendRecord(row);
-        table.first();
-    }
 
     QStringList sentIds() const {
         QStringList out;

@@ -60,52 +60,6 @@ protected:
         resetMainTables();
     }
 
-public:
-    static void fill(DataSet& table, const QStringList& fields, const QList<QStringList>& rows) {
-        table.clearFields();
-        for (const QString& f : fields)
-            table.addField(f);
-        table.open();
-        for (const QStringList& row : rows)
-            table.appendRecord(row);
-        table.first();
-    }
-
-    // The user's permission set becomes exactly these codes.
-    static void grant(const QStringList& codes) {
-        QList<QStringList> rows;
-        for (const QString& c : codes)
-            rows << QStringList{c};
-        fill(mainTables().CDS_users_permission, {"c_permission"}, rows);
-        programState().permissionSet = &mainTables().CDS_users_permission;
-    }
-
-    // The values of a parameter text: quoted, comma-joined, a quote inside doubled.
-    static QStringList paramValues(const QString& param) {
-        QStringList out;
-        QString value;
-        bool inside = false;
-        for (int i = 0; i < param.size(); ++i) {
-            const QChar c = param[i];
-            if (inside) {
-                if (c == u'\'' && i + 1 < param.size() && param[i + 1] == u'\'') {
-                    value += c;
-                    ++i;
-                } else if (c == u'\'') {
-                    inside = false;
-                } else {
-                    value += c;
-                }
-            } else if (c == u'\'') {
-                inside = true;
-            } else if (c == u',') {
-                out << value;
-                value.clear();
-            }
-        }
-        out << value;
-        return out;
-    }
 };
 
 } // namespace kv::test

@@ -50,26 +50,6 @@ protected:
         FormTest::TearDown();
     }
 
-public:
-    static void fill(DataSet& table, const QStringList& fields, const QList<QStringList>& rows) {
-        table.clearFields();
-        for (const QString& f : fields)
-            table.addField(f);
-        table.open();
-        for (const QStringList& row : rows)
-            table.appendRecord(row);
-        table.first();
-    }
-
-    // The user's permission set becomes exactly these codes.
-    static void grant(const QStringList& codes) {
-        QList<QStringList> rows;
-        for (const QString& c : codes)
-            rows << QStringList{c};
-        fill(mainTables().CDS_users_permission, {"c_permission"}, rows);
-        programState().permissionSet = &mainTables().CDS_users_permission;
-    }
-
 protected:
     // The desk's config file: the given (section, key, value) lines on top of a
     // file that holds every key.

@@ -46,15 +46,6 @@ protected:
         openerArguments().chequePayment.reset();
     }
 
-    static void fill(DataSet& table, const QStringList& fields, const QList<QStringList>& rows) {
-        table.clearFields();
-        for (const QString& f : fields)
-            table.addField(f);
-        table.open();
-        for (const QStringList& row : rows)
-            table.appendRecord(row);
-        table.first();
-    }
 
     // Writes an INI file under the program folder.
     void writeIni(const QString& relative, const QString& section, const QList<QPair<QString, QString>>& keys) {

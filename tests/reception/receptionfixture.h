@@ -39,26 +39,6 @@ protected:
         programState().serverDate = QStringLiteral("1402/05/10");
     }
 
-public:
-    static void fill(DataSet& table, const QStringList& fields, const QList<QStringList>& rows) {
-        table.clearFields();
-        for (const QString& f : fields)
-            table.addField(f);
-        table.open();
-        for (const QStringList& row : rows)
-            table.appendRecord(row);
-        table.first();
-    }
-
-    // The user's permission set becomes exactly these codes.
-    static void grant(const QStringList& codes) {
-        QList<QStringList> rows;
-        for (const QString& c : codes)
-            rows << QStringList{c};
-        fill(mainTables().CDS_users_permission, {"c_permission"}, rows);
-        programState().permissionSet = &mainTables().CDS_users_permission;
-    }
-
 protected:
     QStringList sentIds() const {
         QStringList out;

@@ -1,6 +1,9 @@
 #pragma once
 
 #include "core/base/clientconfig.h"
+#include "core/base/programstate.h"
+#include "core/data/dataset.h"
+#include "core/session/maintables.h"
 #include "core/session/session.h"
 #include "tests/support/fixtureserver.h"
 #include "tests/support/recordinginteraction.h"
@@ -35,6 +38,7 @@ protected:
         return out;
     }
 
+public:
     // The values of a parameter text: quoted, comma-joined, a quote inside doubled.
     static QStringList paramValues(const QString& param) {
         QStringList out;
@@ -62,6 +66,8 @@ protected:
         return out;
     }
 
+protected:
+
     // A control of the window by its name; a failure when there is none.
     template <class T> static T* child(const QWidget& form, const char* name) {
         auto* w = form.findChild<T*>(QLatin1String(name));
@@ -69,6 +75,28 @@ protected:
         return w;
     }
 
+public:
+    // A table of these columns and rows, all text, its cursor on the first row.
+    static void fill(DataSet& table, const QStringList& fields, const QList<QStringList>& rows) {
+        table.clearFields();
+        for (const QString& f : fields)
+            table.addField(f);
+        table.open();
+        for (const QStringList& row : rows)
+            table.appendRecord(row);
+        table.first();
+    }
+
+    // The user's permission set becomes exactly these codes.
+    static void grant(const QStringList& codes) {
+        QList<QStringList> rows;
+        for (const QString& c : codes)
+            rows << QStringList{c};
+        fill(mainTables().CDS_users_permission, {"c_permission"}, rows);
+        programState().permissionSet = &mainTables().CDS_users_permission;
+    }
+
+protected:
     QTemporaryDir dir;
     FixtureServer server;
     RecordingInteraction ui;
