@@ -1,6 +1,9 @@
 #include "ehealth/internal/referralrules.h"
 
+#include "core/base/errors.h"
+#include "core/data/dataset.h"
 #include "core/session/session.h"
+#include "ehealth/internal/prescriptionrules.h"
 
 #include <QStringList>
 
@@ -83,6 +86,203 @@ QString orderedDrugsRefusal(int rows) {
     return QStringLiteral("حداکثر %1 دارو در یک پیام فرستاده می شود؛ %2 ردیف دارو ثبت شده است")
         .arg(kMaxOrderedDrugs)
         .arg(rows);
+}
+
+} // namespace kv
+
+namespace kv {
+
+const char* const kMinistryNamespace = "http://schemas.datacontract.org/2004/07/ValueObjects";
+
+namespace {
+
+QString column(DataSet& table, const char* name) {
+    const QString field = QString::fromLatin1(name);
+    return table.hasField(field) ? table.value(field) : QString();
+}
+
+void note(const MessageSources& from, const QString& line) {
+    if (from.log)
+        *from.log << line;
+}
+
+void setQuantity(RDO_QUANTITY& target, DataSet& table, const char* magnitude, const char* unit) {
+    target.Magnitude = entryNumber(column(table, magnitude), QLatin1String(magnitude));
+    setKvText(target.Unit_, column(table, unit));
+}
+
+// {name column; terminology; code column}
+void setCoded(RDO_CODED_TEXT& target, DataSet& table, const char* name, const char* terminology, const char* code) {
+    setCodedText(target, column(table, code), QLatin1String(terminology), column(table, name));
+}
+
+bool flag(DataSet& table, const char* name) {
+    const QString field = QString::fromLatin1(name);
+    return table.hasField(field) && table.fieldByName(field).asBoolean();
+}
+
+void date(RDO_DATE& target, DataSet& table, const char* name) {
+    setTextDate(target, column(table, name), QLatin1String(name));
+}
+
+void time(RDO_TIME& target, DataSet& table, const char* name) {
+    setTextTime(target, column(table, name), QLatin1String(name));
+}
+
+void setDoctor(RHealthcareProviderVO& doctor, const QString& first, const QString& last, const QString& id) {
+    setKvText(doctor.FirstName, first);
+    setKvText(doctor.LastName, last);
+    setKvText(doctor.FullName, first + QLatin1Char(' ') + last);
+    setIdentifier(doctor.Identifier, QStringLiteral("Med_Council"), id, QStringLiteral("Med_Council"),
+                  QStringLiteral("Med_ID"));
+}
+
+} // namespace
+
+QString medicalRecordWarning(int selectedCp) {
+    if (selectedCp >= 1)
+        return {};
+    return QStringLiteral(" شماره پرونده پزشکی معتبر نیست   \n\rselected_cp");
+}
+
+void buildReferralFeedbackMessage(RReferralFeedbackMessageVO& message, const MessageSources& from, DataSet& referral,
+                                  DataSet& drugs) {
+    Clear(message);
+    if (const QString refusal = orderedDrugsRefusal(drugs.recordCount()); !refusal.isEmpty())
+        throw Error(refusal);
+    DataSet& h = *const_cast<DataSet*>(from.header);
+    const ExchangeValues& v = from.values;
+    const NationalIdentity& identity = from.identity;
+    auto& c = message.Composition;
+
+    note(from, QStringLiteral(" شروع بازخورد "));
+    setKvText(message.xmlns, QLatin1String(kMinistryNamespace));
+    fillPersonBlock(message.Person, *from.person);
+
+    // The feedback names its own system and no committer.
+    RMessageIdentifierVO& id = message.MsgID;
+    id.IS_Queriable = true;
+    setIdentifier(id.SystemID, QStringLiteral("MOHME_IT"), identity.feedbackSystemId, QStringLiteral("MOHME_IT"),
+                  QStringLiteral("System_ID"));
+    setIdentifier(id.HealthCareFacilityID, QStringLiteral("MOHME_IT"), identity.facilityId, QStringLiteral("MOHME_IT"),
+                  QStringLiteral("Org_ID"));
+    if (from.correction) {
+        setKvText(id.PatientUID, v.default_patient_uid);
+        setKvText(id.CompositionUID, v.default_composition_uid);
+        note(from, QStringLiteral(" اصلاح پکت    update paket  "));
+    }
+
+    note(from, QStringLiteral("FollowupPlan"));
+    setCoded(c.FollowupPlan.Type_, referral, "FollowupPlan_Type_N", "thritaEHR.FollowupPlanType",
+             "FollowupPlan_Type_C");
+    date(c.FollowupPlan.NextEncounterDate, referral, "FollowupPlan_NE_Date");
+    time(c.FollowupPlan.NextEncounterTime, referral, "FollowupPlan_NE_Time");
+    setQuantity(c.FollowupPlan.NextEncounter, referral, "FollowupPlan_NE_M", "FollowupPlan_NE_U");
+    setKvText(c.FollowupPlan.Description, column(referral, "FollowupPlan_descr"));
+
+    // The referral answered, as the default IDs name it.
+    setIdentifier(c.ReferralID, v.default_id_assigner, v.default_id_value, v.default_id_issuer, v.default_id_type);
+
+    note(from, QStringLiteral("CareAction "));
+    c.CareAction.Count = 1;
+    RGeneralActionReportVO& action = c.CareAction.Data[0];
+    date(action.StartDate, referral, "CareAction_Sdate");
+    time(action.StartTime, referral, "CareAction_Stime");
+    date(action.EndDate, referral, "CareAction_Edate");
+    time(action.EndTime, referral, "CareAction_Etime");
+    setCoded(action.ActionName, referral, "CareAction_N_ActionName", "RVU3", "CareAction_C_ActionName");
+    setKvText(action.ActionDescription, column(referral, "CareAction_descr"));
+    setQuantity(action.TimeTaken, referral, "CareAction_TT_M", "CareAction_TT_U");
+
+    note(from, QStringLiteral("ClinicalFinding "));
+    c.ClinicalFinding.Count = 1;
+    RClinicalFindingGeneralVO& finding = c.ClinicalFinding.Data[0];
+    setQuantity(finding.AgeOfOnset, referral, "ClinicalFinding_AOO_M", "ClinicalFinding_AOO_U");
+    finding.NillSignificant = flag(referral, "ClinicalFinding_NSF");
+    setQuantity(finding.OnsetDuration2Present, referral, "ClinicalFinding_AOP_M", "ClinicalFinding_AOP_U");
+    setCoded(finding.Finding, referral, "ClinicalFinding_F_N", "ICD10", "ClinicalFinding_F_C");
+    setKvText(finding.Description, column(referral, "ClinicalFinding_F_descr"));
+    date(finding.DateofOnset, referral, "ClinicalFinding_Date_O");
+    time(finding.TimeofOnset, referral, "ClinicalFinding_Time_O");
+    setCoded(finding.Severity.Symbol, referral, "ClinicalFinding_N_Severity", "thritaEHR.OrdinalTerm",
+             "ClinicalFinding_C_Severity");
+    finding.Severity.Value = 3;
+
+    note(from, QStringLiteral("AbuseHistory "));
+    c.AbuseHistory.Count = 1;
+    RAbuseHistoryVO& abuse = c.AbuseHistory.Data[0];
+    setQuantity(abuse.AbuseDuration, referral, "AbuseHistory_AD_M", "AbuseHistory_AD_U");
+    setCoded(abuse.SubstanceType, referral, "AbuseHistory_ST_N", "snomedct", "AbuseHistory_ST_C");
+    setQuantity(abuse.AmountOfAbuse, referral, "AbuseHistory_AOA_M", "AbuseHistory_AOA_U");
+    date(abuse.StartDate, referral, "AbuseHistory_S_Date");
+    date(abuse.QuitDate, referral, "AbuseHistory_Q_Date");
+
+    note(from, QStringLiteral("*Admission"));
+    RAdmissionVO& admission = c.Admission;
+    setTextDate(admission.AdmissionDate, from.serverDate, QStringLiteral("AdmissionDate"));
+    setClock(admission.AdmissionTime, from.now);
+    setCoded(admission.AdmissionType, h, "N_AdmissionType", "thritaEHR.admissionType", "C_AdmissionType");
+    setKvText(admission.MedicalRecordNumber, QString::number(v.selected_cp));
+    setKvText(admission.Institute.Name, identity.instituteName);
+    setIdentifier(admission.Institute.ID, QStringLiteral("MOHME_IT"), identity.facilityId, QStringLiteral("MOHME_IT"),
+                  QStringLiteral("Org_ID"));
+    setCoded(admission.ReasonForEncounter, h, "N_ReasonForEncounter", "ICPC2P", "C_ReasonForEncounter");
+    setDoctor(admission.ReferringDoctor, column(referral, "ReferringDoctor_FN"), column(referral, "ReferringDoctor_LN"),
+              column(referral, "ReferringDoctor_ID"));
+    setCoded(admission.ReferringDoctor.Specialty, referral, "ReferringDoctor_NS", "thritaEHR.specialty",
+             "ReferringDoctor_CS");
+    setDoctor(admission.AttendingDoctor, column(h, "AttendingDoctor_FirstName"), column(h, "AttendingDoctor_LastName"),
+              column(h, "AttendingDoctor_Identifier_ID"));
+    setCoded(admission.AttendingDoctor.Specialty, h, "AttendingDoctor_N_Specialty", "thritaEHR.specialty",
+             "AttendingDoctor_C_Specialty");
+    const QString ward = QStringLiteral("کلينيک درد");
+    setKvText(admission.AdmissionWard.Name, ward);
+    setCodedText(admission.AdmissionWard.Type_, QStringLiteral("524"), QStringLiteral("ThritaEHR.WardType"), ward);
+
+    note(from, QStringLiteral("PastMedicalHistory "));
+    c.PastMedicalHistory.Count = 1;
+    RPMHVO& past = c.PastMedicalHistory.Data[0];
+    setCoded(past.Condition, referral, "PastMedicalHistory_C_N", "ICD10", "PastMedicalHistory_C_C");
+    setKvText(past.Description, column(referral, "PastMedicalHistory_descr"));
+    date(past.DateofOnset, referral, "PastMedicalHistory_DO");
+    setQuantity(past.OnsetDurationToPresent, referral, "PastMedicalHistory_ODT_M", "PastMedicalHistory_ODT_U");
+
+    note(from, QStringLiteral("FamilyHistory "));
+    c.FamilyHistory.Count = 1;
+    RFamilyHistoryVO& family = c.FamilyHistory.Data[0];
+    setCoded(family.Condition, referral, "FamilyHistory_C_N", "ICD10", "FamilyHistory_C_C");
+    setKvText(family.Description, column(referral, "FamilyHistory_descr"));
+    setCoded(family.RelatedPerson, referral, "FamilyHistory_RP_N", "thritaEHR.RelatedPerson", "FamilyHistory_RP_C");
+    family.Is_CauseofDeath = flag(referral, "FamilyHistory_ICD");
+
+    fillDiagnosisBlock(c.Diagnosis, from, 3, QStringLiteral("تشخيص بازخوراند"));
+
+    note(from, QStringLiteral("DrugOrdered"));
+    note(from, QStringLiteral("Count : ") + QString::number(drugs.recordCount()));
+    c.DrugOrdered.Count = uint8_t(drugs.recordCount());
+    for (int n = 0; n < drugs.recordCount(); ++n) {
+        drugs.setRecNo(n + 1);
+        RMedicationOrderedReportVO& drug = c.DrugOrdered.Data[n];
+        const QString row = QStringLiteral(" (%1)").arg(n + 1);
+        drug.TotalNumber = serviceAmount(entryNumber(column(drugs, "TN"), QStringLiteral("TN") + row));
+        setTextDate(drug.AdministrationDate, column(drugs, "A_Date"), QStringLiteral("A_Date") + row);
+        setTextTime(drug.AdministrationTime, column(drugs, "A_Time"), QStringLiteral("A_Time") + row);
+        setCoded(drug.DrugName, drugs, "ns", "eRx", "cs");
+        setKvText(drug.DrugGenericName, column(drugs, "DrugGenericName"));
+        setCoded(drug.Frequency, drugs, "N_Frequency", "snomedct", "C_Frequency");
+        setCoded(drug.Route, drugs, "N_Route", "snomedct", "C_Route");
+        drug.LongTerm.Magnitude = entryNumber(column(drugs, "LT_M"), QStringLiteral("LT_M") + row);
+        setKvText(drug.LongTerm.Unit_, column(drugs, "LT_U"));
+        setKvText(drug.Description, column(drugs, "descr"));
+    }
+
+    fillInsuranceBlock(c.Insurance, from, true, false);
+
+    note(from, QStringLiteral("DrugHistory"));
+    c.DrugHistory.Count = 1;
+    setCoded(c.DrugHistory.Data[0].Medication, referral, "DrugHistory_NS", "eRx", "DrugHistory_CS");
+    setCoded(c.DrugHistory.Data[0].Routeofadministration, referral, "DrugHistory_N_Rote", "snomedct",
+             "DrugHistory_C_Rote");
 }
 
 } // namespace kv

@@ -10,7 +10,12 @@
 
 namespace kv {
 
+class DataSet;
 struct LoginSession;
+struct MessageSources;
+
+// The namespace of the national service's value objects, which the case messages name.
+extern const char* const kMinistryNamespace;
 
 // The outside sender's answer file: blocks that begin with "CompositionUID: ", "ErrorMessage: ",
 // "MessageUID: " and "patientUID: ", in that order, each running until the next label. A block may
@@ -26,5 +31,15 @@ QString dentalRecordParam(const LoginSession& session, const QString& serverDate
 constexpr int kMaxOrderedDrugs = 16;
 // The message that refuses `rows` ordered drugs, or empty when they fit.
 QString orderedDrugsRefusal(int rows);
+
+// The message shown, before the send goes on, when the person read has no medical record number.
+QString medicalRecordWarning(int selectedCp);
+
+// The referral feedback from the referral row (CDS_Referr), its ordered drugs (CDS_R_DrugeOrdered), the
+// header and the person read: it answers the referral the default IDs name. Raises kv::Error naming the
+// field when a date, time or number does not fit, and when more drugs are ordered than one message
+// carries: nothing is sent then.
+void buildReferralFeedbackMessage(RReferralFeedbackMessageVO& message, const MessageSources& from, DataSet& referral,
+                                  DataSet& drugs);
 
 } // namespace kv

@@ -1,5 +1,8 @@
+#include "core/base/errors.h"
+#include "core/data/dataset.h"
 #include "core/session/session.h"
 #include "ehealth/ehealth.h"
+#include "ehealth/internal/prescriptionrules.h"
 #include "ehealth/internal/referralrules.h"
 
 #include <gtest/gtest.h>
@@ -90,4 +93,238 @@ TEST(ReferralRecords, SixteenOrderedDrugsAtMost) {
     EXPECT_TRUE(orderedDrugsRefusal(16).isEmpty());
     EXPECT_FALSE(orderedDrugsRefusal(17).isEmpty());
     EXPECT_TRUE(orderedDrugsRefusal(17).contains("17"));
+}
+
+namespace {
+
+void fill(DataSet& table, const QStringList& columns, const QList<QStringList>& rows) {
+    for (const QString& c : columns)
+        table.addField(c);
+    table.open();
+    for (const QStringList& row : rows)
+        table.appendRecord(row);
+    table.first();
+}
+
+QStringList coded(const RDO_CODED_TEXT& c) {
+    return {kvQString(c.Value), kvQString(c.Terminology_id), kvQString(c.Coded_string)};
+}
+
+QStringList identifier(const RDO_IDENTIFIER& i) {
+    return {kvQString(i.Issuer), kvQString(i.Assigner), kvQString(i.ID), kvQString(i.Type_)};
+}
+
+class Feedback : public ::testing::Test {
+protected:
+    void SetUp() override {
+        fill(header,
+             {"C_Diagnosis", "N_Diagnosis", "C_Severity", "N_Severity", "C_Status", "N_Status", "sdate", "stime",
+              "C_AdmissionType", "N_AdmissionType", "C_ReasonForEncounter", "N_ReasonForEncounter",
+              "AttendingDoctor_FirstName", "AttendingDoctor_LastName", "AttendingDoctor_Identifier_ID",
+              "AttendingDoctor_C_Specialty", "AttendingDoctor_N_Specialty", "AttendingDoctor_C_Role",
+              "AttendingDoctor_N_Role"},
+             {{"G44", "Headache", "2", "Moderate", "3", "Final", "1403/05/09", "14:30:45", "1", "Outpatient", "N01",
+               "Headache", "Sara", "Karimi", "M-1", "S1", "Neurology", "R1", "Attending"}});
+        fill(person, {"cp", "Person_FirstName", "Person_LastName", "Person_NationalCode", "BirthDate_Year",
+                      "BirthDate_Month", "BirthDate_Day"},
+             {{"41", "Ali", "Rezaei", "0012345678", "1360", "4", "12"}});
+        const QList<std::pair<QString, QString>> row = {
+            {"FollowupPlan_Type_C", "FP1"}, {"FollowupPlan_Type_N", "Visit"},
+            {"FollowupPlan_NE_Date", "1403/06/01"}, {"FollowupPlan_NE_Time", "08:15:00"},
+            {"FollowupPlan_NE_M", "2"}, {"FollowupPlan_NE_U", "wk"}, {"FollowupPlan_descr", "come back"},
+            {"CareAction_Sdate", "1403/05/09"}, {"CareAction_Stime", "10:00:00"},
+            {"CareAction_Edate", "1403/05/09"}, {"CareAction_Etime", "10:30:00"},
+            {"CareAction_C_ActionName", "901"}, {"CareAction_N_ActionName", "Visit"},
+            {"CareAction_descr", "examined"}, {"CareAction_TT_M", "30"}, {"CareAction_TT_U", "min"},
+            {"ClinicalFinding_AOO_M", "40"}, {"ClinicalFinding_AOO_U", "a"}, {"ClinicalFinding_NSF", "1"},
+            {"ClinicalFinding_AOP_M", ""}, {"ClinicalFinding_AOP_U", "d"},
+            {"ClinicalFinding_F_C", "R51"}, {"ClinicalFinding_F_N", "Headache"},
+            {"ClinicalFinding_F_descr", "typed finding"}, {"ClinicalFinding_Date_O", "1403/05/01"},
+            {"ClinicalFinding_Time_O", "07:00:00"}, {"ClinicalFinding_C_Severity", "3"},
+            {"ClinicalFinding_N_Severity", "Severe"},
+            {"AbuseHistory_AD_M", "2"}, {"AbuseHistory_AD_U", "a"}, {"AbuseHistory_ST_C", "S9"},
+            {"AbuseHistory_ST_N", "Tobacco"}, {"AbuseHistory_AOA_M", "1.5"}, {"AbuseHistory_AOA_U", "gr"},
+            {"AbuseHistory_S_Date", "1390/01/01"}, {"AbuseHistory_Q_Date", "1400/01/01"},
+            {"ReferringDoctor_FN", "Reza"}, {"ReferringDoctor_LN", "Ahmadi"}, {"ReferringDoctor_ID", "M-9"},
+            {"ReferringDoctor_CS", "S2"}, {"ReferringDoctor_NS", "General"}, {"ReferringDoctor_CR", "R9"},
+            {"PastMedicalHistory_C_C", "I10"}, {"PastMedicalHistory_C_N", "Hypertension"},
+            {"PastMedicalHistory_descr", "since youth"}, {"PastMedicalHistory_DO", "1395/02/02"},
+            {"PastMedicalHistory_ODT_M", "8"}, {"PastMedicalHistory_ODT_U", "a"},
+            {"FamilyHistory_C_C", "E11"}, {"FamilyHistory_C_N", "Diabetes"}, {"FamilyHistory_descr", "father"},
+            {"FamilyHistory_RP_C", "F"}, {"FamilyHistory_RP_N", "Father"}, {"FamilyHistory_ICD", "0"},
+            {"DrugHistory_CS", "2001"}, {"DrugHistory_NS", "Aspirin"}, {"DrugHistory_C_Rote", "PO"},
+            {"DrugHistory_N_Rote", "Oral"}};
+        QStringList columns, values;
+        for (const auto& [c, value] : row) {
+            columns << c;
+            values << value;
+        }
+        fill(referral, columns, {values});
+        fill(drugs, {"vo", "A_Date", "A_Time", "cs", "ns", "C_Frequency", "N_Frequency", "C_Route", "N_Route", "LT_U",
+                     "LT_M", "TN", "DrugGenericName", "descr"},
+             {{"1", "1403/05/09", "11:00:00", "3001", "Propranolol", "F1", "Daily", "PO", "Oral", "d", "30", "2.5",
+               "propranolol", "after meals"},
+              {"2", "1403/05/09", "11:00:00", "3002", "Ibuprofen", "F2", "Twice", "PO", "Oral", "d", "5", "3.5", "", ""}});
+        sources.header = &header;
+        sources.person = &person;
+        sources.serverDate = "1403/05/09";
+        sources.now = QTime(12, 5, 7);
+        sources.identity.facilityId = "FAC";
+        sources.identity.systemId = "SYS";
+        sources.identity.feedbackSystemId = "FEEDBACK-SYS";
+        sources.identity.committerNationalCode = "0099";
+        sources.identity.instituteName = "Clinic";
+        ExchangeValues& v = sources.values;
+        v.selected_cp = 41;
+        v.default_id_issuer = "TAMIN";
+        v.default_id_assigner = "TAMIN-A";
+        v.default_id_value = "REF-1";
+        v.default_id_type = "HID";
+        v.default_composition_uid = "C-OLD";
+        v.default_patient_uid = "P-OLD";
+        v.taken_hid = "HID-NEW";
+        v.insurer_code = "1";
+        v.insurer_name = "Social security";
+        v.insurance_expiry_text = "1403/5/9";
+    }
+
+    DataSet header, person, referral, drugs;
+    MessageSources sources;
+};
+
+} // namespace
+
+TEST_F(Feedback, AnswersTheReferralTheDefaultIdsName) {
+    Held<RReferralFeedbackMessageVO> m;
+    buildReferralFeedbackMessage(*m, sources, referral, drugs);
+    const auto& c = m->Composition;
+
+    EXPECT_EQ(kvQString(m->xmlns), QLatin1String(kMinistryNamespace));
+    EXPECT_EQ(kvQString(m->Person.FirstName), "Ali");
+    EXPECT_TRUE(m->MsgID.IS_Queriable);
+    EXPECT_EQ(identifier(m->MsgID.SystemID), QStringList({"MOHME_IT", "MOHME_IT", "FEEDBACK-SYS", "System_ID"}));
+    EXPECT_EQ(identifier(m->MsgID.HealthCareFacilityID), QStringList({"MOHME_IT", "MOHME_IT", "FAC", "Org_ID"}));
+    EXPECT_EQ(kvQString(m->MsgID.Committer.Identifier.ID), "");
+    EXPECT_EQ(kvQString(m->MsgID.PatientUID), "");
+    EXPECT_EQ(kvQString(m->MsgID.CompositionUID), "");
+
+    EXPECT_EQ(identifier(c.ReferralID), QStringList({"TAMIN", "TAMIN-A", "REF-1", "HID"}));
+
+    EXPECT_EQ(coded(c.FollowupPlan.Type_), QStringList({"Visit", "thritaEHR.FollowupPlanType", "FP1"}));
+    EXPECT_EQ(c.FollowupPlan.NextEncounterTime.Hour, 8);
+    EXPECT_EQ(c.FollowupPlan.NextEncounterTime.Minute, 15);
+    EXPECT_EQ(c.FollowupPlan.NextEncounterTime.Second, 0);
+    EXPECT_EQ(c.FollowupPlan.NextEncounter.Magnitude, 2);
+    EXPECT_EQ(kvQString(c.FollowupPlan.NextEncounter.Unit_), "wk");
+
+    ASSERT_EQ(c.CareAction.Count, 1);
+    EXPECT_EQ(coded(c.CareAction.Data[0].ActionName), QStringList({"Visit", "RVU3", "901"}));
+    EXPECT_EQ(c.CareAction.Data[0].EndTime.Minute, 30);
+
+    ASSERT_EQ(c.ClinicalFinding.Count, 1);
+    const auto& finding = c.ClinicalFinding.Data[0];
+    EXPECT_EQ(coded(finding.Finding), QStringList({"Headache", "ICD10", "R51"}));
+    EXPECT_EQ(kvQString(finding.Description), "typed finding");
+    EXPECT_EQ(coded(finding.Severity.Symbol), QStringList({"Severe", "thritaEHR.OrdinalTerm", "3"}));
+    EXPECT_EQ(finding.Severity.Value, 3);
+    EXPECT_TRUE(finding.NillSignificant);
+    EXPECT_EQ(finding.OnsetDuration2Present.Magnitude, 0); // an empty amount
+    EXPECT_EQ(finding.ResolutionDate.Year, 0);
+
+    ASSERT_EQ(c.AbuseHistory.Count, 1);
+    EXPECT_EQ(coded(c.AbuseHistory.Data[0].SubstanceType), QStringList({"Tobacco", "snomedct", "S9"}));
+    EXPECT_EQ(c.AbuseHistory.Data[0].AmountOfAbuse.Magnitude, 1.5);
+
+    const auto& a = c.Admission;
+    EXPECT_EQ(a.AdmissionDate.Year, 1403);
+    EXPECT_EQ(a.AdmissionTime.Hour, 12);
+    EXPECT_EQ(kvQString(a.MedicalRecordNumber), "41");
+    EXPECT_EQ(coded(a.ReasonForEncounter), QStringList({"Headache", "ICPC2P", "N01"}));
+    EXPECT_EQ(kvQString(a.ReferringDoctor.FullName), "Reza Ahmadi");
+    EXPECT_EQ(identifier(a.ReferringDoctor.Identifier), QStringList({"Med_Council", "Med_Council", "M-9", "Med_ID"}));
+    EXPECT_EQ(coded(a.ReferringDoctor.Specialty), QStringList({"General", "thritaEHR.specialty", "S2"}));
+    EXPECT_EQ(kvQString(a.ReferringDoctor.Role.Coded_string), "");
+    EXPECT_EQ(kvQString(a.AttendingDoctor.FullName), "Sara Karimi");
+    EXPECT_EQ(kvQString(a.AttendingDoctor.Role.Coded_string), "");
+    EXPECT_EQ(kvQString(a.AdmissionWard.Name), "کلينيک درد");
+    EXPECT_EQ(coded(a.AdmissionWard.Type_), QStringList({"کلينيک درد", "ThritaEHR.WardType", "524"}));
+    EXPECT_EQ(kvQString(a.ArrivalMode.Coding.Coded_string), "");
+
+    ASSERT_EQ(c.PastMedicalHistory.Count, 1);
+    EXPECT_EQ(coded(c.PastMedicalHistory.Data[0].Condition), QStringList({"Hypertension", "ICD10", "I10"}));
+    ASSERT_EQ(c.FamilyHistory.Count, 1);
+    EXPECT_EQ(coded(c.FamilyHistory.Data[0].RelatedPerson),
+              QStringList({"Father", "thritaEHR.RelatedPerson", "F"}));
+    EXPECT_FALSE(c.FamilyHistory.Data[0].Is_CauseofDeath);
+
+    ASSERT_EQ(c.Diagnosis.Count, 1);
+    EXPECT_EQ(kvQString(c.Diagnosis.Data[0].Comment), "تشخيص بازخوراند");
+    EXPECT_EQ(c.Diagnosis.Data[0].Severity.Value, 3);
+    EXPECT_EQ(c.Diagnosis.Data[0].DiagnosisTime.Hour, 14);
+    EXPECT_EQ(c.Diagnosis.Data[0].DiagnosisTime.Minute, 30);
+    EXPECT_EQ(c.Diagnosis.Data[0].DiagnosisTime.Second, 0);
+
+    ASSERT_EQ(c.DrugOrdered.Count, 2);
+    EXPECT_EQ(c.DrugOrdered.Data[0].TotalNumber, 2); // halves go to the even neighbour
+    EXPECT_EQ(c.DrugOrdered.Data[1].TotalNumber, 4);
+    EXPECT_EQ(coded(c.DrugOrdered.Data[0].DrugName), QStringList({"Propranolol", "eRx", "3001"}));
+    EXPECT_EQ(coded(c.DrugOrdered.Data[1].Frequency), QStringList({"Twice", "snomedct", "F2"}));
+    EXPECT_EQ(kvQString(c.DrugOrdered.Data[0].Description), "after meals");
+
+    EXPECT_EQ(identifier(c.Insurance.SHEBAD), QStringList({"TAMIN", "TAMIN", "HID-NEW", "HID"}));
+    EXPECT_EQ(c.Insurance.InsuranceExpirationDate.Year, 1403);
+    EXPECT_EQ(c.Insurance.InsuranceExpirationDate.Month, 5);
+    EXPECT_EQ(c.Insurance.InsuranceExpirationDate.Day, 9);
+
+    ASSERT_EQ(c.DrugHistory.Count, 1);
+    EXPECT_EQ(coded(c.DrugHistory.Data[0].Routeofadministration), QStringList({"Oral", "snomedct", "PO"}));
+}
+
+TEST_F(Feedback, ACorrectionCarriesTheDefaultUids) {
+    sources.correction = true;
+    Held<RReferralFeedbackMessageVO> m;
+    buildReferralFeedbackMessage(*m, sources, referral, drugs);
+    EXPECT_EQ(kvQString(m->MsgID.PatientUID), "P-OLD");
+    EXPECT_EQ(kvQString(m->MsgID.CompositionUID), "C-OLD");
+}
+
+TEST_F(Feedback, NoDrugsGiveAnEmptyList) {
+    DataSet none;
+    fill(none, {"vo", "TN"}, {});
+    Held<RReferralFeedbackMessageVO> m;
+    buildReferralFeedbackMessage(*m, sources, referral, none);
+    EXPECT_EQ(m->Composition.DrugOrdered.Count, 0);
+    EXPECT_EQ(m->Composition.CareAction.Count, 1);
+}
+
+TEST_F(Feedback, RefusesWhatDoesNotFit) {
+    DataSet many;
+    QList<QStringList> rows;
+    for (int i = 1; i <= 17; ++i)
+        rows << QStringList{QString::number(i), "1"};
+    fill(many, {"vo", "TN"}, rows);
+    Held<RReferralFeedbackMessageVO> m;
+    EXPECT_THROW(buildReferralFeedbackMessage(*m, sources, referral, many), Error);
+
+    const struct {
+        const char* column;
+        const char* value;
+    } bad[] = {{"FollowupPlan_NE_Date", ""}, {"CareAction_Stime", "10h"}, {"CareAction_TT_M", "3,5"}};
+    for (const auto& b : bad) {
+        SCOPED_TRACE(b.column);
+        DataSet row;
+        QStringList columns, values;
+        for (int i = 0; i < referral.fieldCount(); ++i) {
+            const QString name = referral.field(i).name();
+            columns << name;
+            values << (name == QLatin1String(b.column) ? QString::fromLatin1(b.value) : referral.field(i).asString());
+        }
+        fill(row, columns, {values});
+        EXPECT_THROW(buildReferralFeedbackMessage(*m, sources, row, drugs), Error);
+    }
+}
+
+TEST(ReferralRecords, MedicalRecordWarning) {
+    EXPECT_TRUE(medicalRecordWarning(41).isEmpty());
+    EXPECT_EQ(medicalRecordWarning(0), " شماره پرونده پزشکی معتبر نیست   \n\rselected_cp");
 }
