@@ -4,6 +4,7 @@
 #include "ehealth/ehealth.h"
 #include "ehealth/internal/prescriptionrules.h"
 #include "ehealth/internal/referralrules.h"
+#include "tests/support/fakenationalservice.h"
 
 #include <gtest/gtest.h>
 
@@ -327,4 +328,40 @@ TEST_F(Feedback, RefusesWhatDoesNotFit) {
 TEST(ReferralRecords, MedicalRecordWarning) {
     EXPECT_TRUE(medicalRecordWarning(41).isEmpty());
     EXPECT_EQ(medicalRecordWarning(0), " شماره پرونده پزشکی معتبر نیست   \n\rselected_cp");
+}
+
+TEST_F(Feedback, GoesToTheServiceAsBuilt) {
+    test::FakeNationalService fake;
+    NationalService::Handle srv = nullptr;
+    ASSERT_TRUE(nationalService().load(srv).isEmpty());
+    Held<RReferralFeedbackMessageVO> m;
+    buildReferralFeedbackMessage(*m, sources, referral, drugs);
+    fake.answer<RResultVO>("CIS_SendFeedbackPatientRecord", [](RResultVO& r) {
+        setKvText(r.CompositionUID, "C-NEW");
+        setKvText(r.ErrorMessage, "warned");
+    });
+    Held<RResultVO> result;
+    EXPECT_EQ(nationalService().sendFeedbackPatientRecord(srv, *m, *result), "");
+    EXPECT_EQ(kvQString(result->CompositionUID), "C-NEW");
+    EXPECT_EQ(kvQString(result->ErrorMessage), "warned");
+    const auto* call = fake.last("CIS_SendFeedbackPatientRecord");
+    ASSERT_TRUE(call);
+    EXPECT_EQ(call->value("Message.Composition.ReferralID.ID"), "REF-1");
+    EXPECT_EQ(call->value("Message.Composition.Admission.AdmissionWard.Type_.Coded_string"), "524");
+    EXPECT_EQ(call->value("Message.Composition.DrugOrdered.Count"), "2");
+
+    Held<RResultVO> none;
+    EXPECT_EQ(nationalService().sendFeedbackPatientRecord(nullptr, *m, *none), "CIS is not ready");
+    EXPECT_EQ(kvQString(none->CompositionUID), "");
+
+    Held<RDO_IDENTIFIER> id;
+    setIdentifier(*id, "TAMIN", "H-9", "TAMIN", "HID");
+    fake.answer<RReferralFeedbackMessageVO>("CIS_GetFeedbackPatienRecord", [](RReferralFeedbackMessageVO& r) {
+        setKvText(r.Person.FirstName, "Ali");
+    });
+    Held<RReferralFeedbackMessageVO> fetched;
+    EXPECT_EQ(nationalService().getFeedbackPatienRecord(srv, *id, *fetched), "");
+    EXPECT_EQ(kvQString(fetched->Person.FirstName), "Ali");
+    EXPECT_EQ(fake.last("CIS_GetFeedbackPatienRecord")->value("HID.ID"), "H-9");
+    nationalService().unload(srv);
 }
