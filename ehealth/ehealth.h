@@ -51,12 +51,20 @@ void setCodedText(RDO_CODED_TEXT& target, const QString& code, const QString& te
 
 // Keys of section `Identity` of the configuration file (Config/Client_Config.ini): the clinic's
 // identifiers with the national service. They differ per installation, so none is built in.
+// One level of the clinic's area: its code and name in the country's divisions.
+struct AreaDivision {
+    QString code, name;
+};
+
 struct NationalIdentity {
     QString facilityId;            // FacilityID: the clinic's 36-character identifier (8-4-4-4-12)
     QString systemId;              // SystemID: the identifier of this software with the service
     QString feedbackSystemId;      // FeedbackSystemID: the system identifier of referral feedback
     QString committerNationalCode; // CommitterNationalCode: who commits the clinic's messages
     QString instituteName;         // InstituteName
+    QString dentalSystemId;        // DentalSystemID: the system identifier of dental cases
+    // ProvinceCode/ProvinceName, CityCode/CityName, TownCode/TownName, DistrictCode/DistrictName
+    AreaDivision province, city, town, district;
 };
 
 // Read from the configuration file at each call, so an edited file counts at the next inquiry.

@@ -137,6 +137,61 @@ void setDoctor(RHealthcareProviderVO& doctor, const QString& first, const QStrin
                   QStringLiteral("Med_ID"));
 }
 
+// The case messages name their own system and no committer.
+void fillCaseHeader(RMessageIdentifierVO& id, const MessageSources& from, const QString& systemId) {
+    note(from, QStringLiteral("MsgID"));
+    id.IS_Queriable = true;
+    setIdentifier(id.SystemID, QStringLiteral("MOHME_IT"), systemId, QStringLiteral("MOHME_IT"),
+                  QStringLiteral("System_ID"));
+    setIdentifier(id.HealthCareFacilityID, QStringLiteral("MOHME_IT"), from.identity.facilityId,
+                  QStringLiteral("MOHME_IT"), QStringLiteral("Org_ID"));
+    if (from.correction) {
+        setKvText(id.PatientUID, from.values.default_patient_uid);
+        setKvText(id.CompositionUID, from.values.default_composition_uid);
+        note(from, QStringLiteral(" اصلاح پکت    update paket  "));
+        note(from, QStringLiteral("CompositionUID : ") + from.values.default_composition_uid);
+        note(from, QStringLiteral("PatientUID : ") + from.values.default_patient_uid);
+    } else {
+        note(from, QStringLiteral(" پکت جدید    New paket  "));
+    }
+}
+
+void setTooth(RToothVO& tooth, DataSet& row, const char* prefix) {
+    const QString p = QLatin1String(prefix);
+    auto col = [&](const char* part) { return column(row, (p + QLatin1String(part)).toLatin1().constData()); };
+    setCodedText(tooth.ToothName, col("_C_TN"), QStringLiteral("FDI"), col("_N_TN"));
+    setCodedText(tooth.Part, col("_C_Part"), QStringLiteral("SNOMEDCT"), col("_N_Part"));
+    setCodedText(tooth.Segment, col("_C_Seg"), QStringLiteral("ADA"), col("_N_Seg"));
+    tooth.IsMissingTooth = flag(row, (p + QLatin1String("_IMT")).toLatin1().constData());
+}
+
+void setDivision(RDO_CODED_TEXT& target, const AreaDivision& division) {
+    setCodedText(target, division.code, QStringLiteral("countryDivisions"), division.name);
+}
+
+// The ordered drugs of a case, in table order.
+void fillOrderedDrugs(RMedicationOrderedReportVOArray& list, const MessageSources& from, DataSet& drugs) {
+    note(from, QStringLiteral("DrugOrdered"));
+    note(from, QStringLiteral("Count : ") + QString::number(drugs.recordCount()));
+    list.Count = uint8_t(drugs.recordCount());
+    for (int n = 0; n < drugs.recordCount(); ++n) {
+        drugs.setRecNo(n + 1);
+        RMedicationOrderedReportVO& drug = list.Data[n];
+        const QString row = QStringLiteral(" (%1)").arg(n + 1);
+        drug.TotalNumber = serviceAmount(entryNumber(column(drugs, "TN"), QStringLiteral("TN") + row));
+        setTextDate(drug.AdministrationDate, column(drugs, "A_Date"), QStringLiteral("A_Date") + row);
+        setTextTime(drug.AdministrationTime, column(drugs, "A_Time"), QStringLiteral("A_Time") + row);
+        setCoded(drug.DrugName, drugs, "ns", "eRx", "cs");
+        setKvText(drug.DrugGenericName, column(drugs, "DrugGenericName"));
+        setCoded(drug.Frequency, drugs, "N_Frequency", "snomedct", "C_Frequency");
+        setCoded(drug.Route, drugs, "N_Route", "snomedct", "C_Route");
+        drug.LongTerm.Magnitude = entryNumber(column(drugs, "LT_M"), QStringLiteral("LT_M") + row);
+        setKvText(drug.LongTerm.Unit_, column(drugs, "LT_U"));
+        setKvText(drug.Description, column(drugs, "descr"));
+    }
+    note(from, QStringLiteral("END DrugeOrdered "));
+}
+
 } // namespace
 
 QString medicalRecordWarning(int selectedCp) {
@@ -159,18 +214,7 @@ void buildReferralFeedbackMessage(RReferralFeedbackMessageVO& message, const Mes
     setKvText(message.xmlns, QLatin1String(kMinistryNamespace));
     fillPersonBlock(message.Person, *from.person);
 
-    // The feedback names its own system and no committer.
-    RMessageIdentifierVO& id = message.MsgID;
-    id.IS_Queriable = true;
-    setIdentifier(id.SystemID, QStringLiteral("MOHME_IT"), identity.feedbackSystemId, QStringLiteral("MOHME_IT"),
-                  QStringLiteral("System_ID"));
-    setIdentifier(id.HealthCareFacilityID, QStringLiteral("MOHME_IT"), identity.facilityId, QStringLiteral("MOHME_IT"),
-                  QStringLiteral("Org_ID"));
-    if (from.correction) {
-        setKvText(id.PatientUID, v.default_patient_uid);
-        setKvText(id.CompositionUID, v.default_composition_uid);
-        note(from, QStringLiteral(" اصلاح پکت    update paket  "));
-    }
+    fillCaseHeader(message.MsgID, from, identity.feedbackSystemId);
 
     note(from, QStringLiteral("FollowupPlan"));
     setCoded(c.FollowupPlan.Type_, referral, "FollowupPlan_Type_N", "thritaEHR.FollowupPlanType",
@@ -257,24 +301,7 @@ void buildReferralFeedbackMessage(RReferralFeedbackMessageVO& message, const Mes
 
     fillDiagnosisBlock(c.Diagnosis, from, 3, QStringLiteral("تشخيص بازخوراند"));
 
-    note(from, QStringLiteral("DrugOrdered"));
-    note(from, QStringLiteral("Count : ") + QString::number(drugs.recordCount()));
-    c.DrugOrdered.Count = uint8_t(drugs.recordCount());
-    for (int n = 0; n < drugs.recordCount(); ++n) {
-        drugs.setRecNo(n + 1);
-        RMedicationOrderedReportVO& drug = c.DrugOrdered.Data[n];
-        const QString row = QStringLiteral(" (%1)").arg(n + 1);
-        drug.TotalNumber = serviceAmount(entryNumber(column(drugs, "TN"), QStringLiteral("TN") + row));
-        setTextDate(drug.AdministrationDate, column(drugs, "A_Date"), QStringLiteral("A_Date") + row);
-        setTextTime(drug.AdministrationTime, column(drugs, "A_Time"), QStringLiteral("A_Time") + row);
-        setCoded(drug.DrugName, drugs, "ns", "eRx", "cs");
-        setKvText(drug.DrugGenericName, column(drugs, "DrugGenericName"));
-        setCoded(drug.Frequency, drugs, "N_Frequency", "snomedct", "C_Frequency");
-        setCoded(drug.Route, drugs, "N_Route", "snomedct", "C_Route");
-        drug.LongTerm.Magnitude = entryNumber(column(drugs, "LT_M"), QStringLiteral("LT_M") + row);
-        setKvText(drug.LongTerm.Unit_, column(drugs, "LT_U"));
-        setKvText(drug.Description, column(drugs, "descr"));
-    }
+    fillOrderedDrugs(c.DrugOrdered, from, drugs);
 
     fillInsuranceBlock(c.Insurance, from, true, false);
 
@@ -283,6 +310,122 @@ void buildReferralFeedbackMessage(RReferralFeedbackMessageVO& message, const Mes
     setCoded(c.DrugHistory.Data[0].Medication, referral, "DrugHistory_NS", "eRx", "DrugHistory_CS");
     setCoded(c.DrugHistory.Data[0].Routeofadministration, referral, "DrugHistory_N_Rote", "snomedct",
              "DrugHistory_C_Rote");
+}
+
+void buildDentalMessage(RDentalCareMessageVO& message, const MessageSources& from, DataSet& dental, DataSet& drugs) {
+    Clear(message);
+    if (const QString refusal = orderedDrugsRefusal(drugs.recordCount()); !refusal.isEmpty())
+        throw Error(refusal);
+    const NationalIdentity& identity = from.identity;
+    auto& c = message.Composition;
+
+    note(from, QStringLiteral("Begin  SaveDentalCase    شروع ثبت دندانپزشکی "));
+    setKvText(message.xmlns, QLatin1String(kMinistryNamespace));
+    fillPersonBlock(message.Person, *from.person);
+    fillCaseHeader(message.MsgID, from, identity.dentalSystemId);
+
+    note(from, QStringLiteral("DentalTreatment"));
+    c.DentalTreatment.Count = 1;
+    RDentalTreatmentVO& treatment = c.DentalTreatment.Data[0];
+    setKvText(treatment.Comment, column(dental, "DT_T_Comment"));
+    setTooth(treatment.Tooth, dental, "DT");
+    treatment.Treatment.Count = 1;
+    RServiceDetailsVO& service = treatment.Treatment.Data[0];
+    setQuantity(service.ServiceCount, dental, "DT_T_SC_M", "DT_T_SC_U");
+    auto rial = [&](RDO_QUANTITY& target, const char* name) {
+        target.Magnitude = entryNumber(column(dental, name), QLatin1String(name));
+        setKvText(target.Unit_, QStringLiteral("Rial"));
+    };
+    rial(service.BasicInsuranceContribution, "BasicInsuranceContribution");
+    rial(service.PatientContribution, "PatientContribution");
+    rial(service.TotalCharge, "TotalCharge");
+    setCoded(service.Service, dental, "DT_T_NS", "CDT-FA", "DT_T_CS");
+    date(service.StartDate, dental, "DT_T_SDate");
+    time(service.StartTime, dental, "DT_T_STime");
+    date(service.EndDate, dental, "DT_T_EDate");
+    time(service.EndTime, dental, "DT_T_ETime");
+    setCoded(service.ServiceType, dental, "DT_T_N_ST", "thritaEHR.serviceType", "DT_T_C_ST");
+    setDoctor(service.ServiceProvider, column(dental, "DT_T_SP_FN"), column(dental, "DT_T_SP_LN"),
+              column(dental, "DT_T_SP_ID"));
+    setCoded(service.ServiceProvider.Specialty, dental, "DT_T_SP_NS", "thritaEHR.specialty", "DT_T_SP_CS");
+    setCoded(service.ServiceProvider.Role, dental, "DT_T_SP_NR", "thritaEHR.healthcareProvider.role", "DT_T_SP_CR");
+
+    note(from, QStringLiteral("DentalDiagnosis"));
+    c.DentalDiagnosis.Count = 1;
+    RDentalDiagnosisVO& dentalDiagnosis = c.DentalDiagnosis.Data[0];
+    setTooth(dentalDiagnosis.Tooth, dental, "DD");
+    setKvText(dentalDiagnosis.Comment, column(dental, "DD_Coment"));
+    dentalDiagnosis.Diagnosis.Count = 1;
+    RDiagnosisVO& toothDiagnosis = dentalDiagnosis.Diagnosis.Data[0];
+    setCoded(toothDiagnosis.Diagnosis, dental, "DD_D_ND", "ICD10", "DD_D_CD");
+    setKvText(toothDiagnosis.Comment, column(dental, "DD_D_Comment"));
+    setCoded(toothDiagnosis.Status, dental, "DD_D_NS", "thritaEHR.daignosis.status", "DD_D_CS");
+    date(toothDiagnosis.DiagnosisDate, dental, "DD_D_DDate");
+    time(toothDiagnosis.DiagnosisTime, dental, "DD_D_DTime");
+    setCoded(toothDiagnosis.Severity.Symbol, dental, "DD_D_S_N_Sym", "thritaEHR.ordinalTerm", "DD_D_S_C_Sym");
+    toothDiagnosis.Severity.Value = 4;
+
+    note(from, QStringLiteral("AbuseHistory"));
+    c.AbuseHistory.Count = 1;
+    RAbuseHistoryVO& abuse = c.AbuseHistory.Data[0];
+    setCoded(abuse.SubstanceType, dental, "AbuseHistory_ST_N", "snomedct", "AbuseHistory_ST_C");
+    setQuantity(abuse.AmountOfAbuse, dental, "AbuseHistory_AOA_M", "AbuseHistory_AOA_U");
+    date(abuse.StartDate, dental, "AbuseHistory_S_Date");
+    date(abuse.QuitDate, dental, "AbuseHistory_Q_Date");
+
+    RAdmissionVO& admission = c.Admission;
+    fillAdmissionBlock(admission, from, false, true);
+    setKvText(admission.MedicalRecordNumber, QString::number(from.values.selected_cp));
+    setKvText(admission.AttendingDoctor.FullName, kvQString(admission.AttendingDoctor.FirstName) + QLatin1Char(' ') +
+                                                      kvQString(admission.AttendingDoctor.LastName));
+    setCodedText(admission.Institute.Type_, QStringLiteral("32"), QStringLiteral("thritaEHR.organizationType"),
+                 QStringLiteral("درمانگاه"));
+    RHighLevelAreaVO& area = admission.Institute.Location;
+    setCodedText(area.Country, QStringLiteral("IR"), QStringLiteral("ISO_3166-1"),
+                 QStringLiteral("Iran, Islamic Republic of"));
+    setDivision(area.Province, identity.province);
+    setDivision(area.City, identity.city);
+    setDivision(area.Town, identity.town);
+    setDivision(area.District, identity.district);
+
+    note(from, QStringLiteral("PastMedicalHistory"));
+    c.PastMedicalHistory.Count = 1;
+    RPMHVO& past = c.PastMedicalHistory.Data[0];
+    setCoded(past.Condition, dental, "PastMedicalHistory_C_N", "ICD10", "PastMedicalHistory_C_C");
+    setKvText(past.Description, column(dental, "PastMedicalHistory_descr"));
+    date(past.DateofOnset, dental, "PastMedicalHistory_DO");
+    setQuantity(past.OnsetDurationToPresent, dental, "PastMedicalHistory_ODT_M", "PastMedicalHistory_ODT_U");
+
+    note(from, QStringLiteral("FamilyHistory"));
+    c.FamilyHistory.Count = 1;
+    RFamilyHistoryVO& family = c.FamilyHistory.Data[0];
+    setCoded(family.Condition, dental, "FamilyHistory_C_N", "ICD10", "FamilyHistory_C_C");
+    setKvText(family.Description, column(dental, "FamilyHistory_descr"));
+    setCoded(family.RelatedPerson, dental, "FamilyHistory_RP_N", "thritaEHR.RelatedPerson", "FamilyHistory_RP_C");
+    family.Is_CauseofDeath = flag(dental, "FamilyHistory_ICD");
+
+    fillDiagnosisBlock(c.Diagnosis, from, 2, QStringLiteral("تشخيص نهايي دندان 1"));
+    fillOrderedDrugs(c.DrugOrdered, from, drugs);
+    c.Insurance.Count = 1;
+    fillInsuranceBlock(c.Insurance.Data[0], from, true, true);
+
+    note(from, QStringLiteral("DrugHistory"));
+    c.DrugHistory.Count = 1;
+    setCoded(c.DrugHistory.Data[0].Medication, dental, "DrugHistory_NS", "eRx", "DrugHistory_CS");
+    setCoded(c.DrugHistory.Data[0].Routeofadministration, dental, "DrugHistory_N_Rote", "SNOMEDCT",
+             "DrugHistory_C_Rote");
+
+    note(from, QStringLiteral("AdverseReaction"));
+    c.AdverseReaction.Count = 1;
+    RAdverseReactionVO& reaction = c.AdverseReaction.Data[0];
+    setCoded(reaction.Reaction, dental, "N_Reaction", "SNOMEDCT", "C_Reaction");
+    setCoded(reaction.ReactionCategory, dental, "N_ReactionCategory", "SNOMEDCT", "C_ReactionCategory");
+    setKvText(reaction.Description, column(dental, "Reaction_descr"));
+    setCoded(reaction.Severity.Symbol, dental, "N_Severity", "thritaEHR.ordinalTerm", "C_Severity");
+    reaction.Severity.Value = 1;
+    setCoded(reaction.CausativeAgent, dental, "N_CausativeAgent", "eRx", "C_CausativeAgent");
+    setCoded(reaction.CausativeAgentCategory, dental, "N_CausativeAgentCategory", "SNOMEDCT",
+             "C_CausativeAgentCategory");
 }
 
 } // namespace kv

@@ -42,4 +42,8 @@ QString medicalRecordWarning(int selectedCp);
 void buildReferralFeedbackMessage(RReferralFeedbackMessageVO& message, const MessageSources& from, DataSet& referral,
                                   DataSet& drugs);
 
+// The dental case from the dental entry row (CDS_Den), its ordered drugs (CDS_Den_Drug), the header
+// and the person read; a correction names the default IDs. Raises kv::Error as the feedback does.
+void buildDentalMessage(RDentalCareMessageVO& message, const MessageSources& from, DataSet& dental, DataSet& drugs);
+
 } // namespace kv

@@ -365,3 +365,125 @@ TEST_F(Feedback, GoesToTheServiceAsBuilt) {
     EXPECT_EQ(fake.last("CIS_GetFeedbackPatienRecord")->value("HID.ID"), "H-9");
     nationalService().unload(srv);
 }
+
+namespace {
+
+class Dental : public Feedback {
+protected:
+    void SetUp() override {
+        Feedback::SetUp();
+        const QList<std::pair<QString, QString>> row = {
+            {"DT_C_TN", "23"}, {"DT_N_TN", "Canine"}, {"DT_C_Part", "85077000"}, {"DT_N_Part", "Crown"},
+            {"DT_C_Seg", "MOD"}, {"DT_N_Seg", "Mesial"}, {"DT_IMT", "0"},
+            {"DT_T_CS", "D2140"}, {"DT_T_NS", "Amalgam"}, {"DT_T_SC_U", "Each"}, {"DT_T_SC_M", "1"},
+            {"DT_T_SDate", "1403/05/09"}, {"DT_T_STime", "09:45"}, {"DT_T_EDate", "1403/05/09"},
+            {"DT_T_ETime", "10:15:30"}, {"DT_T_C_ST", "20"}, {"DT_T_N_ST", "Outpatient"},
+            {"DT_T_SP_FN", "A"}, {"DT_T_SP_LN", "B"}, {"DT_T_SP_ID", "M-5"}, {"DT_T_SP_CS", "151212"},
+            {"DT_T_SP_NS", "Dentist"}, {"DT_T_SP_CR", "1.4"}, {"DT_T_SP_NR", "Provider"},
+            {"DT_T_Comment", "filled"}, {"BasicInsuranceContribution", "700"}, {"PatientContribution", "300"},
+            {"TotalCharge", "1000"},
+            {"DD_C_TN", "24"}, {"DD_N_TN", "Premolar"}, {"DD_C_Part", "75628001"}, {"DD_N_Part", "Root"},
+            {"DD_C_Seg", "O"}, {"DD_N_Seg", "Occlusal"}, {"DD_IMT", "1"},
+            {"DD_D_CD", "K02.3"}, {"DD_D_ND", "Caries"}, {"DD_D_CS", "3"}, {"DD_D_NS", "Final"},
+            {"DD_D_DDate", "1403/05/09"}, {"DD_D_DTime", "09:40:00"}, {"DD_D_S_C_Sym", "4"},
+            {"DD_D_S_N_Sym", "Mild"}, {"DD_D_Comment", "deep"}, {"DD_Coment", "tooth note"},
+            {"AbuseHistory_ST_C", "21919007"}, {"AbuseHistory_ST_N", "Tobacco"}, {"AbuseHistory_AOA_U", "gr"},
+            {"AbuseHistory_AOA_M", "1"}, {"AbuseHistory_S_Date", "1400/01/01"}, {"AbuseHistory_Q_Date", "1402/01/01"},
+            {"AbuseHistory_AD_U", "mo"}, {"AbuseHistory_AD_M", "1"},
+            {"PastMedicalHistory_C_C", "A00"}, {"PastMedicalHistory_C_N", "Cholera"},
+            {"PastMedicalHistory_descr", "old"}, {"PastMedicalHistory_DO", "1390/01/01"},
+            {"PastMedicalHistory_ODT_U", "a"}, {"PastMedicalHistory_ODT_M", "1"},
+            {"FamilyHistory_C_C", "B71"}, {"FamilyHistory_C_N", "Worm"}, {"FamilyHistory_descr", "mother"},
+            {"FamilyHistory_RP_C", "12"}, {"FamilyHistory_RP_N", "Mother"}, {"FamilyHistory_ICD", "1"},
+            {"DrugHistory_CS", "8524"}, {"DrugHistory_NS", "Aspirin"}, {"DrugHistory_C_Rote", "386359008"},
+            {"DrugHistory_N_Rote", "Oral"},
+            {"C_Reaction", "B15"}, {"N_Reaction", "Rash"}, {"C_ReactionCategory", "M02"},
+            {"N_ReactionCategory", "Allergy"}, {"C_CausativeAgent", "65870"}, {"N_CausativeAgent", "Penicillin"},
+            {"C_CausativeAgentCategory", "410942007"}, {"N_CausativeAgentCategory", "Drug"}, {"C_Severity", "1"},
+            {"N_Severity", "Mild"}, {"Reaction_descr", "itching"}};
+        QStringList columns, values;
+        for (const auto& [c, value] : row) {
+            columns << c;
+            values << value;
+        }
+        fill(dental, columns, {values});
+        sources.identity.dentalSystemId = "DENTAL-SYS";
+        sources.identity.province = {"07", "Fars"};
+        sources.identity.district = {"0701", "Central"};
+    }
+
+    DataSet dental;
+};
+
+} // namespace
+
+TEST_F(Dental, OneVisitOnOneTooth) {
+    Held<RDentalCareMessageVO> m;
+    buildDentalMessage(*m, sources, dental, drugs);
+    const auto& c = m->Composition;
+
+    EXPECT_EQ(kvQString(m->xmlns), QLatin1String(kMinistryNamespace));
+    EXPECT_EQ(identifier(m->MsgID.SystemID), QStringList({"MOHME_IT", "MOHME_IT", "DENTAL-SYS", "System_ID"}));
+    EXPECT_EQ(kvQString(m->MsgID.Committer.Identifier.ID), "");
+    EXPECT_EQ(kvQString(m->MsgID.CompositionUID), "");
+
+    ASSERT_EQ(c.DentalTreatment.Count, 1);
+    const auto& treatment = c.DentalTreatment.Data[0];
+    EXPECT_EQ(coded(treatment.Tooth.ToothName), QStringList({"Canine", "FDI", "23"}));
+    EXPECT_EQ(coded(treatment.Tooth.Part), QStringList({"Crown", "SNOMEDCT", "85077000"}));
+    EXPECT_EQ(coded(treatment.Tooth.Segment), QStringList({"Mesial", "ADA", "MOD"}));
+    EXPECT_FALSE(treatment.Tooth.IsMissingTooth);
+    ASSERT_EQ(treatment.Treatment.Count, 1);
+    const auto& service = treatment.Treatment.Data[0];
+    EXPECT_EQ(coded(service.Service), QStringList({"Amalgam", "CDT-FA", "D2140"}));
+    EXPECT_EQ(service.StartTime.Hour, 9); // 09:45 is 9:45:00
+    EXPECT_EQ(service.StartTime.Minute, 45);
+    EXPECT_EQ(service.StartTime.Second, 0);
+    EXPECT_EQ(service.EndTime.Second, 30);
+    EXPECT_EQ(service.TotalCharge.Magnitude, 1000);
+    EXPECT_EQ(kvQString(service.TotalCharge.Unit_), "Rial");
+    EXPECT_EQ(kvQString(service.ServiceCount.Unit_), "Each");
+    EXPECT_EQ(kvQString(service.ServiceProvider.FullName), "A B");
+    EXPECT_EQ(coded(service.ServiceProvider.Role), QStringList({"Provider", "thritaEHR.healthcareProvider.role", "1.4"}));
+
+    const auto& diagnosis = c.DentalDiagnosis.Data[0];
+    EXPECT_EQ(coded(diagnosis.Tooth.ToothName), QStringList({"Premolar", "FDI", "24"}));
+    EXPECT_TRUE(diagnosis.Tooth.IsMissingTooth);
+    EXPECT_EQ(kvQString(diagnosis.Comment), "tooth note");
+    EXPECT_EQ(coded(diagnosis.Diagnosis.Data[0].Severity.Symbol), QStringList({"Mild", "thritaEHR.ordinalTerm", "4"}));
+    EXPECT_EQ(diagnosis.Diagnosis.Data[0].Severity.Value, 4);
+    EXPECT_EQ(c.Diagnosis.Data[0].Severity.Value, 2);
+    EXPECT_EQ(kvQString(c.Diagnosis.Data[0].Comment), "تشخيص نهايي دندان 1");
+
+    EXPECT_EQ(c.AbuseHistory.Data[0].AbuseDuration.Magnitude, 0); // not sent
+    EXPECT_EQ(kvQString(c.Admission.MedicalRecordNumber), "41");
+    EXPECT_EQ(kvQString(c.Admission.AttendingDoctor.FullName), "Sara Karimi");
+    EXPECT_EQ(coded(c.Admission.Institute.Type_), QStringList({"درمانگاه", "thritaEHR.organizationType", "32"}));
+    EXPECT_EQ(coded(c.Admission.Institute.Location.Country),
+              QStringList({"Iran, Islamic Republic of", "ISO_3166-1", "IR"}));
+    EXPECT_EQ(coded(c.Admission.Institute.Location.Province), QStringList({"Fars", "countryDivisions", "07"}));
+    EXPECT_EQ(coded(c.Admission.Institute.Location.District), QStringList({"Central", "countryDivisions", "0701"}));
+    EXPECT_TRUE(c.FamilyHistory.Data[0].Is_CauseofDeath);
+    ASSERT_EQ(c.DrugOrdered.Count, 2);
+    ASSERT_EQ(c.Insurance.Count, 1);
+    EXPECT_EQ(identifier(c.Insurance.Data[0].SHEBAD), QStringList({"TAMIN", "TAMIN", "HID-NEW", "HID"}));
+    EXPECT_EQ(coded(c.DrugHistory.Data[0].Routeofadministration), QStringList({"Oral", "SNOMEDCT", "386359008"}));
+    const auto& reaction = c.AdverseReaction.Data[0];
+    EXPECT_EQ(coded(reaction.CausativeAgent), QStringList({"Penicillin", "eRx", "65870"}));
+    EXPECT_EQ(coded(reaction.Severity.Symbol), QStringList({"Mild", "thritaEHR.ordinalTerm", "1"}));
+    EXPECT_EQ(reaction.Severity.Value, 1);
+}
+
+TEST_F(Dental, ACorrectionNamesTheDefaultIds) {
+    sources.correction = true;
+    dental.edit();
+    dental.fieldByName(u"DT_T_SP_FN").setAsString("");
+    dental.fieldByName(u"DT_T_SP_LN").setAsString("");
+    dental.post();
+    Held<RDentalCareMessageVO> m;
+    buildDentalMessage(*m, sources, dental, drugs);
+    EXPECT_EQ(kvQString(m->MsgID.CompositionUID), "C-OLD");
+    EXPECT_EQ(kvQString(m->MsgID.PatientUID), "P-OLD");
+    EXPECT_EQ(identifier(m->Composition.Insurance.Data[0].SHEBAD), QStringList({"TAMIN", "TAMIN-A", "REF-1", "HID"}));
+    EXPECT_EQ(kvQString(m->Composition.DentalTreatment.Data[0].Treatment.Data[0].ServiceProvider.FullName), " ");
+}
