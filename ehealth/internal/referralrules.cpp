@@ -428,4 +428,39 @@ void buildDentalMessage(RDentalCareMessageVO& message, const MessageSources& fro
              "C_CausativeAgentCategory");
 }
 
+std::optional<QString> referredPersonParam(const LoginSession& session, const RPersonInfoVO& person,
+                                           const QString& referralId) {
+    const QString nationalCode = kvQString(person.Nationalcode);
+    if (nationalCode.trimmed().size() != 10)
+        return std::nullopt;
+    const QString birth = QStringLiteral("%1/%2/%3")
+                              .arg(person.BirthDate.Year)
+                              .arg(person.BirthDate.Month)
+                              .arg(person.BirthDate.Day);
+    return session.withPrefix({kvQString(person.FirstName), kvQString(person.LastName),
+                               kvQString(person.Father_FirstName), nationalCode, kvQString(person.MobileNumber),
+                               kvQString(person.HomeTel), birth, QStringLiteral("unid"), kvQString(person.FullAddress),
+                               QStringLiteral("insert from sepas GetReferralPatientRecord hid ") + referralId});
+}
+
+QString referredPersonRefusal() {
+    return QStringLiteral(" اگر شماره  یکبار بازخورد خورده باشد دیگر مشخصات ظاهر نمی شود ");
+}
+
+QString referredPersonMessage(const RPersonInfoVO& person) {
+    const QString br = QStringLiteral("\n\r");
+    QString text = QStringLiteral("GetReferralPatientRecord ") + br;
+    for (const KvText* part : {&person.FirstName, &person.LastName, &person.Father_FirstName, &person.Nationalcode,
+                               &person.MobileNumber, &person.HomeTel})
+        text += kvQString(*part) + br;
+    return text;
+}
+
+QString referredPersonSummary(const RPersonInfoVO& person, const QString& referralId, const QTime& now) {
+    return referralId + QLatin1Char(' ') + now.toString(QStringLiteral("HH:mm:ss")) + QStringLiteral("\n\r") +
+           QStringList{kvQString(person.Nationalcode), kvQString(person.FirstName), kvQString(person.LastName),
+                       QString::number(person.BirthDate.Year)}
+               .join(QStringLiteral(" - "));
+}
+
 } // namespace kv

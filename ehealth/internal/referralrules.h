@@ -7,6 +7,9 @@
 #include "ehealth/ehealth.h"
 
 #include <QString>
+#include <QTime>
+
+#include <optional>
 
 namespace kv {
 
@@ -45,5 +48,17 @@ void buildReferralFeedbackMessage(RReferralFeedbackMessageVO& message, const Mes
 // The dental case from the dental entry row (CDS_Den), its ordered drugs (CDS_Den_Drug), the header
 // and the person read; a correction names the default IDs. Raises kv::Error as the feedback does.
 void buildDentalMessage(RDentalCareMessageVO& message, const MessageSources& from, DataSet& dental, DataSet& drugs);
+
+// ---- A referred person taken into the register
+
+// Operation 3310: the person of a fetched referral (ten values after the prefix, as received); nothing
+// when the national code, without surrounding blanks, is not 10 characters long.
+std::optional<QString> referredPersonParam(const LoginSession& session, const RPersonInfoVO& person,
+                                           const QString& referralId);
+// Why a person without a whole national code is not taken.
+QString referredPersonRefusal();
+// The person as the fetch shows it, and the summary line the deductions memo keeps.
+QString referredPersonMessage(const RPersonInfoVO& person);
+QString referredPersonSummary(const RPersonInfoVO& person, const QString& referralId, const QTime& now);
 
 } // namespace kv

@@ -487,3 +487,42 @@ TEST_F(Dental, ACorrectionNamesTheDefaultIds) {
     EXPECT_EQ(identifier(m->Composition.Insurance.Data[0].SHEBAD), QStringList({"TAMIN", "TAMIN-A", "REF-1", "HID"}));
     EXPECT_EQ(kvQString(m->Composition.DentalTreatment.Data[0].Treatment.Data[0].ServiceProvider.FullName), " ");
 }
+
+TEST(ReferredPerson, TakenOnlyWithAWholeNationalCode) {
+    LoginSession s;
+    s.sessionPrefix = "'TOK','12','1','2','PC','Machine#IP','mid'";
+    Held<RPersonInfoVO> p;
+    setKvText(p->FirstName, "Ali");
+    setKvText(p->LastName, "O'Brien");
+    setKvText(p->Father_FirstName, "Reza");
+    setKvText(p->MobileNumber, "0912");
+    setKvText(p->HomeTel, "021");
+    setKvText(p->FullAddress, "Tehran, Azadi St.");
+    p->BirthDate.Year = 1370;
+    p->BirthDate.Month = 5;
+    p->BirthDate.Day = 9;
+
+    const struct {
+        const char* code;
+        bool taken;
+    } cases[] = {{"0012345678", true}, {" 0012345678 ", true}, {"001234567", false}, {"00123456789", false},
+                 {"", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.code);
+        setKvText(p->Nationalcode, QString::fromLatin1(c.code));
+        const auto param = referredPersonParam(s, *p, "H-9");
+        ASSERT_EQ(param.has_value(), c.taken);
+        if (!c.taken)
+            continue;
+        // The code goes as received; a quote from the service stays inside its value.
+        EXPECT_EQ(*param, s.sessionPrefix + ",'Ali','O''Brien','Reza','" + QString::fromLatin1(c.code) +
+                              "','0912','021','1370/5/9','unid','Tehran, Azadi St.',"
+                              "'insert from sepas GetReferralPatientRecord hid H-9'");
+    }
+    EXPECT_FALSE(referredPersonRefusal().isEmpty());
+
+    setKvText(p->Nationalcode, "0012345678");
+    EXPECT_EQ(referredPersonMessage(*p),
+              "GetReferralPatientRecord \n\rAli\n\rO'Brien\n\rReza\n\r0012345678\n\r0912\n\r021\n\r");
+    EXPECT_EQ(referredPersonSummary(*p, "H-9", QTime(8, 5, 3)), "H-9 08:05:03\n\r0012345678 - Ali - O'Brien - 1370");
+}
