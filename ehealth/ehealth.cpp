@@ -62,8 +62,18 @@ NationalIdentity readNationalIdentity() {
     const IniFile ini(clientConfig().configFilePath);
     const QString section = QStringLiteral("Identity");
     auto key = [&](const char* name) { return ini.readString(section, QLatin1String(name)).trimmed(); };
-    return {key("FacilityID"), key("SystemID"), key("FeedbackSystemID"), key("CommitterNationalCode"),
-            key("InstituteName")};
+    NationalIdentity identity;
+    identity.facilityId = key("FacilityID");
+    identity.systemId = key("SystemID");
+    identity.feedbackSystemId = key("FeedbackSystemID");
+    identity.committerNationalCode = key("CommitterNationalCode");
+    identity.instituteName = key("InstituteName");
+    identity.dentalSystemId = key("DentalSystemID");
+    identity.province = {key("ProvinceCode"), key("ProvinceName")};
+    identity.city = {key("CityCode"), key("CityName")};
+    identity.town = {key("TownCode"), key("TownName")};
+    identity.district = {key("DistrictCode"), key("DistrictName")};
+    return identity;
 }
 
 QString identityRefusal(const QString& key, const QString& value) {

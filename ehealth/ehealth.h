@@ -51,12 +51,20 @@ void setCodedText(RDO_CODED_TEXT& target, const QString& code, const QString& te
 
 // Keys of section `Identity` of the configuration file (Config/Client_Config.ini): the clinic's
 // identifiers with the national service. They differ per installation, so none is built in.
+// One level of the clinic's area: its code and name in the country's divisions.
+struct AreaDivision {
+    QString code, name;
+};
+
 struct NationalIdentity {
     QString facilityId;            // FacilityID: the clinic's 36-character identifier (8-4-4-4-12)
     QString systemId;              // SystemID: the identifier of this software with the service
     QString feedbackSystemId;      // FeedbackSystemID: the system identifier of referral feedback
     QString committerNationalCode; // CommitterNationalCode: who commits the clinic's messages
     QString instituteName;         // InstituteName
+    QString dentalSystemId;        // DentalSystemID: the system identifier of dental cases
+    // ProvinceCode/ProvinceName, CityCode/CityName, TownCode/TownName, DistrictCode/DistrictName
+    AreaDivision province, city, town, district;
 };
 
 // Read from the configuration file at each call, so an edited file counts at the next inquiry.
@@ -137,6 +145,11 @@ public:
     virtual QString saveMedicalImagingPrescriptions(Handle srv, const RImagingPrescriptionsMessageVO& message, bool justValidate, RResultVO& result) = 0;
     virtual QString savePatientBill(Handle srv, const RPatientBillMessageVO& message, bool justValidate, RResultVO& result) = 0;
     virtual QString saveDeathCertificate(Handle srv, const RDeathCertificateMessageVO& message, bool justValidate, RResultVO& result) = 0;
+    virtual QString saveDentalCase(Handle srv, const RDentalCareMessageVO& message, bool justValidate, RResultVO& result) = 0;
+    // The feedback of a referral, and the referral and feedback recorded under an identifier.
+    virtual QString sendFeedbackPatientRecord(Handle srv, const RReferralFeedbackMessageVO& message, RResultVO& result) = 0;
+    virtual QString getReferralPatientRecord(Handle srv, const RDO_IDENTIFIER& referralId, RReferralCaseMessageVO& result) = 0;
+    virtual QString getFeedbackPatienRecord(Handle srv, const RDO_IDENTIFIER& id, RReferralFeedbackMessageVO& result) = 0;
 };
 
 // The service in force: the installed one, else the one bound to libTolvane.

@@ -567,9 +567,11 @@ QWidget* T_1063_behdasht_f::buildReferralTab() {
     auto* update = button("BB_CIS_UpdateHID", QStringLiteral("UpdateHID"), group);
     auto* verify = button("BB_CIS_VerifyHIDStatus", QStringLiteral("VerifyHIDStatus"), group);
     auto* batch = button("BB_CIS_GenerateBatchHID", QStringLiteral("گرفتن چند HID  رزرو"), group);
-    int c = 2;
-    for (QPushButton* b : {urgent, eliminate, update, verify, batch})
-        gl->addWidget(b, (c - 2) % 4, 2 + (c++ - 2) / 4);
+    int n = 0;
+    for (QPushButton* b : {urgent, eliminate, update, verify, batch}) {
+        gl->addWidget(b, n % 4, 2 + n / 4);
+        ++n;
+    }
     fl->addWidget(group);
     fl->addStretch(1);
     tabs->addTab(followup, QStringLiteral("[FollowupPlan]"));

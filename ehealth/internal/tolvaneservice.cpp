@@ -157,6 +157,18 @@ public:
     QString saveDeathCertificate(Handle srv, const RDeathCertificateMessageVO& message, bool justValidate, RResultVO& result) override {
         return taken(CIS_SaveDeathCertificate(srv, &message, justValidate, &result));
     }
+    QString saveDentalCase(Handle srv, const RDentalCareMessageVO& message, bool justValidate, RResultVO& result) override {
+        return taken(CIS_SaveDentalCase(srv, &message, justValidate, &result));
+    }
+    QString sendFeedbackPatientRecord(Handle srv, const RReferralFeedbackMessageVO& message, RResultVO& result) override {
+        return taken(CIS_SendFeedbackPatientRecord(srv, &message, &result));
+    }
+    QString getReferralPatientRecord(Handle srv, const RDO_IDENTIFIER& referralId, RReferralCaseMessageVO& result) override {
+        return taken(CIS_GetReferralPatientRecord(srv, &referralId, &result));
+    }
+    QString getFeedbackPatienRecord(Handle srv, const RDO_IDENTIFIER& id, RReferralFeedbackMessageVO& result) override {
+        return taken(CIS_GetFeedbackPatienRecord(srv, &id, &result));
+    }
 };
 
 #else
@@ -233,6 +245,10 @@ public:
     QString saveMedicalImagingPrescriptions(Handle, const RImagingPrescriptionsMessageVO&, bool, RResultVO&) override { return absent(); }
     QString savePatientBill(Handle, const RPatientBillMessageVO&, bool, RResultVO&) override { return absent(); }
     QString saveDeathCertificate(Handle, const RDeathCertificateMessageVO&, bool, RResultVO&) override { return absent(); }
+    QString saveDentalCase(Handle, const RDentalCareMessageVO&, bool, RResultVO&) override { return absent(); }
+    QString sendFeedbackPatientRecord(Handle, const RReferralFeedbackMessageVO&, RResultVO&) override { return absent(); }
+    QString getReferralPatientRecord(Handle, const RDO_IDENTIFIER&, RReferralCaseMessageVO&) override { return absent(); }
+    QString getFeedbackPatienRecord(Handle, const RDO_IDENTIFIER&, RReferralFeedbackMessageVO&) override { return absent(); }
 };
 
 #endif

@@ -14,6 +14,8 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QFocusEvent>
+#include <QGridLayout>
+#include <QGroupBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -549,4 +551,36 @@ TEST_F(Behdasht, HidMaintenanceShowsTheServicesAnswers) {
     click(*w, "BB_CIS_EliminateHID");
     EXPECT_EQ(ui.messages().last(), "Result : False");
     EXPECT_EQ(fake.last("CIS_EliminateHID")->value("Reason.Coded_string"), "1");
+}
+
+TEST_F(Behdasht, HidButtonsKeepTheirPlaces) {
+    auto w = open();
+    auto* group = child<QGroupBox>(*w, "GB_Get_HID_TEXT");
+    auto* grid = qobject_cast<QGridLayout*>(group->layout());
+    ASSERT_TRUE(grid);
+    const struct {
+        const char* name;
+        int row, column;
+    } places[] = {{"BB_CIS_GetHIDurgent", 0, 2},
+                  {"BB_CIS_EliminateHID", 1, 2},
+                  {"BB_CIS_UpdateHID", 2, 2},
+                  {"BB_CIS_VerifyHIDStatus", 3, 2},
+                  {"BB_CIS_GenerateBatchHID", 0, 3}};
+    for (const auto& p : places) {
+        SCOPED_TRACE(p.name);
+        int row = -1, column = -1, rows = 0, columns = 0;
+        grid->getItemPosition(grid->indexOf(child<QPushButton>(*w, p.name)), &row, &column, &rows, &columns);
+        EXPECT_EQ(row, p.row);
+        EXPECT_EQ(column, p.column);
+    }
+    if (const QByteArray path = qgetenv("KV_GRAB_HID"); !path.isEmpty()) {
+        w->resize(1366, 768);
+        // Every tab page on the way to the HID group is brought to the front.
+        for (QWidget* page = group; page && page != w.get(); page = page->parentWidget())
+            if (auto* tabs = qobject_cast<QTabWidget*>(page->parentWidget() ? page->parentWidget()->parentWidget()
+                                                                             : nullptr))
+                tabs->setCurrentWidget(page);
+        QApplication::processEvents();
+        w->grab().save(QString::fromLocal8Bit(path));
+    }
 }

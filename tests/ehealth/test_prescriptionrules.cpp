@@ -47,7 +47,10 @@ protected:
         sources.values.default_id_type = "HID";
         sources.values.default_composition_uid = "C-OLD";
         sources.values.default_patient_uid = "P-OLD";
-        sources.identity = {"facility", "system", "", "0012345678", "Clinic"};
+        sources.identity.facilityId = "facility";
+        sources.identity.systemId = "system";
+        sources.identity.committerNationalCode = "0012345678";
+        sources.identity.instituteName = "Clinic";
         sources.serverDate = "1402/05/10";
         sources.now = QTime(9, 45, 1);
     }

@@ -354,6 +354,27 @@ public:
         add(c, "JustSepasValidation", int(justValidate));
         return run(c, srv, &result);
     }
+    QString saveDentalCase(Handle srv, const RDentalCareMessageVO& message, bool justValidate, RResultVO& result) override {
+        Call c{QStringLiteral("CIS_SaveDentalCase"), {}};
+        add(c, "Message", message);
+        add(c, "JustSepasValidation", int(justValidate));
+        return run(c, srv, &result);
+    }
+    QString sendFeedbackPatientRecord(Handle srv, const RReferralFeedbackMessageVO& message, RResultVO& result) override {
+        Call c{QStringLiteral("CIS_SendFeedbackPatientRecord"), {}};
+        add(c, "Message", message);
+        return run(c, srv, &result);
+    }
+    QString getReferralPatientRecord(Handle srv, const RDO_IDENTIFIER& referralId, RReferralCaseMessageVO& result) override {
+        Call c{QStringLiteral("CIS_GetReferralPatientRecord"), {}};
+        add(c, "ReferralID", referralId);
+        return run(c, srv, &result);
+    }
+    QString getFeedbackPatienRecord(Handle srv, const RDO_IDENTIFIER& id, RReferralFeedbackMessageVO& result) override {
+        Call c{QStringLiteral("CIS_GetFeedbackPatienRecord"), {}};
+        add(c, "HID", id);
+        return run(c, srv, &result);
+    }
 
 private:
     QString run(const Call& call, Handle srv, void* result, bool needsHandle = true) {
