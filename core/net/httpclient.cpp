@@ -81,7 +81,7 @@ size_t onHeader(char* data, size_t size, size_t count, void* user) {
 // headers to the handle; whatever it allocates is freed by `release` once the
 // handle is gone.
 HttpClient::Reply perform(const QString& url, const std::function<void(CURL*, curl_slist*&)>& prepare,
-                          const std::function<void()>& release = {}) {
+                          const std::function<void()>& release = {}, bool statusThrows = true) {
     initCurlOnce();
     CURL* curl = curl_easy_init();
     if (!curl)
@@ -126,7 +126,7 @@ HttpClient::Reply perform(const QString& url, const std::function<void(CURL*, cu
             errorText[0] ? QString::fromUtf8(errorText) : QString::fromUtf8(curl_easy_strerror(rc));
         throw HttpError(connectionFailureText(url, detail));
     }
-    if (status >= 400) {
+    if (status >= 400 && statusThrows) {
         const QString line = t.statusLine.isEmpty() ? QStringLiteral("HTTP %1").arg(status)
                                                     : QString::fromLatin1(t.statusLine);
         throw HttpError(line, int(status));
@@ -136,14 +136,24 @@ HttpClient::Reply perform(const QString& url, const std::function<void(CURL*, cu
     return HttpClient::Reply{int(status), std::move(t.body), std::move(t.contentType)};
 }
 
-HttpClient::Reply performPost(const QString& url, const QByteArray& body, const QByteArray& contentType) {
-    return perform(url, [&](CURL* curl, curl_slist*& headers) {
-        curl_easy_setopt(curl, CURLOPT_POST, 1L);
-        curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(body.size()));
-        curl_easy_setopt(curl, CURLOPT_POSTFIELDS, body.constData());
-        headers = curl_slist_append(headers, ("Content-Type: " + contentType).constData());
-        headers = curl_slist_append(headers, "Expect:"); // no 100-continue round trip
-    });
+void appendHeaderLines(curl_slist*& headers, const QList<QByteArray>& lines) {
+    for (const QByteArray& line : lines)
+        headers = curl_slist_append(headers, line.constData());
+}
+
+HttpClient::Reply performPost(const QString& url, const QByteArray& body, const QByteArray& contentType,
+                              const HttpClient::Options& options = {}) {
+    return perform(
+        url,
+        [&](CURL* curl, curl_slist*& headers) {
+            curl_easy_setopt(curl, CURLOPT_POST, 1L);
+            curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(body.size()));
+            curl_easy_setopt(curl, CURLOPT_POSTFIELDS, body.constData());
+            headers = curl_slist_append(headers, ("Content-Type: " + contentType).constData());
+            headers = curl_slist_append(headers, "Expect:"); // no 100-continue round trip
+            appendHeaderLines(headers, options.headerLines);
+        },
+        {}, options.statusThrows);
 }
 
 } // namespace
@@ -176,6 +186,17 @@ HttpClient::Reply HttpClient::post(const QString& url, const QByteArray& body,
 
 HttpClient::Reply HttpClient::get(const QString& url) {
     return perform(url, {});
+}
+
+HttpClient::Reply HttpClient::post(const QString& url, const QByteArray& body, const QByteArray& contentType,
+                                   const Options& options) {
+    return performPost(url, body, contentType, options);
+}
+
+HttpClient::Reply HttpClient::get(const QString& url, const Options& options) {
+    return perform(
+        url, [&](CURL*, curl_slist*& headers) { appendHeaderLines(headers, options.headerLines); }, {},
+        options.statusThrows);
 }
 
 HttpClient::Reply HttpClient::postMultipart(const QString& url, const QList<FormPart>& parts) {

@@ -25,6 +25,17 @@ public:
     static Reply post(const QString& url, const QByteArray& body, const QByteArray& contentType);
     static Reply get(const QString& url);
 
+    // For outside web services: header lines sent as they stand after the content type
+    // ("Name:value", not folded), and whether an HTTP error status raises HttpError or
+    // comes back in Reply::status with the body the service sent.
+    struct Options {
+        QList<QByteArray> headerLines;
+        bool statusThrows = true;
+    };
+    static Reply post(const QString& url, const QByteArray& body, const QByteArray& contentType,
+                      const Options& options);
+    static Reply get(const QString& url, const Options& options);
+
     // One part of a multipart/form-data post: a plain field, or a file part
     // when `fileName` is set (the part then carries that name and its bytes).
     struct FormPart {

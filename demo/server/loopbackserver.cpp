@@ -44,6 +44,14 @@ QString Request::queryItem(const QString& name) const {
     return {};
 }
 
+QStringList Request::headerValues(const QString& name) const {
+    QStringList values;
+    for (const auto& [n, v] : headers)
+        if (n.compare(name, Qt::CaseInsensitive) == 0)
+            values << v;
+    return values;
+}
+
 bool Request::hasField(const QString& name) const {
     for (const NameValue& f : fields)
         if (f.first == name)
@@ -399,6 +407,8 @@ void LoopbackServer::Impl::serve(const QString& method, const httplib::Request& 
             request.query.append({name, value});
     }
     request.contentType = QByteArray::fromStdString(in.get_header_value("Content-Type"));
+    for (const auto& [name, value] : in.headers)
+        request.headers.append({QString::fromStdString(name), QString::fromStdString(value)});
     bool hasRoute = false;
     {
         std::lock_guard lock(mutex);

@@ -1,6 +1,7 @@
 #include "core/base/clientconfig.h"
 #include "core/base/errors.h"
 #include "core/net/httpclient.h"
+#include "tests/support/fixtureserver.h"
 
 #include <arpa/inet.h>
 #include <atomic>
@@ -122,4 +123,30 @@ TEST(HttpClient, ARequestWithoutAnAnswerSaysWhatFailedAndWhatToCheck) {
             EXPECT_EQ(e.status(), 0);
         }
     }
+}
+
+TEST(HttpClient, OptionsAddHeaderLinesAndReadAnErrorStatusWithoutThrowing) {
+    kv::test::FixtureServer server;
+    kv::loopback::Reply page = kv::loopback::Reply::raw("<html>busy</html>");
+    page.httpStatus = 503;
+    server.answerRoute(QStringLiteral("POST"), QStringLiteral("/svc"), page);
+    const QString url = QStringLiteral("http://127.0.0.1:%1/svc").arg(server.port());
+
+    HttpClient::Options options;
+    options.headerLines = {"Authorization:Bearer ", "X-Extra: 1"};
+    options.statusThrows = false;
+    const HttpClient::Reply reply = HttpClient::post(url, "{}", "application/json", options);
+    EXPECT_EQ(reply.status, 503);
+    EXPECT_EQ(reply.body, QByteArray("<html>busy</html>"));
+    ASSERT_EQ(server.requests().size(), 1);
+    const auto request = server.requests().first();
+    EXPECT_EQ(request.headerValues(QStringLiteral("Authorization")), QStringList{QStringLiteral("Bearer")});
+    EXPECT_EQ(request.headerValues(QStringLiteral("x-extra")), QStringList{QStringLiteral("1")});
+    EXPECT_EQ(request.body, QByteArray("{}"));
+
+    // The default still raises on an error status.
+    EXPECT_THROW(HttpClient::post(url, "{}", "application/json", HttpClient::Options{}), HttpError);
+    options.statusThrows = true;
+    EXPECT_THROW(HttpClient::get(QStringLiteral("http://127.0.0.1:%1/none").arg(server.port()), options),
+                 HttpError);
 }
