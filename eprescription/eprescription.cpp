@@ -1,11 +1,12 @@
 #include "eprescription/eprescription.h"
 
 #include "core/ui/openers.h"
+#include "eprescription/internal/tamin_f.h"
 
 namespace kv {
 
-void registerEPrescriptionForms(FormRegistry& /*forms*/) {
-    // No window of this module is built yet: the catalogue shows stand-ins for them.
+void registerEPrescriptionForms(FormRegistry& forms) {
+    forms.add(QStringLiteral("T_1060_tamin_f"), [](QWidget* parent) -> QWidget* { return new T_1060_tamin_f(parent); });
 }
 
 } // namespace kv
