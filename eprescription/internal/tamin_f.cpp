@@ -339,7 +339,7 @@ QWidget* T_1060_tamin_f::buildTab(Tab& tab, const QList<std::pair<QString, QStri
         combo->setObjectName(l.box);
         combo->setMaxVisibleItems(30);
         combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-        combo->setMinimumContentsLength(16);
+        combo->setMinimumContentsLength(i == 0 ? 30 : 16);
         combo->bindTo(tab.entry, l.keyField);
         tab.combos << combo;
         put(captions.value(i), combo);
@@ -354,7 +354,9 @@ QWidget* T_1060_tamin_f::buildTab(Tab& tab, const QList<std::pair<QString, QStri
             row->setContentsMargins(0, 0, 0, 0);
             e->setParent(holder);
             row->addWidget(e, 1);
-            row->addWidget(button(QStringLiteral("BB_") + field, QStringLiteral("..."), holder));
+            QPushButton* pick = button(QStringLiteral("BB_") + field, QStringLiteral("..."), holder);
+            pick->setFixedWidth(32);
+            row->addWidget(pick);
         }
         put(caption, holder);
     }
