@@ -34,4 +34,9 @@ PrescriptionRequest& current_prescription_request();
 // (1399/12/12 goes as 13991212).
 QByteArray prescriptionDate(const QString& text);
 
+// Sends the visit document of current_prescription_request() straight to the insurer's web
+// service on a worker thread behind the "Please wait" window, and shows the insurer's verdict.
+// The caller fills the request and asks its confirmation first.
+void sendTaminVisit();
+
 } // namespace kv
