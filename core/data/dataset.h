@@ -64,7 +64,8 @@ public:
     static Filter like(const QString& field, const QString& pattern) {
         return leaf(Op::Like, field, pattern);
     }
-    // The value holds the text as typed: no character of it is a wildcard.
+    // The text appears anywhere in the value; every character stands for itself
+    // (a typed `%` or `_` matches only itself).
     static Filter contains(const QString& field, const QString& text) { return leaf(Op::Contains, field, text); }
 
     friend Filter operator&&(const Filter& a, const Filter& b) { return node(Op::And, a, b); }

@@ -76,6 +76,10 @@ TEST(DataSet, StructuredFiltersTreatLiteralsAsValues) {
         {"like with %", Filter::like("n_insura", "Sal%"), {"7"}},
         {"like with _ and %", Filter::like("n_insura", "_alamat%"), {"7", "100"}},
         {"ne", Filter::ne("selected", "1"), {"12", "100"}},
+        {"contains", Filter::contains("n_insura", "lamat"), {"7", "100"}},
+        {"contains takes % as itself", Filter::contains("n_insura", "%"), {}},
+        {"contains takes _ as itself", Filter::contains("n_insura", "_"), {}},
+        {"contains with a quote", Filter::contains("n_insura", "'N"), {"12"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
