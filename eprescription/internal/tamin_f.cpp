@@ -343,6 +343,12 @@ QWidget* T_1060_tamin_f::buildTab(Tab& tab, const QList<std::pair<QString, QStri
         combo->bindTo(tab.entry, l.keyField);
         tab.combos << combo;
         put(captions.value(i), combo);
+        if (i == 0 && (&tab == &m_drug || &tab == &m_laboratory || &tab == &m_medical)) {
+            // The hint names the chosen item and its code.
+            connect(combo, &LookupCombo::chosen, this, [combo, &tab] {
+                combo->setToolTip(combo->currentText() + QStringLiteral("\n\r\n\r") + tab.entry->value(u"cs"));
+            });
+        }
     }
     for (const auto& [field, caption] : edits) {
         QLineEdit* e = edit(QStringLiteral("E_") + field + QLatin1Char('_') + tab.key, page);

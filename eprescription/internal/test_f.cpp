@@ -21,6 +21,7 @@
 #include "eprescription/internal/insurerclients.h"
 #include "eprescription/internal/taminthreads.h"
 
+#include <QCheckBox>
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
@@ -261,8 +262,22 @@ QWidget* Ttest_f::buildTaminTab() {
         fillRequest();
         runTaminSend(TaminDocument::Laboratory, row());
     }));
+    // Laid out for sends still to come: they do nothing yet.
+    for (const char* name : {"Service", "VisitAndService", "DentistService"}) {
+        auto* idle = new QPushButton(QLatin1String(name), page);
+        idle->setObjectName(QStringLiteral("BB_") + QLatin1String(name));
+        idle->setAutoDefault(false);
+        buttons->addWidget(idle);
+    }
+    auto* saveLog = new QCheckBox(QStringLiteral("Save Log File"), page);
+    saveLog->setObjectName(QStringLiteral("CB_Save_Log_File"));
+    buttons->addWidget(saveLog);
     buttons->addStretch(1);
     column->addLayout(buttons);
+    auto* taminLog = new QPlainTextEdit(page);
+    taminLog->setObjectName(QStringLiteral("Memo_Tamin_Log"));
+    taminLog->setMaximumHeight(60);
+    column->addWidget(taminLog);
     m_taminConfig = new QPlainTextEdit(page);
     m_taminConfig->setObjectName(QStringLiteral("Memo_Tamin_Config"));
     m_taminConfig->setReadOnly(true);

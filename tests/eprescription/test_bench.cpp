@@ -4,7 +4,10 @@
 #include "eprescription/internal/insurerclients.h"
 #include "eprescription/internal/test_f.h"
 #include "tests/support/formtest.h"
+#include "tests/support/memorycredentialstore.h"
 
+#include <QDir>
+#include <QFile>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -39,6 +42,8 @@ protected:
             out << (r.path == QLatin1String("/kv") ? r.id() : r.path);
         return out;
     }
+
+    test::MemoryCredentialStore store; // the accounting password is looked up there
 };
 
 } // namespace
@@ -111,4 +116,30 @@ TEST(BenchRules, VoucherDateTokenLengthAndBodies) {
     EXPECT_EQ(accountingVoucher(rows, "1402-05-07T10:20:30Z", "1", "d"),
               QByteArray(R"([{"number":"0","date":"1402-05-07T10:20:30Z","type":"1","description":"d",)"
                          R"("items":[{"acc":"\u0628","amount":" "}]}])"));
+}
+
+TEST_F(Bench, AccountingSendNeedsASixCharacterTokenAndCarriesIt) {
+    QDir().mkpath(dir.path() + "/Temp/test_f");
+    QFile ini(dir.path() + "/Temp/test_f/sepidar_api_config.ini");
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+    ini.write(QStringLiteral("[sepidar_api_config]\r\nuserName=u\r\nPostVoucher_link=http://127.0.0.1:%1/voucher\r\n")
+                  .arg(server.port())
+                  .toUtf8());
+    ini.close();
+    auto w = open();
+    auto* tabs = child<QTabWidget>(*w, "PageControl1");
+    ASSERT_TRUE(tabs->isTabEnabled(6));
+    tabs->setCurrentIndex(6);
+    child<QPlainTextEdit>(*w, "Memo_JSON")->setPlainText(QString(60, QLatin1Char('x')));
+    server.answerRoute("POST", "/voucher", test::Reply::raw("{\"ok\":1}"));
+    Ttest_f::accountingToken().token = QStringLiteral("12345");
+    child<QPushButton>(*w, "BB_Send_Sepidar")->click();
+    EXPECT_EQ(ui.messages(), QStringList{QStringLiteral(" توکن معتبر نیست  ")});
+    EXPECT_TRUE(server.requests().isEmpty());
+    Ttest_f::accountingToken().token = QStringLiteral("123456");
+    child<QPushButton>(*w, "BB_Send_Sepidar")->click();
+    ASSERT_EQ(server.requests().size(), 1);
+    EXPECT_EQ(server.requests()[0].headerValues("Authorization"), QStringList{QStringLiteral("Bearer 123456")});
+    EXPECT_EQ(child<QPlainTextEdit>(*w, "Memo_JSON")->toPlainText(), QStringLiteral("{\"ok\":1}"));
+    Ttest_f::accountingToken() = {};
 }

@@ -97,6 +97,7 @@ TEST_F(Tamin, DrugAddNeedsADrugAndTheListSendsItsDocumentToTheRelay) {
     EXPECT_EQ(ui.messages(), QStringList{QStringLiteral(" دارو انتخاب نشده ")});
 
     pick(*w, "DBLCB_ns", 1);
+    EXPECT_EQ(child<LookupCombo>(*w, "DBLCB_ns")->toolTip(), QStringLiteral("Brufen\n\r\n\rB2"));
     auto* count = child<QLineEdit>(*w, "E_tedad_Drug");
     count->clear();
     QTest::keyClicks(count, "2.5");
