@@ -452,6 +452,7 @@ void T_1060_tamin_f::showEvent(QShowEvent* event) {
         Write_Prog_Log(QStringLiteral("act_insurance_tamin= ") + QString::number(session.actInsuranceTamin ? -1 : 0));
         Write_Prog_Log(QStringLiteral("tamin_remot_server_ip_port= ") + session.relayServer);
         // The relay token is a log secret: the log masks it.
+        addLogSecret(session.relayToken);
         Write_Prog_Log(QStringLiteral("tamin_remot_server_token= ") + session.relayToken);
         Write_Prog_Log(QStringLiteral("tamin_remot_server_lucp= ") + session.relayUserCode);
     });

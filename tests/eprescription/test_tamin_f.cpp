@@ -5,6 +5,8 @@
 #include "eprescription/internal/tamin_f.h"
 #include "tests/support/formtest.h"
 
+#include <QDir>
+#include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
@@ -74,7 +76,17 @@ protected:
 } // namespace
 
 TEST_F(Tamin, ShowingTabsAndClosingPostsNothingButTheLists) {
+    programState().logOn = true;
     auto w = open();
+    programState().logOn = false;
+    QString log;
+    for (const QString& name : QDir(dir.path() + "/Temp").entryList({"P_Log_*"}, QDir::Files)) {
+        QFile f(dir.path() + "/Temp/" + name);
+        f.open(QIODevice::ReadOnly);
+        log += QString::fromUtf8(f.readAll());
+    }
+    EXPECT_TRUE(log.contains(QStringLiteral("tamin_remot_server_token= ***")));
+    EXPECT_FALSE(log.contains(QStringLiteral("RELAY")));
     EXPECT_EQ(child<QLineEdit>(*w, "E_prescDate")->text(), QStringLiteral("14020510"));
     for (const char* caption : {"[  دارو ]", "[ آزمایشگاه ]", "[ خدمات پزشکی ]", "[ارجاعی]", "[ ویزیت ]  "})
         showTab(*w, QString::fromUtf8(caption));
