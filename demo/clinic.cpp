@@ -615,6 +615,45 @@ struct DemoClinic::Impl {
         return status(QStringLiteral("1"));
     }
 
+    // ---- the desk's view of a person's receptions
+    QList<Record> personReceptionRows(qint64 cp, bool withoutCancelledAndReturned) {
+        QList<Record> out;
+        for (const auto& [id, header] : select(QStringLiteral("reception"))) {
+            if (text(header, "cp").toLongLong() != cp)
+                continue;
+            for (Record r : children(QStringLiteral("reception_row"), id)) {
+                for (const char* f : {"sdate", "cp_expert", "name_expert", "ref_row", "c_insura", "c_insura_sub"})
+                    if (text(r, f).isEmpty())
+                        put(r, QString::fromLatin1(f), text(header, f));
+                const QString canceled = text(r, "canceled");
+                const bool cancelled = !canceled.isEmpty() && QStringLiteral("TtYy").contains(canceled.at(0));
+                if (withoutCancelledAndReturned && (cancelled || text(r, "id_reception_return").toLongLong() > 0))
+                    continue;
+                out << r;
+            }
+        }
+        return out;
+    }
+
+    Reply setRowField(qint64 id, const QString& field, const QString& value) {
+        std::optional<Record> r = one(QStringLiteral("reception_row"), id);
+        if (!r)
+            return refusal(QStringLiteral("ردیف پذیرش پیدا نشد: ") + QString::number(id));
+        put(*r, field, value);
+        store(QStringLiteral("reception_row"), id, text(*r, "id_hdr").toLongLong(), *r);
+        return status(QStringLiteral("1"));
+    }
+
+    Reply deleteRow(qint64 id) {
+        if (!one(QStringLiteral("reception_row"), id))
+            return refusal(QStringLiteral("ردیف پذیرش پیدا نشد: ") + QString::number(id));
+        QSqlQuery q(database());
+        q.prepare(QStringLiteral("DELETE FROM records WHERE kind = 'reception_row' AND id = ?"));
+        q.addBindValue(id);
+        exec(q);
+        return status(QStringLiteral("1"));
+    }
+
     QList<Record> children(const QString& kind, qint64 parent) {
         QList<Record> out;
         for (const auto& [id, r] : select(kind, std::nullopt, parent))
@@ -709,6 +748,22 @@ struct DemoClinic::Impl {
         }
         case 2543:
             return rows(2543, children(QStringLiteral("reception_row"), v.value(0).toLongLong()));
+        // The desk: a person's reception rows, and what the desk changes on one row.
+        case 2533:
+        case 2539:
+            return rows(operation, personReceptionRows(v.value(0).toLongLong(), operation == 2539));
+        case 3638:
+            return setRowField(v.value(prefixLength).toLongLong(), QStringLiteral("canceled"), QStringLiteral("True"));
+        case 3639:
+            return setRowField(v.value(0).toLongLong(), QStringLiteral("canceled"), QStringLiteral("False"));
+        case 3641:
+        case 3642:
+            return setRowField(v.value(0).toLongLong(), QStringLiteral("finished"),
+                               operation == 3641 ? QStringLiteral("True") : QStringLiteral("False"));
+        case 3691:
+            return setRowField(v.value(prefixLength).toLongLong(), QStringLiteral("LNUM"), v.value(prefixLength + 2));
+        case 3629:
+            return deleteRow(v.value(prefixLength + 1).toLongLong());
         // Stock documents.
         case 3223:
         case 3224:
@@ -762,6 +817,7 @@ DemoClinic::~DemoClinic() {
 const QList<int>& DemoClinic::keptOperations() {
     static const QList<int> operations{2468, 2467, 3302, 2474, 2226, 2470, 2471, 3308, 3309,
                                        3301, 3304, 1530, 3621, 3622, 3627, 3628, 2542, 2543,
+                                       2533, 2539, 3638, 3639, 3641, 3642, 3691, 3629,
                                        3223, 3224, 3233, 3234, 3226, 3236, 2445, 2460, 2461};
     return operations;
 }

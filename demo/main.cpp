@@ -141,6 +141,18 @@ int main(int argc, char** argv) {
         server.setAnswerFolder(answers);
         // Everything without an answer file is taken for a write, and writes succeed.
         server.setDefaultAnswer(Reply::json(kv::loopback::statusJson(QStringLiteral("1"))));
+        // The card terminal and the acquirer's web API stand on the same server: every payment is paid.
+        server.answerRoute(QStringLiteral("POST"), QStringLiteral("/pos"),
+                           Reply::raw(R"({"ReturnCode":"100","ReasonCode":"0","TraceNumber":"104512",)"
+                                      R"("TerminalNo":"61002001","PAN":"603799******4521","TotalAmount":"0"})"));
+        server.answerRoute(QStringLiteral("POST"), QStringLiteral("/sk/connect/token"),
+                           Reply::raw(R"({"access_token":"demo-token","token_type":"Bearer","expires_in":3600})"));
+        server.answerRoute(QStringLiteral("POST"), QStringLiteral("/sk/v1/PcPosTransaction/ReciveIdentifier"),
+                           Reply::raw(R"({"IsSuccess":true,"Data":{"Identifier":"demo-identifier"}})"));
+        server.answerRoute(QStringLiteral("POST"), QStringLiteral("/sk/v1/PcPosTransaction/StartPayment"),
+                           Reply::raw(R"({"IsSuccess":true,"Data":{"ResponseCode":"00","ResponseDescription":)"
+                                      R"("\u062a\u0631\u0627\u06a9\u0646\u0634 \u0645\u0648\u0641\u0642",)"
+                                      R"("RRN":"731200458812","CardHashNumber":"A1F3"}})"));
         server.setHandler([&clinic](const Request& request) -> std::optional<Reply> {
             logRequest(request);
             if (std::optional<Reply> reply = demoReply(request))

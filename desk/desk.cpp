@@ -1,11 +1,49 @@
 #include "desk/desk.h"
 
 #include "core/ui/openers.h"
+#include "core/ui/quickperson.h"
+#include "desk/internal/deposit_reception_f.h"
+#include "desk/internal/reception_0_f.h"
+#include "desk/internal/rowdialogs.h"
 
 namespace kv {
 
-void registerDeskForms(FormRegistry& /*forms*/) {
-    // No window of this module is built yet: the catalogue shows stand-ins for them.
+DeskState& deskState() {
+    static DeskState state;
+    return state;
+}
+
+DeskHandOff& deskHandOff() {
+    static DeskHandOff handOff;
+    return handOff;
+}
+
+void refreshOpenDesk(int cp) {
+    if (auto* desk = qobject_cast<Treception_0_f*>(formInstance(QStringLiteral("Treception_0_f"))))
+        desk->refreshAfterSettlement(cp);
+}
+
+void registerDeskForms(FormRegistry& forms) {
+    // A settlement run by another window (the receipts window after a deposit)
+    // reloads the open desk when it shows that person.
+    static const bool listening = [] {
+        QObject::connect(&settlementNotice(), &SettlementNotice::settled, [](const QString& cp) {
+            const int person = cp.trimmed().toInt();
+            if (person > 0 && person == deskState().desk_cp)
+                refreshOpenDesk(person);
+        });
+        return true;
+    }();
+    (void)listening;
+    forms.add(QStringLiteral("Treception_0_f"),
+              [](QWidget* parent) -> QWidget* { return new Treception_0_f(parent); });
+    forms.add(QStringLiteral("Tdeposit_reception_f"),
+              [](QWidget* parent) -> QWidget* { return new Tdeposit_reception_f(parent); });
+    forms.add(QStringLiteral("Tdiscount_f"),
+              [](QWidget* parent) -> QWidget* { return new Tdiscount_f(parent); });
+    forms.add(QStringLiteral("Tdiffer_f"), [](QWidget* parent) -> QWidget* { return new Tdiffer_f(parent); });
+    forms.add(QStringLiteral("Tupdate_percentage_reception_f"),
+              [](QWidget* parent) -> QWidget* { return new Tupdate_percentage_reception_f(parent); });
 }
 
 } // namespace kv

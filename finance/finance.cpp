@@ -7,6 +7,10 @@
 #include "finance/internal/financial_codeing_f.h"
 #include "finance/internal/financial_f.h"
 #include "finance/internal/installments_f.h"
+#include "finance/internal/samankishweb_f.h"
+#include "finance/internal/self_button_select_payment_f.h"
+#include "finance/internal/self_select_payment_f.h"
+#include "finance/internal/send_pos_f.h"
 #include "finance/internal/wallet_f.h"
 
 #include <QFileInfo>
@@ -29,6 +33,13 @@ void registerFinanceForms(FormRegistry& forms) {
     forms.add(QStringLiteral("Tfinancial_codeing_f"),
               [](QWidget* parent) -> QWidget* { return new Tfinancial_codeing_f(parent); });
     forms.add(QStringLiteral("Tfinancial_f"), [](QWidget* parent) -> QWidget* { return new Tfinancial_f(parent); });
+    forms.add(QStringLiteral("Tsend_pos_f"), [](QWidget* parent) -> QWidget* { return new Tsend_pos_f(parent); });
+    forms.add(QStringLiteral("TSaman_Kish_Send_To_Web_MyKV_F"),
+              [](QWidget* parent) -> QWidget* { return new TSaman_Kish_Send_To_Web_MyKV_F(parent); });
+    forms.add(QStringLiteral("Tself_button_select_payment_f"),
+              [](QWidget* parent) -> QWidget* { return new Tself_button_select_payment_f(parent); });
+    forms.add(QStringLiteral("Tself_select_payment_f"),
+              [](QWidget* parent) -> QWidget* { return new Tself_select_payment_f(parent); });
 }
 
 } // namespace kv

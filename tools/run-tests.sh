@@ -4,6 +4,13 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bash tools/install-deps.sh
 BUILD=${BUILD_DIR:-build}
+# ccache: paths under the source root are hashed relative to it and the working folder not
+# at all, so a clone in another folder reuses the objects already compiled on this machine;
+# the sloppiness lets it cache what is compiled with a precompiled header (it cannot see the
+# macros and time macros inside one, and the header is written just before its users).
+export CCACHE_BASEDIR="$PWD"
+export CCACHE_NOHASHDIR=1
+export CCACHE_SLOPPINESS="${CCACHE_SLOPPINESS:+$CCACHE_SLOPPINESS,}pch_defines,time_macros,include_file_mtime,include_file_ctime"
 # Configure quietly, but show its output when it stops or when it carried on without a
 # package it looks for.
 mkdir -p "$BUILD"

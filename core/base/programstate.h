@@ -67,6 +67,12 @@ struct ProgramState {
     RunRights rights;
     // While the log window is open it receives every log line (on the main thread).
     std::function<void(const QString&)> logWindowSink;
+    // The two pictures the two-picture viewer shows side by side: each file's full path and
+    // its description, set by the caller just before it opens the viewer.
+    QString two_picture_file_1;
+    QString two_picture_descr_1;
+    QString two_picture_file_2;
+    QString two_picture_descr_2;
     // The insurer-ceiling dialog: the insurer and sub-insurer its callers propose
     // for a new record (used when above 0), and the letter number it hands back.
     int ceiling_c_insura = 0;

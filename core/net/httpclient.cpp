@@ -81,7 +81,7 @@ size_t onHeader(char* data, size_t size, size_t count, void* user) {
 // headers to the handle; whatever it allocates is freed by `release` once the
 // handle is gone.
 HttpClient::Reply perform(const QString& url, const std::function<void(CURL*, curl_slist*&)>& prepare,
-                          const std::function<void()>& release = {}, bool statusThrows = true) {
+                          const std::function<void()>& release = {}, bool raiseHttpStatus = true) {
     initCurlOnce();
     CURL* curl = curl_easy_init();
     if (!curl)
@@ -126,7 +126,7 @@ HttpClient::Reply perform(const QString& url, const std::function<void(CURL*, cu
             errorText[0] ? QString::fromUtf8(errorText) : QString::fromUtf8(curl_easy_strerror(rc));
         throw HttpError(connectionFailureText(url, detail));
     }
-    if (status >= 400 && statusThrows) {
+    if (status >= 400 && raiseHttpStatus) {
         const QString line = t.statusLine.isEmpty() ? QStringLiteral("HTTP %1").arg(status)
                                                     : QString::fromLatin1(t.statusLine);
         throw HttpError(line, int(status));
@@ -136,24 +136,14 @@ HttpClient::Reply perform(const QString& url, const std::function<void(CURL*, cu
     return HttpClient::Reply{int(status), std::move(t.body), std::move(t.contentType)};
 }
 
-void appendHeaderLines(curl_slist*& headers, const QList<QByteArray>& lines) {
-    for (const QByteArray& line : lines)
-        headers = curl_slist_append(headers, line.constData());
-}
-
-HttpClient::Reply performPost(const QString& url, const QByteArray& body, const QByteArray& contentType,
-                              const HttpClient::Options& options = {}) {
-    return perform(
-        url,
-        [&](CURL* curl, curl_slist*& headers) {
-            curl_easy_setopt(curl, CURLOPT_POST, 1L);
-            curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(body.size()));
-            curl_easy_setopt(curl, CURLOPT_POSTFIELDS, body.constData());
-            headers = curl_slist_append(headers, ("Content-Type: " + contentType).constData());
-            headers = curl_slist_append(headers, "Expect:"); // no 100-continue round trip
-            appendHeaderLines(headers, options.headerLines);
-        },
-        {}, options.statusThrows);
+HttpClient::Reply performPost(const QString& url, const QByteArray& body, const QByteArray& contentType) {
+    return perform(url, [&](CURL* curl, curl_slist*& headers) {
+        curl_easy_setopt(curl, CURLOPT_POST, 1L);
+        curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(body.size()));
+        curl_easy_setopt(curl, CURLOPT_POSTFIELDS, body.constData());
+        headers = curl_slist_append(headers, ("Content-Type: " + contentType).constData());
+        headers = curl_slist_append(headers, "Expect:"); // no 100-continue round trip
+    });
 }
 
 } // namespace
@@ -188,15 +178,30 @@ HttpClient::Reply HttpClient::get(const QString& url) {
     return perform(url, {});
 }
 
-HttpClient::Reply HttpClient::post(const QString& url, const QByteArray& body, const QByteArray& contentType,
-                                   const Options& options) {
-    return performPost(url, body, contentType, options);
-}
-
-HttpClient::Reply HttpClient::get(const QString& url, const Options& options) {
+HttpClient::Reply HttpClient::send(const Call& call) {
     return perform(
-        url, [&](CURL*, curl_slist*& headers) { appendHeaderLines(headers, options.headerLines); }, {},
-        options.statusThrows);
+        call.url,
+        [&](CURL* curl, curl_slist*& headers) {
+            if (call.method == "GET") {
+                curl_easy_setopt(curl, CURLOPT_HTTPGET, 1L);
+            } else {
+                curl_easy_setopt(curl, CURLOPT_POST, 1L);
+                curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(call.body.size()));
+                curl_easy_setopt(curl, CURLOPT_POSTFIELDS, call.body.constData());
+                if (call.method != "POST")
+                    curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, call.method.constData());
+            }
+            // Without a line of our own libcurl would name the form coding.
+            const QByteArray type = "Content-Type: " + call.contentType;
+            headers = curl_slist_append(headers, call.contentType.isEmpty() ? "Content-Type:" : type.constData());
+            headers = curl_slist_append(headers, "Expect:");
+            for (QByteArray line : call.headerLines) {
+                // A value from a settings file must not start a header of its own.
+                line.replace('\r', QByteArray()).replace('\n', QByteArray());
+                headers = curl_slist_append(headers, line.constData());
+            }
+        },
+        {}, call.raiseHttpStatus);
 }
 
 HttpClient::Reply HttpClient::postMultipart(const QString& url, const QList<FormPart>& parts) {

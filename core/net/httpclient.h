@@ -25,16 +25,17 @@ public:
     static Reply post(const QString& url, const QByteArray& body, const QByteArray& contentType);
     static Reply get(const QString& url);
 
-    // For outside web services: header lines sent as they stand after the content type
-    // ("Name:value", not folded), and whether an HTTP error status raises HttpError or
-    // comes back in Reply::status with the body the service sent.
-    struct Options {
-        QList<QByteArray> headerLines;
-        bool statusThrows = true;
+    // A web service's request: its method, its own header lines and, where asked, an HTTP
+    // error status handed back in the reply rather than raised.
+    struct Call {
+        QByteArray method = "POST"; // "GET" or "POST"
+        QString url;
+        QByteArray body;
+        QByteArray contentType;        // no Content-Type line when empty
+        QList<QByteArray> headerLines; // "Name: value"; line breaks inside are dropped
+        bool raiseHttpStatus = true;   // false: a status of 400 and above comes back as the reply
     };
-    static Reply post(const QString& url, const QByteArray& body, const QByteArray& contentType,
-                      const Options& options);
-    static Reply get(const QString& url, const Options& options);
+    static Reply send(const Call& call);
 
     // One part of a multipart/form-data post: a plain field, or a file part
     // when `fileName` is set (the part then carries that name and its bytes).

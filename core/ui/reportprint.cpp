@@ -104,7 +104,7 @@ ReportTemplatePaths reportTemplatePaths(const QString& root, const QString& fold
 }
 
 void Print_Report(const QString& root, const QString& folder, const QString& subFolder, int mode,
-                  const QString& fileName) {
+                  const QString& fileName, const std::function<void(Report&)>& fill) {
     const ReportTemplatePaths paths = reportTemplatePaths(root, folder, subFolder, fileName);
     if (!QFileInfo(paths.folder).isDir()) {
         QDir dir;
@@ -128,6 +128,8 @@ void Print_Report(const QString& root, const QString& folder, const QString& sub
         interaction().showError(e.message());
         return;
     }
+    if (fill)
+        fill(FR_All());
     const bool selectPrinter = reportSettings().allowSelectPrinter;
 
     try {

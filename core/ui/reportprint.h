@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <functional>
 
 namespace kv {
 
@@ -41,8 +42,10 @@ enum ReportMode { ReportPreview = 1, ReportDesign = 2, ReportPrint = 3, ReportOp
 // folder's Empty.fr3 (and stops there, silently), checks the print right
 // (1091) or the design right (1092) and then previews, designs, prints or
 // opens the template's folder. Messages go through the interaction seam.
+// `fill`, when given, sets what code puts into the loaded template (pictures, texts) before
+// it is shown, designed or its folder opened.
 void Print_Report(const QString& root, const QString& folder, const QString& subFolder, int mode,
-                  const QString& fileName);
+                  const QString& fileName, const std::function<void(Report&)>& fill = {});
 
 // Asks the server (operation 2647) whether the reception document may be printed.
 bool Reception_Print_Allowed(int recordId, int kind, const QString& fileName);

@@ -44,6 +44,13 @@ QString Request::queryItem(const QString& name) const {
     return {};
 }
 
+QString Request::header(const QString& name) const {
+    for (const auto& [n, v] : headers)
+        if (n.compare(name, Qt::CaseInsensitive) == 0)
+            return v;
+    return {};
+}
+
 QStringList Request::headerValues(const QString& name) const {
     QStringList values;
     for (const auto& [n, v] : headers)

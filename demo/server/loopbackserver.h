@@ -30,19 +30,22 @@ struct Request {
     QString path;
     QList<NameValue> query; // the query string's items, decoded, in order
     QByteArray contentType;
-    QList<NameValue> headers; // every header line received, name as sent
     QByteArray body; // the raw form body (empty for multipart requests)
     // In the order they were posted. For a multipart request: one per part,
     // the part's text, or the file name for a file part.
     QList<NameValue> fields;
     QList<FormPart> parts; // multipart requests only, in the order posted
+    QList<NameValue> headers; // every header line as received
+
 
     // The value of the first field of that name (exact case), empty when absent.
     QString field(const QString& name) const;
     bool hasField(const QString& name) const;
     // The value of the first query item of that name, empty when absent.
     QString queryItem(const QString& name) const;
-    // The values of every header line of that name (any case), in the order received.
+    // The value of the first header of that name (any letter case), empty when absent.
+    QString header(const QString& name) const;
+    // The values of every header line of that name (any letter case), in the order received.
     QStringList headerValues(const QString& name) const;
     QString id() const { return field(QStringLiteral("id")); }
     QString spParam() const { return field(QStringLiteral("sp_param")); }

@@ -38,9 +38,12 @@ BsiState& bsiState() {
 QString BSI_Post_Json(const QString& url, const QByteArray& body, const QList<QByteArray>& headerLines) {
     Write_Prog_Log(url);
     Write_Prog_Log(QString::fromUtf8(body));
-    HttpClient::Options options;
-    options.headerLines = headerLines;
-    const HttpClient::Reply reply = HttpClient::post(url, body, "application/json; charset=utf-8", options);
+    HttpClient::Call post;
+    post.url = url;
+    post.body = body;
+    post.contentType = "application/json; charset=utf-8";
+    post.headerLines = headerLines;
+    const HttpClient::Reply reply = HttpClient::send(post);
     const QJsonObject answer = QJsonDocument::fromJson(reply.body).object();
     const QJsonValue code = answer.value(QStringLiteral("resCode"));
     const int resCode = code.isString() ? code.toString().toInt() : code.toInt();

@@ -56,11 +56,14 @@ bool Post_Tamin_Json(const TaminWebCall& call, const QByteArray& body, QString& 
     Write_Prog_Log(QString::fromLatin1(body));
     Write_Prog_Log(call.token);
     try {
-        HttpClient::Options options;
-        options.headerLines = {"Accept: */*", "Authorization:Bearer " + call.token.toUtf8()};
+        HttpClient::Call post;
+        post.url = call.url;
+        post.body = body;
+        post.contentType = "application/json";
+        post.headerLines = {"Accept: */*", "Authorization:Bearer " + call.token.toUtf8()};
         // An error status brings a page, not a verdict: it fails below as an answer that is no JSON.
-        options.statusThrows = false;
-        const HttpClient::Reply reply = HttpClient::post(call.url, body, "application/json", options);
+        post.raiseHttpStatus = false;
+        const HttpClient::Reply reply = HttpClient::send(post);
         QByteArray pretty;
         QString notJson;
         if (!jsonPrettyText(reply.body, pretty, &notJson)) {

@@ -511,11 +511,13 @@ void Ttest_f::sendVoucher() {
     const QString body = m_json->toPlainText();
     if (body.size() <= 50)
         return interaction().showMessage(QStringLiteral("   دیتای جیسون ارسالی معنبر نیست  "));
-    HttpClient::Options options;
-    options.headerLines = {"Accept: */*", "Authorization:Bearer " + token.toUtf8()};
-    options.statusThrows = false;
-    const HttpClient::Reply reply =
-        HttpClient::post(m_voucherLink, body.toUtf8(), "application/json; charset=utf-8", options);
+    HttpClient::Call post;
+    post.url = m_voucherLink;
+    post.body = body.toUtf8();
+    post.contentType = "application/json; charset=utf-8";
+    post.headerLines = {"Accept: */*", "Authorization:Bearer " + token.toUtf8()};
+    post.raiseHttpStatus = false;
+    const HttpClient::Reply reply = HttpClient::send(post);
     if (reply.status >= 400)
         return interaction().showMessage(QStringLiteral("HTTP Error\rResponse: %1 %2\rContent: %3")
                                              .arg(reply.status)

@@ -207,6 +207,24 @@ TEST_F(DemoClinicFlow, AReceptionIsSavedAndReadBackWithItsRowsAtTheServicesTarif
     EXPECT_EQ(readRows->value(u"id_reception"), QString::number(rows[0]));
     readRows->next();
     EXPECT_EQ(readRows->value(u"cs"), QStringLiteral("201"));
+
+    // The desk lists the person's rows with their header's date; a cancelled row leaves the filtered list.
+    auto rowIds = [&](int operation) {
+        auto listed = open(operation, spParam({QStringLiteral("1001"), QStringLiteral("12")}));
+        QStringList ids;
+        for (listed->first(); !listed->eof(); listed->next())
+            ids << listed->value(u"id_reception");
+        return ids;
+    };
+    const QString first = QString::number(rows[0]);
+    const QString second = QString::number(rows[1]);
+    EXPECT_TRUE(rowIds(2533).contains(first));
+    ASSERT_GT(exec(3638, prefix + QLatin1Char(',') + spParam({first})), 0);
+    EXPECT_FALSE(rowIds(2539).contains(first));
+    EXPECT_TRUE(rowIds(2539).contains(second));
+    EXPECT_TRUE(rowIds(2533).contains(first));
+    ASSERT_GT(exec(3629, prefix + QLatin1Char(',') + spParam({QString::number(idHdr), second})), 0);
+    EXPECT_FALSE(rowIds(2533).contains(second));
 }
 
 TEST_F(DemoClinicFlow, TheStockDocumentAskedForIsTheOneReturned) {

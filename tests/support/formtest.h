@@ -6,6 +6,7 @@
 #include "tests/support/recordinginteraction.h"
 
 #include <QPair>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <QWidget>
 #include <gtest/gtest.h>
@@ -31,6 +32,33 @@ protected:
         QList<QPair<QString, QString>> out;
         for (const auto& r : server.requests())
             out << qMakePair(r.id(), r.spParam());
+        return out;
+    }
+
+    // The values of a parameter text: quoted, comma-joined, a quote inside doubled.
+    static QStringList paramValues(const QString& param) {
+        QStringList out;
+        QString value;
+        bool inside = false;
+        for (int i = 0; i < param.size(); ++i) {
+            const QChar c = param[i];
+            if (inside) {
+                if (c == u'\'' && i + 1 < param.size() && param[i + 1] == u'\'') {
+                    value += c;
+                    ++i;
+                } else if (c == u'\'') {
+                    inside = false;
+                } else {
+                    value += c;
+                }
+            } else if (c == u'\'') {
+                inside = true;
+            } else if (c == u',') {
+                out << value;
+                value.clear();
+            }
+        }
+        out << value;
         return out;
     }
 

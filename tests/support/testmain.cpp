@@ -5,6 +5,7 @@
 #include "core/ui/programreset.h"
 
 #include <QByteArray>
+#include <QDir>
 #include <QTemporaryFile>
 #include <gtest/gtest.h>
 
@@ -34,6 +35,9 @@ bool describeScreen(QTemporaryFile& file) {
 } // namespace
 
 int main(int argc, char** argv) {
+    // KV_SOURCE_DIR is relative to the tests' folder: run from anywhere, start there.
+    if (!QDir::setCurrent(QStringLiteral(KV_TEST_WORKDIR)))
+        qWarning("cannot enter the tests' folder %s", KV_TEST_WORKDIR);
     QTemporaryFile screen;
     const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
     if (platform.isEmpty() || platform == "offscreen")

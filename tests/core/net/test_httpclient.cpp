@@ -125,28 +125,25 @@ TEST(HttpClient, ARequestWithoutAnAnswerSaysWhatFailedAndWhatToCheck) {
     }
 }
 
-TEST(HttpClient, OptionsAddHeaderLinesAndReadAnErrorStatusWithoutThrowing) {
+TEST(HttpClient, AWebServiceCallSendsItsHeaderLinesAndCanTakeAnErrorStatusBack) {
     kv::test::FixtureServer server;
-    kv::loopback::Reply page = kv::loopback::Reply::raw("<html>busy</html>");
-    page.httpStatus = 503;
-    server.answerRoute(QStringLiteral("POST"), QStringLiteral("/svc"), page);
-    const QString url = QStringLiteral("http://127.0.0.1:%1/svc").arg(server.port());
-
-    HttpClient::Options options;
-    options.headerLines = {"Authorization:Bearer ", "X-Extra: 1"};
-    options.statusThrows = false;
-    const HttpClient::Reply reply = HttpClient::post(url, "{}", "application/json", options);
-    EXPECT_EQ(reply.status, 503);
-    EXPECT_EQ(reply.body, QByteArray("<html>busy</html>"));
-    ASSERT_EQ(server.requests().size(), 1);
-    const auto request = server.requests().first();
-    EXPECT_EQ(request.headerValues(QStringLiteral("Authorization")), QStringList{QStringLiteral("Bearer")});
-    EXPECT_EQ(request.headerValues(QStringLiteral("x-extra")), QStringList{QStringLiteral("1")});
-    EXPECT_EQ(request.body, QByteArray("{}"));
-
-    // The default still raises on an error status.
-    EXPECT_THROW(HttpClient::post(url, "{}", "application/json", HttpClient::Options{}), HttpError);
-    options.statusThrows = true;
-    EXPECT_THROW(HttpClient::get(QStringLiteral("http://127.0.0.1:%1/none").arg(server.port()), options),
-                 HttpError);
+    kv::test::Reply refused = kv::test::Reply::raw(R"({"ok":false})");
+    refused.httpStatus = 500;
+    server.answerRoute("POST", "/svc", refused);
+    kv::HttpClient::Call call;
+    call.url = server.url().replace("/kv", "/svc");
+    call.body = "{}";
+    call.contentType = "application/json";
+    call.headerLines = {"Authorization: bearer T\r\nX-Injected: 1"};
+    call.raiseHttpStatus = false;
+    const kv::HttpClient::Reply reply = kv::HttpClient::send(call);
+    EXPECT_EQ(reply.status, 500);
+    EXPECT_EQ(reply.body, R"({"ok":false})");
+    const kv::test::Request sent = server.requests().value(0);
+    // A line break inside a value cannot start a header of its own.
+    EXPECT_EQ(sent.header("Authorization"), "bearer TX-Injected: 1");
+    EXPECT_EQ(sent.header("X-Injected"), "");
+    EXPECT_EQ(sent.contentType, "application/json");
+    call.raiseHttpStatus = true;
+    EXPECT_THROW(kv::HttpClient::send(call), kv::HttpError);
 }

@@ -274,6 +274,12 @@ TEST_F(LauncherTest, AlwaysShownButtonsCheckTheCodeOfTheWindowTheyOpen) {
         {"BB_1036", 1036, "Tdashboard_f"},
     };
     mainTables().settings.act_use_reception_hdr = true; // the reception editor warns without it
+    // The reception desk names its config file when it is missing.
+    QDir().mkpath(dir.path() + "/Temp/reception_0_f");
+    QFile config(dir.path() + "/Temp/reception_0_f/_1033_reception_0_f_Config.ini");
+    ASSERT_TRUE(config.open(QIODevice::WriteOnly));
+    config.write("[Form]\nTimer=600\n");
+    config.close();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.button);
         QPushButton* b = button(window, c.button);
@@ -346,6 +352,14 @@ TEST_F(LauncherTest, OpenFormByPermissionCodeOpensTheFormOfEachCode) {
     EXPECT_EQ(permissionFormCodes(), codes);
 
     mainTables().settings.act_use_reception_hdr = true; // the reception editor warns without it
+    // The reception desk names its config file when it is missing.
+    QDir().mkpath(dir.path() + "/Temp/reception_0_f");
+    QFile config(dir.path() + "/Temp/reception_0_f/_1033_reception_0_f_Config.ini");
+    ASSERT_TRUE(config.open(QIODevice::WriteOnly));
+    config.write("[Form]\nTimer=600\n");
+    config.close();
+    // The keypad kiosk says so when the server names no card terminal for this workstation.
+    server.answerRows(1727, {{{"l_pos", "http://127.0.0.1:1/pos"}, {"c_pos", "11"}}});
     for (const auto& f : forms) {
         SCOPED_TRACE(f.code);
         const OpenerEntry* entry = findOpenerOfForm(f.formClass);

@@ -225,6 +225,8 @@ TEST_F(OpenersTest, WindowThatRefusesToCloseStaysOpen) {
 }
 
 TEST_F(OpenersTest, TwoModuleWindowsHaveSeparateFlags) {
+    // A plain window in the desk's place: the built desk reads its own files.
+    registerForTest("Treception_0_f", [](QWidget*) -> QWidget* { return new QWidget; });
     Show_reception_0_f();
     Show_do_operation_f();
     QPointer<QWidget> desk = formInstance("Treception_0_f");
