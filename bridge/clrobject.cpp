@@ -1,6 +1,10 @@
 #include "bridge/clrerrors.h"
 #include "bridge/monoglue.h"
 
+#include <mutex>
+#include <string>
+#include <unordered_map>
+
 namespace kv {
 namespace {
 
@@ -41,7 +45,7 @@ MonoProperty* findProperty(MonoClass* klass, std::string_view name) {
 }
 
 // The public getter (or setter) of a property, which takes no index.
-MonoMethod* accessor(MonoClass* klass, std::string_view name, bool setter) {
+MonoMethod* resolveAccessor(MonoClass* klass, std::string_view name, bool setter) {
     MonoProperty* property = findProperty(klass, name);
     MonoMethod* method =
         setter ? mono_property_get_set_method(property) : mono_property_get_get_method(property);
@@ -50,6 +54,41 @@ MonoMethod* accessor(MonoClass* klass, std::string_view name, bool setter) {
         throw EClrException("Property '" + std::string(name) + "' of type '" + mono::className(klass) +
                                 (setter ? "' cannot be written" : "' cannot be read"),
                             "System.MissingMethodException");
+    return method;
+}
+
+// Accessors resolved once per class, property and direction: a lookup by name walks every
+// property of the class and its bases, which cost more than the call itself. A class is
+// never unloaded while the runtime runs, so its accessors stay valid.
+struct AccessorKey {
+    MonoClass* klass;
+    bool setter;
+    std::string name;
+    bool operator==(const AccessorKey&) const = default;
+};
+
+struct AccessorKeyHash {
+    size_t operator()(const AccessorKey& key) const {
+        return std::hash<std::string_view>()(key.name) ^ (std::hash<const void*>()(key.klass) << 1) ^
+               size_t(key.setter);
+    }
+};
+
+MonoMethod* accessor(MonoClass* klass, std::string_view name, bool setter) {
+    static std::mutex mutex;
+    static std::unordered_map<AccessorKey, MonoMethod*, AccessorKeyHash> resolved;
+    thread_local AccessorKey probe{nullptr, false, {}};
+    probe.klass = klass;
+    probe.setter = setter;
+    probe.name.assign(name); // reuses this thread's buffer: no allocation once it is large enough
+    {
+        std::lock_guard lock(mutex);
+        if (const auto it = resolved.find(probe); it != resolved.end())
+            return it->second;
+    }
+    MonoMethod* method = resolveAccessor(klass, name, setter); // throws for a missing one: never kept
+    std::lock_guard lock(mutex);
+    resolved.emplace(probe, method);
     return method;
 }
 
@@ -99,9 +138,11 @@ const char* kindName(ClrValue::Kind kind) {
     return "?";
 }
 
-[[noreturn]] void cannotConvert(const std::string& from, const std::string& to, std::string_view what) {
+[[noreturn]] void cannotConvert(const std::string& from, const std::string& to,
+                                const mono::MemberName& member) {
+    const std::string what = member.text();
     throw EClrInvalidCastException("Cannot convert " + from + " to " + to + (what.empty() ? "" : " for ") +
-                                       std::string(what),
+                                       what,
                                    "System.InvalidCastException");
 }
 
@@ -138,25 +179,21 @@ MonoMethod* parameterlessConstructor(MonoClass* klass) {
     return nullptr;
 }
 
-std::string joined(std::string_view a, std::string_view b) {
-    return std::string(a) + "." + std::string(b);
-}
-
 } // namespace
 
 // ---------------------------------------------------------------------------------------------
 // Calls and conversions
 
 MonoObject* mono::call(MonoMethod* method, MonoObject* self, const std::vector<ClrValue>& arguments,
-                       std::string_view what) {
+                       const MemberName& what) {
     constexpr size_t maxArguments = 32;
     MonoDomain* domain = enter();
     MonoMethodSignature* signature = mono_method_signature(method);
     const size_t count = mono_signature_get_param_count(signature);
     if (arguments.size() != count)
-        throw EClrException("Wrong number of arguments for " + std::string(what), "System.ArgumentException");
+        throw EClrException("Wrong number of arguments for " + what.text(), "System.ArgumentException");
     if (count > maxArguments)
-        throw EClrException("Too many parameters for " + std::string(what), "System.ArgumentException");
+        throw EClrException("Too many parameters for " + what.text(), "System.ArgumentException");
     // The boxed arguments stay referenced from a managed array, and the pointers into them stay on
     // this stack, where the collector sees them, until the call returns.
     MonoArray* keep = count ? mono_array_new(domain, mono_get_object_class(), count) : nullptr;
@@ -179,7 +216,14 @@ MonoObject* mono::call(MonoMethod* method, MonoObject* self, const std::vector<C
     return result;
 }
 
-MonoObject* mono::toManaged(const ClrValue& value, MonoType* target, std::string_view what) {
+std::string mono::MemberName::text() const {
+    const std::string type = m_class ? className(m_class) : std::string(m_typeName);
+    if (type.empty())
+        return std::string(m_member);
+    return type + "." + std::string(m_member);
+}
+
+MonoObject* mono::toManaged(const ClrValue& value, MonoType* target, const MemberName& what) {
     enter();
     MonoClass* klass = mono_class_from_mono_type(target);
     if (mono_class_is_nullable(klass)) {
@@ -201,7 +245,7 @@ MonoObject* mono::toManaged(const ClrValue& value, MonoType* target, std::string
         case ClrValue::Kind::Text:
             if (klass == mono_get_string_class() || klass == mono_get_object_class()) {
                 // An empty text is an absent value: .NET receives null.
-                const std::u16string text = value.toText();
+                const std::u16string_view text = value.textView();
                 return text.empty() ? nullptr : reinterpret_cast<MonoObject*>(newString(text));
             }
             break;
@@ -347,7 +391,7 @@ ClrObject ClrObject::getPropertyObject(std::string_view name) const {
 void ClrObject::setProperty(std::string_view name, const ClrValue& value) const {
     MonoObject* object = require(*this);
     MonoClass* klass = mono_object_get_class(object);
-    mono::call(accessor(klass, name, true), object, {value}, joined(mono::className(klass), name));
+    mono::call(accessor(klass, name, true), object, {value}, mono::MemberName(klass, name));
 }
 
 ClrValue ClrObject::invoke(std::string_view method, const std::vector<std::string>& parameterTypes,
@@ -355,7 +399,7 @@ ClrValue ClrObject::invoke(std::string_view method, const std::vector<std::strin
     MonoObject* object = require(*this);
     MonoClass* klass = mono_object_get_class(object);
     MonoMethod* found = mono::findMethod(klass, method, parameterTypes, false);
-    return mono::fromManaged(mono::call(found, object, arguments, joined(mono::className(klass), method)));
+    return mono::fromManaged(mono::call(found, object, arguments, mono::MemberName(klass, method)));
 }
 
 ClrValue ClrObject::invokeStatic(std::string_view typeName, std::string_view method,
@@ -363,7 +407,7 @@ ClrValue ClrObject::invokeStatic(std::string_view typeName, std::string_view met
                                  const std::vector<ClrValue>& arguments) {
     MonoClass* klass = mono::findClass(typeName);
     MonoMethod* found = mono::findMethod(klass, method, parameterTypes, true);
-    return mono::fromManaged(mono::call(found, nullptr, arguments, joined(typeName, method)));
+    return mono::fromManaged(mono::call(found, nullptr, arguments, mono::MemberName(typeName, method)));
 }
 
 std::string ClrObject::genericListElementTypeName() const {
@@ -499,6 +543,14 @@ TDateTime ClrValue::toDateTime() const {
     if (m_kind != Kind::DateTime)
         wrongKind(m_kind, "System.DateTime");
     return std::get<double>(m_value);
+}
+
+std::u16string_view ClrValue::textView() const {
+    if (m_kind == Kind::Null)
+        return {};
+    if (m_kind != Kind::Text)
+        wrongKind(m_kind, "System.String");
+    return std::get<std::u16string>(m_value);
 }
 
 std::u16string ClrValue::toText() const {

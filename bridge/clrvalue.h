@@ -113,7 +113,9 @@ public:
     double toDouble() const; // an integer widens
     TDateTime toDateTime() const;
     std::u16string toText() const; // null gives the empty text
-    ClrObject toObject() const;    // null gives a null object
+    // The same without a copy; valid while the value lives.
+    std::u16string_view textView() const;
+    ClrObject toObject() const; // null gives a null object
 
     Nullable<int32_t> toNullableInteger() const;
     Nullable<bool> toNullableBoolean() const;

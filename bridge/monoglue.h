@@ -59,16 +59,30 @@ std::u16string text(MonoString* string);
 MonoString* newString(std::u16string_view text);
 std::string utf8(std::u16string_view text);
 
+// Names a member in error texts as "Type.member". The text is made only when an error needs it:
+// building it for every call cost more than a property set.
+class MemberName {
+public:
+    MemberName(std::string_view typeName, std::string_view member) : m_typeName(typeName), m_member(member) {}
+    MemberName(MonoClass* klass, std::string_view member) : m_class(klass), m_member(member) {}
+    std::string text() const;
+
+private:
+    MonoClass* m_class = nullptr;
+    std::string_view m_typeName;
+    std::string_view m_member;
+};
+
 // A value converted to what a parameter or property of `target` type takes, boxed where it is a
 // value type (a nullable takes its boxed base value or null). `what` names the member in errors.
-MonoObject* toManaged(const ClrValue& value, MonoType* target, std::string_view what);
+MonoObject* toManaged(const ClrValue& value, MonoType* target, const MemberName& what);
 ClrValue fromManaged(MonoObject* object);
 
 // Calls `method` (virtual dispatch on `self` when it is an instance method) with the arguments
 // converted to its parameter types; a managed exception is thrown as an EClrException. The result
 // is boxed when it is a value type (a nullable result is its boxed value or null).
 MonoObject* call(MonoMethod* method, MonoObject* self, const std::vector<ClrValue>& arguments,
-                 std::string_view what);
+                 const MemberName& what);
 // The same with arguments as mono_runtime_invoke takes them (objects, or pointers to value data).
 MonoObject* callRaw(MonoMethod* method, MonoObject* self, void** arguments);
 

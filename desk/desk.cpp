@@ -1,7 +1,6 @@
 #include "desk/desk.h"
 
 #include "core/ui/openers.h"
-#include "core/ui/quickperson.h"
 #include "desk/internal/deposit_reception_f.h"
 #include "desk/internal/reception_0_f.h"
 #include "desk/internal/rowdialogs.h"
@@ -24,17 +23,6 @@ void refreshOpenDesk(int cp) {
 }
 
 void registerDeskForms(FormRegistry& forms) {
-    // A settlement run by another window (the receipts window after a deposit)
-    // reloads the open desk when it shows that person.
-    static const bool listening = [] {
-        QObject::connect(&settlementNotice(), &SettlementNotice::settled, [](const QString& cp) {
-            const int person = cp.trimmed().toInt();
-            if (person > 0 && person == deskState().desk_cp)
-                refreshOpenDesk(person);
-        });
-        return true;
-    }();
-    (void)listening;
     forms.add(QStringLiteral("Treception_0_f"),
               [](QWidget* parent) -> QWidget* { return new Treception_0_f(parent); });
     forms.add(QStringLiteral("Tdeposit_reception_f"),

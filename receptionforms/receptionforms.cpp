@@ -1,6 +1,7 @@
 #include "receptionforms/receptionforms.h"
 
 #include "core/ui/openers.h"
+#include "receptionforms/internal/reception_1_f.h"
 #include "receptionforms/internal/reception_all_f.h"
 
 namespace kv {
@@ -8,6 +9,8 @@ namespace kv {
 void registerReceptionFormsForms(FormRegistry& forms) {
     forms.add(QStringLiteral("Treception_all_f"),
               [](QWidget* parent) -> QWidget* { return new Treception_all_f(parent); });
+    forms.add(QStringLiteral("TReception_1_F"),
+              [](QWidget* parent) -> QWidget* { return new TReception_1_F(parent); });
 }
 
 } // namespace kv

@@ -1,5 +1,6 @@
 #include "desk/internal/reception_0_f.h"
 
+#include "core/base/clientconfig.h"
 #include "core/base/inifile.h"
 #include "core/base/interaction.h"
 #include "core/base/proglog.h"
@@ -15,12 +16,11 @@
 #include "core/ui/datagrid.h"
 #include "core/ui/formcalls.h"
 #include "core/ui/formoptions.h"
-#include "core/base/clientconfig.h"
 #include "core/ui/gridlayout.h"
-#include "core/ui/reportprint.h"
 #include "core/ui/lookupcombo.h"
 #include "core/ui/openers.h"
 #include "core/ui/quickperson.h"
+#include "core/ui/reportprint.h"
 #include "core/ui/toothdelegate.h"
 #include "desk/desk.h"
 #include "desk/internal/cashbox.h"
@@ -83,6 +83,13 @@ Treception_0_f::Treception_0_f(QWidget* parent) {
     setObjectName(QStringLiteral("reception_0_f"));
     setWindowTitle(QStringLiteral("reception_0"));
     setLayoutDirection(Qt::RightToLeft);
+    // A settlement run by another window (the receipts window after a deposit)
+    // reloads the desk when it shows that person.
+    connect(&settlementNotice(), &SettlementNotice::settled, this, [this](const QString& cp) {
+        const int person = cp.trimmed().toInt();
+        if (person > 0 && person == deskState().desk_cp)
+            refreshAfterSettlement(person);
+    });
     Write_Prog_Log(QStringLiteral("FormCreate ... "));
     Write_Prog_Log(QString());
 
@@ -178,7 +185,8 @@ DataGrid* Treception_0_f::grid(DataSet* table, const char* name, const QString& 
     return g;
 }
 
-QPushButton* Treception_0_f::button(const char* name, const QString& caption, const QString& hint, QWidget* parent) {
+QPushButton* Treception_0_f::button(const char* name, const QString& caption, const QString& hint,
+                                    QWidget* parent) {
     auto* b = new QPushButton(caption, parent);
     b->setObjectName(QLatin1String(name));
     b->setAutoDefault(false);
@@ -231,14 +239,16 @@ QWidget* Treception_0_f::buildToolBar() {
     QPushButton* update = button("BB_Update_UI", QStringLiteral("ویرایش پذیرش"), {}, bar);
 
     const char* names[] = {"E_number", "E_nid", "E_insura_num", "E_fname", "E_lname", "E_father"};
-    const QString hints[] = {QStringLiteral("شماره"), QStringLiteral("کد ملی"),       QStringLiteral("شماره بیمه"),
-                             QStringLiteral("نام"),   QStringLiteral("نام خانوادگی"), QStringLiteral("پدر")};
+    const QString hints[] = {QStringLiteral("شماره"),        QStringLiteral("کد ملی"),
+                             QStringLiteral("شماره بیمه"),   QStringLiteral("نام"),
+                             QStringLiteral("نام خانوادگی"), QStringLiteral("پدر")};
     for (int i = 0; i < 6; ++i) {
         m_fields[size_t(i)] = edit(names[i], hints[i], bar);
         setBaseColour(m_fields[size_t(i)], skyBlue);
         m_fields[size_t(i)]->installEventFilter(this);
     }
-    m_insura = new LookupCombo(&mainTables().CDS_insura, QStringLiteral("c_insura"), QStringLiteral("n_insura"), bar);
+    m_insura = new LookupCombo(&mainTables().CDS_insura, QStringLiteral("c_insura"),
+                               QStringLiteral("n_insura"), bar);
     m_insura->setObjectName(QStringLiteral("DBLCB_n_insura"));
     m_insura->setMaxVisibleItems(30);
     m_insura->setMinimumWidth(150);
@@ -248,8 +258,9 @@ QWidget* Treception_0_f::buildToolBar() {
 
     auto* top = new QHBoxLayout;
     top->setContentsMargins(0, 0, 0, 0);
-    for (QWidget* w : std::initializer_list<QWidget*>{m_insertUi, update, m_switchFilter, m_showList, m_timerBox,
-                                                      m_refreshPer, menu, m_searchPer, m_selectedCp, m_selectedNp})
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{m_insertUi, update, m_switchFilter, m_showList, m_timerBox,
+                                         m_refreshPer, menu, m_searchPer, m_selectedCp, m_selectedNp})
         top->addWidget(w);
     top->addStretch(1);
     top->addWidget(m_wait);
@@ -387,19 +398,24 @@ void Treception_0_f::buildPages() {
         }
     }
     for (int op = firstReport; op <= 3610; ++op) {
-        m_reportTabs.push_back(
-            std::make_unique<ReportDataSetRegistration>(QStringLiteral("DB_%1").arg(op), m_reports.value(op)));
+        m_reportTabs.push_back(std::make_unique<ReportDataSetRegistration>(QStringLiteral("DB_%1").arg(op),
+                                                                           m_reports.value(op)));
         // Each report grid has its own print menu; it keeps the grid's popup.
         auto* popup = new QMenu(this);
         popup->setObjectName(QStringLiteral("PM_%1").arg(op));
         static const std::array<const char*, 4> names[] = {
-            {"Print7", "Show6", "Desgin6", "arget6"},             {"MenuItem2", "MenuItem3", "MenuItem4", "MenuItem5"},
-            {"MenuItem7", "MenuItem8", "MenuItem9", "MenuItem10"}, {"MenuItem12", "MenuItem13", "MenuItem14", "MenuItem15"},
-            {"MenuItem16", "MenuItem17", "MenuItem18", "MenuItem19"}, {"MenuItem21", "MenuItem22", "MenuItem23", "MenuItem24"},
-            {"MenuItem26", "MenuItem27", "MenuItem28", "MenuItem29"}, {"MenuItem31", "MenuItem32", "MenuItem33", "MenuItem34"}};
-        const QString caption = op == 3605 ? QStringLiteral("Print  3605") : QStringLiteral("Print %1").arg(op);
-        addPrintPoint(popup, qPrintable(QStringLiteral("N_Print_%1").arg(op)), caption, names[op - firstReport],
-                      QStringLiteral("reception_0_f_%1.fr3").arg(op));
+            {"Print7", "Show6", "Desgin6", "arget6"},
+            {"MenuItem2", "MenuItem3", "MenuItem4", "MenuItem5"},
+            {"MenuItem7", "MenuItem8", "MenuItem9", "MenuItem10"},
+            {"MenuItem12", "MenuItem13", "MenuItem14", "MenuItem15"},
+            {"MenuItem16", "MenuItem17", "MenuItem18", "MenuItem19"},
+            {"MenuItem21", "MenuItem22", "MenuItem23", "MenuItem24"},
+            {"MenuItem26", "MenuItem27", "MenuItem28", "MenuItem29"},
+            {"MenuItem31", "MenuItem32", "MenuItem33", "MenuItem34"}};
+        const QString caption =
+            op == 3605 ? QStringLiteral("Print  3605") : QStringLiteral("Print %1").arg(op);
+        addPrintPoint(popup, qPrintable(QStringLiteral("N_Print_%1").arg(op)), caption,
+                      names[op - firstReport], QStringLiteral("reception_0_f_%1.fr3").arg(op));
         DataGrid* g = m_reportGrids.value(op);
         g->setContextMenuPolicy(Qt::CustomContextMenu);
         connect(g, &QWidget::customContextMenuRequested, popup, [popup] { popup->popup(QCursor::pos()); });
@@ -430,17 +446,20 @@ void Treception_0_f::buildMenus() {
     m_pm->setObjectName(QStringLiteral("PM"));
     QMenu* other = m_pm->addMenu(QStringLiteral("سایر فرمها"));
     other->setObjectName(QStringLiteral("other_forms_MN"));
-    auto fromDefault = [this](void (*opener)()) { return [this, opener] { openForPerson(*m_defaultPer, opener); }; };
-    connect(action(other, "_1061_Exam_Reception_0_PM", QStringLiteral("معاینه"), nullptr), &QAction::triggered, this,
-            fromDefault(&Show_exam_a_f));
-    connect(action(other, "_1062_tplan_Reception_0_PM", QStringLiteral("طرح درمان"), nullptr), &QAction::triggered,
-            this, fromDefault(&Show_tplan_f));
-    connect(action(other, "MN_timeing", QStringLiteral("نوبت دهی"), nullptr, QKeySequence(Qt::CTRL | Qt::Key_N)),
-            &QAction::triggered, this, [] { Show_timeing_f(); });
-    connect(action(other, "MN_Insura_celing", QStringLiteral("محدودیت بیمه"), nullptr), &QAction::triggered, this,
-            [] { Show_insura_ceiling_f(); });
-    connect(action(other, "MN_ser_restriction", QStringLiteral("محدودیت سرویس"), nullptr), &QAction::triggered, this,
-            [] { Show_ser_restriction_f(); });
+    auto fromDefault = [this](void (*opener)()) {
+        return [this, opener] { openForPerson(*m_defaultPer, opener); };
+    };
+    connect(action(other, "_1061_Exam_Reception_0_PM", QStringLiteral("معاینه"), nullptr),
+            &QAction::triggered, this, fromDefault(&Show_exam_a_f));
+    connect(action(other, "_1062_tplan_Reception_0_PM", QStringLiteral("طرح درمان"), nullptr),
+            &QAction::triggered, this, fromDefault(&Show_tplan_f));
+    connect(
+        action(other, "MN_timeing", QStringLiteral("نوبت دهی"), nullptr, QKeySequence(Qt::CTRL | Qt::Key_N)),
+        &QAction::triggered, this, [] { Show_timeing_f(); });
+    connect(action(other, "MN_Insura_celing", QStringLiteral("محدودیت بیمه"), nullptr), &QAction::triggered,
+            this, [] { Show_insura_ceiling_f(); });
+    connect(action(other, "MN_ser_restriction", QStringLiteral("محدودیت سرویس"), nullptr),
+            &QAction::triggered, this, [] { Show_ser_restriction_f(); });
     connect(action(other, "MN_deposit", QStringLiteral(" فرم   صندوق  دریافت   /   واریز"), nullptr,
                    QKeySequence(Qt::CTRL | Qt::Key_T)),
             &QAction::triggered, this, [this] {
@@ -453,7 +472,8 @@ void Treception_0_f::buildMenus() {
                 else
                     Show_deposit_f();
             });
-    action(other, "Mn_num_IN_branch", QStringLiteral("شماره پرونده در شعبات"), &Treception_0_f::MN_Num_In_BranchClick);
+    action(other, "Mn_num_IN_branch", QStringLiteral("شماره پرونده در شعبات"),
+           &Treception_0_f::MN_Num_In_BranchClick);
 
     action(m_pm, "MN_update_per_2", QStringLiteral("ویرایش  شخص"), &Treception_0_f::MN_update_per_2Click);
     action(m_pm, "mn_time_c_2", QStringLiteral("ورود"), &Treception_0_f::mn_time_c_2Click);
@@ -462,45 +482,54 @@ void Treception_0_f::buildMenus() {
 
     QMenu* record = m_pm->addMenu(QStringLiteral("عملیات رکورد"));
     record->setObjectName(QStringLiteral("MN_Record_operation"));
-    action(record, "MN_Insert_discount", QStringLiteral("تخفیف   discount"), &Treception_0_f::MN_Insert_discountClick);
-    action(record, "MN_Insert_differ", QStringLiteral(" مابه التفاوت  differ "), &Treception_0_f::MN_Insert_differClick);
-    action(record, "MN_canceled", QStringLiteral("سوئیچ کنسلی و برگشت از کنسلی"), &Treception_0_f::MN_canceledClick);
-    action(record, "MN_Return", QStringLiteral("برگشت  جهت ایجاد رکورد منفی"), &Treception_0_f::MN_ReturnClick);
-    action(record, "MN_undo_return", QStringLiteral("لغو رکورد برگشتی"), &Treception_0_f::MN_undo_returnClick);
-    action(record, "MN_Finished", QStringLiteral("سوئیچ اتمام و برگشت از اتمام"), &Treception_0_f::MN_FinishedClick);
+    action(record, "MN_Insert_discount", QStringLiteral("تخفیف   discount"),
+           &Treception_0_f::MN_Insert_discountClick);
+    action(record, "MN_Insert_differ", QStringLiteral(" مابه التفاوت  differ "),
+           &Treception_0_f::MN_Insert_differClick);
+    action(record, "MN_canceled", QStringLiteral("سوئیچ کنسلی و برگشت از کنسلی"),
+           &Treception_0_f::MN_canceledClick);
+    action(record, "MN_Return", QStringLiteral("برگشت  جهت ایجاد رکورد منفی"),
+           &Treception_0_f::MN_ReturnClick);
+    action(record, "MN_undo_return", QStringLiteral("لغو رکورد برگشتی"),
+           &Treception_0_f::MN_undo_returnClick);
+    action(record, "MN_Finished", QStringLiteral("سوئیچ اتمام و برگشت از اتمام"),
+           &Treception_0_f::MN_FinishedClick);
     action(record, "N49", QStringLiteral("تغییر شماره دندان"), &Treception_0_f::N49Click);
     action(record, "MN_labratvar", QStringLiteral("ویرایش لابراتوار"), &Treception_0_f::MN_labratvarClick);
     action(record, "MN_change_expert", QStringLiteral("تغییر پزشک"), &Treception_0_f::MN_change_expertClick);
-    action(record, "MN_update_Percentage", QStringLiteral("ویرایش درصد"), &Treception_0_f::MN_update_PercentageClick);
+    action(record, "MN_update_Percentage", QStringLiteral("ویرایش درصد"),
+           &Treception_0_f::MN_update_PercentageClick);
     QMenu* add = record->addMenu(QStringLiteral("اضافه   شخص"));
     add->setObjectName(QStringLiteral("MN_add_person"));
     action(add, "MN_Insert_Person_Fast", QStringLiteral("سریع"), &Treception_0_f::MN_Insert_Person_FastClick,
            QKeySequence(Qt::Key_F11));
-    action(add, "MN_Insert_Person_Compelet", QStringLiteral("کامل"), &Treception_0_f::MN_Insert_Person_CompeletClick,
-           QKeySequence(Qt::CTRL | Qt::Key_F12));
+    action(add, "MN_Insert_Person_Compelet", QStringLiteral("کامل"),
+           &Treception_0_f::MN_Insert_Person_CompeletClick, QKeySequence(Qt::CTRL | Qt::Key_F12));
     action(record, "MN_Insert", QStringLiteral("پذیرش جدید"), &Treception_0_f::BB_Insert_UIClick,
            QKeySequence(Qt::Key_F5));
-    action(record, "MN_Delete", QStringLiteral("حذف رکورد"), &Treception_0_f::MN_DeleteClick, QKeySequence(Qt::Key_F6));
+    action(record, "MN_Delete", QStringLiteral("حذف رکورد"), &Treception_0_f::MN_DeleteClick,
+           QKeySequence(Qt::Key_F6));
 
     buildPrintMenus(m_pm);
     QMenu* layouts = m_pm->addMenu(QStringLiteral("BBGrid  Config"));
     layouts->setObjectName(QStringLiteral("BBGridConfig1"));
-    gridLayoutMenu(layouts, "N_History", QStringLiteral("History"), "MN_DBGrid_History_Save", "MN_DBGrid_History_Delete",
-                   m_detailGrid, QStringLiteral("DBG_Detail"));
-    gridLayoutMenu(layouts, "N_Default_Peron", QStringLiteral("Default Peron"), "Save1", "Delete1", m_defaultGrid,
-                   QStringLiteral("DBG_Default_Per"));
+    gridLayoutMenu(layouts, "N_History", QStringLiteral("History"), "MN_DBGrid_History_Save",
+                   "MN_DBGrid_History_Delete", m_detailGrid, QStringLiteral("DBG_Detail"));
+    gridLayoutMenu(layouts, "N_Default_Peron", QStringLiteral("Default Peron"), "Save1", "Delete1",
+                   m_defaultGrid, QStringLiteral("DBG_Default_Per"));
     gridLayoutMenu(layouts, "N_Search_Person", QStringLiteral("Search Person"), "Save2", "Delete2", m_perGrid,
                    QStringLiteral("DBG_Per"));
-    action(m_pm, "MN_Refresh_reception", QStringLiteral("Refresh بروز اوری"), &Treception_0_f::BB_Refresh_PerClick,
-           QKeySequence(Qt::Key_F12));
+    action(m_pm, "MN_Refresh_reception", QStringLiteral("Refresh بروز اوری"),
+           &Treception_0_f::BB_Refresh_PerClick, QKeySequence(Qt::Key_F12));
     action(m_pm, "N_ConfigFile", QStringLiteral("Config File"), &Treception_0_f::N_ConfigFileClick);
     action(m_pm, "MN_Show_Menu", QStringLiteral("نمایش منو"), &Treception_0_f::MN_Show_MenuClick,
            QKeySequence(Qt::Key_F1));
-    connect(action(m_pm, "M_Exit", QStringLiteral("خروج"), nullptr, QKeySequence(Qt::Key_Escape)), &QAction::triggered,
-            this, [this] { close(); });
+    connect(action(m_pm, "M_Exit", QStringLiteral("خروج"), nullptr, QKeySequence(Qt::Key_Escape)),
+            &QAction::triggered, this, [this] { close(); });
     action(m_pm, "MN_Search_Person", QStringLiteral("جستجوی شخص"), &Treception_0_f::MN_Search_PersonClick,
            QKeySequence(Qt::CTRL | Qt::Key_S));
-    action(m_pm, "MN_deposit_reception", QStringLiteral("صندوق  /  پذیرش"), &Treception_0_f::MN_deposit_receptionClick);
+    action(m_pm, "MN_deposit_reception", QStringLiteral("صندوق  /  پذیرش"),
+           &Treception_0_f::MN_deposit_receptionClick);
 
     m_pmPer = new QMenu(this);
     m_pmPer->setObjectName(QStringLiteral("PM_per"));
@@ -508,10 +537,10 @@ void Treception_0_f::buildMenus() {
     action(m_pmPer, "MN_Time_c_from_per", QStringLiteral("ورود"), &Treception_0_f::MN_Time_c_from_perClick);
     QMenu* otherPer = m_pmPer->addMenu(QStringLiteral("سایر فرمها"));
     auto fromSearch = [this](void (*opener)()) { return [this, opener] { openForPerson(*m_per, opener); }; };
-    connect(action(otherPer, "_1061_Exam_Reception_1_PM", QStringLiteral("معاینه"), nullptr), &QAction::triggered,
-            this, fromSearch(&Show_exam_a_f));
-    connect(action(otherPer, "_1062_tplan_Reception_1_PM", QStringLiteral("طرح درمان"), nullptr), &QAction::triggered,
-            this, fromSearch(&Show_tplan_f));
+    connect(action(otherPer, "_1061_Exam_Reception_1_PM", QStringLiteral("معاینه"), nullptr),
+            &QAction::triggered, this, fromSearch(&Show_exam_a_f));
+    connect(action(otherPer, "_1062_tplan_Reception_1_PM", QStringLiteral("طرح درمان"), nullptr),
+            &QAction::triggered, this, fromSearch(&Show_tplan_f));
 
     // The person area's popup; the search grid has its own.
     auto popup = [this](QMenu* menu) {
@@ -520,9 +549,9 @@ void Treception_0_f::buildMenus() {
             menu->popup(QCursor::pos());
         };
     };
-    for (QWidget* w : std::initializer_list<QWidget*>{m_defaultGrid, m_p1, m_cardGrid, m_detailGrid, m_sumGrid,
-                                                      m_subDetailGrid, m_searchPer, m_fields[0], m_fields[1],
-                                                      m_fields[2], m_fields[3], m_fields[4], m_fields[5]})
+    for (QWidget* w : std::initializer_list<QWidget*>{
+             m_defaultGrid, m_p1, m_cardGrid, m_detailGrid, m_sumGrid, m_subDetailGrid, m_searchPer,
+             m_fields[0], m_fields[1], m_fields[2], m_fields[3], m_fields[4], m_fields[5]})
         connect(w, &QWidget::customContextMenuRequested, this, popup(m_pm));
     connect(m_perGrid, &QWidget::customContextMenuRequested, this, popup(m_pmPer));
     connect(m_defaultGrid, &DataGrid::activated, this, [this] { choosePerson(m_defaultGrid); });
@@ -681,9 +710,11 @@ void Treception_0_f::applyPermissions() {
     for (int i = 0; i < 7; ++i)
         m_tabAllowed[size_t(i)] = hasPermission(pageCodes[i]);
     applyTabVisibility();
-    Write_Prog_Log(QStringLiteral(" add  c_permission    2533,2834,3502,3603,3604,3605,3606   to visible tabsheet ...."));
+    Write_Prog_Log(QStringLiteral(
+        " add  c_permission    2533,2834,3502,3603,3604,3605,3606   to visible tabsheet ...."));
     // Every right is a whole code: holding 10610 grants no 1061.
-    for (const auto& [code, name] : {std::pair{1061, "_1061_Exam_Reception_0_PM"}, {1062, "_1062_tplan_Reception_0_PM"}})
+    for (const auto& [code, name] :
+         {std::pair{1061, "_1061_Exam_Reception_0_PM"}, {1062, "_1062_tplan_Reception_0_PM"}})
         if (auto* a = m_pm->findChild<QAction*>(QLatin1String(name)))
             a->setVisible(hasPermission(code));
 }
@@ -703,7 +734,8 @@ void Treception_0_f::pageChanged(int index) {
         const int op = firstReport + index - 3;
         showReportPage(op, *m_reports.value(op), *m_reportGrids.value(op));
     } else if (index == 11) {
-        showReportPage(firstInnerReport, *m_reports.value(firstInnerReport), *m_reportGrids.value(firstInnerReport));
+        showReportPage(firstInnerReport, *m_reports.value(firstInnerReport),
+                       *m_reportGrids.value(firstInnerReport));
     }
 }
 
@@ -731,7 +763,8 @@ void Treception_0_f::Tab_Sheet_2Show() {
     m_p1->setVisible(false);
     deskState().desk_ref_row = hasRows(*m_detail) ? deskInteger(m_detail->value(u"ref_row")) : 0;
     if (!mainTables().settings.act_auto_cash)
-        interaction().showMessage(QStringLiteral(" reception_setting   act_auto_cash  \n\r   تنظیمات   درست انجام نشده  "));
+        interaction().showMessage(
+            QStringLiteral(" reception_setting   act_auto_cash  \n\r   تنظیمات   درست انجام نشده  "));
     m_cashBox->clearEntryAmount(false);
     m_cashBox->show_per_deposit();
 }
@@ -747,7 +780,8 @@ void Treception_0_f::showReportPage(int operation, DataSet& table, DataGrid& gri
     DeskState& desk = deskState();
     fillDeskContext(m_context, desk.desk_id_reception, desk.desk_id_hdr, deskState().desk_ref_row, *m_detail);
     openTable(table, operation,
-              reportParam(Login_Session(), m_context, desk.desk_id_reception, desk.desk_id_hdr, deskState().desk_ref_row, desk.desk_cp));
+              reportParam(Login_Session(), m_context, desk.desk_id_reception, desk.desk_id_hdr,
+                          deskState().desk_ref_row, desk.desk_cp));
     if (hasRows(table))
         titleColumns(grid, 130);
 }
@@ -760,7 +794,8 @@ void Treception_0_f::BB_Transfer_DataClick() {
                                                       desk.desk_id_hdr, desk.desk_ref_row, desk.desk_cp));
     if (moved > 0)
         interaction().showMessage(QStringLiteral("  تعداد موارد انتقالی \n\r\n\r") + QString::number(moved) +
-                                  QStringLiteral("\n\r") + QStringLiteral("\n\r") + QStringLiteral("می باشد"));
+                                  QStringLiteral("\n\r") + QStringLiteral("\n\r") +
+                                  QStringLiteral("می باشد"));
     Write_Prog_Log(QStringLiteral(" فقط 4235 اجرا میشود "));
 }
 
@@ -824,7 +859,8 @@ void Treception_0_f::Set_DBG_Per_Captions() {
 void Treception_0_f::Set_DBG_Default_Per_Columns() {
     if (!hasRows(*m_defaultPer))
         return;
-    const QString file = gridLayoutFilePath(QStringLiteral("reception_0_f"), QStringLiteral("DBG_Default_Per"));
+    const QString file =
+        gridLayoutFilePath(QStringLiteral("reception_0_f"), QStringLiteral("DBG_Default_Per"));
     const bool saved = QFileInfo::exists(file) && loadGridLayout(*m_defaultGrid, file);
     m_defaultGrid->translateTitles();
     if (!saved)
@@ -1094,7 +1130,7 @@ void Treception_0_f::DBG_DetailDblClick() {
     Set_DBG_Sum_Captions();
     if (m_detail->hasField(u"selected"))
         setRowFlag("selected", m_detail->value(u"selected") == QLatin1String("0") ? QStringLiteral("1")
-                                                                                   : QStringLiteral("0"));
+                                                                                  : QStringLiteral("0"));
 }
 
 void Treception_0_f::detailScrolled() {
@@ -1126,25 +1162,33 @@ void Treception_0_f::buildPrintMenus(QMenu* pm) {
                 printDeskTemplate(file, mode);
         };
     };
-    addPrintPoint(print, "N11", QStringLiteral("یک مراجعه  1 "), {"reception_print_01", "Show1", "Desgin1", "arget1"},
-                  QStringLiteral("reception_0_f_1.fr3"), [this](int mode) { reception_print_01Click(mode); });
-    addPrintPoint(print, "MN_select_print_1", QStringLiteral("انتخابی  2"), {"Print2", "Show2", "Desgin2", "arget2"},
-                  QStringLiteral("reception_0_f_2.fr3"), filtered(marked, QStringLiteral("reception_0_f_2.fr3")));
-    addPrintPoint(print, "MN_select_print_2", QStringLiteral("3  انتخابی"), {"Print9", "Show8", "Desgin8", "arget8"},
-                  QStringLiteral("reception_0_f_2_3.fr3"), filtered(marked, QStringLiteral("reception_0_f_2_3.fr3")));
+    addPrintPoint(print, "N11", QStringLiteral("یک مراجعه  1 "),
+                  {"reception_print_01", "Show1", "Desgin1", "arget1"}, QStringLiteral("reception_0_f_1.fr3"),
+                  [this](int mode) { reception_print_01Click(mode); });
+    addPrintPoint(print, "MN_select_print_1", QStringLiteral("انتخابی  2"),
+                  {"Print2", "Show2", "Desgin2", "arget2"}, QStringLiteral("reception_0_f_2.fr3"),
+                  filtered(marked, QStringLiteral("reception_0_f_2.fr3")));
+    addPrintPoint(print, "MN_select_print_2", QStringLiteral("3  انتخابی"),
+                  {"Print9", "Show8", "Desgin8", "arget8"}, QStringLiteral("reception_0_f_2_3.fr3"),
+                  filtered(marked, QStringLiteral("reception_0_f_2_3.fr3")));
     addPrintPoint(print, "N31", QStringLiteral("همه موارد    4 "), {"Print3", "Show3", "Desgin3", "arget3"},
-                  QStringLiteral("reception_0_f_3.fr3"), filtered(valid, QStringLiteral("reception_0_f_3.fr3")));
+                  QStringLiteral("reception_0_f_3.fr3"),
+                  filtered(valid, QStringLiteral("reception_0_f_3.fr3")));
     // "Print" of this point prints, as its caption says.
     addPrintPoint(print, "N41", QStringLiteral("5"), {"Print4", "Show4", "Desgin4", "arget4"},
-                  QStringLiteral("reception_0_f_4.fr3"), filtered(valid, QStringLiteral("reception_0_f_4.fr3")));
+                  QStringLiteral("reception_0_f_4.fr3"),
+                  filtered(valid, QStringLiteral("reception_0_f_4.fr3")));
     addPrintPoint(print, "BarCode1", QStringLiteral("BarCode"), {"Print8", "Show7", "Desgin7", "arget7"},
                   QStringLiteral("reception_0_f_5.fr3"));
     addPrintPoint(print, "N36031", QStringLiteral("3603"), {"Print5", "Show5", "Desgin5", "arget5"},
                   QStringLiteral("reception_0_f_3603.fr3"));
     const std::pair<const char*, QKeySequence> keys[] = {
-        {"reception_print_01", QKeySequence(Qt::ALT | Qt::Key_1)}, {"Print2", QKeySequence(Qt::ALT | Qt::Key_2)},
-        {"Print9", QKeySequence(Qt::ALT | Qt::Key_3)},             {"Print3", QKeySequence(Qt::ALT | Qt::Key_4)},
-        {"Print4", QKeySequence(Qt::ALT | Qt::Key_5)},             {"Print8", QKeySequence(Qt::ALT | Qt::Key_B)}};
+        {"reception_print_01", QKeySequence(Qt::ALT | Qt::Key_1)},
+        {"Print2", QKeySequence(Qt::ALT | Qt::Key_2)},
+        {"Print9", QKeySequence(Qt::ALT | Qt::Key_3)},
+        {"Print3", QKeySequence(Qt::ALT | Qt::Key_4)},
+        {"Print4", QKeySequence(Qt::ALT | Qt::Key_5)},
+        {"Print8", QKeySequence(Qt::ALT | Qt::Key_B)}};
     for (const auto& [name, key] : keys)
         if (auto* a = print->findChild<QAction*>(QLatin1String(name))) {
             a->setShortcut(key);

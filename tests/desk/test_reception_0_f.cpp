@@ -43,15 +43,16 @@ protected:
         deskState().desk_cp = 500;
         deskState().desk_np = QStringLiteral("Ali Rezaei");
         fill(form.detailTable(),
-             {"id_hdr", "id_reception", "sdate", "selected", "ref_row", "canceled", "finished", "id_reception_return",
-              "cost", "payment", "LNUM", "cp_expert", "expert_perc", "expert_ser_perc", "technician_perc",
-              "technician_ser_perc", "cp_den_lab", "a_lab"},
+             {"id_hdr", "id_reception", "sdate", "selected", "ref_row", "canceled", "finished",
+              "id_reception_return", "cost", "payment", "LNUM", "cp_expert", "expert_perc", "expert_ser_perc",
+              "technician_perc", "technician_ser_perc", "cp_den_lab", "a_lab"},
              rows);
     }
     static QStringList row(const char* idHdr, const char* id, const char* date = "1402/05/10",
-                           const char* canceled = "False", const char* finished = "False", const char* expert = "7") {
-        return {idHdr, id, date, "0", "1", canceled, finished, "0", "30,000", "0", "", expert, "12.5", "0", "0", "0",
-                "31", "1,000"};
+                           const char* canceled = "False", const char* finished = "False",
+                           const char* expert = "7") {
+        return {idHdr, id, date,   "0",    "1", canceled, finished, "0",  "30,000",
+                "0",   "", expert, "12.5", "0", "0",      "0",      "31", "1,000"};
     }
 };
 
@@ -122,7 +123,8 @@ TEST_F(Desk, TimerAndListChoicesHoldAtTheNextOpening) {
         EXPECT_TRUE(server.requests().isEmpty()) << sentIds().join(',').toStdString();
         form->close();
     }
-    EXPECT_EQ(IniFile(deskConfigPath()).readString(QStringLiteral("Show_Default_Person_List"), QStringLiteral("Checked")),
+    EXPECT_EQ(IniFile(deskConfigPath())
+                  .readString(QStringLiteral("Show_Default_Person_List"), QStringLiteral("Checked")),
               "0");
     auto form = open();
     EXPECT_FALSE(child<QCheckBox>(*form, "CB_Show_Default_Person_List")->isChecked());
@@ -164,7 +166,8 @@ TEST_F(Desk, TypedSearchFindingNobodyOffersTheQuickAddOnlyWith2465) {
     QTest::keyClick(search, Qt::Key_Return);
     EXPECT_TRUE(ui.of("ask").isEmpty());
     EXPECT_FALSE(sentIds().contains("2465"));
-    EXPECT_EQ(sent().last(), qMakePair(QStringLiteral("2467"), QStringLiteral("'Ali Rezaei Hasan','20','12'")));
+    EXPECT_EQ(sent().last(),
+              qMakePair(QStringLiteral("2467"), QStringLiteral("'Ali Rezaei Hasan','20','12'")));
 
     grant({"2465"});
     server.answerStatus(2465, "777");
@@ -185,7 +188,8 @@ TEST_F(Desk, ChoosingAPersonLoadsTheCardReceptionsSumsAndTheAlarm) {
     grant({"2533"});
     server.answerRows(2531, {{{"cp", "500"}, {"np", "Ali"}, {"num", "41"}, {"remain", "12,000"}},
                              {{"cp", "501"}, {"np", "Sara"}, {"num", "42"}, {"remain", "0"}}});
-    server.answerRows(2533, {{{"id_hdr", "120"}, {"id_reception", "9001"}, {"ref_row", "3"}, {"LNUM", "1ç"}}});
+    server.answerRows(2533,
+                      {{{"id_hdr", "120"}, {"id_reception", "9001"}, {"ref_row", "3"}, {"LNUM", "1ç"}}});
     auto form = open();
     child<QPushButton>(*form, "BB_Refresh_Per")->click();
     EXPECT_EQ(form->windowTitle(), QStringLiteral("   تعداد   2"));
@@ -210,8 +214,9 @@ TEST_F(Desk, EditorRefusedForAnotherDayAndAnotherExpertShowsBothReasons) {
     child<QPushButton>(*form, "BB_Update_UI")->click();
     EXPECT_EQ(opened, 0);
     EXPECT_EQ(sent(), (QList<QPair<QString, QString>>{{"3653", "'500','120','1402/05/09','12'"}}));
-    EXPECT_EQ(ui.messages(), QStringList{QStringLiteral(" عدم مجوز  اضافه و ویراریش تاریخ غیر جاری \n\r8322\n\r8352"
-                                                        "  محدودیت ویرایش سایر متخصصین  \n\r1514\n\r8201")});
+    EXPECT_EQ(ui.messages(),
+              QStringList{QStringLiteral(" عدم مجوز  اضافه و ویراریش تاریخ غیر جاری \n\r8322\n\r8352"
+                                         "  محدودیت ویرایش سایر متخصصین  \n\r1514\n\r8201")});
 }
 
 TEST_F(Desk, EditorOpensOnTheRowsHeaderAndTheListsReloadAfter) {
@@ -264,7 +269,8 @@ TEST_F(Desk, RowCommandsWorkWithOneReceptionRow) {
         {"MN_undo_return", "False", "False", "3634", prefix + "'9001'", "  لغو برگشتی انجام شود ؟  \n\r3634"},
         {"MN_Finished", "False", "False", "3641", "'9001','12'", "  اتمام سرویس انجام شود  ? \n\r3641"},
         {"MN_Finished", "False", "True", "3642", "'9001','12'", "  برگشت از اتمام انجام شود  ? \n\r3642"},
-        {"MN_Delete", "False", "False", "3629", prefix + "'120','9001'", "  حذف رکورد انجام شود   ? \n\r\n\r3629"},
+        {"MN_Delete", "False", "False", "3629", prefix + "'120','9001'",
+         "  حذف رکورد انجام شود   ? \n\r\n\r3629"},
     };
     grant({"3638", "3639", "2533"});
     for (const Case& c : cases) {
@@ -282,7 +288,8 @@ TEST_F(Desk, RowCommandsWorkWithOneReceptionRow) {
         const bool finish = QByteArray(c.action) == "MN_Finished";
         if (finish) {
             EXPECT_EQ(sent().size(), 1); // no reload: the row changes in place
-            EXPECT_EQ(form->detailTable().value(u"finished"), QString::fromLatin1(c.op) == "3641" ? "T" : "F");
+            EXPECT_EQ(form->detailTable().value(u"finished"),
+                      QString::fromLatin1(c.op) == "3641" ? "T" : "F");
         } else {
             EXPECT_EQ(sentIds().mid(1), (QStringList{"2532", "2533", "2534"}));
         }
@@ -309,9 +316,12 @@ TEST_F(Desk, RefusalsAndMissingRightsChangeNothing) {
 
 TEST_F(Desk, TeethExpertEntryAndExitCommands) {
     const QString prefix = QStringLiteral("'TOK','12','1','2','PC','Machine#IP','mid',");
-    stub(QStringLiteral("Ttooth_number_f"), [] { openerResults().toothNumbers = ToothNumbers{"1ç,2ç", "", "", "", ""}; });
+    stub(QStringLiteral("Ttooth_number_f"), [] {
+        openerResults().toothNumbers = ToothNumbers{"1ç,2ç", "", "", "", ""};
+    });
     stub(QStringLiteral("Texpert_f"), [] { programState().selected_cp_expert = 7; });
-    stub(QStringLiteral("Tper_ui_fast_f"), [] { programState().selected_cp = programState().person_cp_to_edit; });
+    stub(QStringLiteral("Tper_ui_fast_f"),
+         [] { programState().selected_cp = programState().person_cp_to_edit; });
     for (int id : {3691, 2348, 3720})
         server.answerStatus(id, "1");
     grant({"2533"});
@@ -321,15 +331,16 @@ TEST_F(Desk, TeethExpertEntryAndExitCommands) {
 
     ui.answers.enqueue(Interaction::Answer::Yes);
     act(*form, "N49")->trigger();
-    EXPECT_EQ(sent(), (QList<QPair<QString, QString>>{
-                          {"3691", prefix + "'9001','120','1ç,2ç','','','','',''"}}));
+    EXPECT_EQ(sent(),
+              (QList<QPair<QString, QString>>{{"3691", prefix + "'9001','120','1ç,2ç','','','','',''"}}));
     EXPECT_EQ(form->detailTable().value(u"LNUM"), QStringLiteral("1ç,2ç"));
 
     server.clearRequests();
     ui.clear();
     ui.answers.enqueue(Interaction::Answer::Yes);
     act(*form, "mn_time_c_2")->trigger();
-    EXPECT_EQ(ui.of("ask").value(0), QStringLiteral("  ورود  انجام شود  ؟  \n\r\n\r41\n\r\n\rAli\n\r\n\r2348\n\r   ? "));
+    EXPECT_EQ(ui.of("ask").value(0),
+              QStringLiteral("  ورود  انجام شود  ؟  \n\r\n\r41\n\r\n\rAli\n\r\n\r2348\n\r   ? "));
     ASSERT_FALSE(sent().isEmpty());
     EXPECT_EQ(sent()[0], qMakePair(QStringLiteral("2348"), prefix + "'500','7'"));
     EXPECT_TRUE(ui.messages().contains(QStringLiteral("   ورود انجام شد ")));
@@ -385,7 +396,8 @@ TEST_F(Desk, ReportTabsSendTheRowsContextAndPageSixDoubleClickSends3676) {
 
     server.clearRequests();
     tabs->setCurrentIndex(0);
-    EXPECT_TRUE(server.requests().isEmpty()) << sentIds().join(',').toStdString(); // nobody on the desk: no card to reload
+    EXPECT_TRUE(server.requests().isEmpty())
+        << sentIds().join(',').toStdString(); // nobody on the desk: no card to reload
     EXPECT_TRUE(child<QWidget>(*form, "p1")->isVisibleTo(form.get()));
     showRows(*form, {row("120", "9001")});
     form->detailTable().edit();
@@ -432,7 +444,8 @@ TEST_F(Desk, SwitchingTabsAndClosingChangeNoChoice) {
     EXPECT_EQ(deskState().desk_cp, 500);
     EXPECT_EQ(receptionHandOff().id_hdr_to_edit, 0);
     EXPECT_TRUE(QFile::exists(deskOptionPath()));
-    EXPECT_EQ(IniFile(deskOptionPath()).readString(QStringLiteral("Show_Default_Person_List"), QStringLiteral("Checked")),
+    EXPECT_EQ(IniFile(deskOptionPath())
+                  .readString(QStringLiteral("Show_Default_Person_List"), QStringLiteral("Checked")),
               "0");
 }
 
@@ -491,7 +504,8 @@ TEST_F(Desk, QuickRegistrationHandsTheSearchBoxesOverAndRegistersTheEntry) {
     EXPECT_EQ(handed, QStringLiteral("Ali|Rezaei"));
     EXPECT_TRUE(programState().fast_per_fname.isEmpty());
     EXPECT_TRUE(child<QLineEdit>(*form, "E_fname")->text().isEmpty());
-    EXPECT_EQ(ui.of("ask"), QStringList{QStringLiteral("  ورود  انجام شود  ؟  \n\r\n\rAli Rezaei\n\r\n\r906\n\r\n\r\n\r   ? ")});
+    EXPECT_EQ(ui.of("ask"), QStringList{QStringLiteral(
+                                "  ورود  انجام شود  ؟  \n\r\n\rAli Rezaei\n\r\n\r906\n\r\n\r\n\r   ? ")});
     EXPECT_EQ(sent(), (QList<QPair<QString, QString>>{{"2348", prefix + "'906','7'"}}));
     EXPECT_EQ(ui.messages(), QStringList{QStringLiteral("   ورود انجام شد    .لیست بروز شود ")});
 }
@@ -541,6 +555,7 @@ TEST_F(Desk, ASettlementElsewhereReloadsTheOpenDeskOnly) {
     const QString p = QStringLiteral("'500','12'");
     EXPECT_EQ(sent(), (QList<QPair<QString, QString>>{{"2902", p}, {"2533", p}, {"2534", p}}));
     // The receipts window's settlement notice reloads the desk of that person only.
+    deskState().desk_cp = 500; // the person the desk shows
     server.clearRequests();
     emit settlementNotice().settled(QStringLiteral("777"));
     EXPECT_TRUE(server.requests().isEmpty());

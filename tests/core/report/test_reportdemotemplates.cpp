@@ -111,6 +111,13 @@ TEST(DemoTemplates, PrepareWithNothingLeftOut) {
     });
     reportDataSets().add(QStringLiteral("DB_HDR_5312"), &planHdr);
     reportDataSets().add(QStringLiteral("DB_ITM_5313"), &planItm);
+    // The dental-laboratory orders.
+    DataSet labOrders;
+    fill(labOrders, {"id_den_lab", "np", "ns", "onum", "sdate", "deliver_date", "n_den_lab"}, 2, [](int i) {
+        return QStringList{QString::number(8101 + i), QStringLiteral("علی محمدی"), QStringLiteral("روکش پرسلن"), "2",
+                           "1403/09/25", "1403/10/02", QStringLiteral("لابراتوار مهر")};
+    });
+    reportDataSets().add(QStringLiteral("DB_den_lab"), &labOrders);
 
     int templates = 0;
     QDirIterator it(demoTemplates(), {QStringLiteral("*.fr3")}, QDir::Files, QDirIterator::Subdirectories);

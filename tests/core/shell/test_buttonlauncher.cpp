@@ -82,8 +82,9 @@ protected:
     void SetUp() override {
         clientConfig().programFolder = dir.path() + QLatin1Char('/');
         clientConfig().setPort(QStringLiteral("Port_01"), server.url());
-        // The deposit window opens only with its config file.
+        // The deposit window opens only with its config file; the laboratory says when it lacks its own.
         test::writeFile(dir.path() + "/Temp/deposit_f/_1012_deposit_f_Config.ini", "[Form]\r\n");
+        test::writeFile(dir.path() + "/Temp/den_lab_f/_1021_den_lab_f_Config.ini", "[Form]\r\n");
         LoginSession& s = Login_Session();
         s.userCode = 12;
         s.userCodeText = QStringLiteral("12");
@@ -374,6 +375,10 @@ TEST_F(LauncherTest, OpenFormByPermissionCodeOpensTheFormOfEachCode) {
         else
             EXPECT_TRUE(moduleOpen && modal.isEmpty());
     }
+    // A window whose settings file is missing says so when it opens; nothing else is shown.
+    ui.shown.removeIf([](const test::RecordingInteraction::Shown& s) {
+        return s.kind == QStringLiteral("message") && s.text.startsWith(QStringLiteral(" File Not Found "));
+    });
     EXPECT_TRUE(ui.shown.isEmpty());
 
     // Held codes that open nothing from here.
