@@ -51,6 +51,14 @@ QString Request::header(const QString& name) const {
     return {};
 }
 
+QStringList Request::headerValues(const QString& name) const {
+    QStringList values;
+    for (const auto& [n, v] : headers)
+        if (n.compare(name, Qt::CaseInsensitive) == 0)
+            values << v;
+    return values;
+}
+
 bool Request::hasField(const QString& name) const {
     for (const NameValue& f : fields)
         if (f.first == name)

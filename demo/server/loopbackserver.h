@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <memory>
@@ -44,6 +45,8 @@ struct Request {
     QString queryItem(const QString& name) const;
     // The value of the first header of that name (any letter case), empty when absent.
     QString header(const QString& name) const;
+    // The values of every header line of that name (any letter case), in the order received.
+    QStringList headerValues(const QString& name) const;
     QString id() const { return field(QStringLiteral("id")); }
     QString spParam() const { return field(QStringLiteral("sp_param")); }
 };
