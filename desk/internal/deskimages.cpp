@@ -68,6 +68,10 @@ DeskImagePage::DeskImagePage(std::function<int()> refRow, QWidget* parent)
     refresh->setObjectName(QStringLiteral("BB_refresh_image"));
     refresh->setToolTip(QStringLiteral("بروز کردن "));
     connect(refresh, &QPushButton::clicked, this, &DeskImagePage::Load_Reception_Images);
+    auto* gather = new QPushButton(QStringLiteral("Others"), this);
+    gather->setObjectName(QStringLiteral("BB_Refresh_Images"));
+    gather->setToolTip(QStringLiteral("بروز کردن تصاویر سایر Refresh   2840"));
+    connect(gather, &QPushButton::clicked, this, &DeskImagePage::BB_Refresh_ImagesClick);
     m_showGrid = new QCheckBox(QStringLiteral("Grid"), this);
     m_showGrid->setObjectName(QStringLiteral("CB_Show_DBG_images"));
     m_showGrid->setToolTip(QStringLiteral("Show DBGrid"));
@@ -77,6 +81,7 @@ DeskImagePage::DeskImagePage(std::function<int()> refRow, QWidget* parent)
     m_wait->hide();
     bar->addWidget(add);
     bar->addWidget(refresh);
+    bar->addWidget(gather);
     bar->addWidget(m_showGrid);
     bar->addWidget(m_wait);
     bar->addStretch(1);
@@ -407,6 +412,40 @@ bool DeskImagePage::Add_Image_From_File() {
         return false;
     Load_Reception_Images();
     return true;
+}
+
+int DeskImagePage::Copy_All_Not_Exists_ImageFile_For_Per(int cp) {
+    Write_Prog_Log(QStringLiteral(" Copy_All_Not_Exists_ImageFile_For_Per  ") + QString::number(cp));
+    const DeskSettings& settings = deskSettings();
+    const QString refRow = QString::number(deskState().desk_ref_row);
+    const bool haveRoot = usableRoot(settings.MyImage_Path.path);
+    const QString destination = haveRoot ? Person_Folder_Path(imageRoot(), cp) : QString();
+    for (const DeskImageRoot& outside : settings.quenzoscanora) {
+        if (!usableRoot(outside.path) || destination.isEmpty())
+            continue;
+        const QString source = Person_Folder_Path(outside.path.trimmed(), cp);
+        if (!source.isEmpty())
+            Copy_All_Not_Exists_File(source, destination, pictureKinds(outside));
+    }
+    if (!destination.isEmpty())
+        Insert_File_Name_Of_MyImage_Path_To_DB_If_Not_Exists(destination, pictureKinds(settings.MyImage_Path),
+                                                             QString::number(cp), refRow);
+    Write_Prog_Log(QStringLiteral("  "));
+    Write_Prog_Log(QStringLiteral(" روش قدیمی  بروز کردن "));
+    int result = 0;
+    if (deskState().desk_cp >= 1)
+        result = int(execOperation(
+            2840, Login_Session().userLast({QString::number(cp), refRow, QStringLiteral("0"), QStringLiteral("0")})));
+    Write_Prog_Log(QStringLiteral("  "));
+    return result;
+}
+
+void DeskImagePage::BB_Refresh_ImagesClick() {
+    const int n = Copy_All_Not_Exists_ImageFile_For_Per(deskState().desk_cp);
+    if (n > 0)
+        interaction().showMessage(QStringLiteral(" Count  Record  \n\r") + QString::number(n) + br + br +
+                                  QStringLiteral("2840"));
+    Load_Reception_Images();
 }
 
 } // namespace kv

@@ -29,6 +29,9 @@ public:
 
     void Load_Reception_Images();
     bool Add_Image_From_File();
+    // Gathers the person's pictures from the camera programs' folders into the
+    // image root and registers them; the count the server returns (2840).
+    int Copy_All_Not_Exists_ImageFile_For_Per(int cp);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -46,6 +49,7 @@ private:
     void thumbnailBoxClicked(int index);
     void thumbnailDoubleClicked(int index);
     void BB_add_ImageClick();
+    void BB_Refresh_ImagesClick();
     void CB_Show_DBG_imagesClick();
 
     std::function<int()> m_refRow;

@@ -34,4 +34,8 @@ QStringList newPictureValues(const NewPictureRecord& r) {
             r.fileName, e, e, e};
 }
 
+PictureKinds pictureKinds(const DeskImageRoot& root) {
+    return {{root.jpg, root.jpgSize}, {root.png, root.pngSize}, {root.pdf, root.pdfSize}, {root.dcm, root.dcmSize}};
+}
+
 } // namespace kv

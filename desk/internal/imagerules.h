@@ -1,5 +1,8 @@
 #pragma once
 
+#include "core/session/imageserver.h"
+#include "desk/internal/deskconfig.h"
+
 #include <QString>
 #include <QStringList>
 #include <array>
@@ -35,6 +38,14 @@ QStringList newPictureValues(const NewPictureRecord& r);
 // A mark of the list: "1" marked, anything else not.
 inline QString toggledMark(const QString& selected) {
     return selected == u"1" ? QStringLiteral("0") : QStringLiteral("1");
+}
+
+// Which files of a picture root take part, as the core copy and scan take it.
+PictureKinds pictureKinds(const DeskImageRoot& root);
+
+// A picture root is used only when longer than 3 characters.
+inline bool usableRoot(const QString& root) {
+    return root.trimmed().size() > 3;
 }
 
 } // namespace kv

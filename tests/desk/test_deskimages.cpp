@@ -260,4 +260,60 @@ TEST_F(DeskImages, AddingFromAFileStopsWithoutNameTeethOrFile) {
     EXPECT_FALSE(QFile::exists(Person_Folder_Path(root, 500) + QStringLiteral("/N500_2.png")));
 }
 
+TEST_F(DeskImages, GatheringCopiesOnlyMissingFilesAboveTheirMinimumAndRegistersThem) {
+    const QString camera = dir.path() + QStringLiteral("/camera");
+    writeConfig({{"Form", "MyImage_Path", root},
+                 {"Form", "MyImage_Path_all_jpg", "True"},
+                 {"Form", "MyImage_Path_all_png", "True"},
+                 {"Form", "quenzoscanora_path_a", camera},
+                 {"Form", "quenzoscanora_path_a_all_jpg", "True"},
+                 {"Form", "quenzoscanora_path_a_all_jpg_size", "5000"},
+                 {"Form", "quenzoscanora_path_a_all_png", "True"},
+                 {"Form", "quenzoscanora_path_a_all_png_size", "0"},
+                 {"Form", "quenzoscanora_path_b", "c:"}});
+    const auto write = [](const QString& path, const QByteArray& bytes) {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    };
+    QDir().mkpath(camera);
+    const QString from = Person_Folder_Path(camera, 500);
+    const QString to = Person_Folder_Path(root, 500);
+    ASSERT_FALSE(from.isEmpty());
+    ASSERT_FALSE(to.isEmpty());
+    write(from + QStringLiteral("/small.jpg"), QByteArray(5000, 'x'));
+    write(from + QStringLiteral("/big.jpg"), QByteArray(5001, 'x'));
+    write(from + QStringLiteral("/a.png"), "png");
+    write(from + QStringLiteral("/same.png"), "new");
+    write(to + QStringLiteral("/same.png"), "old");
+    auto form = open();
+    DeskTest::fill(form->detailTable(), {"id_hdr", "ref_row"}, {{"120", "3"}});
+    deskState().desk_ref_row = 3;
+    server.answerStatus(2827, "1");
+    server.answerStatus(2840, "3");
+    server.answerRows(2537, imageRows(1));
+    server.answerStatus(2547, "1");
+    child<QPushButton>(*form, "BB_Refresh_Images")->click();
+
+    EXPECT_TRUE(QFile::exists(to + QStringLiteral("/big.jpg")));
+    EXPECT_TRUE(QFile::exists(to + QStringLiteral("/a.png")));
+    EXPECT_FALSE(QFile::exists(to + QStringLiteral("/small.jpg"))); // not above its minimum
+    QFile same(to + QStringLiteral("/same.png"));
+    ASSERT_TRUE(same.open(QIODevice::ReadOnly));
+    EXPECT_EQ(same.readAll(), "old"); // never replaced
+    EXPECT_EQ(sentIds(), (QStringList{"2827", "2840", "2537", "2547"}));
+    EXPECT_EQ(sent()[1].second, "'500','3','0','0','12'");
+    EXPECT_EQ(paramValues(sent()[0].second).mid(7, 2), (QStringList{"500", "3"}));
+    EXPECT_EQ(ui.messages(), QStringList{QStringLiteral(" Count  Record  \n\r3\n\r\n\r2840")});
+
+    // Nothing gathered: no count shown, the list reloaded all the same.
+    server.clearRequests();
+    ui.clear();
+    server.answerStatus(2840, "0");
+    child<QPushButton>(*form, "BB_Refresh_Images")->click();
+    EXPECT_EQ(sentIds(), (QStringList{"2827", "2840", "2537", "2547"}));
+    // (a result of 0 is the server's refusal, which the gateway reports itself)
+    EXPECT_FALSE(ui.messages().join('|').contains(QStringLiteral("Count")));
+}
+
 } // namespace
