@@ -1,5 +1,6 @@
 #include "desk/internal/deskimages.h"
 
+#include "core/base/clientconfig.h"
 #include "core/base/helpers.h"
 #include "core/base/interaction.h"
 #include "core/base/proglog.h"
@@ -72,6 +73,10 @@ DeskImagePage::DeskImagePage(std::function<int()> refRow, QWidget* parent)
     gather->setObjectName(QStringLiteral("BB_Refresh_Images"));
     gather->setToolTip(QStringLiteral("بروز کردن تصاویر سایر Refresh   2840"));
     connect(gather, &QPushButton::clicked, this, &DeskImagePage::BB_Refresh_ImagesClick);
+    auto* download = new QPushButton(QStringLiteral("Download"), this);
+    download->setObjectName(QStringLiteral("BB_DownLoad"));
+    download->setToolTip(QStringLiteral("دانلود موارد یک شخص از سرور"));
+    connect(download, &QPushButton::clicked, this, &DeskImagePage::BB_DownLoadClick);
     m_showGrid = new QCheckBox(QStringLiteral("Grid"), this);
     m_showGrid->setObjectName(QStringLiteral("CB_Show_DBG_images"));
     m_showGrid->setToolTip(QStringLiteral("Show DBGrid"));
@@ -82,6 +87,7 @@ DeskImagePage::DeskImagePage(std::function<int()> refRow, QWidget* parent)
     bar->addWidget(add);
     bar->addWidget(refresh);
     bar->addWidget(gather);
+    bar->addWidget(download);
     bar->addWidget(m_showGrid);
     bar->addWidget(m_wait);
     bar->addStretch(1);
@@ -445,6 +451,51 @@ void DeskImagePage::BB_Refresh_ImagesClick() {
     if (n > 0)
         interaction().showMessage(QStringLiteral(" Count  Record  \n\r") + QString::number(n) + br + br +
                                   QStringLiteral("2840"));
+    Load_Reception_Images();
+}
+
+void DeskImagePage::download_one_person_all_image_from_cloud_server() {
+    Write_Prog_Log(QStringLiteral("Begin FUNCTION   download_one_person_all_image_from_cloud_server"));
+    const int cp = deskState().desk_cp;
+    const LoginSession& session = Login_Session();
+    DataSet help;
+    openTable(help, 2537, session.userLast({QString::number(cp), QString(), QStringLiteral("0")}));
+    const int nfileField = help.fieldIndex(u"nfile");
+    const int idField = help.fieldIndex(u"id_images");
+    if (hasRows(help) && nfileField >= 0) {
+        Write_Prog_Log(QStringLiteral("loop for 2537 count :  ") + QString::number(help.recordCount()));
+        for (int row = 0; row < help.recordCount(); ++row) {
+            const QString nfile = help.valueAt(row, nfileField);
+            Write_Prog_Log(QStringLiteral("id_image : ") + nfile);
+            if (nfile.size() <= 4 || !deskSettings().loadImagesDirectFromFolder ||
+                !usableRoot(deskSettings().MyImage_Path.path))
+                continue;
+            const QString target = pictureFile(imageRoot(), QString::number(cp), nfile);
+            if (target.isEmpty()) {
+                // A name from the server that leaves the folder is never written.
+                interaction().showMessage(QStringLiteral(" نام فایل تصویر نامعتبر است  ") + br + nfile);
+                continue;
+            }
+            if (QFile::exists(target))
+                continue;
+            Write_Prog_Log(QStringLiteral("NOT FileExists :") + target);
+            Write_Prog_Log(QStringLiteral("Download from server ..."));
+            download_Image_From_Web_Service(clientConfig().port(QStringLiteral("Port_04")), QStringLiteral("1"),
+                                            QString::number(cp), idField >= 0 ? help.valueAt(row, idField) : QString(),
+                                            session.sessionToken, session.userCodeText, target);
+            Write_Prog_Log(QFile::exists(target) ? QStringLiteral("Download OK") : QStringLiteral("Download NOK:("));
+        }
+    }
+    Write_Prog_Log(QStringLiteral(" "));
+    Write_Prog_Log(QStringLiteral("End FUNCTION   download_one_person_all_image_from_cloud_server"));
+}
+
+void DeskImagePage::BB_DownLoadClick() {
+    const DeskState& desk = deskState();
+    if (!interaction().askYesNo(QStringLiteral(" مستندات شخص دانلود شود   \n\r\n\r") + desk.desk_np + br + br +
+                                QString::number(desk.desk_cp) + br + br + QStringLiteral("   ? ")))
+        return;
+    download_one_person_all_image_from_cloud_server();
     Load_Reception_Images();
 }
 

@@ -32,6 +32,9 @@ public:
     // Gathers the person's pictures from the camera programs' folders into the
     // image root and registers them; the count the server returns (2840).
     int Copy_All_Not_Exists_ImageFile_For_Per(int cp);
+    // Fetches from the picture service every picture of the person that the
+    // folder lacks; present files are kept.
+    void download_one_person_all_image_from_cloud_server();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -50,6 +53,7 @@ private:
     void thumbnailDoubleClicked(int index);
     void BB_add_ImageClick();
     void BB_Refresh_ImagesClick();
+    void BB_DownLoadClick();
     void CB_Show_DBG_imagesClick();
 
     std::function<int()> m_refRow;

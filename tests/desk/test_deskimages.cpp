@@ -1,3 +1,4 @@
+#include "core/base/clientconfig.h"
 #include "core/base/helpers.h"
 #include "core/base/interaction.h"
 #include "core/data/dataset.h"
@@ -7,6 +8,7 @@
 #include "desk/internal/reception_0_f.h"
 #include "tests/desk/deskfixture.h"
 
+#include <QBuffer>
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
@@ -15,6 +17,8 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
+#include <QUrl>
+#include <QUrlQuery>
 
 using namespace kv;
 using namespace kv::test;
@@ -314,6 +318,51 @@ TEST_F(DeskImages, GatheringCopiesOnlyMissingFilesAboveTheirMinimumAndRegistersT
     EXPECT_EQ(sentIds(), (QStringList{"2827", "2840", "2537", "2547"}));
     // (a result of 0 is the server's refusal, which the gateway reports itself)
     EXPECT_FALSE(ui.messages().join('|').contains(QStringLiteral("Count")));
+}
+
+TEST_F(DeskImages, DownloadFetchesOnlyTheMissingPicturesWithPlainNames) {
+    QImage image(8, 6, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    clientConfig().setPort(QStringLiteral("Port_04"), server.url() + QStringLiteral("/show"));
+    const QString showPath = QUrl(server.url() + QStringLiteral("/show")).path();
+    server.answerRoute(QStringLiteral("POST"), showPath, Reply::raw(png.toBase64()));
+    server.answerRows(2537, {{{"id_images", "101"}, {"cp", "500"}, {"nfile", "abcd"}},
+                             {{"id_images", "102"}, {"cp", "500"}, {"nfile", "p2.png"}},
+                             {{"id_images", "103"}, {"cp", "500"}, {"nfile", "p3.png"}},
+                             {{"id_images", "104"}, {"cp", "500"}, {"nfile", "../p4.png"}}});
+    server.answerStatus(2547, "4");
+    picture("p2.png");
+    QFile present(Person_Folder_Path(root, 500) + QStringLiteral("/p2.png"));
+    const qint64 presentSize = present.size();
+    auto form = open();
+    ui.answers.enqueue(Interaction::Answer::Yes);
+    child<QPushButton>(*form, "BB_DownLoad")->click();
+
+    EXPECT_EQ(ui.of("ask"), QStringList{QStringLiteral(" مستندات شخص دانلود شود   \n\r\n\rAli Rezaei\n\r\n\r500\n\r\n\r   ? ")});
+    const QList<Request> requests = server.requests();
+    ASSERT_EQ(requests.size(), 4) << sentIds().join(',').toStdString();
+    EXPECT_EQ(requests[0].spParam(), "'500','','0','12'");
+    EXPECT_EQ(requests[1].path, showPath);
+    const QUrlQuery posted(QString::fromUtf8(requests[1].body));
+    EXPECT_EQ(posted.queryItemValue(QStringLiteral("id_images")), "103");
+    EXPECT_EQ(posted.queryItemValue(QStringLiteral("cp")), "500");
+    EXPECT_EQ(requests[2].id(), "2537");
+    EXPECT_EQ(requests[3].id(), "2547");
+    QFile fetched(Person_Folder_Path(root, 500) + QStringLiteral("/p3.png"));
+    ASSERT_TRUE(fetched.open(QIODevice::ReadOnly));
+    EXPECT_EQ(fetched.readAll(), png);
+    EXPECT_EQ(present.size(), presentSize);
+    EXPECT_FALSE(QFile::exists(root + QStringLiteral("/0-9999/500-599/p4.png")));
+    EXPECT_EQ(ui.messages(), QStringList{QStringLiteral(" نام فایل تصویر نامعتبر است  \n\r../p4.png")});
+
+    // Answered No: nothing is fetched or reloaded.
+    server.clearRequests();
+    child<QPushButton>(*form, "BB_DownLoad")->click();
+    EXPECT_TRUE(server.requests().isEmpty());
 }
 
 } // namespace
