@@ -77,6 +77,14 @@ DeskImagePage::DeskImagePage(std::function<int()> refRow, QWidget* parent)
     download->setObjectName(QStringLiteral("BB_DownLoad"));
     download->setToolTip(QStringLiteral("دانلود موارد یک شخص از سرور"));
     connect(download, &QPushButton::clicked, this, &DeskImagePage::BB_DownLoadClick);
+    auto* openImage = new QPushButton(QStringLiteral("Open"), this);
+    openImage->setObjectName(QStringLiteral("BB_Open_Image"));
+    openImage->setToolTip(QStringLiteral("باز کردن با برنامه پیش فرض ویندوز"));
+    connect(openImage, &QPushButton::clicked, this, &DeskImagePage::BB_Open_ImageClick);
+    auto* openWith = new QPushButton(QStringLiteral(" with"), this);
+    openWith->setObjectName(QStringLiteral("BB_open_with"));
+    openWith->setToolTip(QStringLiteral("باز کردن با برنامه خاص"));
+    connect(openWith, &QPushButton::clicked, this, &DeskImagePage::BB_open_withClick);
     m_showGrid = new QCheckBox(QStringLiteral("Grid"), this);
     m_showGrid->setObjectName(QStringLiteral("CB_Show_DBG_images"));
     m_showGrid->setToolTip(QStringLiteral("Show DBGrid"));
@@ -88,6 +96,8 @@ DeskImagePage::DeskImagePage(std::function<int()> refRow, QWidget* parent)
     bar->addWidget(refresh);
     bar->addWidget(gather);
     bar->addWidget(download);
+    bar->addWidget(openImage);
+    bar->addWidget(openWith);
     bar->addWidget(m_showGrid);
     bar->addWidget(m_wait);
     bar->addStretch(1);
@@ -497,6 +507,31 @@ void DeskImagePage::BB_DownLoadClick() {
         return;
     download_one_person_all_image_from_cloud_server();
     Load_Reception_Images();
+}
+
+void DeskImagePage::BB_Open_ImageClick() {
+    const DeskSettings& settings = deskSettings();
+    if (!settings.openImagesWithDefaultProgram || !settings.loadImagesDirectFromFolder)
+        return;
+    if (!m_currentImageFile.isEmpty() && QFile::exists(m_currentImageFile))
+        interaction().openPath(m_currentImageFile);
+    else
+        Write_Prog_Log(QStringLiteral(" file not exist ") + m_currentImageFile);
+}
+
+void DeskImagePage::BB_open_withClick() {
+    const QString program = deskSettings().special_program_to_open_Images;
+    const QString viewer = clientConfig().programFolder + program;
+    if (program.trimmed().isEmpty() || !QFile::exists(viewer)) {
+        interaction().showMessage(
+            QStringLiteral(" عدم وجود فایل باز کردن عکس در مسیر  \n\rspecial_program_to_open_Images\n\r") +
+            clientConfig().programFolder + program);
+        return;
+    }
+    if (!m_currentImageFile.isEmpty() && QFile::exists(m_currentImageFile))
+        interaction().startProgram(viewer, {m_currentImageFile});
+    else
+        Write_Prog_Log(QStringLiteral(" file not exist ") + m_currentImageFile);
 }
 
 } // namespace kv

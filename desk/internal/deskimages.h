@@ -54,6 +54,8 @@ private:
     void BB_add_ImageClick();
     void BB_Refresh_ImagesClick();
     void BB_DownLoadClick();
+    void BB_Open_ImageClick();
+    void BB_open_withClick();
     void CB_Show_DBG_imagesClick();
 
     std::function<int()> m_refRow;

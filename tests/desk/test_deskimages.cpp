@@ -365,4 +365,29 @@ TEST_F(DeskImages, DownloadFetchesOnlyTheMissingPicturesWithPlainNames) {
     EXPECT_TRUE(server.requests().isEmpty());
 }
 
+TEST_F(DeskImages, OpeningThePictureNeedsBothSwitchesAndTheViewerFile) {
+    server.answerRows(2537, imageRows(1));
+    server.answerStatus(2547, "1");
+    picture("p1.png");
+    auto form = open();
+    form->imagePage()->Load_Reception_Images();
+    const QString file = form->imagePage()->currentImageFile();
+    ASSERT_TRUE(QFile::exists(file));
+
+    child<QPushButton>(*form, "BB_Open_Image")->click(); // default-program switch off: nothing
+    EXPECT_TRUE(ui.of("open").isEmpty());
+    deskSettings().openImagesWithDefaultProgram = true;
+    child<QPushButton>(*form, "BB_Open_Image")->click();
+    EXPECT_EQ(ui.of("open"), QStringList{file});
+
+    child<QPushButton>(*form, "BB_open_with")->click(); // the viewer is not in the program folder
+    EXPECT_EQ(ui.messages(), QStringList{QStringLiteral(" عدم وجود فایل باز کردن عکس در مسیر  \n\rspecial_program_to_open_Images\n\r") +
+                                         clientConfig().programFolder + QStringLiteral("ApixiaViewer_cmd.exe")});
+    QFile(clientConfig().programFolder + QStringLiteral("ApixiaViewer_cmd.exe")).open(QIODevice::WriteOnly);
+    child<QPushButton>(*form, "BB_open_with")->click();
+    ASSERT_EQ(ui.of("start").size(), 1);
+    EXPECT_TRUE(ui.of("start")[0].contains(file)) << ui.of("start")[0].toStdString();
+    EXPECT_TRUE(ui.of("start")[0].contains(QStringLiteral("ApixiaViewer_cmd.exe")));
+}
+
 } // namespace
