@@ -24,6 +24,7 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace kv {
@@ -68,7 +69,16 @@ DeskImagePage::DeskImagePage(std::function<int()> refRow, QWidget* parent)
     auto* refresh = new QPushButton(QStringLiteral("Refresh"), this);
     refresh->setObjectName(QStringLiteral("BB_refresh_image"));
     refresh->setToolTip(QStringLiteral("بروز کردن "));
-    connect(refresh, &QPushButton::clicked, this, &DeskImagePage::Load_Reception_Images);
+    connect(refresh, &QPushButton::clicked, this, &DeskImagePage::BB_refresh_imageClick);
+    m_waitButton = new QPushButton(QStringLiteral("Wait ..."), this);
+    m_waitButton->setObjectName(QStringLiteral("BB_Wait_For_Image"));
+    m_waitButton->setToolTip(QStringLiteral("انتظار برای عکس بررسی 10 ثانیه یکبار"));
+    m_waitButton->setProperty("tag", 0);
+    connect(m_waitButton, &QPushButton::clicked, this, &DeskImagePage::BB_Wait_For_ImageClick);
+    m_waitTimer = new QTimer(this);
+    m_waitTimer->setObjectName(QStringLiteral("Timer_Wait_For_Image"));
+    m_waitTimer->setInterval(10000);
+    connect(m_waitTimer, &QTimer::timeout, this, &DeskImagePage::Timer_Wait_For_ImageTimer);
     auto* gather = new QPushButton(QStringLiteral("Others"), this);
     gather->setObjectName(QStringLiteral("BB_Refresh_Images"));
     gather->setToolTip(QStringLiteral("بروز کردن تصاویر سایر Refresh   2840"));
@@ -94,6 +104,7 @@ DeskImagePage::DeskImagePage(std::function<int()> refRow, QWidget* parent)
     m_wait->hide();
     bar->addWidget(add);
     bar->addWidget(refresh);
+    bar->addWidget(m_waitButton);
     bar->addWidget(gather);
     bar->addWidget(download);
     bar->addWidget(openImage);
@@ -532,6 +543,41 @@ void DeskImagePage::BB_open_withClick() {
         interaction().startProgram(viewer, {m_currentImageFile});
     else
         Write_Prog_Log(QStringLiteral(" file not exist ") + m_currentImageFile);
+}
+
+void DeskImagePage::stopWaiting() {
+    m_waitTimer->stop();
+    m_waitButton->setProperty("tag", 0);
+    m_waitButton->setEnabled(true);
+}
+
+void DeskImagePage::hideEvent(QHideEvent* event) {
+    stopWaiting();
+    QWidget::hideEvent(event);
+}
+
+void DeskImagePage::BB_Wait_For_ImageClick() {
+    if (m_waitButton->property("tag").toInt() == 0) {
+        m_waitTimer->start();
+        m_waitButton->setEnabled(false);
+        m_waitButton->setProperty("tag", 1);
+    } else {
+        stopWaiting();
+    }
+}
+
+void DeskImagePage::Timer_Wait_For_ImageTimer() {
+    const QString param =
+        Login_Session().userLast({QString::number(deskState().desk_cp), QString(), QStringLiteral("0")});
+    if (!waitSeesNewPicture(m_imageCountMark, execOperation(2547, param)))
+        return;
+    Load_Reception_Images();
+    stopWaiting();
+}
+
+void DeskImagePage::BB_refresh_imageClick() {
+    stopWaiting();
+    Load_Reception_Images();
 }
 
 } // namespace kv

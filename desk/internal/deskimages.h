@@ -7,6 +7,7 @@
 class QCheckBox;
 class QLabel;
 class QPushButton;
+class QTimer;
 
 namespace kv {
 
@@ -29,6 +30,8 @@ public:
 
     void Load_Reception_Images();
     bool Add_Image_From_File();
+    // Ends a wait for a new picture (the refresh button, leaving or showing the page).
+    void stopWaiting();
     // Gathers the person's pictures from the camera programs' folders into the
     // image root and registers them; the count the server returns (2840).
     int Copy_All_Not_Exists_ImageFile_For_Per(int cp);
@@ -37,6 +40,7 @@ public:
     void download_one_person_all_image_from_cloud_server();
 
 protected:
+    void hideEvent(QHideEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -55,6 +59,9 @@ private:
     void BB_Refresh_ImagesClick();
     void BB_DownLoadClick();
     void BB_Open_ImageClick();
+    void BB_Wait_For_ImageClick();
+    void Timer_Wait_For_ImageTimer();
+    void BB_refresh_imageClick();
     void BB_open_withClick();
     void CB_Show_DBG_imagesClick();
 
@@ -65,6 +72,8 @@ private:
     QLabel* m_descr = nullptr;   // L_Img_descr
     QLabel* m_wait = nullptr;    // Label_wait
     QCheckBox* m_showGrid = nullptr;
+    QPushButton* m_waitButton = nullptr; // BB_Wait_For_Image; its tag: 1 while waiting
+    QTimer* m_waitTimer = nullptr;       // Timer_Wait_For_Image
     QWidget* m_thumbBox = nullptr; // ScrollBox_Mini_Image
     std::array<QLabel*, 15> m_thumbs{};
     std::array<QCheckBox*, 15> m_thumbMarks{};

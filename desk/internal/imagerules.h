@@ -48,4 +48,10 @@ inline bool usableRoot(const QString& root) {
     return root.trimmed().size() > 3;
 }
 
+// The wait for a new picture ends when the server's picture count (2547)
+// no longer matches the one taken at the last list load.
+inline bool waitSeesNewPicture(qint64 mark, qint64 now) {
+    return now != mark;
+}
+
 } // namespace kv

@@ -734,6 +734,7 @@ void Treception_0_f::Tab_Sheet_1Show() {
     m_timer->stop();
     m_p0->setVisible(false);
     m_p1->setVisible(false);
+    m_imagePage->stopWaiting();
     m_imagePage->Load_Reception_Images();
 }
 

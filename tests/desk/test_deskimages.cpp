@@ -17,6 +17,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
+#include <QTimer>
 #include <QUrl>
 #include <QUrlQuery>
 
@@ -388,6 +389,45 @@ TEST_F(DeskImages, OpeningThePictureNeedsBothSwitchesAndTheViewerFile) {
     ASSERT_EQ(ui.of("start").size(), 1);
     EXPECT_TRUE(ui.of("start")[0].contains(file)) << ui.of("start")[0].toStdString();
     EXPECT_TRUE(ui.of("start")[0].contains(QStringLiteral("ApixiaViewer_cmd.exe")));
+}
+
+TEST_F(DeskImages, WaitingReloadsOnceTheCountChangesAndEndsWithTheRefreshOrTheTab) {
+    server.answerRows(2537, imageRows(1));
+    server.answerStatus(2547, "1");
+    auto form = open();
+    QTabWidget* tabs = child<QTabWidget>(*form, "PageControl");
+    tabs->setCurrentIndex(1);
+    auto* wait = child<QPushButton>(*form, "BB_Wait_For_Image");
+    auto* timer = form->findChild<QTimer*>(QStringLiteral("Timer_Wait_For_Image"));
+    ASSERT_TRUE(timer);
+    wait->click();
+    EXPECT_TRUE(timer->isActive());
+    EXPECT_FALSE(wait->isEnabled());
+    EXPECT_EQ(timer->interval(), 10000);
+
+    server.clearRequests();
+    QMetaObject::invokeMethod(timer, "timeout"); // same count: keep waiting
+    EXPECT_EQ(sentIds(), QStringList{"2547"});
+    EXPECT_TRUE(timer->isActive());
+    server.clearRequests();
+    server.answerStatus(2547, "2");
+    server.answerRows(2537, imageRows(2));
+    QMetaObject::invokeMethod(timer, "timeout");
+    EXPECT_EQ(sentIds(), (QStringList{"2547", "2537", "2547"}));
+    EXPECT_FALSE(timer->isActive());
+    EXPECT_TRUE(wait->isEnabled());
+    EXPECT_EQ(form->imagePage()->imageCountMark(), 2);
+
+    // The refresh button and leaving the page end a wait.
+    wait->click();
+    child<QPushButton>(*form, "BB_refresh_image")->click();
+    EXPECT_FALSE(timer->isActive());
+    EXPECT_TRUE(wait->isEnabled());
+    wait->click();
+    server.clearRequests();
+    tabs->setCurrentIndex(3);
+    EXPECT_FALSE(timer->isActive());
+    EXPECT_TRUE(wait->isEnabled());
 }
 
 } // namespace
