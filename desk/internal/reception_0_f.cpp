@@ -25,6 +25,7 @@
 #include "desk/desk.h"
 #include "desk/internal/cashbox.h"
 #include "desk/internal/deskconfig.h"
+#include "desk/internal/deskimages.h"
 #include "desk/internal/deskprints.h"
 
 #include <QAction>
@@ -363,7 +364,7 @@ void Treception_0_f::buildPages() {
         auto* layout = new QVBoxLayout(page);
         layout->setContentsMargins(0, 0, 0, 0);
         if (i == 1) {
-            // The picture page's panel; the pictures themselves come with the image tab.
+            // The picture page: its transfer button, then the person's pictures.
             auto* bar = new QHBoxLayout;
             QPushButton* transfer = button("BB_Transfer_Data", QStringLiteral("<->"),
                                            QStringLiteral("Transfer Data   انتقال  اطلاعات"), page);
@@ -372,7 +373,9 @@ void Treception_0_f::buildPages() {
             bar->addWidget(transfer);
             bar->addStretch(1);
             layout->addLayout(bar);
-            layout->addStretch(1);
+            m_imagePage = new DeskImagePage(
+                [this] { return hasRows(*m_detail) ? deskInteger(m_detail->value(u"ref_row")) : 0; }, page);
+            layout->addWidget(m_imagePage, 1);
         } else if (i >= 3 && i <= 10) {
             const int op = firstReport + i - 3;
             DataGrid* g = grid(m_reports.value(op), qPrintable(QStringLiteral("DBG_%1").arg(op)),
@@ -728,6 +731,8 @@ void Treception_0_f::pageChanged(int index) {
         return;
     if (index == 0) {
         Tab_Sheet_0Show();
+    } else if (index == 1) {
+        Tab_Sheet_1Show();
     } else if (index == 2) {
         Tab_Sheet_2Show();
     } else if (index >= 3 && index <= 10) {
@@ -755,6 +760,14 @@ void Treception_0_f::Tab_Sheet_0Show() {
     m_timerBox->setVisible(ticked);
     if (ticked)
         restartListTimer(true);
+}
+
+void Treception_0_f::Tab_Sheet_1Show() {
+    m_timer->stop();
+    m_p0->setVisible(false);
+    m_p1->setVisible(false);
+    m_imagePage->stopWaiting();
+    m_imagePage->Load_Reception_Images();
 }
 
 void Treception_0_f::Tab_Sheet_2Show() {

@@ -23,6 +23,7 @@ namespace kv {
 class DataGrid;
 class DataSet;
 class DeskCashBox;
+class DeskImagePage;
 class LookupCombo;
 class ReportDataSetRegistration;
 
@@ -55,6 +56,7 @@ public:
     QMenu* personMenu() const { return m_pm; }
     QMenu* searchMenu() const { return m_pmPer; }
     DeskCashBox* cashBox() const { return m_cashBox; }
+    DeskImagePage* imagePage() const { return m_imagePage; }
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -88,6 +90,7 @@ private:
     void pageChanged(int index);
     void innerPageChanged(int index);
     void Tab_Sheet_0Show();
+    void Tab_Sheet_1Show();
     void Tab_Sheet_2Show();
     void showReportPage(int operation, DataSet& table, DataGrid& grid);
     void DBG_3606DblClick();
@@ -177,6 +180,7 @@ private:
     QTabWidget* m_pages = nullptr;
     QTabWidget* m_pages11 = nullptr;
     DeskCashBox* m_cashBox = nullptr;
+    DeskImagePage* m_imagePage = nullptr;
     DataGrid* m_defaultGrid = nullptr;
     DataGrid* m_perGrid = nullptr;
     DataGrid* m_cardGrid = nullptr;
