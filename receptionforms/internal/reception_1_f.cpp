@@ -27,6 +27,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
 #include <QFocusEvent>
@@ -98,9 +99,9 @@ int toInt(const QString& text) {
     return ok ? v : 0;
 }
 
-const QStringList moneyEdits{"DBE_a_price",    "DBE_a_cost",      "DBE_a_insura",    "DBE_a_insura1",
-                             "DBE_a_insura2",  "DBE_a_discount",  "DBE_a_discount1", "DBE_a_discount2",
-                             "DBE_a_differ",   "DBE_a_tax"};
+const QStringList moneyEdits{"DBE_a_price",   "DBE_a_cost",     "DBE_a_insura",    "DBE_a_insura1",
+                             "DBE_a_insura2", "DBE_a_discount", "DBE_a_discount1", "DBE_a_discount2",
+                             "DBE_a_differ",  "DBE_a_tax"};
 
 } // namespace
 
@@ -258,7 +259,8 @@ QWidget* TReception_1_F::buildWorkPage() {
     m_searchPer->setObjectName(QStringLiteral("E_Search_Per"));
     m_named.insert(m_searchPer->objectName(), m_searchPer);
     ps->addWidget(m_searchPer, 1);
-    for (auto [name, caption] : {std::pair{"BB_Update_Person", "ویرایش شخص"}, std::pair{"BB_New_Person", "شخص جدید"}}) {
+    for (auto [name, caption] :
+         {std::pair{"BB_Update_Person", "ویرایش شخص"}, std::pair{"BB_New_Person", "شخص جدید"}}) {
         auto* b = new QPushButton(QString::fromUtf8(caption), personSearch);
         b->setObjectName(QLatin1String(name));
         b->setAutoDefault(false);
@@ -292,8 +294,8 @@ QWidget* TReception_1_F::buildWorkPage() {
             l->addLayout(bar);
             connect(typed, &QLineEdit::textChanged, this, [this](const QString& t) {
                 const SingleLineState& s = singleLineState();
-                const SelectableFilter f =
-                    selectableServicesFilter(t, m_filterByCategory->isChecked(), s.selected_cc, s.selected_ccs);
+                const SelectableFilter f = selectableServicesFilter(t, m_filterByCategory->isChecked(),
+                                                                    s.selected_cc, s.selected_ccs);
                 if (!f.keep)
                     m_shortcuts[2]->setFilter(f.filter);
                 m_shortcuts[2]->setFiltered(f.keep || !f.filter.isEmpty());
@@ -376,7 +378,8 @@ QWidget* TReception_1_F::buildWorkPage() {
     lv->addWidget(m_detailGrid);
     lv->addWidget(m_listGrid, 1);
     lv->addWidget(m_sumGrid);
-    for (const char* name : {"DBG_Default_Per", "DBG_per_selected_detail", "DBG_Reception_List", "DBG_sum_all_item"})
+    for (const char* name :
+         {"DBG_Default_Per", "DBG_per_selected_detail", "DBG_Reception_List", "DBG_sum_all_item"})
         m_named.insert(QLatin1String(name), m_mainGrids->findChild<QWidget*>(QLatin1String(name)));
     h->addWidget(m_mainGrids, 1);
     m_toothDelegate = new ToothTextDelegate(m_listGrid);
@@ -443,7 +446,8 @@ QWidget* TReception_1_F::buildEditor() {
     };
     auto label = [&](const QString& text) { place(new QLabel(text, panel)); };
     auto edit = [&](const char* name, const char* field, const QString& hint = {}, int span = 1) {
-        auto* e = new QLineEdit(panel);
+        // The teeth read as the list's tooth column draws them.
+        auto* e = qstrcmp(name, "DBE_LNUM") == 0 ? new ToothTextEdit(panel) : new QLineEdit(panel);
         e->setObjectName(QLatin1String(name));
         if (!hint.isEmpty())
             e->setToolTip(hint);
@@ -502,8 +506,8 @@ QWidget* TReception_1_F::buildEditor() {
     });
     connect(searchExpert, &QLineEdit::textChanged, this, [this](const QString& t) {
         if (!m_closing)
-            showSearchMatches(*m_expert, *m_expertGrid, t, QStringLiteral("cp"), QStringLiteral("name_expert"),
-                              m_mainGrids->geometry());
+            showSearchMatches(*m_expert, *m_expertGrid, t, QStringLiteral("cp"),
+                              QStringLiteral("name_expert"), m_mainGrids->geometry());
     });
 
     newPanel("Panel_Field_technician");
@@ -535,8 +539,8 @@ QWidget* TReception_1_F::buildEditor() {
     edit("DBE_pnum", "pnum", QStringLiteral("شماره صفحه"));
     label(QStringLiteral("شرح "));
     edit("DBE_LNUM", "LNUM", QStringLiteral("شرح "), 2);
-    for (auto [name, field] : {std::pair{"DBE_UL", "UL"}, std::pair{"DBE_UR", "UR"}, std::pair{"DBE_LR", "LR"},
-                               std::pair{"DBE_LL", "LL"}})
+    for (auto [name, field] : {std::pair{"DBE_UL", "UL"}, std::pair{"DBE_UR", "UR"},
+                               std::pair{"DBE_LR", "LR"}, std::pair{"DBE_LL", "LL"}})
         edit(name, field);
     auto* tooth = new QPushButton(QStringLiteral("انتخاب چارت دندانی"), panel);
     tooth->setObjectName(QStringLiteral("BB_Select_Tooth_Number"));
@@ -633,8 +637,8 @@ QWidget* TReception_1_F::buildEditor() {
     for (const char* ro : {"DBE_cost", "DBE_a_person"})
         qobject_cast<QLineEdit*>(m_named.value(QLatin1String(ro)))->setReadOnly(true);
     // Codes are short: their names take the room.
-    for (const char* code : {"DBE_c_insura", "DBE_cc", "DBE_cp_expert", "DBE_cp_technician", "DBE_cs", "DBE_onum",
-                             "DBE_pnum"})
+    for (const char* code :
+         {"DBE_c_insura", "DBE_cc", "DBE_cp_expert", "DBE_cp_technician", "DBE_cs", "DBE_onum", "DBE_pnum"})
         m_named.value(QLatin1String(code))->setMaximumWidth(80);
     return editor;
 }
@@ -643,7 +647,8 @@ void TReception_1_F::buildMenu() {
     m_menu = new QMenu(this);
     m_menu->setObjectName(QStringLiteral("PM_Reception"));
     QMenu* ops = m_menu->addMenu(QStringLiteral("عملیات"));
-    auto item = [this, ops](const char* name, const QString& caption, Qt::Key key, std::function<void()> act) {
+    auto item = [this, ops](const char* name, const QString& caption, Qt::Key key,
+                            std::function<void()> act) {
         auto* a = ops->addAction(caption);
         a->setObjectName(QLatin1String(name));
         a->setShortcut(QKeySequence(key));
@@ -672,7 +677,8 @@ void TReception_1_F::buildMenu() {
         if (m_cancel->isEnabled())
             BB_CancelClick();
     });
-    auto listItem = [this](const char* name, const QString& caption, QKeySequence key, std::function<void()> act) {
+    auto listItem = [this](const char* name, const QString& caption, QKeySequence key,
+                           std::function<void()> act) {
         auto* a = m_menu->addAction(caption);
         a->setObjectName(QLatin1String(name));
         if (!key.isEmpty()) {
@@ -697,8 +703,8 @@ void TReception_1_F::buildMenu() {
         m_list->first();
     });
     listItem("N_all_record", QStringLiteral("همه موارد"), {}, [this] { m_list->setFiltered(false); });
-    listItem("N_all_record_one_person", QStringLiteral("رکورد های یک شخص"), QKeySequence(Qt::CTRL | Qt::Key_Return),
-             [this] {
+    listItem("N_all_record_one_person", QStringLiteral("رکورد های یک شخص"),
+             QKeySequence(Qt::CTRL | Qt::Key_Return), [this] {
                  if (!hasRows(*m_list) || currentText(*m_list, u"id_reception").isEmpty())
                      return;
                  SingleLineState& s = singleLineState();
@@ -722,7 +728,8 @@ void TReception_1_F::buildMenu() {
     remove->setObjectName(QStringLiteral("N_List_Delete"));
     connect(remove, &QAction::triggered, this, [] {
         if (QFileInfo::exists(listLayoutPath()) && QFile::remove(listLayoutPath()))
-            interaction().showMessage(QStringLiteral("Delete File :  ") + listLayoutPath() + QStringLiteral(" Done "));
+            interaction().showMessage(QStringLiteral("Delete File :  ") + listLayoutPath() +
+                                      QStringLiteral(" Done "));
     });
     m_mainGrids->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(m_mainGrids, &QWidget::customContextMenuRequested, this,
@@ -848,8 +855,8 @@ void TReception_1_F::firstShow() {
     else
         dayLoad();
     focusPerson();
-    const QString four = spParam({Login_Session().machineId, Login_Session().shiftCodeText,
-                                  Login_Session().branchCodeText, user()});
+    const QString four = spParam(
+        {Login_Session().machineId, Login_Session().shiftCodeText, Login_Session().branchCodeText, user()});
     const int shortcutOps[] = {2593, 2592, 2585};
     for (int i = 0; i < 3; ++i)
         openTable(*m_shortcuts[i], OpNumber(shortcutOps[i]), four);
@@ -921,8 +928,9 @@ void TReception_1_F::searchRange() {
 
 void TReception_1_F::showListPage(int page) {
     const int op = page == 0 ? 2570 : 2572 + page;
-    openTable(*m_pageTables[page], OpNumber(op),
-              listPageParam(prefix(), singleLineState().form_cp, m_from->text().trimmed(), m_to->text().trimmed()));
+    openTable(
+        *m_pageTables[page], OpNumber(op),
+        listPageParam(prefix(), singleLineState().form_cp, m_from->text().trimmed(), m_to->text().trimmed()));
     titleGrid(*m_pageGrids[page], 130);
 }
 
@@ -1047,16 +1055,17 @@ void TReception_1_F::BB_InsertClick() {
     setRow("sdate", programState().serverDate);
     setRow("inum", QStringLiteral("0"));
     setRow("onum", QStringLiteral("1"));
-    for (const char* f : {"cost", "payment", "a_price", "a_cost", "a_insura", "a_person", "a_insura1", "a_insura2",
-                          "a_discount", "a_differ", "a_expert"})
+    for (const char* f : {"cost", "payment", "a_price", "a_cost", "a_insura", "a_person", "a_insura1",
+                          "a_insura2", "a_discount", "a_differ", "a_expert"})
         setRow(f, QStringLiteral("0"));
     setRow("c_pay", QString::number(m_config.defaultCPay));
     setRow("c_bnk", QString::number(m_config.defaultCBnk));
     refreshRow();
     setIdle(false);
     m_cancel->setEnabled(true);
-    focusFirstShown({QStringLiteral("DBE_c_insura"), QStringLiteral("DBE_cc"), QStringLiteral("E_Search_Expert"),
-                     QStringLiteral("DBE_cp_technician"), QStringLiteral("E_Search_Ser")});
+    focusFirstShown({QStringLiteral("DBE_c_insura"), QStringLiteral("DBE_cc"),
+                     QStringLiteral("E_Search_Expert"), QStringLiteral("DBE_cp_technician"),
+                     QStringLiteral("E_Search_Ser")});
 }
 
 void TReception_1_F::BB_updateClick() {
@@ -1071,9 +1080,9 @@ void TReception_1_F::BB_updateClick() {
     const QString question = QStringLiteral("    رکورد مورد نظر ویرایش شود    ") + LfCr2 + col("np") + LfCr2 +
                              col("name_expert") + LfCr2 + col("ns") + LfCr2 + col("sdate") +
                              QStringLiteral("    ID= ") + col("id_reception") + LfCr2 +
-                             QStringLiteral("قابل پرداخت ") + LfCr2 + Add_Thousands_Separators(col("cost")) + LfCr2 +
-                             QStringLiteral("پرداختی ") + LfCr2 + Add_Thousands_Separators(col("payment")) + LfCr2 +
-                             QStringLiteral(" ?");
+                             QStringLiteral("قابل پرداخت ") + LfCr2 + Add_Thousands_Separators(col("cost")) +
+                             LfCr2 + QStringLiteral("پرداختی ") + LfCr2 +
+                             Add_Thousands_Separators(col("payment")) + LfCr2 + QStringLiteral(" ?");
     if (!interaction().askYesNo(question) || col("id_reception").isEmpty())
         return;
     const qint64 id = col("id_reception").toLongLong();
@@ -1149,8 +1158,8 @@ void TReception_1_F::BB_SaveClick() {
             const QString file = QStringLiteral("Reception_1_1.fr3");
             const int id = toInt(currentText(*m_list, u"id_reception"));
             if (Reception_Print_Allowed(id, 0, file))
-                Print_Report(clientConfig().programFolder, QStringLiteral("FR"), QStringLiteral("Reception_1"),
-                             ReportPrint, file);
+                Print_Report(clientConfig().programFolder, QStringLiteral("FR"),
+                             QStringLiteral("Reception_1"), ReportPrint, file);
         }
         focusPerson();
     }
@@ -1267,7 +1276,8 @@ void TReception_1_F::insurerChosen() {
         setRow("c_insura_sub", currentText(subs, u"c_insura_sub"));
         refreshRow();
     }
-    const QString next = subs.recordCount() == 1 ? QStringLiteral("DBLCB_nc") : QStringLiteral("DBLCB_n_insura_sub");
+    const QString next =
+        subs.recordCount() == 1 ? QStringLiteral("DBLCB_nc") : QStringLiteral("DBLCB_n_insura_sub");
     if (shown(next)) {
         auto* combo = qobject_cast<LookupCombo*>(m_named.value(next));
         combo->setFocus();
@@ -1502,7 +1512,11 @@ bool TReception_1_F::eventFilter(QObject* watched, QEvent* event) {
     auto* w = qobject_cast<QWidget*>(watched);
     if (!w || m_closing)
         return QWidget::eventFilter(watched, event);
-    if (event->type() == QEvent::KeyPress && isEnterPress(event)) {
+    if (event->type() == QEvent::Enter && w->objectName() == QLatin1String("DBLCB_ns")) {
+        // The service's whole name as the hint: the box may be too narrow for it.
+        if (auto* services = qobject_cast<QComboBox*>(w))
+            w->setToolTip(services->currentText());
+    } else if (event->type() == QEvent::KeyPress && isEnterPress(event)) {
         if (w == m_serGrid || w == m_expertGrid)
             return QWidget::eventFilter(watched, event);
         if (enterKey(w))

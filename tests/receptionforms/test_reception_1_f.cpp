@@ -5,17 +5,20 @@
 #include "core/session/optionfiles.h"
 #include "core/ui/datagrid.h"
 #include "core/ui/lookupcombo.h"
+#include "core/ui/toothdelegate.h"
 #include "receptionforms/internal/reception_1_f.h"
 #include "tests/reception/receptionfixture.h"
 
+#include <QAbstractItemView>
+#include <QAction>
+#include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
-#include <QAbstractItemView>
-#include <QAction>
 #include <QTimer>
 
 using namespace kv;
@@ -27,10 +30,10 @@ namespace {
 const char* prefix = "'TOK','12','1','2','PC','Machine#IP','mid'";
 
 Row line(const char* id, const char* selected = "0") {
-    return Row{{"id_reception", id}, {"cp", "77"},        {"np", "Ali Rezaei"}, {"selected", selected},
-               {"cs", "5"},          {"onum", "1"},       {"sdate", "1402/05/01"}, {"a_price", "1000"},
-               {"a_cost", "1000"},   {"cost", "1000"},    {"payment", "0"},     {"name_expert", "Dr Expert"},
-               {"ns", "Visit"},      {"c_insura", "2"},   {"descr", "x"}};
+    return Row{{"id_reception", id}, {"cp", "77"},      {"np", "Ali Rezaei"},    {"selected", selected},
+               {"cs", "5"},          {"onum", "1"},     {"sdate", "1402/05/01"}, {"a_price", "1000"},
+               {"a_cost", "1000"},   {"cost", "1000"},  {"payment", "0"},        {"name_expert", "Dr Expert"},
+               {"ns", "Visit"},      {"c_insura", "2"}, {"descr", "x"}};
 }
 
 class SingleLineReception : public test::ReceptionTest {
@@ -54,8 +57,11 @@ protected:
         server.answerRows(2605, {line("511"), line("512")});
         server.answerRows(2604, {line("512")});
         server.answerRows(2591, {{{"remain", "1000"}}});
-        server.answerRows(2674, {{{"a_cost", "1,250,000"}, {"a_insura", "0"}, {"cost", "1250000"},
-                                  {"expert_perc", "30"}, {"a_discount2", "5"}}});
+        server.answerRows(2674, {{{"a_cost", "1,250,000"},
+                                  {"a_insura", "0"},
+                                  {"cost", "1250000"},
+                                  {"expert_perc", "30"},
+                                  {"a_discount2", "5"}}});
         for (int id : {2670, 2601, 2603, 2602, 2431})
             server.answerStatus(id, "1");
     }
@@ -84,7 +90,9 @@ protected:
         return out;
     }
     static QLineEdit* edit(QWidget& w, const char* name) { return child<QLineEdit>(w, name); }
-    static void click(QWidget& w, const char* name) { QTest::mouseClick(child<QPushButton>(w, name), Qt::LeftButton); }
+    static void click(QWidget& w, const char* name) {
+        QTest::mouseClick(child<QPushButton>(w, name), Qt::LeftButton);
+    }
     static QString rowText(TReception_1_F& w, const char* f) {
         return w.row()->fieldByName(QString::fromLatin1(f)).asString();
     }
@@ -205,8 +213,8 @@ TEST_F(SingleLineReception, PaymentIsProposedOnANewLineOfTheServerDate) {
     auto w = open();
     newLine(*w);
     DataSet& r = *w->row();
-    for (auto [f, v] : {std::pair{"a_price", "1000"}, std::pair{"a_insura", "700"}, std::pair{"a_discount", "50"},
-                        std::pair{"a_differ", "20"}, std::pair{"a_tax", "90"}})
+    for (auto [f, v] : {std::pair{"a_price", "1000"}, std::pair{"a_insura", "700"},
+                        std::pair{"a_discount", "50"}, std::pair{"a_differ", "20"}, std::pair{"a_tax", "90"}})
         r.fieldByName(QString::fromLatin1(f)).setAsString(QLatin1String(v));
     edit(*w, "DBE_a_differ")->setFocus();
     edit(*w, "DBE_descr")->setFocus();
@@ -366,7 +374,6 @@ TEST_F(SingleLineReception, EnterInTheServiceComboGoesToThePriceOnlyWith8211) {
     }
 }
 
-
 TEST_F(SingleLineReception, ChoosingAnInsurerTakesItsFirstSubInsurer) {
     auto w = open();
     newLine(*w);
@@ -455,4 +462,17 @@ TEST_F(SingleLineReception, ClosingWritesThePosition) {
     IniFile ini(windowTempFolder(QStringLiteral("Reception_1_F")) + QStringLiteral("/_1005_size.ini"));
     EXPECT_FALSE(ini.readString(QStringLiteral("Form"), QStringLiteral("Width")).isEmpty());
     EXPECT_TRUE(sent().isEmpty());
+}
+
+TEST_F(SingleLineReception, TheServiceBoxHintsTheWholeNameAndTheTeethReadAsTheListDrawsThem) {
+    grant({"8211", "8391"});
+    auto w = open();
+    newLine(*w);
+    typeInto(*w, "DBE_cs", "5", "DBE_onum");
+    auto* services = child<QComboBox>(*w, "DBLCB_ns");
+    QEvent enter(QEvent::Enter);
+    QApplication::sendEvent(services, &enter);
+    EXPECT_FALSE(services->currentText().isEmpty());
+    EXPECT_EQ(services->toolTip(), services->currentText());
+    EXPECT_TRUE(qobject_cast<ToothTextEdit*>(edit(*w, "DBE_LNUM")));
 }
