@@ -439,7 +439,10 @@ struct DemoClinic::Impl {
         if (const auto other = personWithNid(text(changed, "nid"), cp))
             return refusal(QStringLiteral("این کد ملی برای شخص دیگری ثبت شده است: ") +
                            QString::number(*other));
-        put(changed, QStringLiteral("np"), text(changed, "np"));
+        // The quick registration sends no display name: it follows the names typed.
+        if (!names.contains(QStringLiteral("np")))
+            put(changed, QStringLiteral("np"),
+                text(changed, "fname").trimmed() + QLatin1Char(' ') + text(changed, "lname").trimmed());
         namePerson(changed);
         store(QStringLiteral("person"), cp, 0, changed);
         return status(QString::number(cp));
@@ -622,12 +625,14 @@ struct DemoClinic::Impl {
             if (text(header, "cp").toLongLong() != cp)
                 continue;
             for (Record r : children(QStringLiteral("reception_row"), id)) {
-                for (const char* f : {"sdate", "cp_expert", "name_expert", "ref_row", "c_insura", "c_insura_sub"})
+                for (const char* f :
+                     {"sdate", "cp_expert", "name_expert", "ref_row", "c_insura", "c_insura_sub"})
                     if (text(r, f).isEmpty())
                         put(r, QString::fromLatin1(f), text(header, f));
                 const QString canceled = text(r, "canceled");
                 const bool cancelled = !canceled.isEmpty() && QStringLiteral("TtYy").contains(canceled.at(0));
-                if (withoutCancelledAndReturned && (cancelled || text(r, "id_reception_return").toLongLong() > 0))
+                if (withoutCancelledAndReturned &&
+                    (cancelled || text(r, "id_reception_return").toLongLong() > 0))
                     continue;
                 out << r;
             }
@@ -753,7 +758,8 @@ struct DemoClinic::Impl {
         case 2539:
             return rows(operation, personReceptionRows(v.value(0).toLongLong(), operation == 2539));
         case 3638:
-            return setRowField(v.value(prefixLength).toLongLong(), QStringLiteral("canceled"), QStringLiteral("True"));
+            return setRowField(v.value(prefixLength).toLongLong(), QStringLiteral("canceled"),
+                               QStringLiteral("True"));
         case 3639:
             return setRowField(v.value(0).toLongLong(), QStringLiteral("canceled"), QStringLiteral("False"));
         case 3641:
@@ -761,7 +767,8 @@ struct DemoClinic::Impl {
             return setRowField(v.value(0).toLongLong(), QStringLiteral("finished"),
                                operation == 3641 ? QStringLiteral("True") : QStringLiteral("False"));
         case 3691:
-            return setRowField(v.value(prefixLength).toLongLong(), QStringLiteral("LNUM"), v.value(prefixLength + 2));
+            return setRowField(v.value(prefixLength).toLongLong(), QStringLiteral("LNUM"),
+                               v.value(prefixLength + 2));
         case 3629:
             return deleteRow(v.value(prefixLength + 1).toLongLong());
         // Stock documents.
@@ -815,10 +822,9 @@ DemoClinic::~DemoClinic() {
 }
 
 const QList<int>& DemoClinic::keptOperations() {
-    static const QList<int> operations{2468, 2467, 3302, 2474, 2226, 2470, 2471, 3308, 3309,
-                                       3301, 3304, 1530, 3621, 3622, 3627, 3628, 2542, 2543,
-                                       2533, 2539, 3638, 3639, 3641, 3642, 3691, 3629,
-                                       3223, 3224, 3233, 3234, 3226, 3236, 2445, 2460, 2461};
+    static const QList<int> operations{2468, 2467, 3302, 2474, 2226, 2470, 2471, 3308, 3309, 3301, 3304, 1530,
+                                       3621, 3622, 3627, 3628, 2542, 2543, 2533, 2539, 3638, 3639, 3641, 3642,
+                                       3691, 3629, 3223, 3224, 3233, 3234, 3226, 3236, 2445, 2460, 2461};
     return operations;
 }
 
