@@ -202,6 +202,7 @@ struct DemoClinic::Impl {
     std::mutex mutex;
     std::mutex connectionsMutex;
     QStringList connectionNames;
+    std::map<int, QList<Record>> seeds;   // the rows of an operation's answer file
     std::map<int, QStringList> templates; // the columns of an operation's answer file
 
     // ---- the database: one connection per server thread, as Qt SQL asks
@@ -278,24 +279,29 @@ struct DemoClinic::Impl {
     }
 
     // ---- seed rows and answer layouts: the demo's answer files
-    QList<Record> seedRows(int operation) {
-        QFile file(QDir(seedFolder).filePath(QString::number(operation) + QStringLiteral(".json")));
+    // The rows of an operation's answer file, read once: the files do not change while
+    // the server runs, and lookups (insurer, expert, permission names) ask them per row.
+    const QList<Record>& seedRows(int operation) {
+        auto it = seeds.find(operation);
+        if (it != seeds.end())
+            return it->second;
         QList<Record> rows;
-        if (!file.open(QIODevice::ReadOnly))
-            return rows;
-        const Record doc = Record::parse(file.readAll().toStdString(), nullptr, false);
-        if (doc.is_object() && doc.contains("Data") && doc["Data"].is_array())
-            for (const Record& row : doc["Data"])
-                if (row.is_object())
-                    rows << row;
-        return rows;
+        QFile file(QDir(seedFolder).filePath(QString::number(operation) + QStringLiteral(".json")));
+        if (file.open(QIODevice::ReadOnly)) {
+            const Record doc = Record::parse(file.readAll().toStdString(), nullptr, false);
+            if (doc.is_object() && doc.contains("Data") && doc["Data"].is_array())
+                for (const Record& row : doc["Data"])
+                    if (row.is_object())
+                        rows << row;
+        }
+        return seeds.emplace(operation, std::move(rows)).first->second;
     }
 
     const QStringList& columns(int operation) {
         auto it = templates.find(operation);
         if (it == templates.end()) {
             QStringList names;
-            const QList<Record> rows = seedRows(operation);
+            const QList<Record>& rows = seedRows(operation);
             if (!rows.isEmpty())
                 for (const auto& item : rows.first().items())
                     names << QString::fromStdString(item.key());
