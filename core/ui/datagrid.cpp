@@ -6,6 +6,7 @@
 #include "core/data/tablehelpers.h"
 #include "core/data/tableview.h"
 #include "core/session/session.h"
+#include "core/ui/formcalls.h"
 
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -136,8 +137,7 @@ void showSearchMatches(TableView& list, DataGrid& grid, const QString& typed, co
     list.setFilter(IsInteger(text) ? Filter::eq(QStringLiteral("vo"), text) || Filter::eq(codeField, text)
                                    : Filter::like(nameField, QLatin1Char('%') + text + QLatin1Char('%')));
     grid.setGeometry(area);
-    const DataSet& rows = list.table();
-    grid.setVisible(rows.isActive() && rows.recordCount() > 0);
+    grid.setVisible(hasRows(list.table()));
     grid.raise();
 }
 
