@@ -17,11 +17,6 @@ DeskHandOff& deskHandOff() {
     return handOff;
 }
 
-void refreshOpenDesk(int cp) {
-    if (auto* desk = qobject_cast<Treception_0_f*>(formInstance(QStringLiteral("Treception_0_f"))))
-        desk->refreshAfterSettlement(cp);
-}
-
 void registerDeskForms(FormRegistry& forms) {
     forms.add(QStringLiteral("Treception_0_f"),
               [](QWidget* parent) -> QWidget* { return new Treception_0_f(parent); });

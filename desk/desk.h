@@ -42,9 +42,4 @@ struct DeskHandOff {
 };
 DeskHandOff& deskHandOff();
 
-// Reloads the open desk for a person whose money another window has just settled:
-// the person's detail (2902), receptions (2533) and sums (2534), each titled as the
-// desk titles them. Does nothing while the desk is closed.
-void refreshOpenDesk(int cp);
-
 } // namespace kv

@@ -543,7 +543,9 @@ TEST_F(Desk, DataTransferSendsTheRowsContextAndShowsTheCount) {
 }
 
 TEST_F(Desk, ASettlementElsewhereReloadsTheOpenDeskOnly) {
-    refreshOpenDesk(500); // closed: nothing
+    // The receipts window's settlement notice reloads the open desk of that person only.
+    deskState().desk_cp = 500;
+    emit settlementNotice().settled(QStringLiteral("500")); // closed: nothing
     EXPECT_TRUE(server.requests().isEmpty());
     QWidget host;
     auto* area = new QMdiArea(&host);
@@ -551,15 +553,12 @@ TEST_F(Desk, ASettlementElsewhereReloadsTheOpenDeskOnly) {
     host.show();
     setFormHost(area);
     Show_reception_0_f();
-    refreshOpenDesk(500);
-    const QString p = QStringLiteral("'500','12'");
-    EXPECT_EQ(sent(), (QList<QPair<QString, QString>>{{"2902", p}, {"2533", p}, {"2534", p}}));
-    // The receipts window's settlement notice reloads the desk of that person only.
     deskState().desk_cp = 500; // the person the desk shows
     server.clearRequests();
     emit settlementNotice().settled(QStringLiteral("777"));
     EXPECT_TRUE(server.requests().isEmpty());
     emit settlementNotice().settled(QStringLiteral("500"));
+    const QString p = QStringLiteral("'500','12'");
     EXPECT_EQ(sent(), (QList<QPair<QString, QString>>{{"2902", p}, {"2533", p}, {"2534", p}}));
     area->closeAllSubWindows();
     setFormHost(nullptr);
