@@ -325,40 +325,22 @@ public:
     }
 
     QString saveMedicationPrescription(Handle srv, const RMedicationPrescriptionsMessageVO& message, bool justValidate, RResultVO& result) override {
-        Call c{QStringLiteral("CIS_SaveMedicationPrescription"), {}};
-        add(c, "Message", message);
-        add(c, "JustSepasValidation", int(justValidate));
-        return run(c, srv, &result);
+        return saveMessage(QStringLiteral("CIS_SaveMedicationPrescription"), srv, message, justValidate, result);
     }
     QString saveLaboratoryPrescriptions(Handle srv, const RLaboratoryPrescriptionsMessageVO& message, bool justValidate, RResultVO& result) override {
-        Call c{QStringLiteral("CIS_SaveLaboratoryPrescriptions"), {}};
-        add(c, "Message", message);
-        add(c, "JustSepasValidation", int(justValidate));
-        return run(c, srv, &result);
+        return saveMessage(QStringLiteral("CIS_SaveLaboratoryPrescriptions"), srv, message, justValidate, result);
     }
     QString saveMedicalImagingPrescriptions(Handle srv, const RImagingPrescriptionsMessageVO& message, bool justValidate, RResultVO& result) override {
-        Call c{QStringLiteral("CIS_SaveMedicalImagingPrescriptions"), {}};
-        add(c, "Message", message);
-        add(c, "JustSepasValidation", int(justValidate));
-        return run(c, srv, &result);
+        return saveMessage(QStringLiteral("CIS_SaveMedicalImagingPrescriptions"), srv, message, justValidate, result);
     }
     QString savePatientBill(Handle srv, const RPatientBillMessageVO& message, bool justValidate, RResultVO& result) override {
-        Call c{QStringLiteral("CIS_SavePatientBill"), {}};
-        add(c, "Message", message);
-        add(c, "JustSepasValidation", int(justValidate));
-        return run(c, srv, &result);
+        return saveMessage(QStringLiteral("CIS_SavePatientBill"), srv, message, justValidate, result);
     }
     QString saveDeathCertificate(Handle srv, const RDeathCertificateMessageVO& message, bool justValidate, RResultVO& result) override {
-        Call c{QStringLiteral("CIS_SaveDeathCertificate"), {}};
-        add(c, "Message", message);
-        add(c, "JustSepasValidation", int(justValidate));
-        return run(c, srv, &result);
+        return saveMessage(QStringLiteral("CIS_SaveDeathCertificate"), srv, message, justValidate, result);
     }
     QString saveDentalCase(Handle srv, const RDentalCareMessageVO& message, bool justValidate, RResultVO& result) override {
-        Call c{QStringLiteral("CIS_SaveDentalCase"), {}};
-        add(c, "Message", message);
-        add(c, "JustSepasValidation", int(justValidate));
-        return run(c, srv, &result);
+        return saveMessage(QStringLiteral("CIS_SaveDentalCase"), srv, message, justValidate, result);
     }
     QString sendFeedbackPatientRecord(Handle srv, const RReferralFeedbackMessageVO& message, RResultVO& result) override {
         Call c{QStringLiteral("CIS_SendFeedbackPatientRecord"), {}};
@@ -377,6 +359,15 @@ public:
     }
 
 private:
+    // The saving exports: the message and the validation-only flag, answered with a result.
+    template <class M>
+    QString saveMessage(const QString& name, Handle srv, const M& message, bool justValidate, RResultVO& result) {
+        Call c{name, {}};
+        add(c, "Message", message);
+        add(c, "JustSepasValidation", int(justValidate));
+        return run(c, srv, &result);
+    }
+
     QString run(const Call& call, Handle srv, void* result, bool needsHandle = true) {
         calls << call;
         if (needsHandle && !srv)
