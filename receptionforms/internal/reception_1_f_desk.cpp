@@ -1050,6 +1050,10 @@ bool TReception_1_F::specialRows(int op) {
 // Entries 0 … 5 are "1" … "6  انتخابی"; 6551 … 6555 the special ones.
 void TReception_1_F::printEntry(int entry, int mode) {
     const bool special = entry >= 6551;
+    // The entries print the list's rows (the special ones ask for the row's data):
+    // an empty list prints nothing; only its folder may be opened.
+    if (!hasRows(*m_list) && (special || mode != ReportOpenFolder))
+        return;
     const QString file = special ? QStringLiteral("Reception_1_%1.fr3").arg(entry)
                                  : QString::fromLatin1(printTemplates[entry]);
     auto report = [&file, mode] {
@@ -1189,11 +1193,14 @@ void TReception_1_F::buildRowMenus() {
     });
     QMenu* add = person->addMenu(QStringLiteral("اضافه کردن شخص"));
     item(add, "MN_Person_Full_Insert", QStringLiteral("کامل"), [this] { fullRegistration(); });
-    item(add, "MN_Person_Simple_Insert", QStringLiteral("سریع"), [this] { quickRegistration(); });
+    QAction* quick = item(add, "MN_Person_Simple_Insert", QStringLiteral("سریع"), [this] { quickRegistration(); });
+    quick->setShortcut(QKeySequence(Qt::Key_F11));
+    quick->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    addAction(quick);
 
     item(m_operations, "MN_ConfigFile", QStringLiteral("Config File"), [this] { openConfigFile(); });
     QAction* showMenu = item(m_operations, "MN_Show_Menu", QStringLiteral("نمایش منو"),
-                             [this] { m_menu->popup(geometry().topLeft() + QPoint(10, 50)); });
+                             [this] { m_menu->popup(mapToGlobal(QPoint(10, 50))); });
     showMenu->setShortcut(QKeySequence(Qt::Key_F1));
     showMenu->setShortcutContext(Qt::WidgetWithChildrenShortcut);
     addAction(showMenu);

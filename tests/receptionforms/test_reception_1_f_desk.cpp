@@ -556,6 +556,9 @@ TEST_F(SingleLineDesk, PrintEntriesAskThePrintCheckOnlyWhereTheyShould) {
     server.clearRequests();
     ui.clear();
     click(*w, "BB_Print");
+    for (const char* item : {"Show2", "Print_4", "Show_6", "Show6", "Show10"})
+        act(*w, item);
+    EXPECT_EQ(reports.files.size(), 5);
     act(*w, "MN_Cansel_Record");
     act(*w, "MN_Return_Record");
     act(*w, "MN_Tamin_PrescriptionAsVisit");
