@@ -1004,12 +1004,7 @@ void TReception_1_F::pickDefaultPerson() {
     m_searchPer->setText(np + QStringLiteral("  ") + QString::number(cp));
     if (cp <= 0)
         return;
-    openTable(*m_detail, OpNumber(2600), defaultPickParam(cp, user()));
-    titleGrid(*m_detailGrid, 100, 2, 200);
-    openTable(*m_list, OpNumber(2605), defaultPickParam(cp, user()));
-    titleList();
-    openTable(*m_sum, OpNumber(2591), defaultPickSumParam(cp, user()));
-    titleGrid(*m_sumGrid, 100, -1, 0, true);
+    personReloadUserLast();
     programState().confirmSwitch = true;
     execOperation(OpNumber(2431), personParam(prefix(), cp));
 }
@@ -1204,13 +1199,7 @@ void TReception_1_F::BB_SaveClick() {
         m_row->cancel();
     refreshRow();
     if (!update) {
-        if (m_printAfterSave->isChecked()) {
-            const QString file = QStringLiteral("Reception_1_1.fr3");
-            const int id = toInt(currentText(*m_list, u"id_reception"));
-            if (Reception_Print_Allowed(id, 0, file))
-                Print_Report(clientConfig().programFolder, QStringLiteral("FR"),
-                             QStringLiteral("Reception_1"), ReportPrint, file);
-        }
+        printAfterSave();
         focusPerson();
     }
     m_ser->setFilter(Filter());

@@ -151,6 +151,9 @@ private:
     void sendToPos();
     void offerPayableWithDebt();
     void afterPersonInsert(bool printAndFocus);
+    void printAfterSave();
+    void addReadyMade(int which, const QString& question, int op, const QString& param);
+    void removeReadyMade(int which, const QString& question, int op);
     void Insert_Shortcut_Service();
     void Insert_Package();
     void addLineAsShortcut();

@@ -245,7 +245,11 @@ void TReception_1_F::personReloadUserLast() {
     openTable(*m_list, OpNumber(2605), defaultPickParam(cp, user()));
     titleList();
     openTable(*m_sum, OpNumber(2591), defaultPickSumParam(cp, user()));
-    layOut(*m_sumGrid, 100);
+    // The sums keep their titles even without a row.
+    if (m_sum->isActive()) {
+        m_sumGrid->translateTitles();
+        m_sumGrid->setColumnWidths(100);
+    }
 }
 
 void TReception_1_F::fullRegistration() {
@@ -829,14 +833,19 @@ void TReception_1_F::Insert_Rapid_Paid() {
         return;
     personReloadUserLast();
     setLineField("payment", QStringLiteral("0"));
-    if (m_printAfterSave->isChecked()) {
-        const QString file = QStringLiteral("Reception_1_1.fr3");
-        const std::optional<qint64> id = receptionId(currentText(*m_list, u"id_reception"));
-        if (id && Reception_Print_Allowed(int(*id), 0, file))
-            Print_Report(clientConfig().programFolder, QStringLiteral("FR"), QStringLiteral("Reception_1"),
-                         ReportPrint, file);
-    }
+    printAfterSave();
     focusPerson();
+}
+
+// The list's current line on the first template, when the box asks for it and the server allows.
+void TReception_1_F::printAfterSave() {
+    if (!m_printAfterSave->isChecked())
+        return;
+    const QString file = QStringLiteral("Reception_1_1.fr3");
+    const std::optional<qint64> id = receptionId(currentText(*m_list, u"id_reception"));
+    if (id && Reception_Print_Allowed(int(*id), 0, file))
+        Print_Report(clientConfig().programFolder, QStringLiteral("FR"), QStringLiteral("Reception_1"), ReportPrint,
+                     file);
 }
 
 void TReception_1_F::sendToPos() {
@@ -860,13 +869,7 @@ void TReception_1_F::afterPersonInsert(bool printAndFocus) {
     personReloadUserLast();
     if (!printAndFocus)
         return;
-    if (m_printAfterSave->isChecked()) {
-        const QString file = QStringLiteral("Reception_1_1.fr3");
-        const std::optional<qint64> id = receptionId(currentText(*m_list, u"id_reception"));
-        if (id && Reception_Print_Allowed(int(*id), 0, file))
-            Print_Report(clientConfig().programFolder, QStringLiteral("FR"), QStringLiteral("Reception_1"),
-                         ReportPrint, file);
-    }
+    printAfterSave();
     focusPerson();
 }
 
@@ -932,48 +935,47 @@ void TReception_1_F::Insert_Package() {
         afterPersonInsert(true);
 }
 
-void TReception_1_F::addLineAsShortcut() {
-    const QString summary = summaryText();
-    if (!interaction().askYesNo(QStringLiteral("   اضافه به لیست ثبت سرویس انجام شود ؟  \n\r\n\r\n\r") + summary))
+// A new shortcut or package: the list is loaded again and brought forward.
+void TReception_1_F::addReadyMade(int which, const QString& question, int op, const QString& param) {
+    if (!interaction().askYesNo(question))
         return;
-    if (execOperation(OpNumber(2594), addShortcutParam(*m_row, summary, workstation())) > 0) {
-        loadShortcuts(0);
-        m_page1->setCurrentIndex(1);
-        findChild<DataGrid*>(QStringLiteral("DBG_2593"))->setFocus();
+    if (execOperation(OpNumber(op), param) > 0) {
+        loadShortcuts(which);
+        m_page1->setCurrentIndex(which + 1);
+        findChild<DataGrid*>(QStringLiteral("DBG_%1").arg(which == 0 ? 2593 : 2592))->setFocus();
     }
 }
 
-void TReception_1_F::deleteShortcut() {
-    DataSet& list = *m_shortcuts[0];
-    const QString id = currentText(list, u"id_reception");
+// Deletes the current shortcut (0) or package (1); nothing without a current one.
+void TReception_1_F::removeReadyMade(int which, const QString& question, int op) {
+    DataSet& list = *m_shortcuts[which];
+    const QString id = currentText(list, which == 0 ? u"id_reception" : u"id_hdr");
     if (!hasRows(list) || id.isEmpty())
         return;
-    if (!interaction().askYesNo(QStringLiteral("  حذف از ثبت سریع انجام شود  ؟ \n\r\n\r") + currentText(list, u"descr")))
+    if (!interaction().askYesNo(question + currentText(list, u"descr")))
         return;
-    if (execOperation(OpNumber(2595), keyWithWorkstationParam(id, workstation())) > 0)
-        loadShortcuts(0);
+    if (execOperation(OpNumber(op), keyWithWorkstationParam(id, workstation())) > 0)
+        loadShortcuts(which);
+}
+
+void TReception_1_F::addLineAsShortcut() {
+    const QString summary = summaryText();
+    addReadyMade(0, QStringLiteral("   اضافه به لیست ثبت سرویس انجام شود ؟  \n\r\n\r\n\r") + summary, 2594,
+                 addShortcutParam(*m_row, summary, workstation()));
+}
+
+void TReception_1_F::deleteShortcut() {
+    removeReadyMade(0, QStringLiteral("  حذف از ثبت سریع انجام شود  ؟ \n\r\n\r"), 2595);
 }
 
 void TReception_1_F::Create_Package() {
     const QString name = qobject_cast<QLineEdit*>(m_named.value(QStringLiteral("DBE_descr")))->text().trimmed();
-    if (!interaction().askYesNo(QStringLiteral(" پکیج جدید با نام ذیل ایجاد شود ؟   \n\r\n\r\n\r") + name))
-        return;
-    if (execOperation(OpNumber(2582), keyWithWorkstationParam(name, workstation())) > 0) {
-        loadShortcuts(1);
-        m_page1->setCurrentIndex(2);
-        findChild<DataGrid*>(QStringLiteral("DBG_2592"))->setFocus();
-    }
+    addReadyMade(1, QStringLiteral(" پکیج جدید با نام ذیل ایجاد شود ؟   \n\r\n\r\n\r") + name, 2582,
+                 keyWithWorkstationParam(name, workstation()));
 }
 
 void TReception_1_F::deletePackage() {
-    DataSet& list = *m_shortcuts[1];
-    const QString id = currentText(list, u"id_hdr");
-    if (!hasRows(list) || id.isEmpty())
-        return;
-    if (!interaction().askYesNo(QStringLiteral("   حذف کلی پکیج انجام شود  ؟  \n\r\n\r") + currentText(list, u"descr")))
-        return;
-    if (execOperation(OpNumber(2583), keyWithWorkstationParam(id, workstation())) > 0)
-        loadShortcuts(1);
+    removeReadyMade(1, QStringLiteral("   حذف کلی پکیج انجام شود  ؟  \n\r\n\r"), 2583);
 }
 
 void TReception_1_F::Add_Line_To_Package() {
