@@ -155,6 +155,20 @@ TEST_F(SingleLineDesk, FreeTextSearchesAndOffersTheQuickAddOnlyWith2465) {
     EXPECT_TRUE(ui.of(QStringLiteral("ask"))[0].startsWith(QStringLiteral(" شخص جدید  ثبت شود  ")));
     EXPECT_EQ(sentIds(), QStringList{"2467"}); // answered No
 
+    // Yes: the new person becomes the form's and is searched for, to be picked.
+    server.answerStatus(2465, "950");
+    server.answerRows(2467, {{{"cp", "950"}, {"np", "Ali Rezaei Reza"}}});
+    search->setText(QStringLiteral("Ali Rezaei Reza"));
+    ui.answers.enqueue(Interaction::Answer::Yes);
+    server.clearRequests();
+    server.answerRows(2467, {});
+    QTest::keyClick(search, Qt::Key_Return);
+    server.answerRows(2467, {{{"cp", "950"}, {"np", "Ali Rezaei Reza"}}});
+    EXPECT_EQ(singleLineState().form_cp, 950);
+    EXPECT_EQ(search->text(), QStringLiteral("950"));
+    EXPECT_EQ(sentIds(), (QStringList{"2467", "2465", "2467"}));
+    EXPECT_EQ(sentOf(2467).last().second, QStringLiteral("'950','20','12'"));
+
     // Leaving the box, as entering it, empties it.
     edit(*w, "E_nid")->setFocus();
     EXPECT_TRUE(search->text().isEmpty());
@@ -248,6 +262,27 @@ TEST_F(SingleLineDesk, TheCashPageLoadsItsFourListsOrAsksForAPerson) {
     pages->setCurrentIndex(0);
     w->close();
     EXPECT_TRUE(sent().isEmpty());
+}
+
+TEST_F(SingleLineDesk, TheRowLinksNeedTheWholeCode3503) {
+    mainTables().settings.act_auto_cash = true;
+    grant({"8211", "35030"});
+    server.answerRows(3513, {{{"id_reception", "601"}, {"cost", "600"}, {"payment", "0"}, {"remain", "600"}, {"selected", "0"}},
+                             {{"id_reception", "602"}, {"cost", "500"}, {"payment", "0"}, {"remain", "500"}, {"selected", "0"}}});
+    auto w = openFor();
+    child<QTabWidget>(*w, "PageControl_0")->setCurrentIndex(1);
+    EXPECT_EQ(ui.messages(), QStringList{QStringLiteral(" no permission 3501...3505 ")});
+    child<DataGrid>(*w, "DBG_3513")->setFocus();
+    server.clearRequests();
+    ui.clear();
+    w->cashRows()->first();
+    EXPECT_TRUE(sent().isEmpty());
+    EXPECT_EQ(ui.messages(), QStringList{QStringLiteral(" no permission 3501...3505 ")});
+    w->cashRows()->last();
+
+    grant({"8211", "3503"});
+    w->cashRows()->first();
+    EXPECT_EQ(sent(), (QList<P>{{"3505", "'','','601','','12'"}}));
 }
 
 TEST_F(SingleLineDesk, MarkingARowMovesTheDepositByItsRemain) {
