@@ -231,6 +231,31 @@ TEST_F(SingleLineDesk, QuickRegistrationHandsOverATenDigitCodeAndLoadsThePerson)
     EXPECT_EQ(singleLineState().form_cp, 95);
     EXPECT_EQ(sentIds(), (QStringList{"2600", "2605", "2591"}));
     EXPECT_EQ(edit(*w, "E_Search_Per")->text(), QStringLiteral("New One  95"));
+
+    // Any other length hands nothing over; the edit button opens the shown person.
+    handedNid = QStringLiteral("unset");
+    edit(*w, "E_Search_Per")->setText(QStringLiteral("001234567"));
+    click(*w, "BB_New_Person");
+    EXPECT_TRUE(handedNid.isEmpty());
+    server.clearRequests();
+    click(*w, "BB_Update_Person");
+    EXPECT_EQ(fast.opened, 3);
+    EXPECT_EQ(programState().person_cp_to_edit, 77);
+    EXPECT_TRUE(sent().isEmpty());
+}
+
+TEST_F(SingleLineDesk, FullRegistrationLoadsThePersonInTheUserLastLayout) {
+    DialogStandIn full("TPerson_Register_F", [] { programState().selected_cp = 96; });
+    server.answerRows(2600, {{{"cp", "96"}, {"np", "Registered"}}});
+    auto w = open();
+    programState().person_cp_to_edit = 5;
+    act(*w, "MN_Person_Full_Insert");
+    EXPECT_EQ(full.opened, 1);
+    EXPECT_EQ(programState().person_cp_to_edit, 0);
+    EXPECT_EQ(sent(), (QList<P>{{"2600", "'96','12'"}, {"2605", "'96','12'"}, {"2591", "'96','','12'"}}));
+    EXPECT_EQ(singleLineState().form_cp, 96);
+    EXPECT_EQ(singleLineState().form_np, QStringLiteral("Registered"));
+    EXPECT_EQ(programState().selected_np, QStringLiteral("Registered"));
 }
 
 // ---- the cash page
@@ -399,7 +424,13 @@ TEST_F(SingleLineDesk, QuickPaymentNeedsAPersonAndAnAmountThenReloads) {
     EXPECT_EQ(ui.messages(), QStringList{QStringLiteral(" لطفا شخص انتخاب شود ")});
     EXPECT_TRUE(sent().isEmpty());
 
-    w->row()->fieldByName(u"payment").setAsString(QStringLiteral("700"));
+    // Entering the quick payment offers what the person owes today.
+    server.answerRows(2600, {{{"cp", "77"}, {"np", "Ali Rezaei"}, {"today_remain", "700"}}});
+    act(*w, "N_all_record_one_person");
+    child<QTabWidget>(*w, "PageControl_1_Right_Insert_Edit")->setCurrentIndex(3);
+    edit(*w, "DBE_payment_rapid")->setFocus();
+    EXPECT_EQ(rowText(*w, "payment"), QStringLiteral("700"));
+    server.clearRequests();
     server.answerStatus(2587, "1");
     click(*w, "BB_rapid_paid");
     ASSERT_EQ(valuesOf(2587).size(), 38);
@@ -508,6 +539,34 @@ TEST_F(SingleLineDesk, TheLineBecomesAShortcutOrAPackageItem) {
     EXPECT_EQ(item[34], shortcut[33]);
     EXPECT_EQ(ui.messages(), QStringList{QStringLiteral("  مورد به پکیج اضافه شد ")});
     EXPECT_EQ(sentIds(), QStringList{"2597"}); // the package list stays as it was
+}
+
+TEST_F(SingleLineDesk, TheSelectablePageFiltersByTheChosenSection) {
+    writeConfig({{"CB_Filter_Service_For_Select_Category", "True"}});
+    server.answerRows(2585, {{{"cs", "6"}, {"cc", "1"}, {"ccs", "11"}, {"ns", "Injection"}},
+                             {{"cs", "7"}, {"cc", "2"}, {"ccs", "21"}, {"ns", "Filling"}},
+                             {{"cs", "8"}, {"cc", "2"}, {"ccs", "22"}, {"ns", "Crown"}}});
+    auto w = open();
+    auto* right = child<QTabWidget>(*w, "PageControl_1_Right_Insert_Edit");
+    ASSERT_TRUE(child<QCheckBox>(*w, "CB_Filter_Service_For_Select_Category")->isChecked());
+    singleLineState().selected_cc = 2;
+    right->setCurrentIndex(3);
+    EXPECT_EQ(w->selectable()->recordCount(), 2);
+    right->setCurrentIndex(0);
+    singleLineState().selected_ccs = 22;
+    right->setCurrentIndex(3);
+    EXPECT_EQ(w->selectable()->recordCount(), 1);
+    // No section chosen: the filter stays as it was.
+    right->setCurrentIndex(0);
+    singleLineState().selected_cc = 0;
+    singleLineState().selected_ccs = 0;
+    right->setCurrentIndex(3);
+    EXPECT_EQ(w->selectable()->recordCount(), 1);
+    child<QCheckBox>(*w, "CB_Filter_Service_For_Select_Category")->setChecked(false);
+    right->setCurrentIndex(0);
+    right->setCurrentIndex(3);
+    EXPECT_EQ(w->selectable()->recordCount(), 3);
+    EXPECT_TRUE(sent().isEmpty());
 }
 
 TEST_F(SingleLineDesk, SelectableInsertPricesTheLineAndResetsTheCountWhatever) {
