@@ -477,6 +477,10 @@ void Treception_0_f::buildMenus() {
             });
     action(other, "Mn_num_IN_branch", QStringLiteral("شماره پرونده در شعبات"),
            &Treception_0_f::MN_Num_In_BranchClick);
+    connect(action(other, "MN_Images", QStringLiteral("تصاویر"), nullptr, QKeySequence(Qt::ALT | Qt::Key_T)),
+            &QAction::triggered, this, [] { Show_images_f(); });
+    connect(action(other, "MN_Linke_Quenzo2", QStringLiteral("Quenzo"), nullptr), &QAction::triggered, this,
+            [this] { startCameraProgram(deskInteger(currentText(*m_defaultPer, u"cp")), QStringLiteral("0")); });
 
     action(m_pm, "MN_update_per_2", QStringLiteral("ویرایش  شخص"), &Treception_0_f::MN_update_per_2Click);
     action(m_pm, "mn_time_c_2", QStringLiteral("ورود"), &Treception_0_f::mn_time_c_2Click);
@@ -544,6 +548,8 @@ void Treception_0_f::buildMenus() {
             &QAction::triggered, this, fromSearch(&Show_exam_a_f));
     connect(action(otherPer, "_1062_tplan_Reception_1_PM", QStringLiteral("طرح درمان"), nullptr),
             &QAction::triggered, this, fromSearch(&Show_tplan_f));
+    connect(action(m_pmPer, "Mn_Link_Quenzo_1", QStringLiteral("Quenzo"), nullptr), &QAction::triggered, this,
+            [this] { startCameraProgram(deskInteger(currentText(*m_per, u"cp")), QStringLiteral("0")); });
 
     // The person area's popup; the search grid has its own.
     auto popup = [this](QMenu* menu) {
@@ -727,6 +733,9 @@ bool Treception_0_f::tabShowing(int index) const {
 }
 
 void Treception_0_f::pageChanged(int index) {
+    // F12 reloads the pictures on the picture page and the receptions elsewhere.
+    if (QAction* refresh = findChild<QAction*>(QStringLiteral("MN_Refresh_reception")))
+        refresh->setEnabled(index != 1);
     if (m_quiet || m_closing)
         return;
     if (index == 0) {

@@ -47,7 +47,7 @@ TEST(ImageRules, ThumbnailsTakeTheirRowsPlaceAndStopAtFifteen) {
 TEST(ImageRules, ExtensionIsThePickedFilesOwnSuffixOfAtMostFourCharacters) {
     const QList<std::pair<QString, QString>> cases{
         {"a.b/scan.JPEG", "JPEG"}, {"x.abcde", "abcd"}, {"/tmp/p.png", "png"}, {"/tmp/noext", ""},
-        {"/tmp/two.tar.gz", "tar."}};
+        {"/tmp/two.tar.gz", "gz"}};
     for (const auto& [path, ext] : cases)
         EXPECT_EQ(pickedFileExtension(path), ext) << path.toStdString();
 }

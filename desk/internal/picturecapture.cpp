@@ -1,0 +1,97 @@
+#include "desk/internal/picturecapture.h"
+
+#include "core/base/interaction.h"
+#include "core/base/proglog.h"
+#include "desk/internal/imagerules.h"
+
+#include <QImageReader>
+#include <QImageWriter>
+
+namespace kv {
+
+namespace {
+
+// Without a camera (or without camera support) the webcam button takes a
+// picture file the user picks, so a clinic without one still gets the picture in.
+QImage pickPictureFile() {
+    const QString path = interaction().chooseOpenFile(
+        QStringLiteral("Webcam"), QString(), QStringLiteral("Pictures (*.jpg *.jpeg *.png *.bmp);;All files (*)"));
+    if (path.isEmpty())
+        return {};
+    QImageReader reader(path);
+    reader.setAutoTransform(true);
+    const QImage image = reader.read();
+    if (image.isNull())
+        interaction().showMessage(QStringLiteral(" فایل تصویر قابل خواندن نیست  \n\r") + path);
+    return image;
+}
+
+class SystemCapture : public PictureCapture {
+public:
+    void OpenScanner(const QString& scanner, const QString& target, const QString& format, bool) override {
+#ifdef KV_WITH_SANE
+        QString error;
+        const QImage image = scanWithSane(scanner, error);
+        if (image.isNull()) {
+            Write_Prog_Log(QStringLiteral("scanner : ") + error);
+            interaction().showMessage(QStringLiteral("Scanner : ") + scanner + QStringLiteral("\n\r") + error);
+            return;
+        }
+        savePicture(image, target, format);
+#else
+        Q_UNUSED(target)
+        Q_UNUSED(format)
+        interaction().showMessage(QStringLiteral("Scanner : ") + scanner +
+                                  QStringLiteral("\n\rThis program was built without scanner support"));
+#endif
+    }
+
+    void OpenWebCam(const QString& target, const QString& format, bool exitAfterSave) override {
+        bool cameraFound = false;
+        QImage image;
+#ifdef KV_WITH_QT_MULTIMEDIA
+        image = takeWebcamPicture(exitAfterSave, cameraFound);
+#else
+        Q_UNUSED(exitAfterSave)
+#endif
+        if (!cameraFound) {
+            Write_Prog_Log(QStringLiteral("webcam : no camera, a picture file instead"));
+            image = pickPictureFile();
+        }
+        if (!image.isNull())
+            savePicture(image, target, format);
+    }
+};
+
+PictureCapture*& installed() {
+    static PictureCapture* capture = nullptr;
+    return capture;
+}
+
+} // namespace
+
+PictureCapture& pictureCapture() {
+    static SystemCapture system;
+    return installed() ? *installed() : system;
+}
+
+PictureCapture* setPictureCapture(PictureCapture* replacement) {
+    PictureCapture* previous = installed();
+    installed() = replacement;
+    return previous;
+}
+
+bool savePicture(const QImage& image, const QString& target, const QString& format) {
+    const QByteArray kind = format.trimmed().toLower().toLatin1();
+    if (image.isNull() || kind.isEmpty() || !QImageWriter::supportedImageFormats().contains(kind)) {
+        Write_Prog_Log(QStringLiteral("picture not saved, format : ") + format);
+        return false;
+    }
+    QImageWriter writer(capturedFilePath(target, format), kind);
+    if (writer.write(image))
+        return true;
+    Write_Prog_Log(QStringLiteral("picture not saved : ") + writer.errorString());
+    return false;
+}
+
+} // namespace kv
