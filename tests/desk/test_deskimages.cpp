@@ -212,6 +212,9 @@ TEST_F(DeskImages, AddingFromAFileCopiesItWithItsTeethAndRegistersIt) {
     server.answerStatus(4213, "1");
     server.answerRows(2537, imageRows(1, "7"));
     server.answerStatus(2547, "1");
+    clientConfig().setPort(QStringLiteral("Port_06"), server.url() + QStringLiteral("/upload"));
+    server.answerRoute(QStringLiteral("POST"), QUrl(server.url() + QStringLiteral("/upload")).path(),
+                       Reply::json(QStringLiteral(R"({"Data":[{"id_images":9}]})")));
     ui.answers.enqueue(Interaction::Answer::Yes);
     ui.files.enqueue(source);
     child<QPushButton>(*form, "BB_add_Image")->click();
@@ -225,7 +228,10 @@ TEST_F(DeskImages, AddingFromAFileCopiesItWithItsTeethAndRegistersIt) {
     ASSERT_EQ(v.size(), 24);
     EXPECT_EQ(v.mid(7), (QStringList{"0", "1402/05/10", "500", "", "", "", "7", "1ç", "UR", "UL", "LL", "LR", "",
                                      "N500_1.JPEG", "", "", ""}));
-    EXPECT_EQ(sentIds().mid(2), (QStringList{"2537", "2547"}));
+    // Reloaded, then the new picture goes on to the image service.
+    EXPECT_EQ(sentIds().mid(2), (QStringList{"2537", "2547", ""}));
+    EXPECT_EQ(server.requests().last().path, QUrl(server.url() + QStringLiteral("/upload")).path());
+    EXPECT_EQ(server.requests().last().field(QStringLiteral("Sp_params")).section(',', 9), "'N500_1.JPEG'");
     EXPECT_EQ(deskSettings().image_local_format_save, "JPEG");
     EXPECT_EQ(ui.of("ask").size(), 1);
 }
