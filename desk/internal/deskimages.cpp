@@ -292,6 +292,7 @@ void DeskImagePage::Free_thumbnail_Images() {
 void DeskImagePage::Load_Reception_Images() {
     DeskState& desk = deskState();
     m_loading = true;
+    m_toldBadNames.clear();
     desk.desk_ref_row = m_refRow();
     Free_thumbnail_Images();
     if (desk.desk_cp <= 0) {
@@ -347,7 +348,11 @@ void DeskImagePage::Show_thumbnail_Images_Direct_From_Folder(const QString& root
         names << (nfile >= 0 ? m_images->valueAt(row, nfile) : QString());
     const ThumbnailPlan plan = planThumbnails(names, [&](const QString& name) {
         const QString path = pictureFile(root, cp, name);
-        if (!path.isEmpty() && QFile::exists(path))
+        if (path.isEmpty()) {
+            tellBadName(name);
+            return false;
+        }
+        if (QFile::exists(path))
             return true;
         Write_Prog_Log(QStringLiteral(" file not exist ") + path);
         return false;
@@ -392,7 +397,7 @@ void DeskImagePage::displayCurrent() {
 void DeskImagePage::Show_Images_Direct_From_Folder(const QString& root, const QString& cp, const QString& nfile) {
     const QString path = pictureFile(root, cp, nfile);
     if (path.isEmpty()) {
-        interaction().showMessage(QStringLiteral(" نام فایل تصویر نامعتبر است  ") + br + nfile);
+        tellBadName(nfile);
         return;
     }
     m_currentImageFile = path;
@@ -420,6 +425,15 @@ void DeskImagePage::Show_Images_Direct_From_Folder(const QString& root, const QS
     m_descr->setText(QStringLiteral("Folder : ") + QLocale::system().toString(File_Date_Time(path), QLocale::ShortFormat) +
                      QStringLiteral("      Database : ") + text("sdate") + QStringLiteral("   ") + text("ins_t") +
                      QStringLiteral("   ") + nfile);
+}
+
+void DeskImagePage::tellBadName(const QString& nfile) {
+    // A name that would leave the person's folder is read from nowhere; the
+    // user hears of it once per list load.
+    if (m_toldBadNames.contains(nfile))
+        return;
+    m_toldBadNames << nfile;
+    interaction().showMessage(QStringLiteral(" نام فایل تصویر نامعتبر است  ") + br + nfile);
 }
 
 void DeskImagePage::showPicture() {
@@ -760,6 +774,7 @@ void DeskImagePage::BB_refresh_imageClick() {
 void DeskImagePage::Load_All_Person_Images() {
     const DeskState& desk = deskState();
     m_loading = true;
+    m_toldBadNames.clear();
     Free_thumbnail_Images();
     if (desk.desk_cp <= 0) {
         m_loading = false;

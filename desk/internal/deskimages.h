@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QImage>
+#include <QStringList>
 #include <QWidget>
 #include <array>
 #include <functional>
@@ -72,6 +73,7 @@ private:
     void Set_DBG_Images_Captions();
     void displayCurrent();
     void showPicture();
+    void tellBadName(const QString& nfile);
     void ensureMarkColumn();
     void toggleMark();
     void setMark(const QString& value);
@@ -117,6 +119,7 @@ private:
     QMenu* m_menu = nullptr;          // PM_Image
     QImage m_picture;                 // the picture Img shows, at full size
     QString m_lastNewPicture;
+    QStringList m_toldBadNames; // since the last list load
     QPushButton* m_waitButton = nullptr; // BB_Wait_For_Image; its tag: 1 while waiting
     QTimer* m_waitTimer = nullptr;       // Timer_Wait_For_Image
     QWidget* m_thumbBox = nullptr; // ScrollBox_Mini_Image

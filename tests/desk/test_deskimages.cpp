@@ -364,7 +364,8 @@ TEST_F(DeskImages, DownloadFetchesOnlyTheMissingPicturesWithPlainNames) {
     EXPECT_EQ(fetched.readAll(), png);
     EXPECT_EQ(present.size(), presentSize);
     EXPECT_FALSE(QFile::exists(root + QStringLiteral("/0-9999/500-599/p4.png")));
-    EXPECT_EQ(ui.messages(), QStringList{QStringLiteral(" نام فایل تصویر نامعتبر است  \n\r../p4.png")});
+    // Told by the download and again by the reloaded list.
+    EXPECT_EQ(ui.messages(), QStringList(2, QStringLiteral(" نام فایل تصویر نامعتبر است  \n\r../p4.png")));
 
     // Answered No: nothing is fetched or reloaded.
     server.clearRequests();

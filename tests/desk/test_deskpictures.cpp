@@ -505,6 +505,23 @@ TEST_F(DeskPictures, AFileNameThatLeavesThePersonsFolderIsNeitherReadNorSent) {
     EXPECT_EQ(ui.messages(), QStringList{QStringLiteral(" نام فایل تصویر نامعتبر است  \n\r../../etc/passwd")});
 }
 
+TEST_F(DeskPictures, AListNameThatLeavesThePersonsFolderIsToldOnceAndNeverRead) {
+    QList<Row> rows = imageRows(2);
+    rows[0][3].second = QStringLiteral("../../p1.png");
+    server.answerRows(2537, rows);
+    server.answerStatus(2547, "2");
+    picture("p2.png");
+    QImage outside(30, 10, QImage::Format_RGB32);
+    outside.fill(Qt::red);
+    ASSERT_TRUE(outside.save(root + QStringLiteral("/0-9999/p1.png"), "PNG"));
+    auto form = open();
+    form->imagePage()->Load_Reception_Images();
+    EXPECT_EQ(ui.messages(), QStringList{QStringLiteral(" نام فایل تصویر نامعتبر است  \n\r../../p1.png")});
+    EXPECT_TRUE(child<QLabel>(*form, "Img_1")->isHidden());
+    EXPECT_FALSE(child<QLabel>(*form, "Img_2")->isHidden());
+    EXPECT_TRUE(child<QLabel>(*form, "Img")->isHidden());
+}
+
 // ---- gathering for the day
 
 TEST_F(DeskPictures, TheDaysGatheringSkipsCodeZeroAndSumsTheCounts) {
