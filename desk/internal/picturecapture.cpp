@@ -70,6 +70,12 @@ PictureCapture*& installed() {
 
 } // namespace
 
+#ifndef KV_WITH_QT_MULTIMEDIA
+bool cameraAvailable() {
+    return false;
+}
+#endif
+
 PictureCapture& pictureCapture() {
     static SystemCapture system;
     return installed() ? *installed() : system;

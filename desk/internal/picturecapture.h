@@ -30,6 +30,8 @@ bool savePicture(const QImage& image, const QString& target, const QString& form
 // The device layers, each built only with its library.
 // One page from the scanner; a null image and the reason when none came.
 QImage scanWithSane(const QString& scanner, QString& error);
+// Whether the system offers a camera this program can use.
+bool cameraAvailable();
 // Pictures from the first camera in a small window; `cameraFound` false when
 // the system has none. The last picture taken, or a null image.
 QImage takeWebcamPicture(bool exitAfterSave, bool& cameraFound);

@@ -15,6 +15,10 @@
 
 namespace kv {
 
+bool cameraAvailable() {
+    return !QMediaDevices::videoInputs().isEmpty();
+}
+
 QImage takeWebcamPicture(bool exitAfterSave, bool& cameraFound) {
     const auto inputs = QMediaDevices::videoInputs();
     cameraFound = !inputs.isEmpty();

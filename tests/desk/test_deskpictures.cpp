@@ -336,6 +336,34 @@ TEST_F(DeskPictures, APictureFromAFileIsUploadedOnceByItsOwnName) {
     EXPECT_EQ(upload().field(QStringLiteral("Login_User_Token")), "TOK");
 }
 
+TEST_F(DeskPictures, PicturesAreSavedOnlyInAFormatThisProgramWrites) {
+    QImage image(6, 4, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    const QString target = dir.path() + QStringLiteral("/shot");
+    EXPECT_FALSE(savePicture(image, target, QStringLiteral("abc")));
+    EXPECT_FALSE(QFile::exists(target + QStringLiteral(".abc")));
+    EXPECT_FALSE(savePicture(QImage(), target, QStringLiteral("png")));
+    EXPECT_TRUE(savePicture(image, target, QStringLiteral("JPG")));
+    EXPECT_FALSE(QImage(target + QStringLiteral(".JPG")).isNull());
+}
+
+TEST_F(DeskPictures, WithoutACameraTheWebcamTakesAPictureFile) {
+    if (cameraAvailable())
+        GTEST_SKIP() << "this computer has a camera";
+    QImage image(9, 5, QImage::Format_RGB32);
+    image.fill(Qt::yellow);
+    const QString source = dir.path() + QStringLiteral("/from-disk.png");
+    ASSERT_TRUE(image.save(source));
+    const QString target = dir.path() + QStringLiteral("/W1");
+    ui.files.enqueue(source);
+    pictureCapture().OpenWebCam(target, QStringLiteral("jpg"), true);
+    EXPECT_EQ(QImage(target + QStringLiteral(".jpg")).width(), 9);
+    // Nothing picked: no file.
+    ui.files.enqueue(QString());
+    pictureCapture().OpenWebCam(dir.path() + QStringLiteral("/W2"), QStringLiteral("jpg"), true);
+    EXPECT_FALSE(QFile::exists(dir.path() + QStringLiteral("/W2.jpg")));
+}
+
 // ---- sending
 
 TEST_F(DeskPictures, SendingOnePictureWithTheSwitchOffPostsOneUploadAndTellsTheResult) {
