@@ -83,8 +83,15 @@ DeskImagePage::DeskImagePage(std::function<int()> refRow, QWidget* parent)
     layout->setContentsMargins(0, 0, 0, 0);
     auto* topPanel = new QWidget(this);
     topPanel->setObjectName(QStringLiteral("Panel_Image_Top"));
-    auto* bar = new QHBoxLayout(topPanel);
-    bar->setContentsMargins(0, 0, 0, 0);
+    // Two rows, so the page never widens the desk beyond the screen: the
+    // picture sources and files above, the view and print controls below.
+    auto* rows = new QVBoxLayout(topPanel);
+    rows->setContentsMargins(0, 0, 0, 0);
+    rows->setSpacing(2);
+    auto* bar = new QHBoxLayout;
+    auto* viewBar = new QHBoxLayout;
+    rows->addLayout(bar);
+    rows->addLayout(viewBar);
     auto* scanner = new QPushButton(QStringLiteral("Scan"), this);
     scanner->setObjectName(QStringLiteral("BB_Scanner"));
     scanner->setToolTip(QStringLiteral(" اضافه تصویر جدید از اسکنر"));
@@ -191,14 +198,15 @@ DeskImagePage::DeskImagePage(std::function<int()> refRow, QWidget* parent)
     bar->addWidget(download);
     bar->addWidget(openImage);
     bar->addWidget(openWith);
-    bar->addWidget(m_zoom);
-    bar->addWidget(m_scrollImg);
-    bar->addWidget(m_showGrid);
-    bar->addWidget(navigator);
-    bar->addWidget(multiPrint);
-    bar->addWidget(m_selectAll);
-    bar->addWidget(m_wait);
     bar->addStretch(1);
+    viewBar->addWidget(m_zoom);
+    viewBar->addWidget(m_scrollImg);
+    viewBar->addWidget(m_showGrid);
+    viewBar->addWidget(navigator);
+    viewBar->addWidget(multiPrint);
+    viewBar->addWidget(m_selectAll);
+    viewBar->addWidget(m_wait);
+    viewBar->addStretch(1);
     layout->addWidget(topPanel);
 
     auto* body = new QHBoxLayout;
