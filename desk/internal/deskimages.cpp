@@ -957,8 +957,10 @@ QImage DeskImagePage::sheetPicture() {
 }
 
 void DeskImagePage::Print_Selected_Images(int mode) {
-    if (!m_images->isActive())
+    if (!m_images->isActive()) {
+        interaction().showMessage(QStringLiteral("No record selected press Alt+S  to select  "));
         return;
+    }
     ensureMarkColumn();
     m_images->setFilter(Filter::eq(QStringLiteral("selected"), QStringLiteral("1")));
     m_images->setFiltered(true);

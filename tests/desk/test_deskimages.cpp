@@ -6,7 +6,7 @@
 #include "desk/internal/deskimages.h"
 #include "desk/internal/imagerules.h"
 #include "desk/internal/reception_0_f.h"
-#include "tests/desk/deskfixture.h"
+#include "tests/desk/deskimagefixture.h"
 
 #include <QBuffer>
 #include <QCheckBox>
@@ -67,33 +67,8 @@ TEST(ImageRules, NewPictureNameAndTheRegisterValues) {
     EXPECT_EQ(toggledMark(""), "1");
 }
 
-class DeskImages : public DeskTest {
+class DeskImages : public DeskImageTest {
 protected:
-    void SetUp() override {
-        DeskTest::SetUp();
-        root = dir.path() + QStringLiteral("/images");
-        QDir().mkpath(root);
-        writeConfig({{"Form", "MyImage_Path", root},
-                     {"Load_Images_Direct_From_Folder", "Enabeld", "1"},
-                     {"Show_Images_AfterScroll_CDS_images", "Enabeld", "1"}});
-        grant({"2533", "2834"});
-    }
-
-    std::unique_ptr<Treception_0_f> open() {
-        auto form = std::make_unique<Treception_0_f>();
-        form->show();
-        deskState().desk_cp = 500;
-        deskState().desk_np = QStringLiteral("Ali Rezaei");
-        return form;
-    }
-
-    // A small picture in person 500's folder.
-    void picture(const QString& name) {
-        QImage image(20, 10, QImage::Format_RGB32);
-        image.fill(Qt::blue);
-        ASSERT_TRUE(image.save(Person_Folder_Path(root, 500) + QLatin1Char('/') + name, "PNG"));
-    }
-
     using Rows = QList<QList<std::pair<QString, QString>>>;
     static Rows imageRows(int count, const QString& refRow = QStringLiteral("3")) {
         Rows rows;
@@ -107,8 +82,6 @@ protected:
     QCheckBox* mark(QWidget& form, int n) {
         return child<QCheckBox>(form, qPrintable(QStringLiteral("CB_Img_%1").arg(n)));
     }
-
-    QString root;
 };
 
 TEST_F(DeskImages, ShowingTheTabLoadsThePersonsPicturesWithTheMarkAndLeavesGaps) {

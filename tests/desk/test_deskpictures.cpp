@@ -11,7 +11,7 @@
 #include "desk/internal/imagerules.h"
 #include "desk/internal/picturecapture.h"
 #include "desk/internal/reception_0_f.h"
-#include "tests/desk/deskfixture.h"
+#include "tests/desk/deskimagefixture.h"
 #include "tests/support/memorycredentialstore.h"
 
 #include <QAction>
@@ -94,15 +94,10 @@ private:
     ReportOutput* m_previous;
 };
 
-class DeskPictures : public DeskTest {
+class DeskPictures : public DeskImageTest {
 protected:
     void SetUp() override {
-        DeskTest::SetUp();
-        root = dir.path() + QStringLiteral("/images");
-        QDir().mkpath(root);
-        writeConfig({{"Form", "MyImage_Path", root},
-                     {"Load_Images_Direct_From_Folder", "Enabeld", "1"},
-                     {"Show_Images_AfterScroll_CDS_images", "Enabeld", "1"}});
+        DeskImageTest::SetUp();
         grant({"2533", "2834", "1091"});
         programState().rights = RunRights{};
         LoginSession& s = Login_Session();
@@ -118,22 +113,7 @@ protected:
         programState().logOn = false;
         clearLogSecrets();
         programState().rights = RunRights{};
-        DeskTest::TearDown();
-    }
-
-    std::unique_ptr<Treception_0_f> open() {
-        auto form = std::make_unique<Treception_0_f>();
-        form->show();
-        deskState().desk_cp = 500;
-        deskState().desk_np = QStringLiteral("Ali Rezaei");
-        return form;
-    }
-
-    // A picture `width` pixels wide in person `cp`'s folder.
-    void picture(const QString& name, int width = 20, int cp = 500) {
-        QImage image(width, 10, QImage::Format_RGB32);
-        image.fill(Qt::blue);
-        ASSERT_TRUE(image.save(Person_Folder_Path(root, cp) + QLatin1Char('/') + name, "PNG"));
+        DeskImageTest::TearDown();
     }
 
     static QList<Row> imageRows(int count, const QString& selected = QStringLiteral("0")) {
@@ -186,7 +166,6 @@ protected:
         return a;
     }
 
-    QString root;
     QString uploadPath;
 };
 
