@@ -727,6 +727,88 @@ TEST_F(DeskPictures, SelectAllZoomAndF12) {
     EXPECT_EQ(images.valueAt(0, images.fieldIndex(u"selected")), "0");
 }
 
+TEST_F(DeskPictures, TwoMarkedPicturesGoSideBySideAndOtherCountsAreRefused) {
+    QStringList seen;
+    stub(QStringLiteral("Timages_show_two_picture_f"), [&seen] {
+        const ProgramState& s = programState();
+        seen << s.two_picture_file_1 << s.two_picture_file_2 << s.two_picture_descr_2;
+    });
+    QList<Row> rows = imageRows(3);
+    rows[0].last().second = QStringLiteral("1");
+    rows[2].last().second = QStringLiteral("1");
+    server.answerRows(2537, rows);
+    server.answerStatus(2547, "3");
+    for (int i = 1; i <= 3; ++i)
+        picture(QStringLiteral("p%1.png").arg(i));
+    auto form = open();
+    form->imagePage()->Load_Reception_Images();
+    act(*form, "MN_Show_2_Image")->trigger();
+    const QString folder = Person_Folder_Path(root, 500);
+    ASSERT_EQ(seen.size(), 3);
+    EXPECT_EQ(seen[0], folder + QStringLiteral("/p1.png"));
+    EXPECT_EQ(seen[1], folder + QStringLiteral("/p3.png"));
+    EXPECT_TRUE(seen[2].endsWith(QStringLiteral("p3.png"))) << seen[2].toStdString();
+    EXPECT_FALSE(form->imagePage()->images().filtered());
+
+    // One mark only.
+    seen.clear();
+    form->imagePage()->images().first();
+    act(*form, "MN_select_for_print")->trigger(); // unmarks p1
+    act(*form, "MN_Show_2_Image")->trigger();
+    EXPECT_TRUE(seen.isEmpty());
+    EXPECT_EQ(ui.messages(), QStringList{QStringLiteral(" دو عدد تصویر باید انتخاب شده باشند ")});
+    EXPECT_FALSE(form->imagePage()->images().filtered());
+}
+
+TEST_F(DeskPictures, ChangingTheTeethOfAPictureSendsTheNewTeethAndFindsItAgain) {
+    server.answerRows(2537, imageRows(2));
+    server.answerStatus(2547, "2");
+    server.answerStatus(2829, "1");
+    auto form = open();
+    DeskTest::fill(form->detailTable(), {"id_hdr", "ref_row"}, {{"120", "0"}});
+    form->imagePage()->Load_Reception_Images();
+    form->imagePage()->images().last();
+    stub(QStringLiteral("Ttooth_number_f"),
+         [] { openerResults().toothNumbers = ToothNumbers{"1", "UL", "UR", "LR", "LL"}; });
+    server.clearRequests();
+    ui.answers.enqueue(Interaction::Answer::Yes);
+    act(*form, "MN_change_Tooth_Number")->trigger();
+    EXPECT_EQ(ui.of("ask"), QStringList{QStringLiteral("  تغییر شماره دندان انجام شود  \n\r کد تصویر \n\r\n\r102"
+                                                       "\n\r\n\rUR : UR\n\r\n\rUL : UL\n\r\n\rLL : LL\n\r\n\rLR : LR"
+                                                       "\n\r\n\r1\n\r\n\r")});
+    ASSERT_EQ(operations(), (QStringList{"2829", "2537", "2547"}));
+    const QStringList v = paramValues(sent()[0].second);
+    ASSERT_EQ(v.size(), 24);
+    EXPECT_EQ(v.mid(7), (QStringList{"102", "1402/05/10", "500", "", "", "", "0", "1", "UR", "UL", "LL", "LR", "", "",
+                                     "", "", ""}));
+    EXPECT_EQ(form->imagePage()->images().value(u"id_images"), "102");
+    EXPECT_EQ(ui.messages(), QStringList{QStringLiteral(" تغییر انجام شد    ")});
+
+    // No teeth chosen: nothing asked or sent.
+    stub(QStringLiteral("Ttooth_number_f"), [] {});
+    server.clearRequests();
+    ui.clear();
+    act(*form, "MN_change_Tooth_Number")->trigger();
+    EXPECT_TRUE(server.requests().isEmpty());
+    EXPECT_TRUE(ui.of("ask").isEmpty());
+}
+
+TEST_F(DeskPictures, AllThePersonsPicturesShowWithoutTheReceptionFilter) {
+    QList<Row> rows = imageRows(3);
+    rows[1][5].second = QStringLiteral("4"); // only p2 belongs to reception 4
+    server.answerRows(2537, rows);
+    server.answerStatus(2547, "3");
+    auto form = open();
+    DeskTest::fill(form->detailTable(), {"id_hdr", "ref_row"}, {{"120", "4"}});
+    form->imagePage()->Load_Reception_Images();
+    EXPECT_EQ(form->imagePage()->images().recordCount(), 1);
+    server.clearRequests();
+    act(*form, "MN_Show_all_Image")->trigger();
+    EXPECT_EQ(sent(), (QList<QPair<QString, QString>>{{"2537", "'500','','0','12'"}}));
+    EXPECT_EQ(form->imagePage()->images().recordCount(), 3);
+    EXPECT_EQ(form->imagePage()->imageCountMark(), 3); // no new count
+}
+
 TEST_F(DeskPictures, TheCameraProgramStartsForThePersonOnlyWithACode) {
     auto form = open();
     act(*form, "MN_Linke_Quenzo")->trigger();
@@ -738,6 +820,11 @@ TEST_F(DeskPictures, TheCameraProgramStartsForThePersonOnlyWithACode) {
     EXPECT_EQ(ui.of("start").size(), 1);
     act(*form, "MN_Linke_EsayDent_4")->trigger();
     EXPECT_EQ(ui.messages(), QStringList{"EsayDent4 Not configed "});
+    // From the default person list: its current person, flag "0".
+    DeskTest::fill(form->defaultPersonTable(), {"cp", "np"}, {{"700", "Sara"}});
+    act(*form, "MN_Linke_Quenzo2")->trigger();
+    ASSERT_EQ(ui.of("start").size(), 2);
+    EXPECT_TRUE(ui.of("start")[1].contains(QStringLiteral("700"))) << ui.of("start")[1].toStdString();
 }
 
 } // namespace
