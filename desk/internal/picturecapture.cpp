@@ -6,6 +6,7 @@
 
 #include <QImageReader>
 #include <QImageWriter>
+#include <QtEndian>
 
 namespace kv {
 
@@ -85,6 +86,40 @@ PictureCapture* setPictureCapture(PictureCapture* replacement) {
     PictureCapture* previous = installed();
     installed() = replacement;
     return previous;
+}
+
+QImage scannedFrameImage(const ScannedFrame& f, QString& error) {
+    const int lines = f.lines > 0 ? f.lines : (f.stride > 0 ? int(f.data.size() / f.stride) : 0);
+    const int channels = f.colour ? 3 : 1;
+    const int bitsPerLine = f.width * channels * f.depth;
+    if ((f.depth != 1 && f.depth != 8 && f.depth != 16) || (f.colour && f.depth == 1)) {
+        error = QStringLiteral("the scanner's picture kind is not read by this program");
+        return {};
+    }
+    if (f.width <= 0 || lines <= 0 || f.stride * 8 < bitsPerLine || f.data.size() < qsizetype(f.stride) * lines) {
+        error = QStringLiteral("the scanner sent no whole page");
+        return {};
+    }
+    const auto* bytes = reinterpret_cast<const uchar*>(f.data.constData());
+    if (f.depth == 1) {
+        QImage image(f.width, lines, QImage::Format_Mono);
+        for (int y = 0; y < lines; ++y) {
+            // A set bit is black on the scanner's side, white in the picture's.
+            uchar* line = image.scanLine(y);
+            for (int x = 0; x < (f.width + 7) / 8; ++x)
+                line[x] = uchar(~bytes[qsizetype(y) * f.stride + x]);
+        }
+        return image;
+    }
+    QImage image(f.width, lines, f.colour ? QImage::Format_RGB888 : QImage::Format_Grayscale8);
+    for (int y = 0; y < lines; ++y) {
+        const uchar* source = bytes + qsizetype(y) * f.stride;
+        uchar* line = image.scanLine(y);
+        for (int i = 0; i < f.width * channels; ++i)
+            // Sixteen-bit samples keep their high byte.
+            line[i] = f.depth == 8 ? source[i] : uchar(qFromUnaligned<quint16>(source + 2 * i) >> 8);
+    }
+    return image;
 }
 
 bool savePicture(const QImage& image, const QString& target, const QString& format) {

@@ -27,6 +27,20 @@ PictureCapture* setPictureCapture(PictureCapture* replacement);
 // format is not a picture format this program writes or the file cannot be written.
 bool savePicture(const QImage& image, const QString& target, const QString& format);
 
+// One page as a scanner sends it: grey or colour samples of 1 (grey only), 8
+// or 16 bits (in this computer's byte order), `stride` bytes a line; `lines`
+// of 0 or less when the scanner did not know the height beforehand.
+struct ScannedFrame {
+    bool colour = false;
+    int depth = 8;
+    int width = 0;
+    int lines = 0;
+    int stride = 0;
+    QByteArray data;
+};
+// The page as a picture; a null image and the reason when the bytes make none.
+QImage scannedFrameImage(const ScannedFrame& frame, QString& error);
+
 // The device layers, each built only with its library.
 // One page from the scanner; a null image and the reason when none came.
 QImage scanWithSane(const QString& scanner, QString& error);

@@ -1,7 +1,6 @@
 #include "desk/internal/picturecapture.h"
 
 #include <QByteArray>
-#include <QtEndian>
 #include <sane/sane.h>
 
 namespace kv {
@@ -10,44 +9,6 @@ namespace {
 
 QString statusText(SANE_Status status) {
     return QString::fromLocal8Bit(sane_strstatus(status));
-}
-
-// The frame's bytes as a picture: grey or colour, 1, 8 or 16 bits a sample.
-QImage frameImage(const SANE_Parameters& p, const QByteArray& data, QString& error) {
-    const int width = p.pixels_per_line;
-    const int stride = p.bytes_per_line;
-    const int lines = p.lines > 0 ? p.lines : (stride > 0 ? int(data.size() / stride) : 0);
-    if (width <= 0 || lines <= 0 || data.size() < qsizetype(stride) * lines) {
-        error = QStringLiteral("the scanner sent no whole page");
-        return {};
-    }
-    const auto* bytes = reinterpret_cast<const uchar*>(data.constData());
-    if (p.format == SANE_FRAME_GRAY && p.depth == 1) {
-        QImage image(width, lines, QImage::Format_Mono);
-        for (int y = 0; y < lines; ++y) {
-            // A set bit is black on the scanner's side.
-            uchar* line = image.scanLine(y);
-            for (int x = 0; x < (width + 7) / 8; ++x)
-                line[x] = uchar(~bytes[y * stride + x]);
-        }
-        return image;
-    }
-    if ((p.format != SANE_FRAME_GRAY && p.format != SANE_FRAME_RGB) || (p.depth != 8 && p.depth != 16)) {
-        error = QStringLiteral("the scanner's picture kind is not read by this program");
-        return {};
-    }
-    const int channels = p.format == SANE_FRAME_RGB ? 3 : 1;
-    QImage image(width, lines, channels == 3 ? QImage::Format_RGB888 : QImage::Format_Grayscale8);
-    for (int y = 0; y < lines; ++y) {
-        const uchar* source = bytes + qsizetype(y) * stride;
-        uchar* line = image.scanLine(y);
-        for (int i = 0; i < width * channels; ++i) {
-            // Sixteen-bit samples keep their high byte (in the host's order).
-            line[i] = p.depth == 8 ? source[i]
-                                   : uchar(qFromUnaligned<quint16>(source + 2 * i) >> 8);
-        }
-    }
-    return image;
 }
 
 } // namespace
@@ -106,7 +67,13 @@ QImage scanWithSane(const QString& scanner, QString& error) {
         error = statusText(status);
         return {};
     }
-    return frameImage(parameters, data, error);
+    if (parameters.format != SANE_FRAME_GRAY && parameters.format != SANE_FRAME_RGB) {
+        error = QStringLiteral("the scanner's picture kind is not read by this program");
+        return {};
+    }
+    const ScannedFrame frame{parameters.format == SANE_FRAME_RGB, parameters.depth, parameters.pixels_per_line,
+                             parameters.lines, parameters.bytes_per_line, data};
+    return scannedFrameImage(frame, error);
 }
 
 } // namespace kv

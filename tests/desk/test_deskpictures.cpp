@@ -210,6 +210,37 @@ TEST(ImageRules, SheetsObjectsAndPages) {
               QStringLiteral("  چاپ  \n\r\n\r   تعداد عکس\n\r16\n\r\n\rتعدا د صفحه \n\r2\n\r\n\r انجام شود  ? "));
 }
 
+TEST(PictureCapture, AScannedPageBecomesAPicture) {
+    QString error;
+    // Grey, 8 bits, two lines of three pixels with a padded stride; the
+    // height left to the data.
+    const QImage grey = scannedFrameImage({false, 8, 3, 0, 4, QByteArray("\x00\x80\xff\x00\x10\x20\x30\x00", 8)}, error);
+    ASSERT_FALSE(grey.isNull()) << error.toStdString();
+    EXPECT_EQ(grey.size(), QSize(3, 2));
+    EXPECT_EQ(qGray(grey.pixel(1, 0)), 0x80);
+    EXPECT_EQ(qGray(grey.pixel(2, 1)), 0x30);
+
+    // Colour, 16 bits a sample in this computer's order: the high byte counts.
+    QByteArray wide(6, '\0');
+    const quint16 samples[3] = {0xff00, 0x1200, 0x00ff};
+    memcpy(wide.data(), samples, 6);
+    const QImage colour = scannedFrameImage({true, 16, 1, 1, 6, wide}, error);
+    ASSERT_FALSE(colour.isNull()) << error.toStdString();
+    EXPECT_EQ(colour.pixel(0, 0), qRgb(0xff, 0x12, 0x00));
+
+    // One bit: a set bit is black.
+    const QImage lineArt = scannedFrameImage({false, 1, 8, 1, 1, QByteArray("\x80", 1)}, error);
+    ASSERT_FALSE(lineArt.isNull()) << error.toStdString();
+    EXPECT_EQ(lineArt.pixel(0, 0), qRgb(0, 0, 0));
+    EXPECT_EQ(lineArt.pixel(1, 0), qRgb(255, 255, 255));
+
+    // No picture from a short page or an unknown depth.
+    EXPECT_TRUE(scannedFrameImage({false, 8, 3, 2, 3, QByteArray(4, '\0')}, error).isNull());
+    EXPECT_EQ(error, "the scanner sent no whole page");
+    EXPECT_TRUE(scannedFrameImage({true, 1, 8, 1, 3, QByteArray(3, '\0')}, error).isNull());
+    EXPECT_TRUE(scannedFrameImage({false, 12, 1, 1, 2, QByteArray(2, '\0')}, error).isNull());
+}
+
 // ---- capture
 
 TEST_F(DeskPictures, TheScannerRecordsItsPictureAndTheWebcamSendsTheNewOneOn) {
