@@ -29,6 +29,7 @@
 #include <QDir>
 #include <QEvent>
 #include <QFileInfo>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QFile>
 #include <QGridLayout>
@@ -1069,7 +1070,13 @@ void DeskImagePage::BB_Save_ImageClick() {
 }
 
 void DeskImagePage::BB_zoomClick() {
+    // The desk's own frame: its window inside the main window, or its own.
     QWidget* desk = window();
+    for (QWidget* p = parentWidget(); p; p = p->parentWidget())
+        if (qobject_cast<QMdiSubWindow*>(p)) {
+            desk = p;
+            break;
+        }
     if (m_img->property("tag").toInt() == 0) {
         desk->showMaximized();
         m_grid->hide();

@@ -20,6 +20,8 @@
 #include <QFile>
 #include <QImage>
 #include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QPushButton>
 #include <QTabWidget>
@@ -756,6 +758,22 @@ TEST_F(DeskPictures, SelectAllZoomAndF12) {
     form->close();
     EXPECT_TRUE(server.requests().isEmpty());
     EXPECT_EQ(images.valueAt(0, images.fieldIndex(u"selected")), "0");
+}
+
+TEST_F(DeskPictures, ZoomMaximisesTheDesksOwnWindowInsideTheMainWindow) {
+    QMdiArea area;
+    area.resize(1000, 700);
+    area.show();
+    auto form = open();
+    Treception_0_f* desk = form.release();
+    QMdiSubWindow* frame = area.addSubWindow(desk);
+    frame->showNormal();
+    auto* zoom = child<QPushButton>(*desk, "BB_zoom");
+    zoom->click();
+    EXPECT_TRUE(frame->isMaximized());
+    EXPECT_FALSE(area.isMaximized());
+    zoom->click();
+    EXPECT_FALSE(frame->isMaximized());
 }
 
 TEST_F(DeskPictures, TwoMarkedPicturesGoSideBySideAndOtherCountsAreRefused) {
