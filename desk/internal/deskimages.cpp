@@ -31,6 +31,7 @@
 #include <QFileInfo>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QFile>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -493,9 +494,14 @@ void DeskImagePage::thumbnailDoubleClicked(int index) {
 
 bool DeskImagePage::eventFilter(QObject* watched, QEvent* event) {
     if (m_bigBox && (watched == m_img || watched == m_bigBox->viewport())) {
-        if (event->type() == QEvent::MouseButtonPress)
+        // The right button opens the popup menu and leaves the zoom as it is.
+        if (event->type() == QEvent::MouseButtonPress &&
+            static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+            // Taken here: passed on, the press would reach the box under the picture and zoom back.
             BB_zoomClick();
-        else if (event->type() == QEvent::Resize && watched != m_img && !m_scrollImg->isChecked() &&
+            return true;
+        }
+        if (event->type() == QEvent::Resize && watched != m_img && !m_scrollImg->isChecked() &&
                  !m_picture.isNull() && m_img->isVisible())
             showPicture();
         return QWidget::eventFilter(watched, event);

@@ -774,6 +774,20 @@ TEST_F(DeskPictures, ZoomMaximisesTheDesksOwnWindowInsideTheMainWindow) {
     EXPECT_FALSE(area.isMaximized());
     zoom->click();
     EXPECT_FALSE(frame->isMaximized());
+    // A left click on the picture zooms too; the right one only opens the menu.
+    server.answerRows(2537, imageRows(1));
+    server.answerStatus(2547, "1");
+    picture("p1.png");
+    child<QTabWidget>(*desk, "PageControl")->setCurrentIndex(1);
+    auto* img = child<QLabel>(*desk, "Img");
+    ASSERT_TRUE(img->isVisible());
+    QTest::mouseClick(img, Qt::LeftButton);
+    EXPECT_EQ(zoom->text(), "-");
+    QTest::mouseClick(img, Qt::RightButton);
+    EXPECT_EQ(zoom->text(), "-");
+    desk->imagePage()->imageMenu()->close();
+    QTest::mouseClick(img, Qt::LeftButton);
+    EXPECT_EQ(zoom->text(), "+");
 }
 
 TEST_F(DeskPictures, TwoMarkedPicturesGoSideBySideAndOtherCountsAreRefused) {
