@@ -880,8 +880,7 @@ qint64 DeskImagePage::sendPicture(const QString& nfile, bool tellUser) {
         const QString userName = settings.Other_Server_UserName.trimmed();
         QString password;
         try {
-            IniFile ini(deskConfigPath());
-            password = configPassword(ini, QStringLiteral("Form"), QStringLiteral("Other_Server_Password"));
+            password = otherServerPassword();
         } catch (const Error&) {
             showEscapedException(std::current_exception());
             return 0;

@@ -1,6 +1,7 @@
 #include "desk/internal/reception_0_f.h"
 
 #include "core/base/clientconfig.h"
+#include "core/base/errors.h"
 #include "core/base/inifile.h"
 #include "core/base/interaction.h"
 #include "core/base/proglog.h"
@@ -588,9 +589,18 @@ void Treception_0_f::Read_From_Local_config_file() {
     Write_Prog_Log(QStringLiteral("Read From _1033_Config_File  "));
     Write_Prog_Log(configPath);
     Write_Prog_Log(QString());
-    if (QFileInfo::exists(configPath))
-        readDeskConfig(IniFile(configPath), s);
-    else
+    if (QFileInfo::exists(configPath)) {
+        const IniFile config(configPath);
+        readDeskConfig(config, s);
+        // A second-server password written into the file goes to the credential store at once.
+        if (!config.readString(QStringLiteral("Form"), QStringLiteral("Other_Server_Password")).isEmpty()) {
+            try {
+                otherServerPassword();
+            } catch (const Error& e) {
+                Write_Prog_Log(e.message());
+            }
+        }
+    } else
         interaction().showMessage(QStringLiteral("No File : \n\r") + configPath + QStringLiteral("\n\r") +
                                   QStringLiteral("_1033_reception_0_f_Config.ini"));
     applySettings();

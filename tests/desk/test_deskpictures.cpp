@@ -440,6 +440,11 @@ TEST_F(DeskPictures, WithTheSwitchOnThePersonGoesToTheSecondServerAndNoSecretRea
     server.answerStatus(2547, "1");
     picture("p1.png");
     auto form = open();
+    // The password left the config file for the credential store when the desk opened.
+    EXPECT_EQ(IniFile(deskConfigPath())
+                  .readString(QStringLiteral("Form"), QStringLiteral("Other_Server_Password"), QStringLiteral("?")),
+              "");
+    EXPECT_TRUE(store.secrets.values().contains(QStringLiteral("pw-secret-9")));
     form->imagePage()->Load_Reception_Images();
     server.clearRequests();
     QList<Row> person{{{"cp", "500"}, {"np", "Ali R"}, {"fname", "Ali"}, {"lname", "R"}, {"father", "F"},
@@ -480,10 +485,6 @@ TEST_F(DeskPictures, WithTheSwitchOnThePersonGoesToTheSecondServerAndNoSecretRea
     EXPECT_EQ(operations(), (QStringList{"2537", "2547"}));
     EXPECT_EQ(second.requests().size(), 2);
 
-    // The password left the config file for the credential store.
-    IniFile ini(deskConfigPath());
-    EXPECT_EQ(ini.readString(QStringLiteral("Form"), QStringLiteral("Other_Server_Password"), QStringLiteral("?")), "");
-    EXPECT_TRUE(store.secrets.values().contains(QStringLiteral("pw-secret-9")));
 
     QString log;
     for (const QString& name : QDir(dir.path() + QStringLiteral("/Temp")).entryList({"P_Log_*"}, QDir::Files)) {
