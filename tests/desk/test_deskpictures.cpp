@@ -789,6 +789,12 @@ TEST_F(DeskPictures, ZoomMaximisesTheDesksOwnWindowInsideTheMainWindow) {
     desk->imagePage()->imageMenu()->close();
     QTest::mouseClick(img, Qt::LeftButton);
     EXPECT_EQ(zoom->text(), "+");
+
+    // Scrolling shows the picture at its own size; without it the picture fills the box.
+    child<QCheckBox>(*desk, "CB_Scroll_Img")->click();
+    EXPECT_EQ(img->pixmap().size(), QSize(20, 10));
+    child<QCheckBox>(*desk, "CB_Scroll_Img")->click();
+    EXPECT_GT(img->pixmap().width(), 20);
 }
 
 TEST_F(DeskPictures, TwoMarkedPicturesGoSideBySideAndOtherCountsAreRefused) {
