@@ -104,6 +104,9 @@ Tattendance_f::Tattendance_f(QWidget* parent) {
     m_searchKey = makeBox(page, "E_Search_Id_or_Date", QStringLiteral("کد پذیرش یا تاریخ"));
     m_searchCp = makeBox(page, "E_cp", QStringLiteral("کد شخص"));
 
+    m_sdate->setMaximumWidth(120);
+    m_stime->setMaximumWidth(80);
+    m_kind->setMaximumWidth(60);
     auto* edits = new QGridLayout;
     edits->addWidget(new QLabel(QStringLiteral("کد"), page), 0, 0);
     edits->addWidget(id, 0, 1);
@@ -116,6 +119,7 @@ Tattendance_f::Tattendance_f(QWidget* parent) {
     edits->addWidget(m_stime, 1, 3);
     edits->addWidget(new QLabel(QStringLiteral("نوع"), page), 1, 4);
     edits->addWidget(m_kind, 1, 5);
+    edits->setColumnStretch(6, 1);
     auto* buttons = new QHBoxLayout;
     for (QPushButton* b : {m_insert, m_update, m_save, m_cancel, del})
         buttons->addWidget(b);
@@ -326,7 +330,8 @@ void Tattendance_f::filterStaff(const QString& text) {
     m_staff->setFilter(filter);
     m_staff->setFiltered(true);
     Write_Prog_Log(QStringLiteral(" Record Count :") + QString::number(m_staff->recordCount()));
-    m_name->showPopup();
+    // The list is not dropped down here: an open list takes the keyboard, and the rest of the
+    // name would go to it instead of the search box. The list holds only the matches when opened.
 }
 
 void Tattendance_f::importDeviceFile() {

@@ -155,6 +155,7 @@ Treferences_f::Treferences_f(QWidget* parent) {
     auto* teethRow = new QHBoxLayout;
     for (QLineEdit* q : quadrants) {
         q->setMaximumWidth(70);
+        q->setPlaceholderText(q->objectName().mid(4));
         teethRow->addWidget(q);
     }
     teethRow->addWidget(teeth);

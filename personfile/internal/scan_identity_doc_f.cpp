@@ -418,6 +418,19 @@ void T_1066_scan_identity_doc_f::showFiledPicture(bool profile) {
     setPicture(profile ? 0 : 1, in.readAll());
 }
 
+void T_1066_scan_identity_doc_f::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (m_shownOnce)
+        return;
+    m_shownOnce = true;
+    Write_Prog_Log(QString());
+    Write_Prog_Log(QStringLiteral("FormShow ... "));
+    Write_Prog_Log(QString());
+    Write_Prog_Log(QString());
+    Write_Prog_Log(QStringLiteral("End FormShow ... "));
+    Write_Prog_Log(QString());
+}
+
 bool T_1066_scan_identity_doc_f::eventFilter(QObject* watched, QEvent* event) {
     if (!isEnterPress(event))
         return QWidget::eventFilter(watched, event);

@@ -35,6 +35,7 @@ public:
     QByteArray pictureData(int which) const;
 
 protected:
+    void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -68,6 +69,7 @@ private:
     std::unique_ptr<IniFile> m_setting;
     QString m_link;
     QString m_imageRoot;
+    bool m_shownOnce = false;
 };
 
 } // namespace kv

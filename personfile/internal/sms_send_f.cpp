@@ -26,6 +26,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTextDocument>
+#include <QTextOption>
 #include <QTime>
 #include <QVBoxLayout>
 
@@ -115,6 +117,13 @@ Tsms_send_f::Tsms_send_f(QWidget* parent) : QDialog(parent) {
         for (int n = 1; n <= 7; ++n)
             m_defaults[n - 1]->setPlainText(markersToLineBreaks(m_option->readString(formSection, memoKey(n))));
     }
+    // Persian text starts at the right, as in the one-line boxes.
+    QTextOption rightToLeft;
+    rightToLeft.setTextDirection(Qt::RightToLeft);
+    rightToLeft.setAlignment(Qt::AlignRight);
+    m_message->document()->setDefaultTextOption(rightToLeft);
+    for (QPlainTextEdit* memo : m_defaults)
+        memo->document()->setDefaultTextOption(rightToLeft);
     m_pages->setCurrentIndex(0);
 }
 
