@@ -15,6 +15,7 @@
 #include "core/ui/menuitems.h"
 #include "core/ui/openers.h"
 #include "core/ui/workingrecord.h"
+#include "personfile/internal/contactkit.h"
 #include "personfile/internal/contactrules.h"
 
 #include <QCloseEvent>
@@ -37,13 +38,6 @@ namespace {
 
 const QString formName = QStringLiteral("attendance_f");
 const QString lfcr = QStringLiteral("\n\r");
-
-QPushButton* makeButton(QWidget* parent, const char* name, const QString& caption) {
-    auto* b = new QPushButton(caption, parent);
-    b->setObjectName(QLatin1String(name));
-    b->setAutoDefault(false);
-    return b;
-}
 
 QLineEdit* makeBox(QWidget* parent, const char* name, const QString& hint = {}) {
     auto* box = new QLineEdit(parent);
@@ -93,12 +87,12 @@ Tattendance_f::Tattendance_f(QWidget* parent) {
     m_kind->setReadOnly(true);
     m_binder->bind(m_kind, QStringLiteral("c_kind"));
 
-    m_insert = makeButton(page, "BB_Insert", QStringLiteral("Insert Add"));
-    m_update = makeButton(page, "BB_update", QStringLiteral("Update Edit"));
-    m_save = makeButton(page, "BB_Save", QStringLiteral("ذخيره (F8)"));
-    m_cancel = makeButton(page, "BB_Cancel", QStringLiteral("لغو تغييرات (F9)"));
-    auto* del = makeButton(page, "BB_Del", QStringLiteral("Delete"));
-    auto* search = makeButton(page, "BB_Search", QStringLiteral("Search"));
+    m_insert = contactButton(page, "BB_Insert", QStringLiteral("Insert Add"));
+    m_update = contactButton(page, "BB_update", QStringLiteral("Update Edit"));
+    m_save = contactButton(page, "BB_Save", QStringLiteral("ذخيره (F8)"));
+    m_cancel = contactButton(page, "BB_Cancel", QStringLiteral("لغو تغييرات (F9)"));
+    auto* del = contactButton(page, "BB_Del", QStringLiteral("Delete"));
+    auto* search = contactButton(page, "BB_Search", QStringLiteral("Search"));
     m_save->setEnabled(false);
     m_cancel->setEnabled(false);
     m_searchKey = makeBox(page, "E_Search_Id_or_Date", QStringLiteral("کد پذیرش یا تاریخ"));
@@ -172,13 +166,7 @@ Tattendance_f::Tattendance_f(QWidget* parent) {
                                                       m_searchCp, m_searchStaff})
         w->installEventFilter(this);
 
-    resize(sizeHint());
-    if (auto* area = qobject_cast<QMdiArea*>(parent))
-        area->addSubWindow(this);
-    else if (parent)
-        setParent(parent, Qt::Window);
-    if (const auto bounds = readLocationSizeFile(windowLocationSizePath(formName)))
-        placeWindow(this, *bounds);
+    hostWindow(this, parent, formName);
 }
 
 QSize Tattendance_f::sizeHint() const {
@@ -393,8 +381,7 @@ bool Tattendance_f::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void Tattendance_f::closeEvent(QCloseEvent* event) {
-    closeModuleWindow(this, event,
-                      [this] { writeLocationSizeFile(windowLocationSizePath(formName), normalBounds(this)); });
+    closeWithLocationSize(this, event, formName);
 }
 
 } // namespace kv

@@ -11,6 +11,7 @@
 #include "core/ui/formoptions.h"
 #include "core/ui/menuitems.h"
 #include "core/ui/openers.h"
+#include "personfile/internal/contactkit.h"
 #include "personfile/internal/contactrules.h"
 
 #include <QCloseEvent>
@@ -28,13 +29,6 @@ namespace kv {
 namespace {
 
 const QString formName = QStringLiteral("calls_f");
-
-QPushButton* makeButton(QWidget* parent, const char* name, const QString& caption) {
-    auto* b = new QPushButton(caption, parent);
-    b->setObjectName(QLatin1String(name));
-    b->setAutoDefault(false);
-    return b;
-}
 
 } // namespace
 
@@ -58,9 +52,9 @@ Tcalls_f::Tcalls_f(QWidget* parent) {
     m_period = new QLineEdit(QStringLiteral("30"), this);
     m_period->setObjectName(QStringLiteral("E_Timer"));
     m_period->setFixedWidth(60);
-    auto* refresh = makeButton(this, "BB_Refresh", QStringLiteral("Refresh"));
-    auto* notes = makeButton(this, "BB_Show_Descr", QStringLiteral("Show Descr"));
-    auto* menuButton = makeButton(this, "BB_Menu", QStringLiteral("..."));
+    auto* refresh = contactButton(this, "BB_Refresh", QStringLiteral("Refresh"));
+    auto* notes = contactButton(this, "BB_Show_Descr", QStringLiteral("Show Descr"));
+    auto* menuButton = contactButton(this, "BB_Menu", QStringLiteral("..."));
     menuButton->setFixedWidth(40);
     auto* top = new QHBoxLayout;
     top->addWidget(refresh);
@@ -119,13 +113,7 @@ Tcalls_f::Tcalls_f(QWidget* parent) {
     connect(m_grid, &DataGrid::activated, this, &Tcalls_f::showNotes);
     m_period->installEventFilter(this);
 
-    resize(sizeHint());
-    if (auto* area = qobject_cast<QMdiArea*>(parent))
-        area->addSubWindow(this);
-    else if (parent)
-        setParent(parent, Qt::Window);
-    if (const auto bounds = readLocationSizeFile(windowLocationSizePath(formName)))
-        placeWindow(this, *bounds);
+    hostWindow(this, parent, formName);
 }
 
 QSize Tcalls_f::sizeHint() const {
@@ -142,11 +130,7 @@ void Tcalls_f::refresh() {
 }
 
 void Tcalls_f::restartTimer() {
-    m_timer->stop();
-    const int interval = refreshIntervalMs(m_period->text(), 10000);
-    m_timer->setInterval(interval);
-    if (interval > 0)
-        m_timer->start();
+    restartRefreshTimer(*m_timer, m_period->text(), 10000);
 }
 
 bool Tcalls_f::takeCaller() {
@@ -188,8 +172,7 @@ bool Tcalls_f::eventFilter(QObject* watched, QEvent* event) {
 
 void Tcalls_f::closeEvent(QCloseEvent* event) {
     m_timer->stop();
-    closeModuleWindow(this, event,
-                      [this] { writeLocationSizeFile(windowLocationSizePath(formName), normalBounds(this)); });
+    closeWithLocationSize(this, event, formName);
 }
 
 } // namespace kv

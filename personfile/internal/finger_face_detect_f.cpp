@@ -17,6 +17,7 @@
 #include "core/ui/formoptions.h"
 #include "core/ui/menuitems.h"
 #include "core/ui/openers.h"
+#include "personfile/internal/contactkit.h"
 #include "personfile/internal/contactrules.h"
 
 #include <QCloseEvent>
@@ -70,11 +71,7 @@ Tfinger_face_detect_f::Tfinger_face_detect_f(QWidget* parent) {
     outer->setObjectName(QStringLiteral("PageControl1"));
     auto* first = new QWidget(outer);
     auto button = [first](const char* name, const QString& caption, const QString& hint = {}) {
-        auto* b = new QPushButton(caption, first);
-        b->setObjectName(QLatin1String(name));
-        b->setToolTip(hint);
-        b->setAutoDefault(false);
-        return b;
+        return contactButton(first, name, caption, hint);
     };
     auto* search = button("BB_search_finger_template", QStringLiteral("جستجوی اثر انگشت"));
     auto* assign = button("BB_assign_code_person_finger_template", QStringLiteral("اثر انگشت جدید برای شخص"));
@@ -163,11 +160,7 @@ Tfinger_face_detect_f::Tfinger_face_detect_f(QWidget* parent) {
     connect(search, &QPushButton::clicked, this, &Tfinger_face_detect_f::searchByFinger);
     connect(assign, &QPushButton::clicked, this, &Tfinger_face_detect_f::enrol);
 
-    resize(sizeHint());
-    if (auto* area = qobject_cast<QMdiArea*>(parent))
-        area->addSubWindow(this);
-    else if (parent)
-        setParent(parent, Qt::Window);
+    hostWindow(this, parent);
 
     m_option = std::make_unique<IniFile>(windowOptionFilePath(formName));
     Write_Prog_Log(QStringLiteral("Read config file from root folder ") + m_option->fileName());
@@ -278,26 +271,31 @@ qint64 Tfinger_face_detect_f::matchOrInsert(const QString& fingerTemplate) {
     return fingerId;
 }
 
+qint64 Tfinger_face_detect_f::scanFinger(const QString& idLogText) {
+    interaction().showMessage(putFinger);
+    const QString fingerTemplate = takeTemplate();
+    // The template identifies a body part: it never reaches the log.
+    ScopedLogSecret secret(fingerTemplate.trimmed());
+    kept().lastTemplate = fingerTemplate;
+    Write_Prog_Log(QStringLiteral("Taken Template  -- ") + fingerTemplate.trimmed() + QStringLiteral(" -- "));
+    if (!isTemplateLongEnough(fingerTemplate)) {
+        interaction().showMessage(tooShort);
+        return 0;
+    }
+    const qint64 fingerId = matchOrInsert(fingerTemplate);
+    Write_Prog_Log(idLogText + QString::number(fingerId));
+    if (fingerId <= 0)
+        interaction().showMessage(badFinger);
+    return fingerId;
+}
+
 void Tfinger_face_detect_f::searchByFinger() {
     if (!interaction().askYesNo(QStringLiteral("  جستجوی اثر انگشت انجام شود ؟   ")))
         return;
-    interaction().showMessage(putFinger);
     try {
-        const QString fingerTemplate = takeTemplate();
-        // The template identifies a body part: it never reaches the log.
-        ScopedLogSecret secret(fingerTemplate.trimmed());
-        kept().lastTemplate = fingerTemplate;
-        Write_Prog_Log(QStringLiteral("Taken Template  -- ") + fingerTemplate.trimmed() + QStringLiteral(" -- "));
-        if (!isTemplateLongEnough(fingerTemplate)) {
-            interaction().showMessage(tooShort);
+        const qint64 fingerId = scanFinger(QStringLiteral("Taken finger_id = "));
+        if (fingerId <= 0)
             return;
-        }
-        const qint64 fingerId = matchOrInsert(fingerTemplate);
-        Write_Prog_Log(QStringLiteral("Taken finger_id = ") + QString::number(fingerId));
-        if (fingerId <= 0) {
-            interaction().showMessage(badFinger);
-            return;
-        }
         const qint64 cp = execOperation(4611, fingerOwnerParam(fingerId, Login_Session().userCodeText));
         Write_Prog_Log(QStringLiteral("Taken person  cp_find = ") + QString::number(cp));
         if (cp > 0)
@@ -319,22 +317,10 @@ void Tfinger_face_detect_f::enrol() {
                              QString::number(person.cp) + lfcr + lfcr + QStringLiteral(" انجام شود  ? ");
     if (!interaction().askYesNo(question))
         return;
-    interaction().showMessage(putFinger);
     try {
-        const QString fingerTemplate = takeTemplate();
-        ScopedLogSecret secret(fingerTemplate.trimmed());
-        kept().lastTemplate = fingerTemplate;
-        Write_Prog_Log(QStringLiteral("Taken Template  -- ") + fingerTemplate.trimmed() + QStringLiteral(" -- "));
-        if (!isTemplateLongEnough(fingerTemplate)) {
-            interaction().showMessage(tooShort);
+        const qint64 fingerId = scanFinger(QStringLiteral(" Taken finger_id = "));
+        if (fingerId <= 0)
             return;
-        }
-        const qint64 fingerId = matchOrInsert(fingerTemplate);
-        Write_Prog_Log(QStringLiteral(" Taken finger_id = ") + QString::number(fingerId));
-        if (fingerId <= 0) {
-            interaction().showMessage(badFinger);
-            return;
-        }
         // A finger the agent matched may already belong to someone: it is never moved to another person.
         const qint64 owner = execOperation(4611, fingerOwnerParam(fingerId, Login_Session().userCodeText));
         if (owner > 0 && owner != person.cp) {

@@ -43,6 +43,9 @@ private:
     void loadDetails(int cp);
     QString takeTemplate();
     qint64 matchOrInsert(const QString& fingerTemplate);
+    // Takes the finger on the sensor and matches it at the agent: its finger id, or 0 once the
+    // user has been told why there is none.
+    qint64 scanFinger(const QString& idLogText);
     void searchByFinger();
     void enrol();
 

@@ -11,6 +11,7 @@
 #include "core/ui/formoptions.h"
 #include "core/ui/menuitems.h"
 #include "core/ui/openers.h"
+#include "personfile/internal/contactkit.h"
 #include "personfile/internal/contactrules.h"
 
 #include <QCloseEvent>
@@ -63,12 +64,8 @@ Tmes_f::Tmes_f(QWidget* parent) {
     });
     m_text = new QLineEdit(this);
     m_text->setObjectName(QStringLiteral("E_mes"));
-    auto* insert = new QPushButton(QStringLiteral("Insert Add"), this);
-    insert->setObjectName(QStringLiteral("BB_Insert"));
-    insert->setAutoDefault(false);
-    auto* del = new QPushButton(QStringLiteral("Delete"), this);
-    del->setObjectName(QStringLiteral("BB_Del"));
-    del->setAutoDefault(false);
+    auto* insert = contactButton(this, "BB_Insert", QStringLiteral("Insert Add"));
+    auto* del = contactButton(this, "BB_Del", QStringLiteral("Delete"));
     m_period = new QLineEdit(QStringLiteral("10"), this);
     m_period->setObjectName(QStringLiteral("E_Timer"));
     m_period->setFixedWidth(60);
@@ -118,14 +115,8 @@ Tmes_f::Tmes_f(QWidget* parent) {
     m_text->installEventFilter(this);
     m_period->installEventFilter(this);
 
-    resize(sizeHint());
-    if (auto* area = qobject_cast<QMdiArea*>(parent))
-        area->addSubWindow(this);
-    else if (parent)
-        setParent(parent, Qt::Window);
+    hostWindow(this, parent, formName);
     const QString path = windowLocationSizePath(formName);
-    if (const auto bounds = readLocationSizeFile(path))
-        placeWindow(this, *bounds);
     const QStringList extra = readLocationSizeExtraLines(path);
     if (!extra.isEmpty())
         m_period->setText(extra.first());
@@ -155,11 +146,7 @@ void Tmes_f::reloadConversation() {
 }
 
 void Tmes_f::restartTimer() {
-    m_timer->stop();
-    const int interval = refreshIntervalMs(m_period->text(), 1000);
-    m_timer->setInterval(interval);
-    if (interval > 0)
-        m_timer->start();
+    restartRefreshTimer(*m_timer, m_period->text(), 1000);
 }
 
 void Tmes_f::send() {
@@ -215,9 +202,7 @@ bool Tmes_f::eventFilter(QObject* watched, QEvent* event) {
 
 void Tmes_f::closeEvent(QCloseEvent* event) {
     m_timer->stop();
-    closeModuleWindow(this, event, [this] {
-        writeLocationSizeFile(windowLocationSizePath(formName), normalBounds(this), {m_period->text()});
-    });
+    closeWithLocationSize(this, event, formName, {m_period->text()});
 }
 
 } // namespace kv

@@ -17,6 +17,7 @@
 #include "core/ui/openers.h"
 #include "core/ui/quickperson.h"
 #include "core/ui/workingrecord.h"
+#include "personfile/internal/contactkit.h"
 #include "personfile/internal/contactrules.h"
 
 #include <QCloseEvent>
@@ -37,14 +38,6 @@ namespace {
 
 const QString formName = QStringLiteral("references_f");
 const QString lfcr = QStringLiteral("\n\r");
-
-QPushButton* makeButton(QWidget* parent, const char* name, const QString& caption, const QString& hint = {}) {
-    auto* b = new QPushButton(caption, parent);
-    b->setObjectName(QLatin1String(name));
-    b->setToolTip(hint);
-    b->setAutoDefault(false);
-    return b;
-}
 
 } // namespace
 
@@ -124,7 +117,7 @@ Treferences_f::Treferences_f(QWidget* parent) {
     QLineEdit* onum = bound("DBE_onum", "onum");
     onum->setToolTip(QStringLiteral("تعداد سرویس"));
     QLineEdit* lnum = bound("DBE_LNUM", "LNUM");
-    auto* teeth = makeButton(m_editPage, "BB_Select_Tooth_Number", QStringLiteral("..."));
+    auto* teeth = contactButton(m_editPage, "BB_Select_Tooth_Number", QStringLiteral("..."));
     teeth->setFixedWidth(40);
     QLineEdit* quadrants[] = {bound("DBE_UR", "UR"), bound("DBE_UL", "UL"), bound("DBE_LR", "LR"),
                               bound("DBE_LL", "LL")};
@@ -161,12 +154,12 @@ Treferences_f::Treferences_f(QWidget* parent) {
     teethRow->addWidget(teeth);
     form->addLayout(teethRow, 2, 3, 2, 2);
 
-    m_insert = makeButton(m_editPage, "BB_Insert", QStringLiteral("جدید"), QStringLiteral("2851"));
-    m_update = makeButton(m_editPage, "BB_update", QStringLiteral("ویرایش"), QStringLiteral("2852"));
-    m_save = makeButton(m_editPage, "BB_Save", QStringLiteral("ذخیره"), QStringLiteral("2851 Insert  , 2852 Update"));
-    m_cancel = makeButton(m_editPage, "BB_Cancel", QStringLiteral("لغو"), QStringLiteral("لغو تغييرات (F9)"));
-    auto* del = makeButton(m_editPage, "BB_Del", QStringLiteral("حذف"), QStringLiteral("2853"));
-    auto* print = makeButton(m_editPage, "BB_Print", QStringLiteral("چاپ"));
+    m_insert = contactButton(m_editPage, "BB_Insert", QStringLiteral("جدید"), QStringLiteral("2851"));
+    m_update = contactButton(m_editPage, "BB_update", QStringLiteral("ویرایش"), QStringLiteral("2852"));
+    m_save = contactButton(m_editPage, "BB_Save", QStringLiteral("ذخیره"), QStringLiteral("2851 Insert  , 2852 Update"));
+    m_cancel = contactButton(m_editPage, "BB_Cancel", QStringLiteral("لغو"), QStringLiteral("لغو تغييرات (F9)"));
+    auto* del = contactButton(m_editPage, "BB_Del", QStringLiteral("حذف"), QStringLiteral("2853"));
+    auto* print = contactButton(m_editPage, "BB_Print", QStringLiteral("چاپ"));
     m_save->setEnabled(false);
     m_cancel->setEnabled(false);
     auto* buttons = new QHBoxLayout;
@@ -195,8 +188,8 @@ Treferences_f::Treferences_f(QWidget* parent) {
     m_unseenGrid = new DataGrid(m_unseen, this);
     m_unseenGrid->setObjectName(QStringLiteral("DBG_not_seen_one_exp"));
     m_unseenGrid->horizontalHeader()->hide();
-    m_allReferences = makeButton(this, "BB_all_references", QStringLiteral("all references"));
-    auto* ok = makeButton(this, "BB_OK", QStringLiteral("OK"));
+    m_allReferences = contactButton(this, "BB_all_references", QStringLiteral("all references"));
+    auto* ok = contactButton(this, "BB_OK", QStringLiteral("OK"));
     auto* side = new QVBoxLayout;
     side->addWidget(m_allReferences);
     side->addWidget(m_unseenGrid, 1);
@@ -242,13 +235,7 @@ Treferences_f::Treferences_f(QWidget* parent) {
                                                       m_descr, m_result})
         w->installEventFilter(this);
 
-    resize(sizeHint());
-    if (auto* area = qobject_cast<QMdiArea*>(parent))
-        area->addSubWindow(this);
-    else if (parent)
-        setParent(parent, Qt::Window);
-    if (const auto bounds = readLocationSizeFile(windowLocationSizePath(formName)))
-        placeWindow(this, *bounds);
+    hostWindow(this, parent, formName);
 }
 
 QSize Treferences_f::sizeHint() const {
@@ -535,8 +522,7 @@ bool Treferences_f::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void Treferences_f::closeEvent(QCloseEvent* event) {
-    closeModuleWindow(this, event,
-                      [this] { writeLocationSizeFile(windowLocationSizePath(formName), normalBounds(this)); });
+    closeWithLocationSize(this, event, formName);
 }
 
 } // namespace kv

@@ -17,6 +17,7 @@
 #include "core/ui/formoptions.h"
 #include "core/ui/menuitems.h"
 #include "core/ui/openers.h"
+#include "personfile/internal/contactkit.h"
 #include "personfile/internal/contactrules.h"
 
 #include <QCheckBox>
@@ -83,10 +84,7 @@ T_1066_scan_identity_doc_f::T_1066_scan_identity_doc_f(QWidget* parent) {
     pages->setObjectName(QStringLiteral("PC_00"));
     auto* page = new QWidget(pages);
     auto button = [page](const char* name, const QString& caption) {
-        auto* b = new QPushButton(caption, page);
-        b->setObjectName(QLatin1String(name));
-        b->setAutoDefault(false);
-        return b;
+        return contactButton(page, name, caption);
     };
     auto* scanButton = button("BB_Scan", QStringLiteral("اسکن"));
     auto* searchButton = button("BitBtn1", QStringLiteral("جستجو"));
@@ -185,11 +183,7 @@ T_1066_scan_identity_doc_f::T_1066_scan_identity_doc_f(QWidget* parent) {
             Show_per_ui_fast_f();
     });
 
-    resize(sizeHint());
-    if (auto* area = qobject_cast<QMdiArea*>(parent))
-        area->addSubWindow(this);
-    else if (parent)
-        setParent(parent, Qt::Window);
+    hostWindow(this, parent);
 
     const IniFile size(sizeFilePath());
     if (QFileInfo::exists(size.fileName()))

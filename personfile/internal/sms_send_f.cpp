@@ -13,6 +13,7 @@
 #include "core/ui/formcalls.h"
 #include "core/ui/formoptions.h"
 #include "core/ui/menuitems.h"
+#include "personfile/internal/contactkit.h"
 #include "personfile/internal/contactrules.h"
 
 #include <QCheckBox>
@@ -58,12 +59,8 @@ Tsms_send_f::Tsms_send_f(QWidget* parent) : QDialog(parent) {
     m_message->setObjectName(QStringLiteral("M_msg"));
     m_fromList = new QCheckBox(QStringLiteral("Send From List"), compose);
     m_fromList->setObjectName(QStringLiteral("CB_Send_From_List"));
-    m_send = new QPushButton(QStringLiteral("Send"), compose);
-    m_send->setObjectName(QStringLiteral("BB_Send"));
-    m_send->setAutoDefault(false);
-    auto* toAll = new QPushButton(QStringLiteral("Send To All "), compose);
-    toAll->setObjectName(QStringLiteral("BB_send_to_all"));
-    toAll->setAutoDefault(false);
+    m_send = contactButton(compose, "BB_Send", QStringLiteral("Send"));
+    auto* toAll = contactButton(compose, "BB_send_to_all", QStringLiteral("Send To All "));
     // Sending one text to every contact has no server operation: the button is not offered.
     toAll->hide();
     auto* composeLayout = new QGridLayout(compose);

@@ -7,6 +7,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QPushButton>
+#include <QTabWidget>
 
 using namespace kv;
 using namespace kv::test;
@@ -155,7 +156,17 @@ TEST_F(Fingerprint, EnrolmentNeedsAPersonAndNeverTakesAnotherPersonsFinger) {
     QTest::keyClicks(box(window, "E_mobil"), "0912");
     QTest::keyClick(box(window, "E_lname"), Qt::Key_Backspace);
     EXPECT_FALSE(grid->table()->isActive());
+
+    // Switching pages and closing posts nothing and keeps the chosen person.
+    server.clearRequests();
+    for (const char* pages : {"PageControl1", "PageControl2"}) {
+        auto* tabs = child<QTabWidget>(window, pages);
+        tabs->setCurrentIndex(1);
+        tabs->setCurrentIndex(0);
+    }
     window.close();
+    EXPECT_TRUE(server.requests().isEmpty());
+    EXPECT_EQ(programState().selected_cp, 6);
     IniFile kept(dir.path() + QStringLiteral("/Temp/finger_face_detect_f/finger_face_detect_f_option.ini"));
     EXPECT_TRUE(kept.readString("Form", "Link_ZorevEdud_ScanFingerTemplate").endsWith(fingerScanPath));
 }
