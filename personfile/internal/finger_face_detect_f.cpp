@@ -195,6 +195,8 @@ void Tfinger_face_detect_f::searchPersons(QLineEdit* changed) {
     QStringList texts;
     for (QLineEdit* box : m_edits)
         texts << box->text();
+    // The national code names the person: it never reaches the log.
+    ScopedLogSecret secret(texts.first().trimmed());
     openTable(*m_per, 4601, fingerPersonSearchParam(texts, Login_Session().userCodeText));
     if (hasRows(*m_per)) {
         m_perGrid->translateTitles();

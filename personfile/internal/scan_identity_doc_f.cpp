@@ -252,6 +252,8 @@ bool T_1066_scan_identity_doc_f::personFound() const {
 }
 
 int T_1066_scan_identity_doc_f::findByCode(const QString& nid) {
+    // The national code names the person: it never reaches the log.
+    ScopedLogSecret secret(nid);
     openTable(*m_found, 4241, Login_Session().withPrefix({nid, QStringLiteral("1")}));
     if (hasRows(*m_found)) {
         m_grid->translateTitles();

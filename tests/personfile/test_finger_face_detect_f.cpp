@@ -152,6 +152,13 @@ TEST_F(Fingerprint, EnrolmentNeedsAPersonAndNeverTakesAnotherPersonsFinger) {
     EXPECT_EQ(ui.of("ask").value(0),
               QStringLiteral("  اثر انگشت جدید برای   \n\r\n\rSara\n\r\n\r6\n\r\n\r انجام شود  ? "));
 
+    // A national code searched for never reaches the log.
+    QTest::keyClicks(box(window, "E_nid"), "0098765432");
+    EXPECT_EQ(operations().last(), (P{"4601", "'0098765432','','S','','','','12'"}));
+    EXPECT_FALSE(logText().contains(QStringLiteral("0098765432")));
+    QTest::keyClick(box(window, "E_nid"), Qt::Key_Backspace);
+    box(window, "E_nid")->clear();
+
     // Clearing the last name while only the mobile box holds text closes the list.
     QTest::keyClicks(box(window, "E_mobil"), "0912");
     QTest::keyClick(box(window, "E_lname"), Qt::Key_Backspace);

@@ -168,6 +168,7 @@ TEST_F(CardScanning, EnterInTheCodeBoxSearchesOnlyTenDigits) {
     enter(nid);
     EXPECT_EQ(operations(), (QList<P>{P{"4241", withPrefix("'0000000001','1'")}}));
     EXPECT_EQ(programState().person_cp_to_edit, 6);
+    EXPECT_FALSE(logText().contains(QStringLiteral("0000000001")));
     window.close();
     EXPECT_EQ(operations().size(), 1);
     EXPECT_TRUE(QFile::exists(dir.path() + QStringLiteral("/Temp/_1066_scan_identity_doc_f/_1066_scan_identity_doc_f_size.ini")));
