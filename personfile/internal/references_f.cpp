@@ -4,6 +4,7 @@
 #include "core/base/programstate.h"
 #include "core/data/dataset.h"
 #include "core/data/tablehelpers.h"
+#include "core/data/tableview.h"
 #include "core/net/spparam.h"
 #include "core/session/maintables.h"
 #include "core/session/optionfiles.h"
@@ -106,7 +107,9 @@ Treferences_f::Treferences_f(QWidget* parent) {
     m_sdate = bound("DBE_sdate", "sdate");
     QLineEdit* cpExpF = bound("DBE_cp_exp_f", "cp_exp_f");
     cpExpF->setEnabled(false);
-    LookupCombo* npExpF = combo("DBLCB_np_exp_f", &mainTables().CDS_expert, "cp", "name_expert", "cp_exp_f");
+    // The window's own copy of the shared expert list: its lookups never move the list others show.
+    m_mainExperts = new TableView(mainTables().CDS_expert, this);
+    LookupCombo* npExpF = combo("DBLCB_np_exp_f", &m_mainExperts->table(), "cp", "name_expert", "cp_exp_f");
     npExpF->setEnabled(false);
     m_cpExpT = bound("DBE_cp_exp_t", "cp_exp_t");
     m_npExpT = combo("DBLCB_np_exp_t", m_experts, "cp", "name_expert", "cp_exp_t");
@@ -260,9 +263,10 @@ void Treferences_f::showEvent(QShowEvent* event) {
     m_allReferences->setText(Translate_Text(QStringLiteral("all references"), language));
     openTable(*m_reasons, 1539, Login_Session().userLast({QStringLiteral("19")}));
     openTable(*m_experts, 1550, Login_Session().userLast({}));
+    m_mainExperts->refresh();
     if (m_edit->fieldIndex(u"np_exp_f") < 0) {
         const std::tuple<const char*, const char*, DataSet*, const char*, const char*> lookups[] = {
-            {"np_exp_f", "cp_exp_f", &mainTables().CDS_expert, "cp", "name_expert"},
+            {"np_exp_f", "cp_exp_f", &m_mainExperts->table(), "cp", "name_expert"},
             {"np_exp_t", "cp_exp_t", m_experts, "cp", "name_expert"},
             {"n_rfr", "c_rfr", m_reasons, "c_combo", "n_combo"}};
         for (const auto& [name, key, list, listKey, result] : lookups) {

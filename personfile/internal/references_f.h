@@ -13,6 +13,7 @@ class DataGrid;
 class DataSet;
 class FieldBinder;
 class LookupCombo;
+class TableView;
 
 // Referrals between experts: the logged-in user refers the window's person to another
 // expert; a side list holds the referrals addressed to the user not seen yet.
@@ -56,6 +57,7 @@ private:
     DataSet* m_reasons = nullptr;
     DataSet* m_experts = nullptr;
     DataSet* m_edit = nullptr; // CDS_UI
+    TableView* m_mainExperts = nullptr;
     DataGrid* m_perGrid = nullptr;
     DataGrid* m_grid = nullptr;
     DataGrid* m_unseenGrid = nullptr;

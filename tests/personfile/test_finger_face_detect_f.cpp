@@ -177,3 +177,15 @@ TEST_F(Fingerprint, EnrolmentNeedsAPersonAndNeverTakesAnotherPersonsFinger) {
     IniFile kept(dir.path() + QStringLiteral("/Temp/finger_face_detect_f/finger_face_detect_f_option.ini"));
     EXPECT_TRUE(kept.readString("Form", "Link_ZorevEdud_ScanFingerTemplate").endsWith(fingerScanPath));
 }
+
+TEST_F(Fingerprint, AnAgentThatDoesNotAnswerEndsTheSearchWithItsError) {
+    server.answerRoute("GET", fingerScanPath, Reply::drop());
+    Tfinger_face_detect_f window;
+    window.show();
+    ui.answers.enqueue(Interaction::Answer::Yes);
+    child<QPushButton>(window, "BB_search_finger_template")->click();
+    EXPECT_TRUE(agentPosts().isEmpty());
+    EXPECT_TRUE(operations().isEmpty());
+    ASSERT_EQ(ui.messages().size(), 2);
+    EXPECT_TRUE(ui.messages()[1].contains(QLatin1String(fingerScanPath))) << ui.messages()[1].toStdString();
+}
