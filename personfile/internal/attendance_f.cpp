@@ -170,7 +170,7 @@ Tattendance_f::Tattendance_f(QWidget* parent) {
 }
 
 QSize Tattendance_f::sizeHint() const {
-    return QSize(920, 560);
+    return QSize(900, 480);
 }
 
 void Tattendance_f::setUpGrid() {

@@ -117,7 +117,7 @@ Tcalls_f::Tcalls_f(QWidget* parent) {
 }
 
 QSize Tcalls_f::sizeHint() const {
-    return QSize(900, 480);
+    return QSize(880, 460);
 }
 
 void Tcalls_f::refresh() {

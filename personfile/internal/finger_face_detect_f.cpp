@@ -180,7 +180,7 @@ Tfinger_face_detect_f::Tfinger_face_detect_f(QWidget* parent) {
 Tfinger_face_detect_f::~Tfinger_face_detect_f() = default;
 
 QSize Tfinger_face_detect_f::sizeHint() const {
-    return QSize(900, 560);
+    return QSize(900, 500);
 }
 
 void Tfinger_face_detect_f::searchPersons(QLineEdit* changed) {

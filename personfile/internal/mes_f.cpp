@@ -123,7 +123,7 @@ Tmes_f::Tmes_f(QWidget* parent) {
 }
 
 QSize Tmes_f::sizeHint() const {
-    return QSize(900, 500);
+    return QSize(880, 460);
 }
 
 void Tmes_f::setUpMessages() {

@@ -242,7 +242,7 @@ Treferences_f::Treferences_f(QWidget* parent) {
 }
 
 QSize Treferences_f::sizeHint() const {
-    return QSize(1000, 600);
+    return QSize(980, 500);
 }
 
 void Treferences_f::refreshEditors() {

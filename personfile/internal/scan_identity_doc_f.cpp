@@ -216,7 +216,7 @@ T_1066_scan_identity_doc_f::T_1066_scan_identity_doc_f(QWidget* parent) {
 T_1066_scan_identity_doc_f::~T_1066_scan_identity_doc_f() = default;
 
 QSize T_1066_scan_identity_doc_f::sizeHint() const {
-    return QSize(1000, 600);
+    return QSize(980, 500);
 }
 
 QByteArray T_1066_scan_identity_doc_f::pictureData(int which) const {
