@@ -57,6 +57,17 @@ TEST_F(Attendance, AnEditedEntryIsSavedWithKindOne) {
     EXPECT_FALSE(child<QPushButton>(window, "BB_Save")->isEnabled());
 }
 
+TEST_F(Attendance, ADeleteReloadsTheDayWhateverTheServerSaid) {
+    Tattendance_f window;
+    window.show();
+    server.clearRequests();
+    server.answerStatus(2495, "0");
+    ui.answers.enqueue(Interaction::Answer::Yes);
+    child<QPushButton>(window, "BB_Del")->click();
+    EXPECT_EQ(sent(), (QList<P>{P{"2495", "'300','12'"}, P{"2493", "'','1402/05/09','','12'"}}));
+    EXPECT_EQ(ui.of("ask"), QStringList{QStringLiteral("  Delete Record :  300   ? ")});
+}
+
 TEST_F(Attendance, ANewEntryStartsTodayWithHoursAndMinutes) {
     Tattendance_f window;
     window.show();

@@ -157,6 +157,7 @@ TEST_F(References, NoPersonNoReferralAndSwitchingTabsOrClosingPostsNothing) {
     server.clearRequests();
     child<QPushButton>(window, "BB_Insert")->click();
     EXPECT_EQ(ui.messages(), QStringList{QStringLiteral(" شخص انتخاب نشده ")});
+    QTest::keyClicks(box(window, "E_Search_Per"), "   ");
     auto* pages = child<QTabWidget>(window, "PageControl1");
     pages->setCurrentIndex(1);
     pages->setCurrentIndex(0);
