@@ -180,3 +180,16 @@ TEST_F(CardScanning, WithoutItsSettingFileTheWindowIsNotMade) {
     ASSERT_EQ(ui.messages().size(), 1);
     EXPECT_TRUE(ui.messages()[0].startsWith(QStringLiteral("No File \n\r")));
 }
+
+TEST_F(CardScanning, TheCardPictureNeedsItsOwnFileName) {
+    Row row = found("0-9999/0-99/6");
+    for (auto& [name, value] : row)
+        if (name == QLatin1String("pd_filename"))
+            value.clear();
+    server.answerRows(4241, {row});
+    T_1066_scan_identity_doc_f window;
+    window.show();
+    child<QPushButton>(window, "BB_Scan")->click();
+    EXPECT_EQ(ui.messages(), QStringList{QStringLiteral(" شخص پیدا نشده است ")});
+    EXPECT_EQ(filesUnder(root), (QStringList{"0-9999/0-99/6/pp.jpg", "all/pp.jpg"}));
+}
