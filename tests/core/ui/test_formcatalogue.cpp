@@ -83,8 +83,12 @@ protected:
         for (const QString& key : portKeys())
             clientConfig().setPort(key, m_server.url());
         test::writeFile(m_folder.filePath("Config/Client_Config.ini"), "[config]\r\n");
-        // The deposit window opens only with its config file; the laboratory says when it lacks its own.
+        // The deposit and card-scan windows open only with their setting files; the laboratory says
+        // when it lacks its own.
         test::writeFile(m_folder.filePath("Temp/deposit_f/_1012_deposit_f_Config.ini"), "[Form]\r\n");
+        test::writeFile(
+            m_folder.filePath("Temp/_1066_scan_identity_doc_f/_1066_scan_identity_doc_f_setting.ini"),
+            "[Form]\r\n");
         test::writeFile(m_folder.filePath("Temp/den_lab_f/_1021_den_lab_f_Config.ini"), "[Form]\r\n");
         m_window.resize(1000, 700);
         auto* layout = new QVBoxLayout(&m_window);

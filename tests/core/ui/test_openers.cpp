@@ -71,7 +71,8 @@ protected:
         setFormHost(m_area);
         // These windows load from the server as they show; the tests here are about
         // the openers, so they serve as plain module windows: their stand-ins talk to no server.
-        for (const char* formClass : {"Tdeposit_f", "Tcheque_f", "TReport_1_F", "Tdo_operation_f"}) {
+        for (const char* formClass :
+             {"Tdeposit_f", "Tcheque_f", "TReport_1_F", "Tdo_operation_f", "Tcalls_f", "Tmes_f"}) {
             const OpenerEntry* row = findOpenerOfForm(QLatin1String(formClass));
             registerForTest(QLatin1String(formClass),
                             [row](QWidget* parent) -> QWidget* { return createStandIn(*row, parent); });
