@@ -247,7 +247,8 @@ bool Ttimeing_f::settingsTabShowing(bool needsService, bool needsReason) {
         {needsReason, m_createReasonEdit, QStringLiteral("  لطفا علت حذف مشخص شود  ")},
     };
     for (const auto& r : required) {
-        if (r.needed && r.edit->text().trimmed().isEmpty()) {
+        // The codes are numbers: an empty edit or 0 chooses nothing.
+        if (r.needed && slotCode(r.edit->text().trimmed()) <= 0) {
             interaction().showMessage(r.message);
             r.edit->setFocus();
             return false;
