@@ -187,10 +187,7 @@ void Ttimeing_expert_restriction_f::prepareRecord() {
     }
     if (!m_record->isActive())
         m_record->open();
-    if (m_record->isEmpty())
-        m_record->append();
-    else
-        m_record->edit();
+    ensureEditing();
 }
 
 void Ttimeing_expert_restriction_f::refreshEditors() {
@@ -246,8 +243,7 @@ void Ttimeing_expert_restriction_f::BB_InsertClick() {
 void Ttimeing_expert_restriction_f::takeCurrentRow() {
     if (!hasRows(*m_list))
         return;
-    if (m_record->state() == DataSet::State::Browse)
-        m_record->edit();
+    ensureEditing();
     for (const char* f : copiedFields)
         m_record->fieldByName(QString::fromLatin1(f)).setAsString(currentText(*m_list, QString::fromLatin1(f)));
     refreshEditors();
@@ -278,17 +274,24 @@ void Ttimeing_expert_restriction_f::BB_SaveClick() {
     setEditing(false);
     m_updating = false;
     m_record->cancel();
-    m_record->edit();
+    ensureEditing();
     refreshEditors();
     m_grid->setFocus();
 }
 
-void Ttimeing_expert_restriction_f::BB_CancelClick() {
-    m_record->cancel();
+// The record is always being edited: a cancelled new row leaves an empty one in its place.
+void Ttimeing_expert_restriction_f::ensureEditing() {
+    if (m_record->state() != DataSet::State::Browse)
+        return;
     if (m_record->isEmpty())
         m_record->append();
     else
         m_record->edit();
+}
+
+void Ttimeing_expert_restriction_f::BB_CancelClick() {
+    m_record->cancel();
+    ensureEditing();
     refreshEditors();
     m_updating = false;
     setEditing(false);

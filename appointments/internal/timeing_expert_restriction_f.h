@@ -40,6 +40,7 @@ protected:
 
 private:
     void prepareRecord();
+    void ensureEditing();
     void setEditing(bool editing);
     void refreshEditors();
 
