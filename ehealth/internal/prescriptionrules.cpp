@@ -47,7 +47,7 @@ void setPersonCode(RDO_CODED_TEXT& target, const DataSet& row, const QString& pr
     setCodedText(target, column("_Coded_string"), column("_Terminology_id"), column("_Value"));
 }
 
-int wholeNumberOf(const QString& text, const QString& field, int maximum) {
+int wholeNumber(const QString& text, const QString& field, int maximum) {
     bool ok = false;
     const int value = text.trimmed().toInt(&ok);
     if (!ok || value < 0 || value > maximum)
@@ -92,9 +92,9 @@ void setSlashDate(RDO_DATE& target, const QString& value, const QString& field) 
     const QStringList parts = value.split(u'/');
     if (parts.size() != 3)
         throw ConversionError(QStringLiteral("%1: '%2' is not a date").arg(field, value));
-    target.Year = uint16_t(wholeNumberOf(parts[0], field, 65535));
-    target.Month = uint8_t(wholeNumberOf(parts[1], field, 12));
-    target.Day = uint8_t(wholeNumberOf(parts[2], field, 31));
+    target.Year = uint16_t(wholeNumber(parts[0], field, 65535));
+    target.Month = uint8_t(wholeNumber(parts[1], field, 12));
+    target.Day = uint8_t(wholeNumber(parts[2], field, 31));
 }
 
 void setClock(RDO_TIME& target, const QTime& now) {
@@ -109,9 +109,9 @@ void fillPersonBlock(RPersonInfoVO& person, const DataSet& row) {
     setKvText(person.Nationalcode, text(row, "Person_NationalCode"));
     setPersonCode(person.MaritalStatus, row, QStringLiteral("MaritalStatus"));
     setPersonCode(person.Nationality, row, QStringLiteral("Nationality"));
-    person.BirthDate.Year = uint16_t(wholeNumberOf(text(row, "BirthDate_Year"), QStringLiteral("BirthDate_Year"), 65535));
-    person.BirthDate.Month = uint8_t(wholeNumberOf(text(row, "BirthDate_Month"), QStringLiteral("BirthDate_Month"), 255));
-    person.BirthDate.Day = uint8_t(wholeNumberOf(text(row, "BirthDate_Day"), QStringLiteral("BirthDate_Day"), 255));
+    person.BirthDate.Year = uint16_t(wholeNumber(text(row, "BirthDate_Year"), QStringLiteral("BirthDate_Year"), 65535));
+    person.BirthDate.Month = uint8_t(wholeNumber(text(row, "BirthDate_Month"), QStringLiteral("BirthDate_Month"), 255));
+    person.BirthDate.Day = uint8_t(wholeNumber(text(row, "BirthDate_Day"), QStringLiteral("BirthDate_Day"), 255));
     setKvText(person.Father_FirstName, text(row, "Father_FirstName"));
     setKvText(person.PostalCode, text(row, "PostalCode"));
     setPersonCode(person.Gender, row, QStringLiteral("Gender"));
@@ -311,7 +311,7 @@ void buildMedicationMessage(RMedicationPrescriptionsMessageVO& message, const Me
     setClock(p.IssueTime, from.now);
     fillMedicationOrders(p.Orders, drugs, items, from.log);
     setTextDate(p.ExpiryDate, text(*from.header, "ExpiryDate_Prescription"), QStringLiteral("تاریخ انتقضای نسخه"));
-    p.Repeats = wholeNumberOf(text(*from.header, "Repeats"), QStringLiteral("تکرار"), 255);
+    p.Repeats = wholeNumber(text(*from.header, "Repeats"), QStringLiteral("تکرار"), 255);
     fillDiagnosisBlock(c.Diagnosis, from, 3);
 }
 
@@ -438,7 +438,7 @@ void buildLaboratoryMessage(RLaboratoryPrescriptionsMessageVO& message, const Me
     }
     note(from, QStringLiteral("End Orders "));
     setTextDate(p.ExpiryDate, text(h, "ExpiryDate_Prescription"), QStringLiteral("تاریخ انتقضای نسخه"));
-    p.Repeats = wholeNumberOf(text(h, "Repeats"), QStringLiteral("تکرار"), 255);
+    p.Repeats = wholeNumber(text(h, "Repeats"), QStringLiteral("تکرار"), 255);
 }
 
 namespace {

@@ -25,11 +25,11 @@ TEST(FinanceRules, AmountsGoAsPlainNumbersWithAPoint) {
 }
 
 TEST(FinanceRules, WholeNumbersReachBeyondThirtyTwoBitsAndRefuseMarks) {
-    EXPECT_EQ(wholeNumberOf("2147483648"), 2147483648LL);
-    EXPECT_EQ(wholeNumberOf(" 12 "), 12);
-    EXPECT_FALSE(wholeNumberOf("12,000"));
-    EXPECT_FALSE(wholeNumberOf("12.5"));
-    EXPECT_FALSE(wholeNumberOf(""));
+    EXPECT_EQ(wholeNumber("2147483648"), 2147483648LL);
+    EXPECT_EQ(wholeNumber(" 12 "), 12);
+    EXPECT_FALSE(wholeNumber("12,000"));
+    EXPECT_FALSE(wholeNumber("12.5"));
+    EXPECT_FALSE(wholeNumber(""));
 }
 
 TEST(FinanceRules, BalancesAreMoney) {
