@@ -35,16 +35,21 @@ namespace {
 
 const QString formName = QStringLiteral("all_time_f");
 
-// The board's cells are centred, whatever the column holds.
+// The board's cells are centred, whatever the column holds, on the grid's own backgrounds.
 class CentredCells : public QStyledItemDelegate {
 public:
-    using QStyledItemDelegate::QStyledItemDelegate;
+    explicit CentredCells(DataGrid* grid) : QStyledItemDelegate(grid), m_grid(grid) {}
 
 protected:
     void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
         QStyledItemDelegate::initStyleOption(option, index);
         option->displayAlignment = Qt::AlignCenter;
+        if (const auto colour = m_grid->backgroundAt(index.row(), index.column()))
+            option->backgroundBrush = *colour;
     }
+
+private:
+    DataGrid* m_grid;
 };
 
 const QColor silver{192, 192, 192};

@@ -132,6 +132,7 @@ void Ttimeing_f::buildSettingsTab(QWidget* page) {
     grid->addWidget(caption(filter, QStringLiteral("علت حذف")), r, 0);
     grid->addWidget(m_createReasonEdit, r, 1);
     grid->addWidget(reason, r, 2, 1, 2);
+    grid->setRowStretch(r + 1, 1); // the rows keep together at the top when the side column is taller
 
     auto* actions = new QGroupBox(QStringLiteral("[ عملیات ]"), page);
     actions->setObjectName(QStringLiteral("GroupBox_Actions"));
@@ -185,7 +186,7 @@ void Ttimeing_f::buildSettingsTab(QWidget* page) {
         model->setEditable(true);
     m_grid5505->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
                                 QAbstractItemView::AnyKeyPressed);
-    m_grid5505->setMaximumHeight(130);
+    m_grid5505->setMaximumHeight(110);
     m_grid5505->hide();
 
     m_grid3711 = new DataGrid(m_3711, page);

@@ -169,6 +169,12 @@ TEST_F(DayBoard, ShowingLoadsTodayAndStartsTheTimer) {
     EXPECT_TRUE(grid->backgroundAt(0, 0).has_value());
     EXPECT_FALSE(grid->backgroundAt(1, 0).has_value());
     EXPECT_TRUE(grid->backgroundAt(2, 0).has_value());
+    // The centred cells are painted on those backgrounds.
+    const QImage shot = grid->viewport()->grab().toImage();
+    const QRect first = grid->visualRect(grid->model()->index(0, 1));
+    const QRect second = grid->visualRect(grid->model()->index(1, 1));
+    EXPECT_EQ(shot.pixelColor(first.left() + 3, first.top() + 3), QColor(192, 192, 192));
+    EXPECT_NE(shot.pixelColor(second.left() + 3, second.top() + 3), QColor(192, 192, 192));
 
     server.answerRows(2345, rows(1));
     child<QPushButton>(*w, "BB_Refresh")->click();
