@@ -507,3 +507,41 @@ TEST_F(TimeingNational, SwitchingTabsAndClosingSendNothing) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(TimeingNational, EachSubmenuRunSelectsItsOwnSlots) {
+    pickReason(CancelReason{2, QString(), QStringLiteral("any")});
+    const QString fixed = QStringLiteral(",'0','0','00:01','23:59','0','0','0','0','0','0','0','0'");
+    struct Case {
+        const char* action;
+        const char* op;
+        QString param;
+    };
+    for (const Case& c : {Case{"ExpireBookingTime1", "5510", prefix + ",'0'" + fixed},
+                          Case{"MN_Remove_TQ_ID_All_5507", "5509", prefix + ",'0'" + fixed},
+                          Case{"N181", "5512", prefix + ",'55'" + fixed},
+                          Case{"MN_Get_One_Status", "5512", prefix + ",'55'" + fixed}}) {
+        auto w = openBook();
+        focusSlots(*w);
+        trigger(*w, c.action);
+        ASSERT_FALSE(sent().isEmpty()) << c.action;
+        EXPECT_EQ(sent().first(), (P{c.op, c.param})) << c.action;
+    }
+}
+
+TEST_F(TimeingNational, TheListTabsTakeTheirCaptionsAndHideWithoutOne) {
+    writeSepasSettings({{"Act_Sepas_Timeing", "-1"},
+                        {"Tab_Sheet_3_0_Caption", "Slots"},
+                        {"Tab_Sheet_3_1_Caption", "First"},
+                        {"Tab_Sheet_3_2_Caption", "  "}});
+    Ttimeing_f w;
+    auto* lists = child<QTabWidget>(w, "Page_Control_3");
+    EXPECT_EQ(lists->tabText(0), "Slots");
+    EXPECT_EQ(lists->tabText(1), "First");
+    EXPECT_TRUE(lists->isTabVisible(1));
+    for (int i = 2; i <= 5; ++i)
+        EXPECT_FALSE(lists->isTabVisible(i)) << i;
+}
+
+} // namespace
