@@ -147,7 +147,7 @@ Treception_2_f::Treception_2_f(QWidget* parent) {
 
     m_sumAllGrid = new DataGrid(m_sumAll, this);
     m_sumAllGrid->setObjectName(QStringLiteral("DBG_sum_all"));
-    m_sumAllGrid->setFixedHeight(52);
+    m_sumAllGrid->setFixedHeight(46);
     layout->addWidget(m_sumAllGrid);
 
     m_pc1 = new QTabWidget(this);
@@ -243,7 +243,7 @@ Treception_2_f::Treception_2_f(QWidget* parent) {
 Treception_2_f::~Treception_2_f() = default;
 
 QSize Treception_2_f::sizeHint() const {
-    return QSize(1330, 690);
+    return QSize(1200, 600);
 }
 
 QString Treception_2_f::hdrText(const char* field) const {
@@ -342,6 +342,8 @@ LookupCombo* Treception_2_f::lookup(QWidget* parent, const char* name, DataSet* 
     auto* c = new LookupCombo(list, QLatin1String(key), QLatin1String(shown), parent);
     c->setObjectName(QLatin1String(name));
     c->setMaxVisibleItems(25);
+    c->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    c->setMinimumContentsLength(6);
     c->bindTo(record, QLatin1String(field));
     m_combos << c;
     m_named.insert(QLatin1String(name), c);
@@ -367,12 +369,12 @@ QWidget* Treception_2_f::buildPersonStrip() {
     m_selectedCp = dataEdit(p1, "E_selected_cp", nullptr, nullptr, 70);
     m_selectedCp->setToolTip(QStringLiteral("Selected cp"));
     m_selectedCp->setReadOnly(true);
-    m_selectedNp = dataEdit(p1, "E_selected_np", nullptr, nullptr, 180);
+    m_selectedNp = dataEdit(p1, "E_selected_np", nullptr, nullptr, 150);
     m_selectedNp->setToolTip(QStringLiteral("Selected np"));
     m_selectedNp->setReadOnly(true);
     for (QLineEdit* e : {m_selectedCp, m_selectedNp})
         setBaseColour(e, infoBackground);
-    m_searchPer = dataEdit(p1, "E_Search_Per", nullptr, nullptr, 200);
+    m_searchPer = dataEdit(p1, "E_Search_Per", nullptr, nullptr, 170);
     m_searchPer->setToolTip(QStringLiteral("Search person"));
     m_searchPer->setPlaceholderText(QStringLiteral("Search person"));
     m_searchPer->installEventFilter(this);
@@ -385,7 +387,7 @@ QWidget* Treception_2_f::buildPersonStrip() {
     auto* newPerson = button("BB_new_person", QStringLiteral("شخص جدید"), QStringLiteral("new person"));
     m_refreshPer = button("BB_Refresh_Per", QStringLiteral("بروزرسانی"), QStringLiteral("refresh"));
     button("BitBtn3", QStringLiteral("جستجو"), QStringLiteral("Search"));
-    m_searchIdDate = dataEdit(p1, "E_Search_Id_or_Date", nullptr, nullptr, 110);
+    m_searchIdDate = dataEdit(p1, "E_Search_Id_or_Date", nullptr, nullptr, 100);
     m_searchIdDate->setToolTip(QStringLiteral("search id or date"));
     m_searchIdDate->setPlaceholderText(QStringLiteral("search id or date"));
     m_searchIdDate->installEventFilter(this);
@@ -419,7 +421,7 @@ QWidget* Treception_2_f::buildPersonStrip() {
 QWidget* Treception_2_f::buildHeaderPanel() {
     m_pHdr = new QWidget;
     m_pHdr->setObjectName(QStringLiteral("P_hdr"));
-    m_pHdr->setFixedWidth(430);
+    m_pHdr->setFixedWidth(400);
     m_hdrBinder = new FieldBinder(m_rHdr, this);
     auto* g = new QGridLayout(m_pHdr);
     g->setContentsMargins(2, 2, 2, 2);
@@ -466,14 +468,15 @@ QWidget* Treception_2_f::buildHeaderPanel() {
     g->addWidget(lookup(m_pHdr, "DBLCB_ncs", &subCategories->table(), "ccs", "ncs", m_rHdr, "ccs"), row++, 3);
     const char* dateHints[] = {"تاریخ نسخه", "تاریخ اعتبار",    "تاریخ اول",
                                "تاریخ آخر",  "تاریخ آزمایش", "تاریخ ثبت جواب"};
-    auto* dates = new QHBoxLayout;
+    auto* dates = new QGridLayout;
+    dates->setSpacing(2);
     for (int i = 1; i <= 6; ++i) {
         const QByteArray name = "DBE_date_" + QByteArray::number(i);
         const QByteArray field = "date_" + QByteArray::number(i);
         auto* e = dataEdit(m_pHdr, name.constData(), m_rHdr, field.constData());
         e->setToolTip(QString::fromUtf8(dateHints[i - 1]));
         e->setPlaceholderText(QString::fromUtf8(dateHints[i - 1]));
-        dates->addWidget(e);
+        dates->addWidget(e, (i - 1) / 3, (i - 1) % 3);
     }
     g->addLayout(dates, row++, 0, 1, 4);
     g->addWidget(label(QStringLiteral("شرح")), row, 0);
@@ -571,15 +574,20 @@ QWidget* Treception_2_f::buildItemPanel() {
     auto* money = new QGridLayout;
     money->setSpacing(2);
     int at = 0;
+    // The three amounts no label names carry captions of their own.
+    const QHash<QString, QString> plainCaptions{{QStringLiteral("a_discount2"), QStringLiteral("تخفیف 2")},
+                                                {QStringLiteral("a_tax"), QStringLiteral("مالیات")},
+                                                {QStringLiteral("a_help"), QStringLiteral("کمکی")}};
     for (const Amount& a : amounts) {
-        auto* caption = new QLabel(QLatin1String(a.field), m_pItm);
+        const QString field = QLatin1String(a.field);
+        auto* caption = new QLabel(plainCaptions.value(field, field), m_pItm);
         if (a.label) {
             caption->setObjectName(QLatin1String(a.label));
             m_named.insert(QLatin1String(a.label), caption);
         }
-        auto* e = dataEdit(m_pItm, a.name, m_rItm, a.field, 90);
-        money->addWidget(caption, at / 5 * 2, at % 5);
-        money->addWidget(e, at / 5 * 2 + 1, at % 5);
+        auto* e = dataEdit(m_pItm, a.name, m_rItm, a.field, 85);
+        money->addWidget(caption, at / 5, (at % 5) * 2);
+        money->addWidget(e, at / 5, (at % 5) * 2 + 1);
         ++at;
     }
     qobject_cast<QLineEdit*>(m_named.value(QStringLiteral("DBE_a_person")))->setReadOnly(true);
@@ -626,14 +634,17 @@ QWidget* Treception_2_f::buildItemPanel() {
     auto* letter = dataEdit(m_pItm, "DBE_num_insura_ceiling", m_rItm, "num_insura_ceiling", 90);
     letter->setToolTip(QStringLiteral("num_insura_ceiling شماره معرفی نامه"));
     last->addWidget(letter);
+    g->addLayout(last, row++, 0, 1, 9);
+    auto* flags = new QHBoxLayout;
     for (const QString& f : hdrItmFlagFields()) {
         auto* c = new QCheckBox(f, m_pItm);
         c->setObjectName(QStringLiteral("DBCB_") + f);
         m_itmBinder->bind(c, f);
         m_named.insert(c->objectName(), c);
-        last->addWidget(c);
+        flags->addWidget(c);
     }
-    g->addLayout(last, row++, 0, 1, 9);
+    flags->addStretch(1);
+    g->addLayout(flags, row++, 0, 1, 9);
 
     auto* buttons = new QHBoxLayout;
     m_navigator = new QWidget(m_pItm);
@@ -758,7 +769,8 @@ QWidget* Treception_2_f::buildAllItemsPage() {
                 caption = QString::fromLatin1(field).replace(u'_', u' ');
                 labelName = QLatin1String(name);
             }
-        auto* l = new QLabel(caption, sums);
+        // The five named labels are translated at start-up; the others show the column's title.
+        auto* l = new QLabel(labelName.isEmpty() ? tr_(caption) : caption, sums);
         if (!labelName.isEmpty()) {
             l->setObjectName(labelName);
             m_named.insert(labelName, l);
@@ -1496,9 +1508,17 @@ bool Treception_2_f::itemThreeCodes() const {
     return intOf(*m_rItm, "cc") > 0 && intOf(*m_rItm, "ccs") > 0 && intOf(*m_rItm, "c_kind") > 0;
 }
 
+bool Treception_2_f::serviceListFilterable() const {
+    // A service list without these columns cannot be narrowed: it is shown whole.
+    for (const char* f : {"cc", "ccs", "c_kind", "ns"})
+        if (!m_serList->hasField(QString::fromLatin1(f)))
+            return false;
+    return true;
+}
+
 void Treception_2_f::kindChosen() {
     m_serList->setFiltered(false);
-    if (hasRows(*m_serList) && itemThreeCodes()) {
+    if (hasRows(*m_serList) && itemThreeCodes() && serviceListFilterable()) {
         m_serList->setFilter(serviceFilter(intOf(*m_rItm, "cc"), intOf(*m_rItm, "ccs"), intOf(*m_rItm, "c_kind")));
         m_serList->setFiltered(true);
     }
@@ -1507,7 +1527,7 @@ void Treception_2_f::kindChosen() {
 void Treception_2_f::serviceSearchChanged() {
     const QString text = m_searchSer->text().trimmed();
     m_serList->setFiltered(false);
-    if (hasRows(*m_serList)) {
+    if (hasRows(*m_serList) && serviceListFilterable()) {
         if (!text.isEmpty() && itemThreeCodes()) {
             m_serList->setFilter(
                 serviceFilter(intOf(*m_rItm, "cc"), intOf(*m_rItm, "ccs"), intOf(*m_rItm, "c_kind"), text));
@@ -1538,8 +1558,9 @@ void Treception_2_f::pickService() {
 void Treception_2_f::expertSearchChanged() {
     TableView* experts = m_experts;
     const QString text = m_searchExpert->text().trimmed();
+    const bool filterable = experts->table().hasField(u"vo") && experts->table().hasField(u"name_expert");
     const std::optional<Filter> filter = expertSearchFilter(text, experts->table().hasField(u"code_expert"));
-    if (!filter) {
+    if (!filter || !filterable) {
         experts->setFilter(Filter());
         m_expertGrid->hide();
         return;

@@ -113,6 +113,7 @@ private:
     void expertSearchChanged();
     void pickExpert();
     bool itemThreeCodes() const;
+    bool serviceListFilterable() const;
     void editItem();
     void editHeader();
 
