@@ -39,6 +39,7 @@
 #include <QFocusEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -74,10 +75,6 @@ bool editing(const DataSet& ds) {
     return ds.state() == DataSet::State::Edit || ds.state() == DataSet::State::Insert;
 }
 
-bool userReason(Qt::FocusReason r) {
-    return r == Qt::TabFocusReason || r == Qt::BacktabFocusReason || r == Qt::MouseFocusReason ||
-           r == Qt::ShortcutFocusReason;
-}
 
 bool inside(const QWidget* w, const QWidget* panel) {
     return w && panel && (w == panel || panel->isAncestorOf(w));
@@ -1442,7 +1439,7 @@ void Treception_2_f::BB_Insert_ItmClick() {
         m_rItm->open();
     m_rItm->append();
     refreshBuffers();
-    m_named.value(QStringLiteral("DBLCB_nc_itm"))->setFocus(Qt::TabFocusReason);
+    pathFocus(m_named.value(QStringLiteral("DBLCB_nc_itm")));
     m_buttons.value(QStringLiteral("BB_Cancel_Itm"))->setEnabled(true);
 }
 
@@ -1487,7 +1484,7 @@ void Treception_2_f::insurerChosen() {
         m_rHdr->fieldByName(u"c_insura_sub").setAsString(subs.valueAt(0, subs.fieldIndex(u"c_insura_sub")));
     }
     refreshBuffers();
-    m_named.value(QStringLiteral("DBLCB_n_insura_sub"))->setFocus(Qt::TabFocusReason);
+    pathFocus(m_named.value(QStringLiteral("DBLCB_n_insura_sub")));
 }
 
 void Treception_2_f::categoryChosen(bool header) {
@@ -1500,8 +1497,7 @@ void Treception_2_f::categoryChosen(bool header) {
     header ? editHeader() : editItem();
     record->fieldByName(u"ccs").setAsString(QStringLiteral("0"));
     refreshBuffers();
-    m_named.value(header ? QStringLiteral("DBLCB_ncs") : QStringLiteral("DBLCB_ncs_itm"))
-        ->setFocus(Qt::TabFocusReason);
+    pathFocus(m_named.value(header ? QStringLiteral("DBLCB_ncs") : QStringLiteral("DBLCB_ncs_itm")));
 }
 
 bool Treception_2_f::itemThreeCodes() const {
@@ -1550,7 +1546,7 @@ void Treception_2_f::pickService() {
         m_rItm->fieldByName(u"cs").setAsString(currentText(*m_serList, u"cs"));
         m_searchSer->clear();
         refreshBuffers();
-        m_onum->setFocus(Qt::TabFocusReason);
+        pathFocus(m_onum);
     }
     m_serGrid->hide();
 }
@@ -1584,7 +1580,7 @@ void Treception_2_f::pickExpert() {
         m_searchExpert->clear();
         m_expertGrid->hide();
         refreshBuffers();
-        m_named.value(QStringLiteral("DBE_sdate"))->setFocus(Qt::TabFocusReason);
+        pathFocus(m_named.value(QStringLiteral("DBE_sdate")));
     }
     m_expertGrid->hide();
 }
@@ -1640,7 +1636,7 @@ void Treception_2_f::applyPercent(QLineEdit* box) {
     refreshBuffers();
     QWidget* target = m_named.value(QStringLiteral("DBE_") + QLatin1String(field));
     m_amountEdited = target;
-    target->setFocus(Qt::TabFocusReason);
+    pathFocus(target);
 }
 
 // ---------------------------------------------------------------- save
@@ -1928,6 +1924,24 @@ void Treception_2_f::print(const QString& templateName, int mode) {
 
 // ---------------------------------------------------------------- keys and focus
 
+void Treception_2_f::pathFocus(QWidget* widget) {
+    if (!widget)
+        return;
+    m_pathMove = true;
+    widget->setFocus(Qt::TabFocusReason);
+    m_pathMove = false;
+}
+
+// A focus change the user made: a click, a shortcut, the Tab key or the Enter
+// path. Qt's own moves (a page hidden by a tab switch, a window closing) are not.
+bool Treception_2_f::userFocus(Qt::FocusReason reason) const {
+    if (m_closing)
+        return false;
+    if (m_pathMove || reason == Qt::MouseFocusReason || reason == Qt::ShortcutFocusReason)
+        return true;
+    return m_tabPressed && (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason);
+}
+
 bool Treception_2_f::eventFilter(QObject* watched, QEvent* event) {
     auto* widget = qobject_cast<QWidget*>(watched);
     if (!widget)
@@ -1949,17 +1963,17 @@ bool Treception_2_f::eventFilter(QObject* watched, QEvent* event) {
         }
         if (widget == m_searchSer) {
             if (!m_searchSer->text().trimmed().isEmpty() && hasRows(*m_serList))
-                m_serGrid->setFocus(Qt::TabFocusReason);
+                pathFocus(m_serGrid);
             else
-                m_named.value(QStringLiteral("DBE_cs"))->setFocus(Qt::TabFocusReason);
+                pathFocus(m_named.value(QStringLiteral("DBE_cs")));
             return true;
         }
         if (widget == m_searchExpert) {
             TableView* experts = m_experts;
             if (!m_searchExpert->text().trimmed().isEmpty() && hasRows(experts->table()))
-                m_expertGrid->setFocus(Qt::TabFocusReason);
+                pathFocus(m_expertGrid);
             else
-                m_named.value(QStringLiteral("DBE_cp_expert"))->setFocus(Qt::TabFocusReason);
+                pathFocus(m_named.value(QStringLiteral("DBE_cp_expert")));
             return true;
         }
         if (widget->objectName().endsWith(QStringLiteral("_perc")) && widget->objectName().startsWith(u'E')) {
@@ -1978,11 +1992,13 @@ bool Treception_2_f::eventFilter(QObject* watched, QEvent* event) {
             }
             QWidget* next = m_named.value(m_enterPath.value(widget));
             if (next && next->isEnabled())
-                next->setFocus(Qt::TabFocusReason);
+                pathFocus(next);
             return true;
         }
     }
     if (event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        m_tabPressed = key == Qt::Key_Tab || key == Qt::Key_Backtab;
         // Typing into an amount marks it for the money rule when it is left.
         for (const char* name : moneyEdits)
             if (widget == m_named.value(QString::fromLatin1(name)))
@@ -1990,15 +2006,19 @@ bool Treception_2_f::eventFilter(QObject* watched, QEvent* event) {
     }
     if (event->type() == QEvent::FocusIn) {
         const auto reason = static_cast<QFocusEvent*>(event)->reason();
+        const QString name = widget->objectName();
         if (qobject_cast<QLineEdit*>(widget) && widget != m_selectedCp && widget != m_selectedNp &&
             !static_cast<QLineEdit*>(widget)->isReadOnly())
             setBaseColour(widget, Qt::white);
-        if (userReason(reason) && !m_closing) {
+        const bool byUser = userFocus(reason);
+        m_tabPressed = false;
+        if (byUser) {
+            if (name.endsWith(QStringLiteral("_perc")) && name.startsWith(u'E'))
+                static_cast<QLineEdit*>(widget)->clear();
             if (inside(widget, m_pItm) && !m_inItemPanel) {
                 m_inItemPanel = true;
                 enterItemPanel();
             }
-            const QString name = widget->objectName();
             TableView* subInsurers = m_subInsurers;
             TableView* subCategories = m_subCategories;
             if (name == u"DBLCB_n_insura_sub") {
@@ -2030,13 +2050,13 @@ bool Treception_2_f::eventFilter(QObject* watched, QEvent* event) {
                         kindChosen();
                     } else {
                         interaction().showMessage(chooseCategoryMessage);
-                        m_named.value(QStringLiteral("DBLCB_nc_itm"))->setFocus(Qt::TabFocusReason);
+                        pathFocus(m_named.value(QStringLiteral("DBLCB_nc_itm")));
                     }
                 }
             } else if (widget == m_searchSer) {
                 if (!itemThreeCodes()) {
                     interaction().showMessage(chooseCategoryMessage);
-                    m_named.value(QStringLiteral("DBLCB_nc_itm"))->setFocus(Qt::TabFocusReason);
+                    pathFocus(m_named.value(QStringLiteral("DBLCB_nc_itm")));
                 }
             } else if (widget == m_onum && m_onum->text().isEmpty() && editing(*m_rItm)) {
                 m_rItm->fieldByName(u"onum").setAsString(QStringLiteral("1"));
@@ -2062,7 +2082,7 @@ bool Treception_2_f::eventFilter(QObject* watched, QEvent* event) {
             widget->hide();
         }
         // Only the user's own leaving acts: a closing window or another program taking the focus does not.
-        if (userReason(reason) && !m_closing && isVisible()) {
+        if (userFocus(reason) && isVisible()) {
             if (widget == m_onum && m_countEdited) {
                 m_countEdited = false;
                 Get_Itm_Tariff();

@@ -143,6 +143,9 @@ private:
     void insuraCeiling();
     void print(const QString& templateName, int mode);
 
+    void pathFocus(QWidget* widget);
+    bool userFocus(Qt::FocusReason reason) const;
+
     QString hdrText(const char* field) const;
     QString itmText(const char* field) const;
 
@@ -157,6 +160,8 @@ private:
     QWidget* m_amountEdited = nullptr;
     bool m_countEdited = false;
     bool m_showAll = false;
+    bool m_pathMove = false;
+    bool m_tabPressed = false;
     bool m_itemsRefused = false;
     TableView* m_experts = nullptr;
     TableView* m_subCategories = nullptr;

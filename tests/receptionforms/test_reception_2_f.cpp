@@ -1,15 +1,18 @@
 #include "core/base/clientconfig.h"
+#include "core/base/inifile.h"
 #include "core/base/programstate.h"
 #include "core/data/dataset.h"
 #include "core/report/reportsources.h"
 #include "core/session/maintables.h"
 #include "core/ui/datagrid.h"
+#include "core/ui/lookupcombo.h"
 #include "core/ui/openers.h"
 #include "core/ui/reportprint.h"
 #include "receptionforms/internal/reception_2_f.h"
 #include "tests/reception/receptionfixture.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QDialog>
 #include <QDir>
 #include <QFile>
@@ -595,4 +598,133 @@ TEST_F(HeaderItems, ThePrintButtonAsksForTheFirstTemplate) {
     EXPECT_TRUE(sent().isEmpty());
     EXPECT_TRUE(reportDataSets().find(QStringLiteral("R_Hdr")));
     EXPECT_TRUE(reportDataSets().find(QStringLiteral("all_itm_one_person")));
+}
+
+TEST_F(HeaderItems, TheCeilingBelongsToTheHeaderAndItsInsurer) {
+    server.answerRows(1530, {{{"a_cost", "1000"}, {"a_insura", "700"}, {"insura_ceiling", "True"},
+                              {"remain_insura_ceiling", "500"}}});
+    auto w = open();
+    newHeaderWithItems(*w, 1);
+    typeAmount(*w, "DBE_onum", "1");
+    ASSERT_TRUE(w->ceiling().on);
+    click(*w, "BB_Cancel");
+    click(*w, "BB_Insert"); // a new header of the same person
+    EXPECT_FALSE(w->ceiling().on);
+    click(*w, "BB_Insert_Itm");
+    typeAmount(*w, "DBE_onum", "1");
+    ASSERT_TRUE(w->ceiling().on);
+    // The insurer chosen in its box: the kept remainder was another insurer's.
+    auto* insurer = child<LookupCombo>(*w, "DBLCB_n_insura");
+    insurer->setCurrentIndex(1);
+    emit insurer->activated(1);
+    EXPECT_FALSE(w->ceiling().on);
+}
+
+TEST_F(HeaderItems, TheEnterKeyFollowsTheFormsPathAndAPercentageGivesADiscount) {
+    auto w = open();
+    newHeaderWithItems(*w, 1);
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+    const struct {
+        const char* from;
+        const char* to;
+    } path[] = {{"DBE_sdate", "DBE_c_insura"}, {"DBE_date_2", "DBE_date_3"}, {"DBE_LL", "DBE_LNUM"},
+                {"DBE_a_expert", "DBE_a_lab"}, {"DBE_payment", "DBLCB_n_pay"}};
+    for (const auto& p : path) {
+        QWidget* from = child<QWidget>(*w, p.from);
+        from->setFocus(Qt::MouseFocusReason);
+        QTest::keyClick(from, Qt::Key_Return);
+        EXPECT_EQ(QApplication::focusWidget(), child<QWidget>(*w, p.to)) << p.from;
+    }
+    w->itemBuffer()->fieldByName(u"a_cost").setAsString(QStringLiteral("250"));
+    QLineEdit* percent = edit(*w, "E_discount_perc");
+    percent->setText(QStringLiteral("7"));
+    percent->setFocus(Qt::MouseFocusReason);
+    EXPECT_TRUE(percent->text().isEmpty()); // entering the box empties it
+    QTest::keyClicks(percent, "10");
+    QTest::keyClick(percent, Qt::Key_Return);
+    EXPECT_EQ(w->itemBuffer()->value(u"a_discount"), QStringLiteral("25"));
+    EXPECT_EQ(QApplication::focusWidget(), child<QWidget>(*w, "DBE_a_discount"));
+    // Leaving the discount runs the money rule.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_EQ(w->itemBuffer()->value(u"cost"), QStringLiteral("225"));
+    EXPECT_TRUE(sentOf(1530).isEmpty());
+}
+
+TEST_F(HeaderItems, EnteringTheItemPanelAsksForTheHeaderInsurersServices) {
+    auto w = open();
+    newHeaderWithItems(*w, 1);
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+    edit(*w, "DBE_LNUM")->setFocus(Qt::MouseFocusReason);
+    EXPECT_EQ(sentOf(1501), QList<P>{P("1501", "'1','11','0','0','','','','12'")});
+    // Inside the panel the list is not asked again; back in from the header it is.
+    edit(*w, "DBE_descr")->setFocus(Qt::MouseFocusReason);
+    EXPECT_EQ(sentOf(1501).size(), 1);
+    edit(*w, "DBE_sdate")->setFocus(Qt::MouseFocusReason);
+    edit(*w, "DBE_LNUM")->setFocus(Qt::MouseFocusReason);
+    EXPECT_EQ(sentOf(1501).size(), 2);
+}
+
+TEST_F(HeaderItems, TheGridLayoutsAreSavedAndDeletedTogether) {
+    auto w = open();
+    trigger(*w, "SaveDBGridConfig1");
+    const QString folder = clientConfig().programFolder + QStringLiteral("Temp/reception_2_f/");
+    EXPECT_TRUE(QFile::exists(folder + "reception_2_f_DBGrid_Hdr.txt"));
+    EXPECT_TRUE(QFile::exists(folder + "reception_2_f_DBGrid_Itm.txt"));
+    EXPECT_EQ(ui.messages(), QStringList{"Saved    "});
+    QFile::remove(folder + "reception_2_f_DBGrid_Hdr.txt");
+    ui.clear();
+    trigger(*w, "DeleteDBGridConfig1");
+    ASSERT_EQ(ui.messages().size(), 1);
+    EXPECT_EQ(ui.messages()[0], QStringLiteral("Delete File :  ") + folder + "reception_2_f_DBGrid_Itm.txt Done ");
+    EXPECT_TRUE(sent().isEmpty());
+}
+
+TEST_F(HeaderItems, ConfigFileOpensTheFolderThenTheOptionFileOfTheClosedWindow) {
+    auto w = open();
+    trigger(*w, "ConfigFile1");
+    const QString folder = clientConfig().programFolder + QStringLiteral("Temp/reception_2_f");
+    EXPECT_EQ(ui.of(QStringLiteral("open")), QStringList{folder});
+    EXPECT_TRUE(w->isVisible()); // no option file yet: the window stays
+    w->close();
+    w = open();
+    trigger(*w, "ConfigFile1");
+    EXPECT_EQ(ui.of(QStringLiteral("open")), (QStringList{folder, folder + "/reception_2_f_option.ini"}));
+    EXPECT_FALSE(w->isVisible());
+}
+
+TEST_F(HeaderItems, TheOptionFileSwitchSearchesOnEveryChange) {
+    QDir().mkpath(clientConfig().programFolder + "Temp/reception_2_f");
+    QFile ini(clientConfig().programFolder + "Temp/reception_2_f/reception_2_f_option.ini");
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+    ini.write("[Search_Per_On_Change_reception_2_f]\nEnabled=-1\n");
+    ini.close();
+    auto w = open();
+    QTest::keyClicks(edit(*w, "E_Search_Per"), "Al");
+    EXPECT_EQ(sentOf(2467), (QList<P>{{"2467", "'A','20','12'"}, {"2467", "'Al','20','12'"}}));
+    server.clearRequests();
+    edit(*w, "E_Search_Per")->clear();
+    QTest::keyClick(edit(*w, "E_Search_Per"), Qt::Key_Backspace);
+    EXPECT_TRUE(sent().isEmpty());
+    w->close();
+    IniFile written(clientConfig().programFolder + "Temp/reception_2_f/reception_2_f_option.ini");
+    EXPECT_EQ(written.readString(QStringLiteral("Search_Per_On_Change_reception_2_f"), QStringLiteral("Enabled")),
+              QStringLiteral("-1"));
+}
+
+TEST_F(HeaderItems, EditingThenSwitchingTabsAndClosingPostsNothing) {
+    auto w = open();
+    newHeaderWithItems(*w, 1);
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+    QLineEdit* onum = edit(*w, "DBE_onum");
+    onum->setFocus(Qt::MouseFocusReason);
+    server.clearRequests();
+    QTest::keyClicks(onum, "3");
+    child<QTabWidget>(*w, "PC1")->setCurrentIndex(1);
+    child<QTabWidget>(*w, "PC1")->setCurrentIndex(0);
+    w->close();
+    EXPECT_TRUE(sent().isEmpty());
+    EXPECT_TRUE(ui.messages().isEmpty());
 }
