@@ -130,7 +130,7 @@ const char* const moneyEdits[] = {"DBE_a_cost",     "DBE_a_insura",    "DBE_a_in
 
 Treception_2_f::Treception_2_f(QWidget* parent) {
     setObjectName(formName);
-    setWindowTitle(QStringLiteral("پذیرش سربرگ و اقلام"));
+    setWindowTitle(QStringLiteral("reception_2_f"));
     setLayoutDirection(Qt::RightToLeft);
     QFont f(QStringLiteral("Tahoma"));
     f.setPixelSize(12);
