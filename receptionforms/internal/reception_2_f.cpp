@@ -28,6 +28,7 @@
 #include "core/ui/openers.h"
 #include "core/ui/quickperson.h"
 #include "core/ui/reportprint.h"
+#include "core/ui/workingrecord.h"
 
 #include <QAction>
 #include <QApplication>
@@ -1123,33 +1124,24 @@ void Treception_2_f::loadDayList() {
 void Treception_2_f::Set_DBG_Hdr_Columns() {
     if (!hasRows(*m_hdrList))
         return;
-    if (QFileInfo::exists(hdrLayoutPath()) || m_hdrLayoutFixed) {
-        if (QFileInfo::exists(hdrLayoutPath()))
-            m_hdrLayoutFixed = loadGridLayout(*m_hdrGrid, hdrLayoutPath()) || m_hdrLayoutFixed;
-        m_rcHdr->setText(QString::number(m_hdrList->recordCount()));
-        m_hdrGrid->translateTitles();
-        return;
-    }
     m_rcHdr->setText(QString::number(m_hdrList->recordCount()));
+    // A saved layout keeps its widths; titles follow the fields by position either way.
+    const bool saved = QFileInfo::exists(hdrLayoutPath()) && loadGridLayout(*m_hdrGrid, hdrLayoutPath());
     m_hdrGrid->translateTitles();
-    m_hdrGrid->setColumnWidths(100);
+    if (!saved)
+        m_hdrGrid->setColumnWidths(100);
 }
 
 void Treception_2_f::Set_DBG_Itm_Columns() {
     if (!hasRows(*m_itmList))
         return;
     attachMoneyFields(*m_itmList, hdrItmListMoneyFields());
-    if (QFileInfo::exists(itmLayoutPath()) || m_itmLayoutFixed) {
-        if (QFileInfo::exists(itmLayoutPath()))
-            m_itmLayoutFixed = loadGridLayout(*m_itmGrid, itmLayoutPath(), hdrItmListMoneyFields()) ||
-                               m_itmLayoutFixed;
-        m_rcItm->setText(QString::number(m_itmList->recordCount()));
-        m_itmGrid->translateTitles();
-        return;
-    }
     m_rcItm->setText(QString::number(m_itmList->recordCount()));
+    const bool saved = QFileInfo::exists(itmLayoutPath()) &&
+                       loadGridLayout(*m_itmGrid, itmLayoutPath(), hdrItmListMoneyFields());
     m_itmGrid->translateTitles();
-    m_itmGrid->setColumnWidths(100);
+    if (!saved)
+        m_itmGrid->setColumnWidths(100);
 }
 
 void Treception_2_f::Set_DBG_sum_all_Captions() {
@@ -1189,9 +1181,9 @@ void Treception_2_f::saveGridConfig() {
 
 void Treception_2_f::loadGridConfig() {
     if (QFileInfo::exists(hdrLayoutPath()))
-        m_hdrLayoutFixed = loadGridLayout(*m_hdrGrid, hdrLayoutPath()) || m_hdrLayoutFixed;
+        loadGridLayout(*m_hdrGrid, hdrLayoutPath());
     if (QFileInfo::exists(itmLayoutPath()))
-        m_itmLayoutFixed = loadGridLayout(*m_itmGrid, itmLayoutPath(), hdrItmListMoneyFields()) || m_itmLayoutFixed;
+        loadGridLayout(*m_itmGrid, itmLayoutPath(), hdrItmListMoneyFields());
 }
 
 void Treception_2_f::deleteGridConfig() {
@@ -1330,28 +1322,6 @@ void Treception_2_f::forgetCeiling() {
 
 // ---------------------------------------------------------------- editing
 
-void Treception_2_f::editHeader() {
-    if (editing(*m_rHdr))
-        return;
-    if (!m_rHdr->isActive())
-        m_rHdr->open();
-    if (m_rHdr->isEmpty())
-        m_rHdr->append();
-    else
-        m_rHdr->edit();
-}
-
-void Treception_2_f::editItem() {
-    if (editing(*m_rItm))
-        return;
-    if (!m_rItm->isActive())
-        m_rItm->open();
-    if (m_rItm->isEmpty())
-        m_rItm->append();
-    else
-        m_rItm->edit();
-}
-
 void Treception_2_f::BB_InsertClick() {
     const HdrItmState& mine = hdrItmState();
     if (mine.cp <= 0) {
@@ -1399,7 +1369,7 @@ void Treception_2_f::Load_Hdr_Itm_For_Edit() {
     if (!m_hdrList->isActive() || currentText(*m_hdrList, u"id_hdr").trimmed().isEmpty())
         return;
     forgetCeiling();
-    editHeader();
+    startRecordEdit(*m_rHdr);
     for (const char* f : {"id_hdr", "cp", "cp_expert", "cp_exp_2", "cp_technician", "sdate", "c_insura",
                           "c_insura_sub", "cc", "ccs", "date_1", "date_2", "date_3", "date_4", "date_5", "date_6",
                           "descr", "c_shift", "c_branch", "ins_np", "ins_t", "edi_np", "edi_t"})
@@ -1480,7 +1450,7 @@ void Treception_2_f::insurerChosen() {
     subInsurers->setFilter(Filter::eq(QStringLiteral("c_insura"), insurer));
     DataSet& subs = subInsurers->table();
     if (hasRows(subs)) {
-        editHeader();
+        startRecordEdit(*m_rHdr);
         m_rHdr->fieldByName(u"c_insura_sub").setAsString(subs.valueAt(0, subs.fieldIndex(u"c_insura_sub")));
     }
     refreshBuffers();
@@ -1494,7 +1464,7 @@ void Treception_2_f::categoryChosen(bool header) {
         return;
     TableView* subCategories = m_subCategories;
     subCategories->setFilter(Filter::eq(QStringLiteral("cc"), cc));
-    header ? editHeader() : editItem();
+    startRecordEdit(*record);
     record->fieldByName(u"ccs").setAsString(QStringLiteral("0"));
     refreshBuffers();
     pathFocus(m_named.value(header ? QStringLiteral("DBLCB_ncs") : QStringLiteral("DBLCB_ncs_itm")));
@@ -1542,7 +1512,7 @@ void Treception_2_f::serviceSearchChanged() {
 
 void Treception_2_f::pickService() {
     if (hasRows(*m_serList)) {
-        editItem();
+        startRecordEdit(*m_rItm);
         m_rItm->fieldByName(u"cs").setAsString(currentText(*m_serList, u"cs"));
         m_searchSer->clear();
         refreshBuffers();
@@ -1575,7 +1545,7 @@ void Treception_2_f::pickExpert() {
     TableView* experts = m_experts;
     DataSet& list = experts->table();
     if (hasRows(list)) {
-        editHeader();
+        startRecordEdit(*m_rHdr);
         m_rHdr->fieldByName(u"cp_expert").setAsString(currentText(list, u"cp"));
         m_searchExpert->clear();
         m_expertGrid->hide();
@@ -1599,7 +1569,7 @@ void Treception_2_f::Get_Itm_Tariff() {
         forgetCeiling();
         return;
     }
-    editItem();
+    startRecordEdit(*m_rItm);
     m_ceiling = priceItemFromTariff(*m_rItm, *m_serCost, itemCount(*m_rItm));
     refreshBuffers();
 }
@@ -1608,7 +1578,7 @@ void Treception_2_f::ceilingTest(bool whileStoring) {
     if (!ceilingExceeded(m_ceiling, *m_rItm))
         return;
     interaction().showMessage(ceilingMessage(tr_(QStringLiteral("Insurance restrictions")), m_ceiling.remain));
-    editItem();
+    startRecordEdit(*m_rItm);
     m_rItm->fieldByName(u"a_insura").setAsString(m_ceiling.remain.toText());
     if (whileStoring)
         Calc_Itm_Money(*m_rItm);
@@ -1619,7 +1589,7 @@ void Treception_2_f::leaveAmount(QLineEdit* edit) {
         return;
     if (edit->objectName() == u"DBE_a_insura")
         ceilingTest(false);
-    editItem();
+    startRecordEdit(*m_rItm);
     Calc_Itm_Money(*m_rItm);
     refreshBuffers();
 }
@@ -1704,7 +1674,7 @@ void Treception_2_f::Save_Hdr_Itm() {
         return;
     if (id == 0) {
         // The header is stored: a second save updates it instead of adding another.
-        editHeader();
+        startRecordEdit(*m_rHdr);
         m_rHdr->fieldByName(u"id_hdr").setAsString(QString::number(s.hdr_result));
         m_rHdr->post();
     }
@@ -1912,7 +1882,7 @@ void Treception_2_f::insuraCeiling() {
         return;
     if (!interaction().askYesNo(letterNumberQuestion(number)))
         return;
-    editItem();
+    startRecordEdit(*m_rItm);
     m_rItm->fieldByName(u"num_insura_ceiling").setAsString(number);
     refreshBuffers();
 }
@@ -2007,7 +1977,7 @@ bool Treception_2_f::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::FocusIn) {
         const auto reason = static_cast<QFocusEvent*>(event)->reason();
         const QString name = widget->objectName();
-        if (qobject_cast<QLineEdit*>(widget) && widget != m_selectedCp && widget != m_selectedNp &&
+        if (qobject_cast<QLineEdit*>(widget) && widget != m_searchIdDate &&
             !static_cast<QLineEdit*>(widget)->isReadOnly())
             setBaseColour(widget, Qt::white);
         const bool byUser = userFocus(reason);
@@ -2067,7 +2037,7 @@ bool Treception_2_f::eventFilter(QObject* watched, QEvent* event) {
     }
     if (event->type() == QEvent::FocusOut) {
         const auto reason = static_cast<QFocusEvent*>(event)->reason();
-        if (qobject_cast<QLineEdit*>(widget) && widget != m_selectedCp && widget != m_selectedNp &&
+        if (qobject_cast<QLineEdit*>(widget) && widget != m_searchIdDate &&
             !static_cast<QLineEdit*>(widget)->isReadOnly())
             setBaseColour(widget, skyBlue);
         if (widget == m_perGrid && !m_closing) {

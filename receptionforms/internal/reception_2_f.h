@@ -114,8 +114,6 @@ private:
     void pickExpert();
     bool itemThreeCodes() const;
     bool serviceListFilterable() const;
-    void editItem();
-    void editHeader();
 
     // pricing
     void Get_Itm_Tariff();
@@ -155,8 +153,6 @@ private:
     bool m_editMode = false;
     bool m_searchOnChange = false;
     bool m_inItemPanel = false;
-    bool m_hdrLayoutFixed = false;
-    bool m_itmLayoutFixed = false;
     QWidget* m_amountEdited = nullptr;
     bool m_countEdited = false;
     bool m_showAll = false;

@@ -5,6 +5,7 @@
 #include "core/report/reportsources.h"
 #include "core/session/maintables.h"
 #include "core/ui/datagrid.h"
+#include "core/ui/formcalls.h"
 #include "core/ui/lookupcombo.h"
 #include "core/ui/openers.h"
 #include "core/ui/reportprint.h"
@@ -727,4 +728,21 @@ TEST_F(HeaderItems, EditingThenSwitchingTabsAndClosingPostsNothing) {
     w->close();
     EXPECT_TRUE(sent().isEmpty());
     EXPECT_TRUE(ui.messages().isEmpty());
+}
+
+TEST_F(HeaderItems, ASavedItemLayoutStillShowsTheMoneyColumnsGrouped) {
+    server.answerRows(2618, {item("901", "301")});
+    auto w = open();
+    trigger(*w, "SaveDBGridConfig1");
+    w->close();
+    w = open();
+    DataSet& items = *w->itemList();
+    ASSERT_TRUE(hasRows(items));
+    auto* grid = child<DataGrid>(*w, "DBG_Itm");
+    const auto shown = [&](const char* field) {
+        return grid->model()->data(grid->model()->index(0, items.fieldIndex(QString::fromLatin1(field)))).toString();
+    };
+    EXPECT_EQ(shown("a_cost"), QStringLiteral("1,000"));
+    EXPECT_EQ(shown("payment"), QStringLiteral("150"));
+    EXPECT_EQ(shown("id_reception"), QStringLiteral("901"));
 }
