@@ -526,24 +526,48 @@ TEST_F(HeaderItems, TheAllItemsPageSettlesAnItemAndThePerson) {
     EXPECT_TRUE(sent().isEmpty());
 }
 
-TEST_F(HeaderItems, TheDepositHandOffCarriesThePersonAndTheItemsPayment) {
-    std::optional<PaymentHandOff> seen;
-    FormRegistry& forms = formRegistry();
-    const FormFactory previous = forms.replace(QStringLiteral("Tdeposit_f"), [&seen](QWidget*) -> QWidget* {
-        seen = takePaymentHandOff(QStringLiteral("Tdeposit_f"));
-        return nullptr;
-    });
+TEST_F(HeaderItems, TheDepositAndChequeHandOffsCarryThePersonAndTheItemsPayment) {
+    for (const char* formClass : {"Tdeposit_f", "Tcheque_f"}) {
+        SCOPED_TRACE(formClass);
+        std::optional<PaymentHandOff> seen;
+        FormRegistry& forms = formRegistry();
+        const QString form = QLatin1String(formClass);
+        const FormFactory previous = forms.replace(form, [&seen, form](QWidget*) -> QWidget* {
+            seen = takePaymentHandOff(form);
+            return nullptr;
+        });
+        auto w = open();
+        pick(*w);
+        click(*w, "BB_update");
+        programState().selected_cp = 5; // the header's person wins
+        trigger(*w, form == u"Tdeposit_f" ? "N_deposit" : "N_Cheque");
+        forms.replace(form, previous);
+        ASSERT_TRUE(seen);
+        EXPECT_EQ(seen->cp, 77);
+        EXPECT_EQ(seen->amount, Money::fromWhole(150));
+        EXPECT_EQ(seen->c_pay, 2);
+        EXPECT_EQ(seen->c_bnk, 0); // an empty bank travels as 0
+        EXPECT_EQ(programState().selected_cp, 77);
+    }
+}
+
+TEST_F(HeaderItems, ANameNobodyHasIsOfferedForQuickRegistrationWithItsRight) {
+    server.answerRows(2467, {});
+    server.answerStatus(2465, "88");
     auto w = open();
-    pick(*w);
-    click(*w, "BB_update");
-    trigger(*w, "N_deposit");
-    forms.replace(QStringLiteral("Tdeposit_f"), previous);
-    ASSERT_TRUE(seen);
-    EXPECT_EQ(seen->cp, 77);
-    EXPECT_EQ(seen->amount, Money::fromWhole(150));
-    EXPECT_EQ(seen->c_pay, 2);
-    EXPECT_EQ(seen->c_bnk, 0);
-    EXPECT_EQ(programState().selected_cp, 77);
+    QLineEdit* box = edit(*w, "E_Search_Per");
+    QTest::keyClicks(box, "Ali Rezaei Reza");
+    QTest::keyClick(box, Qt::Key_Return);
+    EXPECT_TRUE(ui.of(QStringLiteral("ask")).isEmpty()); // without 2465 nothing is said
+    EXPECT_TRUE(sentOf(2465).isEmpty());
+    grant({QStringLiteral("2465")});
+    ui.answers << test::RecordingInteraction::Answer::Yes;
+    QTest::keyClick(box, Qt::Key_Return);
+    ASSERT_EQ(ui.of(QStringLiteral("ask")).size(), 1);
+    EXPECT_TRUE(ui.of(QStringLiteral("ask"))[0].contains(QStringLiteral("Ali        Rezaei        Reza")));
+    ASSERT_EQ(sentOf(2465).size(), 1);
+    EXPECT_EQ(programState().selected_cp, 88);
+    EXPECT_EQ(hdrItmState().cp, 0); // the form's own person changes only by a pick
 }
 
 TEST_F(HeaderItems, ALetterNumberFromTheCeilingWindowGoesOnTheItem) {
