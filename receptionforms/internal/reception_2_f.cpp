@@ -1212,9 +1212,12 @@ void Treception_2_f::searchPerson() {
         return;
     quickPersonSearch(*m_per, text);
     titleEvery(*m_perGrid, 100, 200);
-    QWidget* sdate = m_named.value(QStringLiteral("DBE_sdate"));
-    const QPoint at = sdate->mapTo(m_perGrid->parentWidget(), QPoint(0, 0));
-    m_perGrid->setGeometry(at.x(), at.y(), m_pHdr->width() - 10, m_pHdr->height() - 10);
+    // Laid over the header panel from the date's row down, inside the page.
+    QWidget* page = m_perGrid->parentWidget();
+    const QPoint panel = m_pHdr->mapTo(page, QPoint(0, 0));
+    const int top = m_named.value(QStringLiteral("DBE_sdate"))->mapTo(page, QPoint(0, 0)).y();
+    m_perGrid->setGeometry(panel.x() + 5, top, m_pHdr->width() - 10,
+                           qMin(m_pHdr->height() - 10, page->height() - top - 5));
     if (hasRows(*m_per)) {
         m_pc1->setCurrentIndex(0);
         m_perGrid->show();
@@ -1504,7 +1507,9 @@ void Treception_2_f::serviceSearchChanged() {
         }
     }
     QWidget* ul = m_named.value(QStringLiteral("DBE_UL"));
-    m_serGrid->setGeometry(ul->x(), ul->y(), qMin(1000, m_pItm->width() - ul->x()), m_pItm->height() - 30);
+    const int width = qMin(1000, m_pItm->width());
+    m_serGrid->setGeometry(qBound(0, ul->x(), m_pItm->width() - width), ul->y(), width,
+                           m_pItm->height() - ul->y() - 5);
     m_serGrid->setVisible(hasRows(*m_serList));
     if (m_serGrid->isVisible())
         m_serGrid->raise();
@@ -1532,10 +1537,13 @@ void Treception_2_f::expertSearchChanged() {
         return;
     }
     experts->setFilter(*filter);
+    // Over the expert and date boxes, as wide as the three together, kept inside the panel.
     QWidget* sdate = m_named.value(QStringLiteral("DBE_sdate"));
-    const int width = m_named.value(QStringLiteral("DBLCB_n_expert"))->width() +
-                      m_named.value(QStringLiteral("DBE_cp_expert"))->width() + sdate->width() + 5;
-    m_expertGrid->setGeometry(sdate->x(), sdate->y(), width, m_pHdr->height() - 10);
+    QWidget* combo = m_named.value(QStringLiteral("DBLCB_n_expert"));
+    QWidget* code = m_named.value(QStringLiteral("DBE_cp_expert"));
+    const int width = qMin(combo->width() + code->width() + sdate->width() + 5, m_pHdr->width());
+    const int left = qBound(0, qMin(combo->x(), qMin(code->x(), sdate->x())), m_pHdr->width() - width);
+    m_expertGrid->setGeometry(left, sdate->y(), width, m_pHdr->height() - sdate->y() - 5);
     m_expertGrid->setVisible(hasRows(experts->table()));
     if (m_expertGrid->isVisible())
         m_expertGrid->raise();
