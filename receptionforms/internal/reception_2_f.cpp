@@ -182,8 +182,11 @@ Treception_2_f::Treception_2_f(QWidget* parent) {
     grids->setStretchFactor(0, 2);
     grids->setStretchFactor(1, 3);
     ts1Layout->addWidget(grids, 1);
-    for (DataGrid* g : {m_hdrGrid, m_itmGrid, m_rHdrGrid, m_rItmGrid})
+    // A double click loads the header for editing; Enter in these grids does nothing.
+    for (DataGrid* g : {m_hdrGrid, m_itmGrid, m_rHdrGrid, m_rItmGrid}) {
         connect(g, &DataGrid::activated, this, [this] { Load_Hdr_Itm_For_Edit(); });
+        g->installEventFilter(this);
+    }
     m_pc1->addTab(ts1, QStringLiteral("پذیرش"));
 
     auto* ts2 = new QWidget;
@@ -1939,6 +1942,8 @@ bool Treception_2_f::eventFilter(QObject* watched, QEvent* event) {
             settleItem();
             return true;
         }
+        if (widget == m_hdrGrid || widget == m_itmGrid || widget == m_rHdrGrid || widget == m_rItmGrid)
+            return true;
         if (widget == m_searchSer) {
             if (!m_searchSer->text().trimmed().isEmpty() && hasRows(*m_serList))
                 pathFocus(m_serGrid);
@@ -1973,6 +1978,10 @@ bool Treception_2_f::eventFilter(QObject* watched, QEvent* event) {
                 pathFocus(next);
             return true;
         }
+    }
+    if (widget == m_searchIdDate && event->type() == QEvent::MouseButtonDblClick) {
+        searchIdOrDate();
+        return true;
     }
     if (event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();

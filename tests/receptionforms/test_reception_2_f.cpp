@@ -216,6 +216,11 @@ TEST_F(HeaderItems, TheSearchBoxLoadsADateOrAKeyAndNothingElse) {
         EXPECT_EQ(sent(), c.sent) << c.text;
         EXPECT_FALSE(w->itemList()->isActive()) << c.text;
     }
+    // A double click in the box searches as Enter does.
+    edit(*w, "E_Search_Id_or_Date")->setText(QStringLiteral(" 512 "));
+    server.clearRequests();
+    QTest::mouseDClick(edit(*w, "E_Search_Id_or_Date"), Qt::LeftButton);
+    EXPECT_EQ(sent(), QList<P>{P("2613", "'512','','12'")});
 }
 
 TEST_F(HeaderItems, SearchingWhileEditingAsksBeforeTheEditIsDropped) {
@@ -769,4 +774,20 @@ TEST_F(HeaderItems, ASavedItemLayoutStillShowsTheMoneyColumnsGrouped) {
     EXPECT_EQ(shown("a_cost"), QStringLiteral("1,000"));
     EXPECT_EQ(shown("payment"), QStringLiteral("150"));
     EXPECT_EQ(shown("id_reception"), QStringLiteral("901"));
+}
+
+TEST_F(HeaderItems, ADoubleClickLoadsTheHeaderForEditingWithoutChangingTheMode) {
+    auto w = open();
+    auto* grid = child<DataGrid>(*w, "DBG_Hdr");
+    grid->setFocus();
+    QTest::keyClick(grid, Qt::Key_Return);
+    EXPECT_EQ(w->headerBuffer()->value(u"id_hdr"), QString()); // Enter loads nothing
+    emit grid->activated();
+    EXPECT_EQ(w->headerBuffer()->value(u"id_hdr"), QStringLiteral("301"));
+    ASSERT_EQ(w->itemBuffer()->recordCount(), 1);
+    EXPECT_EQ(w->itemBuffer()->value(u"id_reception"), QStringLiteral("901"));
+    EXPECT_TRUE(child<QPushButton>(*w, "BB_Insert")->isEnabled());
+    EXPECT_FALSE(child<QPushButton>(*w, "BB_Save")->isEnabled());
+    // The service list follows the loaded header's insurer.
+    EXPECT_EQ(sentOf(1501), QList<P>{P("1501", "'2','21','0','0','7','','','12'")});
 }
