@@ -791,3 +791,56 @@ TEST_F(HeaderItems, ADoubleClickLoadsTheHeaderForEditingWithoutChangingTheMode) 
     // The service list follows the loaded header's insurer.
     EXPECT_EQ(sentOf(1501), QList<P>{P("1501", "'2','21','0','0','7','','','12'")});
 }
+
+TEST_F(HeaderItems, TheServiceAndExpertSearchesNarrowTheirListsAndFillTheRecord) {
+    server.answerRows(1501, {{{"cs", "5"}, {"ns", "Visit"}, {"cc", "1"}, {"ccs", "11"}, {"c_kind", "1"}},
+                             {{"cs", "6"}, {"ns", "Injection"}, {"cc", "1"}, {"ccs", "11"}, {"c_kind", "1"}},
+                             {{"cs", "7"}, {"ns", "Visit at night"}, {"cc", "1"}, {"ccs", "11"}, {"c_kind", "2"}}});
+    auto w = open();
+    newHeaderWithItems(*w, 1);
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+    DataSet& itm = *w->itemBuffer();
+    itm.fieldByName(u"cs").setAsString(QString());
+
+    // Without category, sub-category and kind the search box sends the user back.
+    QLineEdit* search = edit(*w, "E_Search_Ser");
+    search->setFocus(Qt::MouseFocusReason);
+    EXPECT_EQ(ui.messages(), QStringList{"  لطفا بخش - زیر بخش و نوع مشخص شود "});
+    EXPECT_EQ(QApplication::focusWidget(), child<QWidget>(*w, "DBLCB_nc_itm"));
+
+    itm.fieldByName(u"cc").setAsString(QStringLiteral("1"));
+    itm.fieldByName(u"ccs").setAsString(QStringLiteral("11"));
+    itm.fieldByName(u"c_kind").setAsString(QStringLiteral("1"));
+    ui.clear();
+    search->setFocus(Qt::MouseFocusReason);
+    EXPECT_TRUE(ui.messages().isEmpty());
+    QTest::keyClicks(search, "Vis");
+    auto* services = child<DataGrid>(*w, "DBG_Ser");
+    EXPECT_TRUE(services->isVisible());
+    EXPECT_EQ(services->table()->recordCount(), 1); // the kind leaves the night visit out
+    QTest::keyClick(search, Qt::Key_Return);
+    EXPECT_EQ(QApplication::focusWidget(), services);
+    QTest::keyClick(services, Qt::Key_Return);
+    EXPECT_EQ(itm.value(u"cs"), QStringLiteral("5"));
+    EXPECT_TRUE(search->text().isEmpty());
+    EXPECT_FALSE(services->isVisible());
+    EXPECT_EQ(QApplication::focusWidget(), child<QWidget>(*w, "DBE_onum"));
+
+    // A number is the expert's display order; letters are a part of the name.
+    QLineEdit* expert = edit(*w, "E_Search_Expert");
+    expert->setFocus(Qt::MouseFocusReason);
+    QTest::keyClicks(expert, "2");
+    auto* experts = child<DataGrid>(*w, "DBG_Expert");
+    ASSERT_TRUE(experts->isVisible());
+    ASSERT_EQ(experts->table()->recordCount(), 1);
+    QTest::keyClick(expert, Qt::Key_Return);
+    QTest::keyClick(experts, Qt::Key_Return);
+    EXPECT_EQ(w->headerBuffer()->value(u"cp_expert"), QStringLiteral("8"));
+    EXPECT_EQ(QApplication::focusWidget(), child<QWidget>(*w, "DBE_sdate"));
+    expert->setFocus(Qt::MouseFocusReason);
+    QTest::keyClicks(expert, "Expert");
+    EXPECT_EQ(experts->table()->recordCount(), 1);
+    // The shared expert list itself is never narrowed.
+    EXPECT_EQ(mainTables().CDS_expert.recordCount(), 2);
+}
