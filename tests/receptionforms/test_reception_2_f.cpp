@@ -2,6 +2,7 @@
 #include "core/base/inifile.h"
 #include "core/base/programstate.h"
 #include "core/data/dataset.h"
+#include "core/report/reportengine.h"
 #include "core/report/reportsources.h"
 #include "core/session/maintables.h"
 #include "core/ui/datagrid.h"
@@ -843,4 +844,36 @@ TEST_F(HeaderItems, TheServiceAndExpertSearchesNarrowTheirListsAndFillTheRecord)
     EXPECT_EQ(experts->table()->recordCount(), 1);
     // The shared expert list itself is never narrowed.
     EXPECT_EQ(mainTables().CDS_expert.recordCount(), 2);
+}
+
+namespace {
+
+// Keeps the first page of what Print_Report previewed.
+class PreviewedPage : public ReportOutput {
+public:
+    PreviewedPage() : m_previous(setReportOutput(this)) {}
+    ~PreviewedPage() override { setReportOutput(m_previous); }
+    void preview(Report& report) override { texts = report.prepare().pages.value(0).texts(); }
+    void print(Report&, bool) override {}
+    void design(const QString&) override {}
+    QStringList texts;
+
+private:
+    ReportOutput* m_previous;
+};
+
+} // namespace
+
+TEST_F(HeaderItems, TheDemoTemplatePreviewsTheHeaderList) {
+    resetReportState();
+    grant({QStringLiteral("1091")});
+    const QString folder = clientConfig().programFolder + QStringLiteral("FR/Reception_2/");
+    QDir().mkpath(folder);
+    for (const char* file : {"Reception_2_1.fr3", "Empty.fr3"})
+        ASSERT_TRUE(QFile::copy(QStringLiteral(KV_SOURCE_DIR "/demo/program/FR/Reception_2/") + file, folder + file));
+    PreviewedPage page;
+    auto w = open();
+    click(*w, "BB_Print");
+    EXPECT_TRUE(page.texts.contains(QStringLiteral("Ali Rezaei"))) << qPrintable(page.texts.join(" | "));
+    EXPECT_TRUE(page.texts.contains(QStringLiteral("301"))) << qPrintable(page.texts.join(" | "));
 }
