@@ -437,16 +437,30 @@ TEST_F(HeaderItems, ARefusedItemKeepsTheEditAndARetryWritesWhatIsLeft) {
     EXPECT_FALSE(w->editMode());
 }
 
-TEST_F(HeaderItems, ARefusedCheckWritesNothing) {
-    server.answerStatus(2558, "0", "no");
-    auto w = open();
-    newHeaderWithItems(*w, 2);
-    click(*w, "BB_Save");
-    QStringList ids;
-    for (const P& p : sent())
-        ids << p.first;
-    EXPECT_EQ(ids, (QStringList{"2607", "2558"}));
-    EXPECT_TRUE(w->editMode());
+TEST_F(HeaderItems, ARefusedCheckOrHeaderWriteWritesNoItem) {
+    const struct {
+        int refused;
+        QStringList sent;
+    } cases[] = {{2607, {"2607"}},
+                 {2558, {"2607", "2558"}},
+                 {2610, {"2607", "2558", "2558", "2610"}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.refused);
+        server.answerStatus(2607, "1");
+        server.answerStatus(2558, "1");
+        server.answerStatus(2610, "300");
+        server.answerStatus(c.refused, "0", "no");
+        auto w = open();
+        newHeaderWithItems(*w, 2);
+        click(*w, "BB_Save");
+        QStringList ids;
+        for (const P& p : sent())
+            ids << p.first;
+        EXPECT_EQ(ids, c.sent);
+        EXPECT_TRUE(w->editMode());
+        EXPECT_TRUE(w->headerBuffer()->value(u"id_hdr").isEmpty()); // still a new header
+        EXPECT_EQ(w->itemBuffer()->recordCount(), 2);
+    }
 }
 
 TEST_F(HeaderItems, DeletesAndReturnsSendTheirKeys) {
