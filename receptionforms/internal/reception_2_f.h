@@ -25,7 +25,7 @@ class ReportDataSetRegistration;
 class TableView;
 
 // What the header-and-items reception keeps between its openings: the person
-// picked in it, the results of the last save and the person-search switch.
+// picked in it and the results of the last save (the person-search switch lives in its option file).
 struct HdrItmState {
     int cp = 0;
     QString np;
