@@ -63,6 +63,7 @@ struct NationalIdentity {
     QString committerNationalCode; // CommitterNationalCode: who commits the clinic's messages
     QString instituteName;         // InstituteName
     QString dentalSystemId;        // DentalSystemID: the system identifier of dental cases
+    QString referralSystemId;      // ReferralSystemID: the system identifier of referral cases
     // ProvinceCode/ProvinceName, CityCode/CityName, TownCode/TownName, DistrictCode/DistrictName
     AreaDivision province, city, town, district;
 };
