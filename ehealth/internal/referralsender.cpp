@@ -39,7 +39,7 @@ void setReferralSenderTimeoutMs(int ms) {
 QString readSenderAnswer(const QByteArray& bytes) {
     QString text;
     if (const auto encoding = QStringConverter::encodingForData(bytes)) {
-        QStringDecoder decode(*encoding, QStringConverter::Flag::ConvertInitialBom);
+        QStringDecoder decode(*encoding);
         text = decode(bytes);
     } else {
         QStringDecoder decode(QStringConverter::System);
