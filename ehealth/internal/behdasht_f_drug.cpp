@@ -401,8 +401,8 @@ void T_1063_behdasht_f::takeResult(const RResultVO& result) {
     showDefaultIds();
 }
 
-bool T_1063_behdasht_f::prepareSend() {
-    if (const QString refusal = senderRefusal(readNationalIdentity()); !refusal.isEmpty()) {
+bool T_1063_behdasht_f::prepareSend(bool checkIdentity) {
+    if (const QString refusal = checkIdentity ? senderRefusal(readNationalIdentity()) : QString(); !refusal.isEmpty()) {
         interaction().showMessage(refusal);
         return false;
     }
