@@ -100,7 +100,7 @@ void T_1063_behdasht_f::benchAnswer(const QString& error, const std::function<QS
 void T_1063_behdasht_f::benchButton(const char* name) {
     const QString button = QLatin1String(name);
     // The bench sends to the live service in the clinic's name: only for those allowed the test bench.
-    if (button != QLatin1String("Button1") && !hasPermission(1009))
+    if (!hasPermission(1009))
         return interaction().showMessage(QStringLiteral(" دسترسی به آزمایش سرویس ملی (1009) ندارید "));
     NationalService& service = nationalService();
     const ExchangeValues& v = exchangeValues();

@@ -20,6 +20,7 @@
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QTabWidget>
 #include <QTime>
 #include <QVBoxLayout>
@@ -124,9 +125,14 @@ QWidget* T_1063_behdasht_f::buildDentalTab() {
     auto form = [this](const QString& names, const QList<EntryControl>& controls) {
         return buildEntryPage(names, m_dental, m_dentalBinder, m_dentalLookups, dentalLookups(), controls);
     };
+    // The pages scroll, so that the send controls at the foot keep their place on a short screen.
     auto page = [sub](QWidget* w, const char* name, const QString& caption) {
-        w->setObjectName(QLatin1String(name));
-        sub->addTab(w, caption);
+        auto* scroll = new QScrollArea;
+        scroll->setWidgetResizable(true);
+        scroll->setFrameShape(QFrame::NoFrame);
+        scroll->setWidget(w);
+        scroll->setObjectName(QLatin1String(name));
+        sub->addTab(scroll, caption);
     };
     page(form(QStringLiteral("Den_"),
               {{"DT_N_TN", QStringLiteral("ToothName"), C::Lookup},

@@ -761,8 +761,6 @@ void T_1063_behdasht_f::ReferPatientRecord() {
     QStringList log;
     MessageSources from{m_hdr, m_person, v, identity, programState().serverDate, QTime::currentTime(),
                         m_referralCorrection->isChecked(), &log};
-    if (from.correction)
-        log << QStringLiteral(" اصلاح پکت    update paket  ");
     Held<RReferralCaseMessageVO> message;
     try {
         buildReferralCaseMessage(*message, from, *m_referral, *m_referralDrugs.rows);

@@ -375,6 +375,7 @@ TEST_F(ClinicalCases, FeedbackAnswersTheDefaultIdsAndIsRecorded) {
     EXPECT_EQ(call->value("Message.Composition.ReferralID.ID"), "REF-7");
     EXPECT_EQ(call->value("Message.Composition.Admission.AdmissionWard.Type_.Coded_string"), "524");
     EXPECT_EQ(call->value("Message.Composition.Admission.AdmissionWard.Type_.Terminology_id"), "ThritaEHR.WardType");
+    EXPECT_EQ(call->value("Message.Composition.Admission.AdmissionWard.Type_.Value"), "کلينيک درد");
     EXPECT_EQ(call->value("Message.Composition.ClinicalFinding[0].Finding.Terminology_id"), "ICD10");
     EXPECT_EQ(call->value("Message.Composition.ClinicalFinding[0].Severity.Value"), "3");
     EXPECT_EQ(call->value("Message.MsgID.SystemID.ID"), "feedback-system");
@@ -536,4 +537,14 @@ TEST_F(ClinicalCases, BenchWithoutAServiceOrTheRightSaysSo) {
     click("Button3");
     EXPECT_EQ(fake.calls.size(), calls);
     EXPECT_FALSE(ui.messages().isEmpty());
+}
+
+TEST_F(ClinicalCases, TheWindowFitsTheScreen) {
+    for (int tab : {8, 12, 15}) {
+        showTab(tab);
+        QApplication::processEvents();
+        const QSize least = w->minimumSizeHint();
+        EXPECT_LE(least.width(), 1366) << tab;
+        EXPECT_LE(least.height(), 768) << tab;
+    }
 }

@@ -703,6 +703,10 @@ TEST(ReferralXml, AbsentValuesAndLists) {
               "\r\n\t<FamilyHistoryVO>\r\n\t\t<Description>father</Description>\r\n\t\t<Is_CauseofDeath>false"
               "</Is_CauseofDeath>\r\n\t</FamilyHistoryVO>");
 
+    Held<RDO_CODED_TEXT> code;
+    setKvText(code->Coded_string, "X");
+    EXPECT_EQ(xmlElement(*code, "Finding", 1), "\r\n\t<Finding Value=\"\" Terminology_id=\"\" Coded_string=\"X\" />");
+
     Held<RHealthcareProviderVO> provider;
     setIdentifier(provider->Identifier, "Med_Council", "M-1", "Med_Council", "Med_ID");
     EXPECT_EQ(xmlElement(*provider, "ReferredProvider", 0),
