@@ -81,16 +81,6 @@ DataSet* oneColumnTable(const char* name, const char* column, QObject* parent) {
     return table;
 }
 
-// Empties a one-column result table and fills it one line a row, the cursor on the first.
-void fillLines(DataSet& table, const QStringList& lines) {
-    if (!table.isActive())
-        table.open();
-    table.emptyDataSet();
-    for (const QString& line : lines)
-        table.appendRecord({line});
-    table.first();
-}
-
 QString trueFalse(bool value) {
     return value ? QStringLiteral("True") : QStringLiteral("False");
 }

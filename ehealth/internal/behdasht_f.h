@@ -93,6 +93,10 @@ private:
     void BB_Combined_medicineClick();
     void resetDrugEntry();
     void takeResult(const RResultVO& result);
+    // The identifier a message was sent under becomes the default one a correction names.
+    void takeSentIdentifier(const RDO_IDENTIFIER& shebad);
+    // The send's error text and the result the default IDs now hold.
+    void logResult(const QString& error);
     // Identity, insurance, HID and the person read that every prescription send starts with; the
     // clinical cases check the identifiers they name themselves.
     bool prepareSend(bool checkIdentity = true);

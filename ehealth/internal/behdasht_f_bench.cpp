@@ -42,16 +42,6 @@ const std::pair<const char*, const char*> benchButtons[] = {
     {"BB_SaveDentalCase", "CIS_SaveDentalCase"},
 };
 
-// Empties a one-column grid table and fills it one line a row.
-void fillLines(DataSet& table, const QStringList& lines) {
-    if (!table.isActive())
-        table.open();
-    table.emptyDataSet();
-    for (const QString& line : lines)
-        table.appendRecord({line});
-    table.first();
-}
-
 } // namespace
 
 QWidget* T_1063_behdasht_f::buildTestTab() {

@@ -329,11 +329,7 @@ void T_1063_behdasht_f::Send_Dental_Case() {
     Write_Prog_Log(QStringLiteral("  "));
     logLines(log);
     // The identifier sent is the one a correction of this case names.
-    const RDO_IDENTIFIER& shebad = message->Composition.Insurance.Data[0].SHEBAD;
-    v.default_id_issuer = kvQString(shebad.Issuer);
-    v.default_id_assigner = kvQString(shebad.Assigner);
-    v.default_id_value = kvQString(shebad.ID);
-    v.default_id_type = kvQString(shebad.Type_);
+    takeSentIdentifier(message->Composition.Insurance.Data[0].SHEBAD);
 
     Write_Prog_Log(QString());
     Write_Prog_Log(QStringLiteral("Send server CIS_SaveDentalCase ... "));
@@ -341,11 +337,7 @@ void T_1063_behdasht_f::Send_Dental_Case() {
     Held<RResultVO> result;
     const QString error = nationalService().saveDentalCase(m_srv, *message, m_sepas->isChecked(), *result);
     takeResult(*result);
-    Write_Prog_Log(error);
-    Write_Prog_Log(QStringLiteral("CompositionUID = ") + v.default_composition_uid);
-    Write_Prog_Log(QStringLiteral("MessageUID = ") + v.default_message_uid);
-    Write_Prog_Log(QStringLiteral("PatientUID = ") + v.default_patient_uid);
-    Write_Prog_Log(QStringLiteral("ErrorMessage = ") + v.last_result_error);
+    logResult(error);
     if (!error.isEmpty())
         return interaction().showMessage(error);
     if (Record_Dental_Case() > 0) {

@@ -770,11 +770,7 @@ void T_1063_behdasht_f::ReferPatientRecord() {
     }
     logLines(log);
     // The insurance's identifier names the referral from now on, whatever the sender answers.
-    const RDO_IDENTIFIER& shebad = message->Composition.Insurance.SHEBAD;
-    v.default_id_issuer = kvQString(shebad.Issuer);
-    v.default_id_assigner = kvQString(shebad.Assigner);
-    v.default_id_value = kvQString(shebad.ID);
-    v.default_id_type = kvQString(shebad.Type_);
+    takeSentIdentifier(message->Composition.Insurance.SHEBAD);
     const QString document = referralCaseXml(*message);
     Write_Prog_Log(QStringLiteral("Send To server CIS_ReferPatientRecord ... "));
     setReferralSending(true);
@@ -902,11 +898,7 @@ void T_1063_behdasht_f::Send_Referral_Feedback() {
     Held<RResultVO> result;
     const QString error = nationalService().sendFeedbackPatientRecord(m_srv, *message, *result);
     takeResult(*result);
-    Write_Prog_Log(error);
-    Write_Prog_Log(QStringLiteral("CompositionUID = ") + v.default_composition_uid);
-    Write_Prog_Log(QStringLiteral("MessageUID = ") + v.default_message_uid);
-    Write_Prog_Log(QStringLiteral("PatientUID = ") + v.default_patient_uid);
-    Write_Prog_Log(QStringLiteral("ErrorMessage = ") + v.last_result_error);
+    logResult(error);
     if (!v.last_result_error.isEmpty())
         Write_Prog_Log(QStringLiteral("ErrorMessage = ") + v.last_result_error);
     if (!error.isEmpty())

@@ -145,6 +145,20 @@ void fillCareAction(RGeneralActionReportVO& action, DataSet& referral) {
     setQuantity(action.TimeTaken, referral, "CareAction_TT_M", "CareAction_TT_U");
 }
 
+// The referral names the finding by SNOMED CT, the feedback by ICD-10; their severities differ too.
+void fillFinding(RClinicalFindingGeneralVO& finding, DataSet& referral, const char* terminology, int severity) {
+    setQuantity(finding.AgeOfOnset, referral, "ClinicalFinding_AOO_M", "ClinicalFinding_AOO_U");
+    finding.NillSignificant = flag(referral, "ClinicalFinding_NSF");
+    setQuantity(finding.OnsetDuration2Present, referral, "ClinicalFinding_AOP_M", "ClinicalFinding_AOP_U");
+    setCoded(finding.Finding, referral, "ClinicalFinding_F_N", terminology, "ClinicalFinding_F_C");
+    setKvText(finding.Description, column(referral, "ClinicalFinding_F_descr"));
+    date(finding.DateofOnset, referral, "ClinicalFinding_Date_O");
+    time(finding.TimeofOnset, referral, "ClinicalFinding_Time_O");
+    setCoded(finding.Severity.Symbol, referral, "ClinicalFinding_N_Severity", "thritaEHR.OrdinalTerm",
+             "ClinicalFinding_C_Severity");
+    finding.Severity.Value = severity;
+}
+
 void fillAbuse(RAbuseHistoryVO& abuse, DataSet& referral) {
     setQuantity(abuse.AbuseDuration, referral, "AbuseHistory_AD_M", "AbuseHistory_AD_U");
     setCoded(abuse.SubstanceType, referral, "AbuseHistory_ST_N", "snomedct", "AbuseHistory_ST_C");
@@ -348,16 +362,7 @@ void buildReferralCaseMessage(RReferralCaseMessageVO& message, const MessageSour
     note(from, QStringLiteral("ClinicalFinding "));
     c.ClinicalFinding.Count = 1;
     RClinicalFindingGeneralVO& finding = c.ClinicalFinding.Data[0];
-    setQuantity(finding.AgeOfOnset, referral, "ClinicalFinding_AOO_M", "ClinicalFinding_AOO_U");
-    finding.NillSignificant = flag(referral, "ClinicalFinding_NSF");
-    setQuantity(finding.OnsetDuration2Present, referral, "ClinicalFinding_AOP_M", "ClinicalFinding_AOP_U");
-    setCoded(finding.Finding, referral, "ClinicalFinding_F_N", "SNOMEDCT", "ClinicalFinding_F_C");
-    setKvText(finding.Description, column(referral, "ClinicalFinding_F_descr"));
-    date(finding.DateofOnset, referral, "ClinicalFinding_Date_O");
-    time(finding.TimeofOnset, referral, "ClinicalFinding_Time_O");
-    setCoded(finding.Severity.Symbol, referral, "ClinicalFinding_N_Severity", "thritaEHR.OrdinalTerm",
-             "ClinicalFinding_C_Severity");
-    finding.Severity.Value = 1;
+    fillFinding(finding, referral, "SNOMEDCT", 1);
     date(finding.ResolutionDate, referral, "ClinicalFinding_R_Date");
     time(finding.ResolutionTime, referral, "ClinicalFinding_R_Time");
 
@@ -436,17 +441,7 @@ void buildReferralFeedbackMessage(RReferralFeedbackMessageVO& message, const Mes
 
     note(from, QStringLiteral("ClinicalFinding "));
     c.ClinicalFinding.Count = 1;
-    RClinicalFindingGeneralVO& finding = c.ClinicalFinding.Data[0];
-    setQuantity(finding.AgeOfOnset, referral, "ClinicalFinding_AOO_M", "ClinicalFinding_AOO_U");
-    finding.NillSignificant = flag(referral, "ClinicalFinding_NSF");
-    setQuantity(finding.OnsetDuration2Present, referral, "ClinicalFinding_AOP_M", "ClinicalFinding_AOP_U");
-    setCoded(finding.Finding, referral, "ClinicalFinding_F_N", "ICD10", "ClinicalFinding_F_C");
-    setKvText(finding.Description, column(referral, "ClinicalFinding_F_descr"));
-    date(finding.DateofOnset, referral, "ClinicalFinding_Date_O");
-    time(finding.TimeofOnset, referral, "ClinicalFinding_Time_O");
-    setCoded(finding.Severity.Symbol, referral, "ClinicalFinding_N_Severity", "thritaEHR.OrdinalTerm",
-             "ClinicalFinding_C_Severity");
-    finding.Severity.Value = 3;
+    fillFinding(c.ClinicalFinding.Data[0], referral, "ICD10", 3);
 
     note(from, QStringLiteral("AbuseHistory "));
     c.AbuseHistory.Count = 1;
