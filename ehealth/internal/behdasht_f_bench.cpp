@@ -116,8 +116,14 @@ void T_1063_behdasht_f::benchButton(const char* name) {
         Held<RInsuranceInquiryVOArray> answer;
         const QString error = service.callupInsurance2(m_srv, v.patient_nid, *provider, *answer);
         benchAnswer(error, [&] { return Print_InsuranceInquiryVOArray(*answer); });
-        if (error.isEmpty())
-            fillLines(*m_checkInsura, insuranceRows(*answer));
+        if (error.isEmpty()) {
+            // Six lines of the first row: less than the inquiry of the patient panel shows.
+            const RInsuranceInquiryVO& first = answer->Data[0];
+            fillLines(*m_checkInsura, {kvQString(first.Address), kvQString(first.Insurer.Value),
+                                       kvQString(first.InsurerBox.Value), kvQString(first.InsuranceNumber.ID),
+                                       QStringLiteral("اعتبار : ") + dateText(first.ExpirationDate),
+                                       QStringLiteral("ملی : ") + kvQString(first.Nationalcode)});
+        }
     } else if (button == QLatin1String("Button4")) {
         Held<RDO_IDENTIFIER> provider, referral, answer;
         Held<RDO_CODED_TEXT> insurer;

@@ -82,6 +82,8 @@ protected:
     }
     void TearDown() override {
         w.reset();
+        programState().logWindowSink = nullptr;
+        programState().logOn = false;
         setReferralSenderTimeoutMs(60000);
         FormTest::TearDown();
     }
@@ -202,6 +204,9 @@ TEST_F(ClinicalCases, ReferralTabLoadsItsListsOnceAndKeepsTheRow) {
 
 TEST_F(ClinicalCases, ReferralGoesToTheSenderAndIsRecordedWithItsAnswer) {
     showTab(12);
+    QStringList logged;
+    programState().logOn = true;
+    programState().logWindowSink = [&](const QString& line) { logged << line; };
     set("CDS_Referr", "Pulse_Rate_Mag", "95");
     addDrugRow("CDS_R_DrugeOrdered", 1);
     exchangeValues().default_composition_uid = "C-OLD";
@@ -233,6 +238,12 @@ TEST_F(ClinicalCases, ReferralGoesToTheSenderAndIsRecordedWithItsAnswer) {
     EXPECT_EQ(child<QTabWidget>(*w, "PageControl_2")->currentWidget()->objectName(), "TabSheet_P02_12");
     EXPECT_EQ(sent().last().first, "5488");
     EXPECT_TRUE(ui.messages().isEmpty()) << ui.messages().join('|').toStdString();
+    for (const char* line : {"Begin ReferPatientRecord", "PhysicalExams", "Send To server CIS_ReferPatientRecord ... ",
+                             "CompositionUID = C-1", "ErrorMessage = ", "End ReferPatientRecord"})
+        EXPECT_TRUE(std::any_of(logged.begin(), logged.end(),
+                                [&](const QString& l) { return l.endsWith(QString::fromUtf8(line)); }))
+            << line;
+    programState().logWindowSink = nullptr;
 
     // The record button records the same identifiers once more.
     click("BB_Save_SendFeedbackPatientRecord");
@@ -476,6 +487,9 @@ TEST_F(ClinicalCases, ARefusedDentalRecordSaysSentButNotRecorded) {
 TEST_F(ClinicalCases, BenchButtonsWriteOnlyTheirMemoAndGrid) {
     test::FormTest::grant({"1009"});
     showTab(15);
+    QStringList logged;
+    programState().logOn = true;
+    programState().logWindowSink = [&](const QString& line) { logged << line; };
     const int before = sent().size();
     const ExchangeValues kept = exchangeValues();
     fake.answer<RInsuranceInquiryVOArray>("CIS_CallupInsurance2", [](RInsuranceInquiryVOArray& r) {
@@ -490,7 +504,8 @@ TEST_F(ClinicalCases, BenchButtonsWriteOnlyTheirMemoAndGrid) {
     QStringList rows;
     for (int r = 0; r < grid->recordCount(); ++r)
         rows << grid->valueAt(r, 0);
-    EXPECT_TRUE(rows.contains("First insurer "));
+    EXPECT_EQ(rows.size(), 6);
+    EXPECT_EQ(rows.value(1), "First insurer");
     EXPECT_FALSE(rows.join('|').contains("Second insurer"));
     click("Button4");
     EXPECT_TRUE(memo->toPlainText().contains("HID-1"));
@@ -519,6 +534,9 @@ TEST_F(ClinicalCases, BenchButtonsWriteOnlyTheirMemoAndGrid) {
     EXPECT_EQ(exchangeValues().patient_birth_date_text, kept.patient_birth_date_text);
     EXPECT_EQ(sent().size(), before);
     EXPECT_TRUE(ui.messages().isEmpty()) << ui.messages().join('|').toStdString();
+    EXPECT_TRUE(logged.isEmpty()) << logged.join('|').toStdString();
+    programState().logWindowSink = nullptr;
+    programState().logOn = false;
     roundAndClose();
 }
 
