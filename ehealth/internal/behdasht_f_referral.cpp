@@ -310,18 +310,20 @@ void T_1063_behdasht_f::setupOrderedDrugs(OrderedDrugs& drugs) {
         addLookupFields(*drugs.rows, lookups);
         drugs.rows->open();
         // The grid shows the drug and its use first.
-        const char* shown[] = {"vo", "ns", "N_Frequency", "N_Route", "TN", "LT_U", "LT_M", "DrugGenericName", "descr"};
+        const std::pair<const char*, const char*> shown[] = {
+            {"vo", "ردیف"},           {"ns", "نام"},         {"N_Frequency", "Frequency"},
+            {"N_Route", "Route"},     {"TN", "تعداد"},       {"LT_U", "واحد"},
+            {"LT_M", "LongTerm"},     {"DrugGenericName", "DrugGenericName"}, {"descr", "Description"}};
         QHeaderView* header = drugs.grid->horizontalHeader();
         for (int i = 0; i < drugs.rows->fieldCount(); ++i)
             drugs.grid->setColumnHidden(i, true);
         int position = 0;
-        for (const char* name : shown) {
+        for (const auto& [name, title] : shown) {
             const int index = drugs.rows->fieldIndex(QString::fromLatin1(name));
+            drugs.rows->fieldDef(index).displayLabel = QString::fromUtf8(title);
             drugs.grid->setColumnHidden(index, false);
             header->moveSection(header->visualIndex(index), position++);
         }
-        drugs.rows->fieldDef(drugs.rows->fieldIndex(u"vo")).displayLabel = QStringLiteral("ردیف");
-        drugs.rows->fieldDef(drugs.rows->fieldIndex(u"ns")).displayLabel = QStringLiteral("نام");
     }
     if (!drugs.entry->isActive()) {
         addColumns(*drugs.entry, orderedDrugColumns);

@@ -566,3 +566,33 @@ TEST_F(ClinicalCases, TheWindowFitsTheScreen) {
         EXPECT_LE(least.height(), 768) << tab;
     }
 }
+
+TEST_F(ClinicalCases, BenchReferralGoesThroughTheSenderToo) {
+    test::FormTest::grant({"1009"});
+    showTab(15);
+    click("Button16");
+    ASSERT_EQ(ui.of("start").size(), 1);
+    EXPECT_TRUE(test::readFile(senderFolder() + "/XML/ReferralCaseMessage.xml").contains("<PhysicalExams>"));
+    ASSERT_TRUE(test::answerAsSender(ui, senderFolder(),
+                                     "CompositionUID: C-9\r\nErrorMessage: \r\nMessageUID: M-9\r\npatientUID: P-9\r\n"));
+    auto* memo = child<QPlainTextEdit>(*w, "Memo1");
+    ASSERT_TRUE(waitFor([&] { return memo->toPlainText().contains("C-9"); }));
+    // Nothing is recorded and no default ID changes.
+    EXPECT_EQ(count(5485), 0);
+    EXPECT_EQ(exchangeValues().default_composition_uid, "");
+    EXPECT_EQ(exchangeValues().default_id_value, "");
+}
+
+TEST_F(ClinicalCases, ClosingTheWindowEndsAWaitingSender) {
+    showTab(12);
+    answer({Answer::Yes});
+    click("BB_CIS_ReferPatientRecord");
+    ASSERT_EQ(ui.of("start").size(), 1);
+    const int before = sent().size();
+    w->close();
+    EXPECT_EQ(ui.of("end"), QStringList{"1001"});
+    EXPECT_FALSE(test::answerAsSender(ui, senderFolder(), "CompositionUID: late\r\n"));
+    QTest::qWait(20);
+    EXPECT_EQ(sent().size(), before);
+    EXPECT_TRUE(ui.messages().isEmpty()) << ui.messages().join('|').toStdString();
+}
