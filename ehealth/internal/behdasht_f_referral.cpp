@@ -484,6 +484,7 @@ QWidget* T_1063_behdasht_f::buildReferralTab() {
         l->setContentsMargins(0, 0, 0, 0);
         auto* search = new QLineEdit(care);
         search->setObjectName(QStringLiteral("E_Search_ActionName"));
+        search->setMinimumWidth(240);
         search->setPlaceholderText(QStringLiteral("جستجوی خدمت کد یا نام"));
         l->addWidget(search, 0, Qt::AlignRight);
         l->addWidget(entry({{"CareAction_N_ActionName", QStringLiteral("ActionName"), C::Lookup},
@@ -592,6 +593,7 @@ QWidget* T_1063_behdasht_f::buildReferralTab() {
         l->setContentsMargins(0, 0, 0, 0);
         auto* search = new QLineEdit(history);
         search->setObjectName(QStringLiteral("E_Search_DrugHistory"));
+        search->setMinimumWidth(240);
         search->setPlaceholderText(QStringLiteral("جستجوی  دارو  کد یا نام "));
         l->addWidget(search, 0, Qt::AlignRight);
         l->addWidget(entry({{"DrugHistory_NS", QStringLiteral("Medication"), C::Lookup},

@@ -435,6 +435,7 @@ TEST_F(ClinicalCases, DentalCaseIsSentWithItsCodesAndRecorded) {
     set("CDS_Den", "DT_T_SP_FN", "A");
     set("CDS_Den", "DT_T_SP_LN", "B");
     set("CDS_Den", "DD_D_DTime", "09:45:30");
+    set("CDS_Den", "TotalCharge", "1000");
 
     fake.answer<RResultVO>("CIS_SaveDentalCase", [](RResultVO& r) { setKvText(r.CompositionUID, "C-3"); });
     answer({Answer::Yes});
@@ -450,6 +451,8 @@ TEST_F(ClinicalCases, DentalCaseIsSentWithItsCodesAndRecorded) {
     EXPECT_EQ(call->value(treatment + "Tooth.Segment.Terminology_id"), "ADA");
     EXPECT_EQ(call->value(treatment + "Treatment[0].Service.Terminology_id"), "CDT-FA");
     EXPECT_EQ(call->value(treatment + "Treatment[0].ServiceProvider.FullName"), "A B");
+    EXPECT_EQ(call->value(treatment + "Treatment[0].TotalCharge.Magnitude"), "1000");
+    EXPECT_EQ(call->value(treatment + "Treatment[0].TotalCharge.Unit_"), "Rial");
     EXPECT_EQ(call->value("Message.Composition.DentalDiagnosis[0].Diagnosis[0].Severity.Value"), "4");
     EXPECT_EQ(call->value("Message.Composition.DentalDiagnosis[0].Diagnosis[0].DiagnosisTime.Second"), "30");
     EXPECT_EQ(call->value("Message.Composition.Diagnosis[0].Severity.Value"), "2");
