@@ -401,8 +401,25 @@ void T_1063_behdasht_f::takeResult(const RResultVO& result) {
     showDefaultIds();
 }
 
-bool T_1063_behdasht_f::prepareSend() {
-    if (const QString refusal = senderRefusal(readNationalIdentity()); !refusal.isEmpty()) {
+void T_1063_behdasht_f::takeSentIdentifier(const RDO_IDENTIFIER& shebad) {
+    ExchangeValues& v = exchangeValues();
+    v.default_id_issuer = kvQString(shebad.Issuer);
+    v.default_id_assigner = kvQString(shebad.Assigner);
+    v.default_id_value = kvQString(shebad.ID);
+    v.default_id_type = kvQString(shebad.Type_);
+}
+
+void T_1063_behdasht_f::logResult(const QString& error) {
+    const ExchangeValues& v = exchangeValues();
+    Write_Prog_Log(error);
+    Write_Prog_Log(QStringLiteral("CompositionUID = ") + v.default_composition_uid);
+    Write_Prog_Log(QStringLiteral("MessageUID = ") + v.default_message_uid);
+    Write_Prog_Log(QStringLiteral("PatientUID = ") + v.default_patient_uid);
+    Write_Prog_Log(QStringLiteral("ErrorMessage = ") + v.last_result_error);
+}
+
+bool T_1063_behdasht_f::prepareSend(bool checkIdentity) {
+    if (const QString refusal = checkIdentity ? senderRefusal(readNationalIdentity()) : QString(); !refusal.isEmpty()) {
         interaction().showMessage(refusal);
         return false;
     }
@@ -439,22 +456,14 @@ void T_1063_behdasht_f::Send_Medication_Prescription() {
     }
     logLines(log);
     // The identifier sent is the one a correction of this message names.
-    const RDO_IDENTIFIER& shebad = message->Composition.Insurance.SHEBAD;
-    v.default_id_issuer = kvQString(shebad.Issuer);
-    v.default_id_assigner = kvQString(shebad.Assigner);
-    v.default_id_value = kvQString(shebad.ID);
-    v.default_id_type = kvQString(shebad.Type_);
+    takeSentIdentifier(message->Composition.Insurance.SHEBAD);
 
     Write_Prog_Log(QStringLiteral("Send To server CIS_SaveMedicationPrescription"));
     Held<RResultVO> result;
     const QString error =
         nationalService().saveMedicationPrescription(m_srv, *message, m_sepas->isChecked(), *result);
     takeResult(*result);
-    Write_Prog_Log(error);
-    Write_Prog_Log(QStringLiteral("CompositionUID = ") + v.default_composition_uid);
-    Write_Prog_Log(QStringLiteral("MessageUID = ") + v.default_message_uid);
-    Write_Prog_Log(QStringLiteral("PatientUID = ") + v.default_patient_uid);
-    Write_Prog_Log(QStringLiteral("ErrorMessage = ") + v.last_result_error);
+    logResult(error);
     if (!error.isEmpty()) {
         interaction().showMessage(error);
     } else {

@@ -632,11 +632,7 @@ void T_1063_behdasht_f::Send_Patient_Bill() {
         throw;
     }
     logLines(log);
-    const RDO_IDENTIFIER& shebad = message->Composition.Insurance.Data[0].SHEBAD;
-    v.default_id_issuer = kvQString(shebad.Issuer);
-    v.default_id_assigner = kvQString(shebad.Assigner);
-    v.default_id_value = kvQString(shebad.ID);
-    v.default_id_type = kvQString(shebad.Type_);
+    takeSentIdentifier(message->Composition.Insurance.Data[0].SHEBAD);
     Write_Prog_Log(QStringLiteral(" Send to server  CIS_SavePatientBill ... "));
     Held<RResultVO> result;
     const QString error = nationalService().savePatientBill(m_srv, *message, m_sepas->isChecked(), *result);
