@@ -311,7 +311,7 @@ QWidget* Texam_2_f::buildRecordPage() {
                 } else {
                     earlierGrid->addWidget(check, row, 1);
                 }
-            } else if (c.group == QLatin1String("سطح لکنت")) {
+            } else if (c.group == QStringLiteral("سطح لکنت")) {
                 const int levelRow = c.field.mid(1, 2).toInt() - 13;
                 const int column = c.field.mid(3, 1).toInt();
                 auto* check = makeCheck(c);
@@ -478,11 +478,16 @@ void Texam_2_f::loadPersonDetail(int cp) {
 }
 
 void Texam_2_f::headerGridSetUp() {
-    for (int i = 0; i < m_hdr->fieldCount(); ++i) {
+    // Every control has its column, also when an answer leaves some out.
+    if (m_hdr->isActive())
+        for (const IntakeColumn& c : intakeColumns())
+            if (!m_hdr->hasField(c.field))
+                m_hdr->addField(c.field);
+    for (int i = 0; i < m_hdr->fieldCount(); ++i)
         m_hdr->fieldDef(i).displayLabel.clear();
-        m_hdr->fieldDef(i).visible = i < 4;
-    }
     m_hdrGrid->setColumnWidths(75);
+    for (int column = 0; column < m_hdrGrid->model()->columnCount(); ++column)
+        m_hdrGrid->setColumnHidden(column, column >= 4);
 }
 
 // Steps 2 and 3 of the person load: the person's headers, then the sessions of the last one.
@@ -719,12 +724,12 @@ void Texam_2_f::refreshSessions() {
 }
 
 void Texam_2_f::sessionGridSetUp() {
-    for (int i = 0; i < m_itm->fieldCount(); ++i) {
+    for (int i = 0; i < m_itm->fieldCount(); ++i)
         m_itm->fieldDef(i).displayLabel.clear();
-        m_itm->fieldDef(i).visible = i >= 3 && i < 8;
-    }
     // Shown: the fourth to the eighth column (date, mental work, its progress, speech skills, their progress).
-    m_itmGrid->setColumnWidths(75, {{1, 420}, {2, 50}, {3, 380}, {4, 50}});
+    m_itmGrid->setColumnWidths(75, {{4, 420}, {5, 50}, {6, 380}, {7, 50}});
+    for (int column = 0; column < m_itmGrid->model()->columnCount(); ++column)
+        m_itmGrid->setColumnHidden(column, column < 3 || column >= 8);
 }
 
 void Texam_2_f::sessionsTabShown() {

@@ -35,7 +35,7 @@ QList<IntakeColumn> buildIntakeColumns() {
                                   QStringLiteral("روانشناس"), QStringLiteral("مغز و اعصاب"),
                                   QStringLiteral("گوش و حلق")};
     for (int row = 1; row <= 5; ++row) {
-        add(QStringLiteral("f%11").arg(row), FieldType::Boolean, IntakeControl::Check, treatments[row - 1], earlier);
+        add(QStringLiteral("f%1").arg(row) + QLatin1Char('1'), FieldType::Boolean, IntakeControl::Check, treatments[row - 1], earlier);
         for (int c = 2; c <= 5; ++c)
             add(QStringLiteral("f%1%2").arg(row).arg(c), FieldType::Integer, IntakeControl::Number, {}, earlier);
     }

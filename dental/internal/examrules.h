@@ -73,7 +73,8 @@ bool isExamDocumentName(const QString& nfile);
 // A fetched document: even-length hexadecimal text holding at least one byte.
 bool isExamDocumentText(const QString& text);
 // The person filter of the search box: a number of fewer than ten characters
-// matches cp or num; any other text any part of six columns.
+// matches cp or num; any other text any part of six columns (every character
+// standing for itself; letter case as the filtered table sets it).
 Filter examPersonFilter(const QString& text);
 
 // ---- check-up visits
