@@ -79,23 +79,23 @@ Tcheckup_f::Tcheckup_f(QWidget* parent) {
     m_search->setObjectName(QStringLiteral("E_Search_Per"));
     m_search->setToolTip(QStringLiteral("Search person"));
     m_search->setPlaceholderText(QStringLiteral("             شخص   "));
-    m_search->setFixedWidth(220);
+    m_search->setFixedWidth(170);
     m_search->installEventFilter(this);
     m_selectedCp = new QLineEdit(this);
     m_selectedCp->setObjectName(QStringLiteral("E_selected_cp"));
     m_selectedCp->setToolTip(QStringLiteral("Selected cp"));
     m_selectedCp->setReadOnly(true);
-    m_selectedCp->setFixedWidth(80);
+    m_selectedCp->setFixedWidth(70);
     m_selectedNp = new QLineEdit(this);
     m_selectedNp->setObjectName(QStringLiteral("E_selected_np"));
     m_selectedNp->setToolTip(QStringLiteral("Selected np"));
     m_selectedNp->setReadOnly(true);
-    m_selectedNp->setFixedWidth(220);
+    m_selectedNp->setFixedWidth(170);
     auto* selectedEvent = new QLineEdit(this);
     selectedEvent->setObjectName(QStringLiteral("E_selected_event"));
     selectedEvent->setToolTip(QStringLiteral("Selected Event"));
     selectedEvent->setReadOnly(true);
-    selectedEvent->setFixedWidth(80);
+    selectedEvent->setFixedWidth(50);
     for (QLineEdit* e : {m_selectedCp, m_selectedNp, selectedEvent})
         setBaseColour(e, infoBackground);
     top->addWidget(m_search);
@@ -226,7 +226,7 @@ Tcheckup_f::Tcheckup_f(QWidget* parent) {
     connect(this, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& at) { m_menu->popup(mapToGlobal(at)); });
 
-    resize(1000, 560);
+    resize(sizeHint());
     if (auto* area = qobject_cast<QMdiArea*>(parent))
         area->addSubWindow(this);
     else if (parent)
@@ -244,6 +244,10 @@ Tcheckup_f::Tcheckup_f(QWidget* parent) {
 }
 
 Tcheckup_f::~Tcheckup_f() = default;
+
+QSize Tcheckup_f::sizeHint() const {
+    return QSize(1000, 560);
+}
 
 void Tcheckup_f::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);

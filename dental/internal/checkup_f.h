@@ -33,6 +33,8 @@ public:
     explicit Tcheckup_f(QWidget* parent = nullptr);
     ~Tcheckup_f() override;
 
+    QSize sizeHint() const override;
+
     DataSet* visits() const { return m_visits; }
     DataSet* record() const { return m_ui; }
     int editedKey() const { return m_editedKey; }

@@ -103,7 +103,7 @@ Texam_2_f::Texam_2_f(QWidget* parent) {
     menuButton->setFixedWidth(40);
     m_hdrGrid = new DataGrid(m_hdr, p1);
     m_hdrGrid->setObjectName(QStringLiteral("DBG_exam2hdr"));
-    m_hdrGrid->setFixedHeight(90);
+    m_hdrGrid->setFixedHeight(80);
     p1Layout->addWidget(m_search, 0, Qt::AlignTop);
     p1Layout->addWidget(menuButton, 0, Qt::AlignTop);
     p1Layout->addWidget(m_hdrGrid, 1);
@@ -135,7 +135,7 @@ Texam_2_f::Texam_2_f(QWidget* parent) {
                 [this, w](const QPoint& at) { m_menu->popup(w->mapToGlobal(at)); });
     }
 
-    resize(1300, 680);
+    resize(sizeHint());
     if (auto* area = qobject_cast<QMdiArea*>(parent))
         area->addSubWindow(this);
     else if (parent)
@@ -157,6 +157,10 @@ Texam_2_f::Texam_2_f(QWidget* parent) {
 }
 
 Texam_2_f::~Texam_2_f() = default;
+
+QSize Texam_2_f::sizeHint() const {
+    return QSize(1220, 640);
+}
 
 // ---------------------------------------------------------------- building
 
@@ -359,6 +363,8 @@ QWidget* Texam_2_f::buildRecordPage() {
     last->addWidget(checkups);
     grid->addLayout(last, 4, 3);
     grid->setRowStretch(5, 1);
+    for (int column = 0; column < 4; ++column)
+        grid->setColumnStretch(column, 1);
     m_scroll->setWidget(box);
     return page;
 }

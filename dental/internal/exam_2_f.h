@@ -27,6 +27,8 @@ public:
     explicit Texam_2_f(QWidget* parent = nullptr);
     ~Texam_2_f() override;
 
+    QSize sizeHint() const override;
+
     int person() const { return m_cp; }
     DataSet* headers() const { return m_hdr; }
     DataSet* sessions() const { return m_itm; }

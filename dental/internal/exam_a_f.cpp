@@ -83,7 +83,7 @@ Texam_a_f::Texam_a_f(QWidget* parent) {
         int width;
     };
     for (const HeaderEdit& h : {HeaderEdit{"DBE_id_hdr", "id_hdr", "شماره", 60}, HeaderEdit{"DBE_cp", "cp", "کد", 60},
-                                HeaderEdit{"DBE_np", "np", "نام ", 150}, HeaderEdit{"DBE_sdate", "sdate", "تاریخ", 85},
+                                HeaderEdit{"DBE_np", "np", "نام ", 130}, HeaderEdit{"DBE_sdate", "sdate", "تاریخ", 85},
                                 HeaderEdit{"DBE_descr", "descr", "شرح", 0}}) {
         top->addWidget(new QLabel(QString::fromUtf8(h.caption), topBar));
         auto* box = new QLineEdit(topBar);
@@ -92,7 +92,7 @@ Texam_a_f::Texam_a_f(QWidget* parent) {
         if (h.width > 0)
             box->setFixedWidth(h.width);
         else
-            box->setMinimumWidth(160);
+            box->setMinimumWidth(100);
         m_hdrBinder->bind(box, QLatin1String(h.field));
         top->addWidget(box, h.width > 0 ? 0 : 1);
         if (qstrcmp(h.field, "sdate") == 0)
@@ -103,7 +103,7 @@ Texam_a_f::Texam_a_f(QWidget* parent) {
     m_search = new QLineEdit(topBar);
     m_search->setObjectName(QStringLiteral("E_Search"));
     m_search->setPlaceholderText(QStringLiteral("جستجو شخص"));
-    m_search->setFixedWidth(160);
+    m_search->setFixedWidth(140);
     m_search->installEventFilter(this);
     connect(m_search, &QLineEdit::textChanged, this, [this] { searchPersons(); });
     top->addWidget(m_search);
@@ -126,7 +126,7 @@ Texam_a_f::Texam_a_f(QWidget* parent) {
 
     // The examination list on the right.
     QWidget* right = panel("Panel_Right_1");
-    right->setFixedWidth(330);
+    right->setFixedWidth(300);
     auto* rightLayout = new QVBoxLayout(right);
     rightLayout->setContentsMargins(0, 0, 0, 0);
     m_listGrid = new DataGrid(m_5111, right);
@@ -225,7 +225,7 @@ Texam_a_f::Texam_a_f(QWidget* parent) {
                 [this, w](const QPoint& at) { m_menu->popup(w->mapToGlobal(at)); });
     }
 
-    resize(1100, 620);
+    resize(sizeHint());
     if (auto* area = qobject_cast<QMdiArea*>(parent))
         area->addSubWindow(this);
     else if (parent)
@@ -260,6 +260,10 @@ Texam_a_f::Texam_a_f(QWidget* parent) {
 }
 
 Texam_a_f::~Texam_a_f() = default;
+
+QSize Texam_a_f::sizeHint() const {
+    return QSize(1100, 600);
+}
 
 void Texam_a_f::buildMenu() {
     m_menu = new QMenu(this);

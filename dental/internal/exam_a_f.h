@@ -27,6 +27,8 @@ public:
     explicit Texam_a_f(QWidget* parent = nullptr);
     ~Texam_a_f() override;
 
+    QSize sizeHint() const override;
+
     DataSet* header() const { return m_hdr; }
     DataSet* list() const { return m_5111; }
     DataSet* answers() const { return m_5112; }

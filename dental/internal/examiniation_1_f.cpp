@@ -156,7 +156,7 @@ TExaminiation_1_F::TExaminiation_1_F(QWidget* parent) {
                 [this, w](const QPoint& at) { m_menu->popup(w->mapToGlobal(at)); });
     }
 
-    resize(1000, 560);
+    resize(sizeHint());
     if (auto* area = qobject_cast<QMdiArea*>(parent))
         area->addSubWindow(this);
     else if (parent)
@@ -178,6 +178,10 @@ TExaminiation_1_F::TExaminiation_1_F(QWidget* parent) {
 }
 
 TExaminiation_1_F::~TExaminiation_1_F() = default;
+
+QSize TExaminiation_1_F::sizeHint() const {
+    return QSize(1000, 560);
+}
 
 void TExaminiation_1_F::buildMenu() {
     m_menu = new QMenu(this);

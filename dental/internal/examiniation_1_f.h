@@ -33,6 +33,8 @@ public:
     explicit TExaminiation_1_F(QWidget* parent = nullptr);
     ~TExaminiation_1_F() override;
 
+    QSize sizeHint() const override;
+
     const ExamWorkingCopy& workingCopy() const { return m_work; }
     QString examFolder() const { return m_examFolder; }
     DataSet* documents() const { return m_docs; }

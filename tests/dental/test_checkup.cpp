@@ -96,6 +96,9 @@ TEST_F(Checkup, ANewVisitSendsTheRecordWithTheReferredFlag) {
         click(*w, "BB_Insert");
         EXPECT_FALSE(enabled(*w, "BB_Insert"));
         EXPECT_TRUE(enabled(*w, "BB_Save"));
+        // The expert of a new visit is the user, shown by code and name.
+        EXPECT_EQ(w->findChild<QLineEdit*>("DBE_cp_exp")->text(), "12");
+        EXPECT_EQ(w->findChild<LookupCombo*>("DBLCB_np_exp")->currentText(), "Dr Self");
         auto* technician = w->findChild<LookupCombo*>("DBLCB_np_tec");
         technician->setCurrentIndex(0);
         emit technician->activated(0);
