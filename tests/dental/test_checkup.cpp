@@ -40,19 +40,6 @@ protected:
         w->show();
         return w;
     }
-    static void click(QWidget& w, const char* name) {
-        auto* b = w.findChild<QPushButton*>(QLatin1String(name));
-        ASSERT_TRUE(b) << name;
-        QTest::mouseClick(b, Qt::LeftButton);
-    }
-    static bool enabled(QWidget& w, const char* name) { return w.findChild<QPushButton*>(QLatin1String(name))->isEnabled(); }
-    QList<P> sentOf(const char* id) const {
-        QList<P> out;
-        for (const P& p : sent())
-            if (p.first == QLatin1String(id))
-                out << p;
-        return out;
-    }
 };
 
 } // namespace

@@ -49,23 +49,11 @@ protected:
         w->show();
         return w;
     }
-    static void click(QWidget& w, const char* name) {
-        auto* b = w.findChild<QPushButton*>(QLatin1String(name));
-        ASSERT_TRUE(b) << name;
-        QTest::mouseClick(b, Qt::LeftButton);
-    }
     static void showSessions(QWidget& w) {
         auto* pages = w.findChild<QTabWidget*>("PC");
         QTabBar* bar = pages->tabBar();
         QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(1).center());
         QCoreApplication::processEvents();
-    }
-    QList<P> sentOf(const char* id) const {
-        QList<P> out;
-        for (const P& p : sent())
-            if (p.first == QLatin1String(id))
-                out << p;
-        return out;
     }
     QList<P> sentWrites() const {
         QList<P> out;

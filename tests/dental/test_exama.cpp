@@ -51,14 +51,6 @@ protected:
         w->show();
         return w;
     }
-    static void click(QWidget& w, const char* name) {
-        auto* b = w.findChild<QPushButton*>(QLatin1String(name));
-        ASSERT_TRUE(b) << name;
-        QTest::mouseClick(b, Qt::LeftButton);
-    }
-    static bool enabled(QWidget& w, const char* name) {
-        return w.findChild<QPushButton*>(QLatin1String(name))->isEnabled();
-    }
     // Types a value into a cell of the answers grid as the user would.
     static bool typeAnswer(QWidget& w, int row, const char* field, const QString& value) {
         auto* grid = w.findChild<DataGrid*>("DBG_5112");
@@ -68,13 +60,6 @@ protected:
                 t.fieldDef(column).name == QLatin1String(field))
                 return grid->model()->setData(grid->model()->index(row, column), value);
         return false;
-    }
-    QList<P> sentOf(const char* id) const {
-        QList<P> out;
-        for (const P& p : sent())
-            if (p.first == QLatin1String(id))
-                out << p;
-        return out;
     }
 };
 

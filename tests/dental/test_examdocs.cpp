@@ -54,11 +54,6 @@ protected:
         w->show();
         return w;
     }
-    static void click(QWidget& w, const char* name) {
-        auto* b = w.findChild<QPushButton*>(QLatin1String(name));
-        ASSERT_TRUE(b) << name;
-        QTest::mouseClick(b, Qt::LeftButton);
-    }
     static void pickTemplate(QWidget& w, const QString& name) {
         auto* list = w.findChild<QListWidget*>("FileListBox_Temp");
         const auto found = list->findItems(name, Qt::MatchExactly);
