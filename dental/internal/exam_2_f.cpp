@@ -624,18 +624,19 @@ void Texam_2_f::BB_InsertClick() {
         return;
     m_hdrToUpdate = 0;
     m_hdrUpdateMode = false;
-    if (m_newHeader && editing(*m_hdr))
-        m_hdr->post();
+    if (m_newHeader && m_hdr->isActive() && !m_hdr->isEmpty()) {
+        // One new header at a time: the one not saved yet is shown again, as typed.
+        m_hdr->last();
+        showHeader();
+        m_sdate->setFocus();
+        return;
+    }
     if (!m_hdr->isActive()) {
         m_hdr->clearFields();
         for (const IntakeColumn& c : intakeColumns())
             m_hdr->addField(c.field, c.type, c.size);
         m_hdr->open();
         headerGridSetUp();
-    } else if (m_newHeader) {
-        // One new header at a time: the one not saved yet is started again.
-        m_hdr->last();
-        m_hdr->deleteRecord();
     }
     m_hdr->append();
     m_hdr->setValue(m_hdr->fieldIndex(u"cp"), QString::number(m_cp));
@@ -760,6 +761,13 @@ void Texam_2_f::BB_Insert_2Click() {
         return;
     m_itmToUpdate = 0;
     m_itmUpdateMode = false;
+    if (m_newSession && m_itm->isActive() && !m_itm->isEmpty()) {
+        // One new row at a time: the one not saved yet is shown again, as typed.
+        m_itm->last();
+        m_itmBinder->refresh();
+        m_treat->setFocus();
+        return;
+    }
     if (editing(*m_itm))
         m_itm->cancel(); // an edit of a stored row never becomes a new row
     if (!m_itm->isActive()) {
@@ -770,9 +778,6 @@ void Texam_2_f::BB_Insert_2Click() {
         m_itm->addField(QStringLiteral("tp"), FieldType::Float);
         m_itm->addField(QStringLiteral("sp"), FieldType::Float);
         m_itm->open();
-    } else if (m_newSession) {
-        m_itm->last();
-        m_itm->deleteRecord();
     }
     m_itm->append();
     m_itm->setValue(m_itm->fieldIndex(u"sdate"), programState().serverDate);

@@ -112,9 +112,14 @@ TEST_F(SpeechIntake, ANewHeaderStaysNewThroughAGridMoveAndSavesWith2713) {
     t62->click();
     QTest::keyClicks(w->findChild<QLineEdit*>("DBE_f12"), "3");
     w->findChild<QRadioButton*>("RB_c_kind_4")->click();
-    // The grid moves to a stored header; the new one still waits to be saved.
+    // The grid moves to a stored header; the new one still waits to be saved,
+    // and Insert again brings it back as typed.
     w->headers()->first();
     EXPECT_TRUE(w->newHeaderPending());
+    click(*w, "BB_Insert");
+    EXPECT_EQ(w->headers()->recordCount(), 3);
+    EXPECT_TRUE(w->findChild<QCheckBox*>("DBCB_t61")->isChecked());
+    w->headers()->first();
 
     server.clearRequests();
     server.answerStatus(2713, "600");
