@@ -2,6 +2,7 @@
 #include "core/data/dataset.h"
 #include "core/session/optionfiles.h"
 #include "core/ui/datagrid.h"
+#include "core/ui/quickperson.h"
 #include "dental/internal/exam_2_f.h"
 #include "dental/internal/examrules.h"
 #include "tests/dental/dentalfixture.h"
@@ -276,4 +277,26 @@ TEST_F(SpeechIntake, APickedPersonIsLoadedAndBecomesCurrent) {
     EXPECT_FALSE(grid->isVisible());
     EXPECT_EQ(sent(), (QList<P>{P{"2467", "'ali','20','12'"}, P{"2710", "'77','12'"}, P{"2711", "'77','12'"},
                                 P{"2712", "'300','12'"}}));
+}
+
+TEST_F(SpeechIntake, ASearchThatFindsNobodyOffersTheQuickAddOnlyToHoldersOf2465) {
+    server.answerRows(2467, {});
+    const struct {
+        QStringList codes;
+        QStringList messages;
+        QStringList questions;
+    } cases[] = {{{}, {" 0  Record found "}, {}}, {{"2465"}, {}, {quickPersonQuestion("Sara Karimi Reza")}}};
+    for (const auto& c : cases) {
+        grant(c.codes);
+        ui.clear();
+        auto w = openFor(0);
+        auto* search = w->findChild<QLineEdit*>("E_Search_Per");
+        search->setText("Sara Karimi Reza");
+        QTest::keyClick(search, Qt::Key_Return); // the question is answered No
+        EXPECT_EQ(ui.messages(), c.messages);
+        EXPECT_EQ(ui.of("ask"), c.questions);
+        EXPECT_TRUE(sentOf("2465").isEmpty());
+        EXPECT_EQ(w->person(), 0);
+        w->close();
+    }
 }
