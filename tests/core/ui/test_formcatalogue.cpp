@@ -101,7 +101,8 @@ protected:
         mainTables();
         m_permissions.addField(QStringLiteral("c_permission"));
         m_permissions.open();
-        m_permissions.appendRecord({QStringLiteral("1062")});
+        for (const char* code : {"1031", "1061", "1062"})
+            m_permissions.appendRecord({QLatin1String(code)});
         programState().permissionSet = &m_permissions;
     }
 
