@@ -172,6 +172,12 @@ private:
     void recordAppointments(const RPersonAppointmentVOArray& list, bool interactive);
     bool askRemovedRange(const QString& title, RDO_DATE_TIME& start, RDO_DATE_TIME& end);
     void reportRefusedBlocks();
+    // Asks the service to withdraw the selected block; the error, empty when the service said yes.
+    QString withdrawSelectedBlock(const QString& routine, Coded& reason);
+    // Posts a block's new state and reloads the slots when the server took it.
+    void recordThenReload(int op, const QStringList& values);
+    // Reads the national status of every 5506 row that has a tracking id, then reloads the slots.
+    void readStatusesOfRows();
     bool slotAction(const QString& question, int op, const QString& param, const QString& success);
     void listTabShown(int index);
     void mainTabShown(int index);

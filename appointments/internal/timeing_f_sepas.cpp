@@ -43,6 +43,26 @@ QString row(const DataSet& table, const char* field) {
     return currentText(table, QString::fromLatin1(field));
 }
 
+// A routine's start or end, set apart by empty lines.
+void logBanner(const QString& text) {
+    log(QString());
+    log(text);
+    log(QString());
+}
+
+void logRecordCount(const DataSet& table) {
+    log(QString::number(table.recordCount()) + QStringLiteral(" ") + QStringLiteral("Record found "));
+}
+
+// The block of the table's current row becomes the selected one; false when it lacks the slot or
+// the tracking id.
+bool selectBlockOf(const DataSet& table, const QString& id) {
+    ExchangeValues& x = exchangeValues();
+    x.selected_id_timeing = slotCode(id);
+    x.selected_TQ_ID = row(table, "TQ_ID").trimmed();
+    return x.selected_id_timeing > 0 && !x.selected_TQ_ID.isEmpty();
+}
+
 QString datePartsText(const DateTimeParts& p, QChar join) {
     return QString::number(p.year) + join + QString::number(p.month) + join + QString::number(p.day);
 }
@@ -77,9 +97,7 @@ struct RunFlag {
 // ---- Settings, handle and timer
 
 void Ttimeing_f::Load_Sepas_Time_Config() {
-    log(QString());
-    log(QStringLiteral("Load_Sepas_Time_Config"));
-    log(QString());
+    logBanner(QStringLiteral("Load_Sepas_Time_Config"));
     SepasSettings& s = sepasSettings();
     s.default_cs_to_create_time = 0;
     s.default_cp_expert_to_create_time = 0;
@@ -328,7 +346,7 @@ void Ttimeing_f::behdasht_timeing_CIS_AddProviderScheduling() {
 
 void Ttimeing_f::publishRows(const QString& driver) {
     if (hasRows(*m_5506)) {
-        log(QString::number(m_5506->recordCount()) + QStringLiteral(" ") + QStringLiteral("Record found "));
+        logRecordCount(*m_5506);
         for (m_5506->first(); !m_5506->eof(); m_5506->next()) {
             log(QStringLiteral("Take_TQ_ID  for id_timeing=") + row(*m_5506, "id_timeing"));
             behdasht_timeing_CIS_AddProviderScheduling();
@@ -369,13 +387,13 @@ void Ttimeing_f::Take_One_TQ_ID() {
 
 // ---- Withdrawing schedule blocks
 
-bool Ttimeing_f::behdasht_timeing_CIS_RemoveProviderScheduling() {
-    ExchangeValues& x = exchangeValues();
+QString Ttimeing_f::withdrawSelectedBlock(const QString& routine, Coded& reason) {
+    const ExchangeValues& x = exchangeValues();
     const NationalAppointmentValues& v = nationalAppointmentValues();
     log(QStringLiteral(" "));
-    log(QStringLiteral("behdasht_timeing_CIS_RemoveProviderScheduling"));
+    log(routine);
     log(QStringLiteral("TrackingQueueID = ") + x.selected_TQ_ID);
-    const Coded reason = reasonOrDefault(v.cancel_reason_rc, v.cancel_reason_name, scheduleRemovalReason);
+    reason = reasonOrDefault(v.cancel_reason_rc, v.cancel_reason_name, scheduleRemovalReason);
     log(QStringLiteral("Reason"));
     log(reason.code);
     log(reason.terminology);
@@ -384,11 +402,29 @@ bool Ttimeing_f::behdasht_timeing_CIS_RemoveProviderScheduling() {
     Held<RDO_CODED_TEXT> coded;
     setCodedText(*coded, reason.code, reason.terminology, reason.value);
     bool removed = false;
-    QString error = nationalService().removeProviderScheduling(m_srv, x.selected_TQ_ID, *coded, removed);
-    // A "no" without a reason is a failure too: the block is still published, so it is queued.
+    const QString error = nationalService().removeProviderScheduling(m_srv, x.selected_TQ_ID, *coded, removed);
+    // A "no" without a reason is a failure too: the block is still published.
     if (error.isEmpty() && !removed)
-        error = QStringLiteral("Remove Result = False");
+        return QStringLiteral("Remove Result = False");
+    return error;
+}
+
+void Ttimeing_f::recordThenReload(int op, const QStringList& values) {
+    if (execOperation(op, withSessionPrefix(prefix(), values)) > 0) {
+        log(QStringLiteral("OK update DB"));
+        Load_Slots();
+    } else {
+        log(QStringLiteral("NOK update DB"));
+    }
+}
+
+bool Ttimeing_f::behdasht_timeing_CIS_RemoveProviderScheduling() {
+    const ExchangeValues& x = exchangeValues();
+    Coded reason;
+    const QString error =
+        withdrawSelectedBlock(QStringLiteral("behdasht_timeing_CIS_RemoveProviderScheduling"), reason);
     const QString id = QString::number(x.selected_id_timeing);
+    // A refused withdrawal is queued for the synchronisation run.
     if (!error.isEmpty()) {
         log(QStringLiteral("Error Result = ") + error);
         const bool queued = execOperation(5520, withSessionPrefix(prefix(), {QStringLiteral("111"), id, x.patient_nid,
@@ -400,33 +436,15 @@ bool Ttimeing_f::behdasht_timeing_CIS_RemoveProviderScheduling() {
         log(QStringLiteral("Remove Result = True"));
         log(QStringLiteral(" update record   _5508_timeing_update_remove_TQ_ID_gov"));
     }
-    if (execOperation(5508, withSessionPrefix(prefix(), {id, x.selected_TQ_ID, reason.code})) > 0) {
-        log(QStringLiteral("OK update DB"));
-        Load_Slots();
-    } else {
-        log(QStringLiteral("NOK update DB"));
-    }
+    recordThenReload(5508, {id, x.selected_TQ_ID, reason.code});
     return error.isEmpty();
 }
 
 void Ttimeing_f::behdasht_timeing_CIS_RemoveProviderScheduling_in_sync() {
-    ExchangeValues& x = exchangeValues();
-    const NationalAppointmentValues& v = nationalAppointmentValues();
-    log(QStringLiteral(" "));
-    log(QStringLiteral("behdasht_timeing_CIS_RemoveProviderScheduling_in_sync"));
-    log(QStringLiteral("TrackingQueueID = ") + x.selected_TQ_ID);
-    const Coded reason = reasonOrDefault(v.cancel_reason_rc, v.cancel_reason_name, scheduleRemovalReason);
-    log(QStringLiteral("Reason"));
-    log(reason.code);
-    log(reason.terminology);
-    log(reason.value);
-    log(QStringLiteral("send server  CIS_RemoveProviderScheduling  ... "));
-    Held<RDO_CODED_TEXT> coded;
-    setCodedText(*coded, reason.code, reason.terminology, reason.value);
-    bool removed = false;
-    QString error = nationalService().removeProviderScheduling(m_srv, x.selected_TQ_ID, *coded, removed);
-    if (error.isEmpty() && !removed)
-        error = QStringLiteral("Remove Result = False");
+    const ExchangeValues& x = exchangeValues();
+    Coded reason;
+    const QString error =
+        withdrawSelectedBlock(QStringLiteral("behdasht_timeing_CIS_RemoveProviderScheduling_in_sync"), reason);
     // The queue entry stays for the next run until the service says yes.
     if (!error.isEmpty()) {
         log(QStringLiteral("Error Result = ") + error);
@@ -434,15 +452,8 @@ void Ttimeing_f::behdasht_timeing_CIS_RemoveProviderScheduling_in_sync() {
     }
     log(QStringLiteral("Remove Result = True"));
     log(QStringLiteral(" update record   _5528_timeing_sepas_for_sync_update_gov"));
-    const QString id = QString::number(x.selected_id_timeing);
-    if (execOperation(5528, withSessionPrefix(prefix(), {QStringLiteral("111"), id, x.patient_nid, x.selected_TQ_ID,
-                                                         QString(), reason.code,
-                                                         QStringLiteral("RemoveProviderScheduling")})) > 0) {
-        log(QStringLiteral("OK update DB"));
-        Load_Slots();
-    } else {
-        log(QStringLiteral("NOK update DB"));
-    }
+    recordThenReload(5528, {QStringLiteral("111"), QString::number(x.selected_id_timeing), x.patient_nid,
+                            x.selected_TQ_ID, QString(), reason.code, QStringLiteral("RemoveProviderScheduling")});
 }
 
 void Ttimeing_f::Remove_One_TQ_ID() {
@@ -465,20 +476,15 @@ void Ttimeing_f::Remove_One_TQ_ID() {
 }
 
 void Ttimeing_f::Remove_All_TQ_ID() {
-    log(QString());
-    log(QStringLiteral("Begin  Remove_All_TQ_ID"));
-    log(QString());
+    logBanner(QStringLiteral("Begin  Remove_All_TQ_ID"));
     log(QStringLiteral("SELECT 5509 IN  CDS_5506 "));
     openTable(*m_5506, 5509, fixedSelectParam(prefix(), QStringLiteral("0")));
-    ExchangeValues& x = exchangeValues();
     if (hasRows(*m_5506)) {
-        log(QString::number(m_5506->recordCount()) + QStringLiteral(" ") + QStringLiteral("Record found "));
+        logRecordCount(*m_5506);
         for (m_5506->first(); !m_5506->eof(); m_5506->next()) {
             const QString id = row(*m_5506, "id_timeing");
             log(QStringLiteral("loop Take_TQ_ID  for id_timeing=") + id);
-            x.selected_id_timeing = slotCode(id);
-            x.selected_TQ_ID = row(*m_5506, "TQ_ID").trimmed();
-            if (x.selected_id_timeing > 0 && !x.selected_TQ_ID.isEmpty())
+            if (selectBlockOf(*m_5506, id))
                 behdasht_timeing_CIS_RemoveProviderScheduling();
             else
                 log(QStringLiteral("NOK ... loop "));
@@ -486,30 +492,24 @@ void Ttimeing_f::Remove_All_TQ_ID() {
     } else {
         log(QStringLiteral("No Record from  5507 "));
     }
-    log(QString());
-    log(QStringLiteral("End  Remove_All_TQ_ID"));
-    log(QString());
+    logBanner(QStringLiteral("End  Remove_All_TQ_ID"));
     interaction().showMessage(QStringLiteral(" انجام شد - لطفا رفرش نمایید "));
 }
 
 void Ttimeing_f::Remove_All_TQ_ID_In_Sync() {
-    log(QString());
-    log(QStringLiteral("Begin  Remove_All_TQ_ID_In_Sync"));
-    log(QString());
+    logBanner(QStringLiteral("Begin  Remove_All_TQ_ID_In_Sync"));
     log(QStringLiteral("SELECT 5527 IN  CDS_5506 "));
     openTable(*m_5506, 5527, fixedSelectParam(prefix(), QStringLiteral("0")));
-    ExchangeValues& x = exchangeValues();
     NationalAppointmentValues& v = nationalAppointmentValues();
     if (hasRows(*m_5506)) {
         for (m_5506->first(); !m_5506->eof(); m_5506->next()) {
             const QString id = row(*m_5506, "id_timeing");
             log(QString());
             log(QStringLiteral("loop Remove_TQ_ID  for id_timeing=") + id);
-            x.selected_id_timeing = slotCode(id);
-            x.selected_TQ_ID = row(*m_5506, "TQ_ID").trimmed();
+            const bool selected = selectBlockOf(*m_5506, id);
             v.cancel_reason_rc = row(*m_5506, "C_Reason_Remove");
             v.cancel_reason_name = row(*m_5506, "N_Reason_Remove");
-            if (x.selected_id_timeing > 0 && !x.selected_TQ_ID.isEmpty())
+            if (selected)
                 behdasht_timeing_CIS_RemoveProviderScheduling_in_sync();
             else
                 log(QStringLiteral("NOK ... loop "));
@@ -517,31 +517,25 @@ void Ttimeing_f::Remove_All_TQ_ID_In_Sync() {
     } else {
         log(QStringLiteral("No Record from  5507 "));
     }
-    log(QString());
-    log(QStringLiteral("End  Remove_All_TQ_ID_In_Sync"));
-    log(QString());
+    logBanner(QStringLiteral("End  Remove_All_TQ_ID_In_Sync"));
 }
 
 void Ttimeing_f::Remove_All_TQ_ID_With_Select_Reason() {
-    log(QString());
-    log(QStringLiteral("Begin  Remove_All_TQ_ID_With_Select_Reason"));
-    log(QString());
+    logBanner(QStringLiteral("Begin  Remove_All_TQ_ID_With_Select_Reason"));
     if (!settingsTabShowing(false, true))
         return;
     const ChartCriteria c = chartCriteriaOf(*m_create);
     log(QStringLiteral("SELECT 5514 IN  CDS_5506 "));
     openTable(*m_5506, 5514, reasonSelectParam(prefix(), c));
-    ExchangeValues& x = exchangeValues();
     NationalAppointmentValues& v = nationalAppointmentValues();
     if (!hasRows(*m_5506)) {
         log(QStringLiteral("No Record from  5514 "));
     } else {
-        log(QString::number(m_5506->recordCount()) + QStringLiteral(" ") + QStringLiteral("Record found "));
+        logRecordCount(*m_5506);
         for (m_5506->first(); !m_5506->eof(); m_5506->next()) {
             const QString id = row(*m_5506, "id_timeing");
             log(QStringLiteral("loop Remove_TQ_ID  for id_timeing=") + id);
-            x.selected_id_timeing = slotCode(id);
-            x.selected_TQ_ID = row(*m_5506, "TQ_ID").trimmed();
+            const bool selected = selectBlockOf(*m_5506, id);
             if (!m_reasonRemove401->isActive() || !m_reasonRemove401->hasField(u"c_combo") ||
                 !m_reasonRemove401->locate(QStringLiteral("c_combo"), c.C_Reason_Remove, DataSet::CaseInsensitive)) {
                 interaction().showMessage(QStringLiteral(" خطا در انتخاب  علت حذف "));
@@ -549,7 +543,7 @@ void Ttimeing_f::Remove_All_TQ_ID_With_Select_Reason() {
             }
             v.cancel_reason_rc = row(*m_reasonRemove401, "rc");
             v.cancel_reason_name = row(*m_reasonRemove401, "n_combo");
-            if (x.selected_id_timeing > 0 && !x.selected_TQ_ID.isEmpty()) {
+            if (selected) {
                 log(QStringLiteral("check Status ... "));
                 v.national_status_code.clear();
                 readNationalAppointmentStatus(m_srv);
@@ -562,30 +556,32 @@ void Ttimeing_f::Remove_All_TQ_ID_With_Select_Reason() {
             }
         }
     }
-    log(QString());
-    log(QStringLiteral("End  Remove_All_TQ_ID_With_Select_Reason"));
-    log(QString());
+    logBanner(QStringLiteral("End  Remove_All_TQ_ID_With_Select_Reason"));
     interaction().showMessage(QStringLiteral(" انجام شد - لطفا رفرش نمایید "));
 }
 
 // ---- Statuses
 
+void Ttimeing_f::readStatusesOfRows() {
+    ExchangeValues& x = exchangeValues();
+    for (m_5506->first(); !m_5506->eof(); m_5506->next()) {
+        const QString id = row(*m_5506, "id_timeing");
+        log(QStringLiteral("Take_Status  for id_timeing=") + id);
+        x.selected_TQ_ID = row(*m_5506, "TQ_ID");
+        x.selected_id_timeing = slotCode(id);
+        if (!x.selected_TQ_ID.trimmed().isEmpty())
+            readNationalAppointmentStatus(m_srv);
+    }
+    Load_Slots();
+}
+
 void Ttimeing_f::Take_All_Status() {
     log(QStringLiteral("BEGIN Take_All_Status"));
     log(QStringLiteral(" Select  5512  in 5506 "));
     openTable(*m_5506, 5512, fixedSelectParam(prefix(), QStringLiteral("0")));
-    ExchangeValues& x = exchangeValues();
     if (hasRows(*m_5506)) {
-        log(QString::number(m_5506->recordCount()) + QStringLiteral(" ") + QStringLiteral("Record found "));
-        for (m_5506->first(); !m_5506->eof(); m_5506->next()) {
-            const QString id = row(*m_5506, "id_timeing");
-            log(QStringLiteral("Take_Status  for id_timeing=") + id);
-            x.selected_TQ_ID = row(*m_5506, "TQ_ID");
-            x.selected_id_timeing = slotCode(id);
-            if (!x.selected_TQ_ID.trimmed().isEmpty())
-                readNationalAppointmentStatus(m_srv);
-        }
-        Load_Slots();
+        logRecordCount(*m_5506);
+        readStatusesOfRows();
     } else {
         log(QStringLiteral("No Record from  5512 "));
     }
@@ -624,19 +620,10 @@ void Ttimeing_f::Expire_Booking_time() {
     log(QStringLiteral("BEGIN Expire_Booking_time  Status "));
     log(QStringLiteral("  Select 5510  in CDS_5506 "));
     openTable(*m_5506, 5510, fixedSelectParam(prefix(), QStringLiteral("0")));
-    ExchangeValues& x = exchangeValues();
     if (hasRows(*m_5506)) {
         log(QStringLiteral("    ") + QString::number(m_5506->recordCount()) + QStringLiteral("    ") +
             QStringLiteral(" Record found "));
-        for (m_5506->first(); !m_5506->eof(); m_5506->next()) {
-            const QString id = row(*m_5506, "id_timeing");
-            log(QStringLiteral("Take_Status  for id_timeing=") + id);
-            x.selected_TQ_ID = row(*m_5506, "TQ_ID");
-            x.selected_id_timeing = slotCode(id);
-            if (!x.selected_TQ_ID.trimmed().isEmpty())
-                readNationalAppointmentStatus(m_srv);
-        }
-        Load_Slots();
+        readStatusesOfRows();
     } else {
         log(QStringLiteral("No Record from  5510 "));
     }
@@ -749,9 +736,7 @@ bool queryRecords(const DataSet& t, const SepasSettings& s, RHealthcareProviderV
 } // namespace
 
 void Ttimeing_f::behdasht_timeing_CIS_GetAppointments() {
-    log(QString());
-    log(QStringLiteral("Begin CIS_GetAppointments "));
-    log(QString());
+    logBanner(QStringLiteral("Begin CIS_GetAppointments "));
     if (!settingsTabShowing(true, false))
         return;
     log(QStringLiteral(" Select 5513 with CDS_5506 "));
@@ -773,15 +758,11 @@ void Ttimeing_f::behdasht_timeing_CIS_GetAppointments() {
         interaction().showMessage(error);
     else
         recordAppointments(*list, true);
-    log(QString());
-    log(QStringLiteral("End CIS_GetAppointments "));
-    log(QString());
+    logBanner(QStringLiteral("End CIS_GetAppointments "));
 }
 
 void Ttimeing_f::for_fix_param_behdasht_timeing_CIS_GetAppointments() {
-    log(QString());
-    log(QStringLiteral("Begin for_fix_param_behdasht_timeing_CIS_GetAppointments "));
-    log(QString());
+    logBanner(QStringLiteral("Begin for_fix_param_behdasht_timeing_CIS_GetAppointments "));
     const QString expert = currentExpert();
     log(QStringLiteral(" Select 5529 with CDS_5506 "));
     openTable(*m_5506, 5529, dayExpertSelectParam(prefix(), currentDay(), expert, chartCriteriaOf(*m_create),
@@ -815,9 +796,7 @@ void Ttimeing_f::for_fix_param_behdasht_timeing_CIS_GetAppointments() {
             log(QStringLiteral("No Record in 5529 "));
         }
     }
-    log(QString());
-    log(QStringLiteral("End for_fix_param_behdasht_timeing_CIS_GetAppointments "));
-    log(QString());
+    logBanner(QStringLiteral("End for_fix_param_behdasht_timeing_CIS_GetAppointments "));
 }
 
 // ---- Lists of removals
@@ -905,9 +884,7 @@ void Ttimeing_f::Sync_All_Procedure_For_Sepas(bool fromMenu) {
     }
     RunFlag running(m_syncRunning);
     m_timerRun = !fromMenu;
-    log(QString());
-    log(QStringLiteral("Begin  Sync_All_Procedure_For_Sepas"));
-    log(QString());
+    logBanner(QStringLiteral("Begin  Sync_All_Procedure_For_Sepas"));
     bool allowed = true;
     if (!fromMenu) {
         log(QStringLiteral(" check DB to  allow_sync  "));
