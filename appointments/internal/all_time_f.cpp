@@ -1,7 +1,7 @@
 #include "appointments/internal/all_time_f.h"
 
+#include "appointments/internal/dialogplace.h"
 #include "appointments/internal/sepasrules.h"
-#include "core/base/errors.h"
 #include "core/base/interaction.h"
 #include "core/base/programstate.h"
 #include "core/data/dataset.h"
@@ -10,7 +10,6 @@
 #include "core/session/session.h"
 #include "core/ui/datagrid.h"
 #include "core/ui/formcalls.h"
-#include "core/ui/formoptions.h"
 #include "core/ui/gridlayout.h"
 #include "core/ui/menuitems.h"
 
@@ -131,8 +130,7 @@ Tall_time_f::Tall_time_f(QWidget* parent) : QDialog(parent) {
     });
 
     resize(1000, 620);
-    if (const auto bounds = readLocationSizeFile(windowLocationSizePath(formName)))
-        placeWindow(this, *bounds);
+    restoreDialogPlace(this, formName);
 }
 
 Tall_time_f::~Tall_time_f() = default;
@@ -235,11 +233,7 @@ void Tall_time_f::deleteFont() {
 
 void Tall_time_f::done(int result) {
     m_timer->stop();
-    try {
-        writeLocationSizeFile(windowLocationSizePath(formName), normalBounds(this));
-    } catch (const Error& e) {
-        interaction().showError(e.message());
-    }
+    storeDialogPlace(this, formName);
     QDialog::done(result);
 }
 

@@ -1,19 +1,17 @@
 #include "appointments/internal/timeing_expert_restriction_f.h"
 
+#include "appointments/internal/dialogplace.h"
 #include "appointments/internal/sepasrules.h"
 #include "appointments/internal/timeingrules.h"
-#include "core/base/errors.h"
 #include "core/base/interaction.h"
 #include "core/base/programstate.h"
 #include "core/data/dataset.h"
 #include "core/net/spparam.h"
 #include "core/session/maintables.h"
-#include "core/session/optionfiles.h"
 #include "core/session/session.h"
 #include "core/ui/datagrid.h"
 #include "core/ui/fieldbinder.h"
 #include "core/ui/formcalls.h"
-#include "core/ui/formoptions.h"
 #include "core/ui/lookupcombo.h"
 
 #include <QCheckBox>
@@ -156,8 +154,7 @@ Ttimeing_expert_restriction_f::Ttimeing_expert_restriction_f(QWidget* parent) : 
     connect(search, &QPushButton::clicked, this, &Ttimeing_expert_restriction_f::BB_SearchClick);
 
     resize(760, 520);
-    if (const auto bounds = readLocationSizeFile(windowLocationSizePath(formName)))
-        placeWindow(this, *bounds);
+    restoreDialogPlace(this, formName);
 }
 
 Ttimeing_expert_restriction_f::~Ttimeing_expert_restriction_f() = default;
@@ -329,11 +326,7 @@ bool Ttimeing_expert_restriction_f::eventFilter(QObject* watched, QEvent* event)
 }
 
 void Ttimeing_expert_restriction_f::done(int result) {
-    try {
-        writeLocationSizeFile(windowLocationSizePath(formName), normalBounds(this));
-    } catch (const Error& e) {
-        interaction().showError(e.message());
-    }
+    storeDialogPlace(this, formName);
     QDialog::done(result);
 }
 
