@@ -57,6 +57,13 @@ QString nowText() {
     return QTime::currentTime().toString(QStringLiteral("HH:mm"));
 }
 
+// A saved layout or font file is removed; the user is told only when there was one to remove.
+void deleteSavedFile(const QString& path) {
+    if (QFileInfo::exists(path) && QFile::remove(path))
+        interaction().showMessage(QStringLiteral("Delete File :  ") + QFileInfo(path).absoluteFilePath() +
+                                  QStringLiteral(" Done "));
+}
+
 } // namespace
 
 Tall_time_f::Tall_time_f(QWidget* parent) : QDialog(parent) {
@@ -218,17 +225,11 @@ void Tall_time_f::saveGrid() {
 }
 
 void Tall_time_f::deleteGrid() {
-    const QString path = layoutFilePath();
-    if (QFileInfo::exists(path) && QFile::remove(path))
-        interaction().showMessage(QStringLiteral("Delete File :  ") + QFileInfo(path).absoluteFilePath() +
-                                  QStringLiteral(" Done "));
+    deleteSavedFile(layoutFilePath());
 }
 
 void Tall_time_f::deleteFont() {
-    const QString path = fontFilePath();
-    if (QFileInfo::exists(path) && QFile::remove(path))
-        interaction().showMessage(QStringLiteral("Delete File :  ") + QFileInfo(path).absoluteFilePath() +
-                                  QStringLiteral(" Done "));
+    deleteSavedFile(fontFilePath());
 }
 
 void Tall_time_f::done(int result) {
