@@ -164,6 +164,8 @@ private:
     QString chartConfirmation(const QString& countLabel) const;
     void chartDone();
     void showLocks();
+    // A write the user confirms first; true when the server took it.
+    bool confirmedWrite(const QString& question, int op, const QString& param);
     bool lockAction(const QString& question, int op, const QString& param);
     void cleanup(const QString& question, int op, const QString& param);
     bool slotGridChosen();

@@ -37,11 +37,13 @@ QString keyText(int key) {
 
 } // namespace
 
+bool Ttimeing_f::confirmedWrite(const QString& question, int op, const QString& param) {
+    return interaction().askYesNo(question) && execOperation(op, param) > 0;
+}
+
 // One confirmed write on the current slot, then the reload and the success message.
 bool Ttimeing_f::slotAction(const QString& question, int op, const QString& param, const QString& success) {
-    if (!interaction().askYesNo(question))
-        return false;
-    if (execOperation(op, param) <= 0)
+    if (!confirmedWrite(question, op, param))
         return false;
     Load_Slots();
     interaction().showMessage(success);

@@ -336,9 +336,8 @@ void Ttimeing_f::chartDone() {
 }
 
 void Ttimeing_f::BB_Create_TimeingClick() {
-    if (!interaction().askYesNo(chartConfirmation(QStringLiteral("تعداد نوبت در هر زمان"))))
-        return;
-    if (execOperation(2301, chartAParam(Login_Session().sessionPrefix, chartCriteriaOf(*m_create))) > 0)
+    if (confirmedWrite(chartConfirmation(QStringLiteral("تعداد نوبت در هر زمان")), 2301,
+                       chartAParam(Login_Session().sessionPrefix, chartCriteriaOf(*m_create))))
         chartDone();
 }
 
@@ -391,9 +390,7 @@ void Ttimeing_f::BB_timeing_expert_restrictionClick() {
 // ---- Locks
 
 bool Ttimeing_f::lockAction(const QString& question, int op, const QString& param) {
-    if (!interaction().askYesNo(question))
-        return false;
-    if (execOperation(op, param) <= 0)
+    if (!confirmedWrite(question, op, param))
         return false;
     showLocks();
     return true;
