@@ -131,23 +131,6 @@ Ttimeing_f::~Ttimeing_f() {
         nationalService().unload(m_srv);
 }
 
-QLineEdit* Ttimeing_f::lineEdit(QWidget* parent, const char* name, const QString& hint, bool readOnly) {
-    auto* e = new QLineEdit(parent);
-    e->setObjectName(QLatin1String(name));
-    if (!hint.isEmpty())
-        e->setToolTip(hint);
-    e->setReadOnly(readOnly);
-    return e;
-}
-
-QPushButton* Ttimeing_f::pushButton(QWidget* parent, const char* name, const QString& caption, const QString& hint) {
-    auto* b = new QPushButton(caption, parent);
-    b->setObjectName(QLatin1String(name));
-    if (!hint.isEmpty())
-        b->setToolTip(hint);
-    return b;
-}
-
 QSize Ttimeing_f::sizeHint() const {
     return QSize(1200, 680);
 }

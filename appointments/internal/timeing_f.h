@@ -1,5 +1,6 @@
 #pragma once
 
+#include "appointments/internal/namedwidgets.h"
 #include "appointments/internal/sepasrules.h"
 #include "appointments/internal/timeingrules.h"
 #include "ehealth/ehealth.h"
@@ -135,9 +136,6 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    static QLineEdit* lineEdit(QWidget* parent, const char* name, const QString& hint = {}, bool readOnly = false);
-    static QPushButton* pushButton(QWidget* parent, const char* name, const QString& caption,
-                                   const QString& hint = {});
     void keyedAction(const QString& question, int op, bool withOne, const QString& success);
     void setChosenPerson(int cp, const QString& np);
     void buildLayout();
