@@ -163,15 +163,21 @@ TEST(FormCatalogue, RowsAreWellFormedAndUnique) {
 }
 
 TEST_F(FormCatalogueTest, AModuleStandInOpensAtItsDesignedSizeInsideTheFrame) {
-    // Any module window that is not built yet.
+    // The first module window, with its factory taken away for this test.
     const OpenerEntry* standIn = nullptr;
     for (const OpenerEntry& row : openerTable())
-        if (row.kind == FormKind::ModuleWindow && row.open && !isFormRegistered(row.formClass)) {
+        if (row.kind == FormKind::ModuleWindow && row.open) {
             standIn = &row;
             break;
         }
-    if (!standIn)
-        GTEST_SKIP() << "every module window is built";
+    ASSERT_TRUE(standIn);
+    const FormFactory built = formRegistry().replace(standIn->formClass, {});
+    struct Restore {
+        QString formClass;
+        FormFactory factory;
+        ~Restore() { formRegistry().replace(formClass, factory); }
+    } restore{standIn->formClass, built};
+    ASSERT_FALSE(isFormRegistered(standIn->formClass));
     standIn->open();
     QWidget* window = formInstance(standIn->formClass);
     ASSERT_TRUE(window);
@@ -179,6 +185,7 @@ TEST_F(FormCatalogueTest, AModuleStandInOpensAtItsDesignedSizeInsideTheFrame) {
     EXPECT_GE(window->height(), 140);
     EXPECT_TRUE(m_area->viewport()->rect().contains(window->parentWidget()->geometry()));
     EXPECT_FALSE(window->windowIcon().isNull()); // the program's icon
+    window->parentWidget()->close();
 }
 
 TEST_F(FormCatalogueTest, EveryRowOpensAsItsWindowOrAsAStandInOfItsKind) {
