@@ -593,9 +593,12 @@ TEST_F(OpenersTest, OpenReportIsNotBroughtToTheFrontWithoutThePassword) {
     EXPECT_EQ(formInstance("TReport_1_F"), report);
 }
 
-TEST_F(OpenersTest, ReportPromptIsTheSecondPasswordPlaceholderUntilItIsBuilt) {
-    if (isFormRegistered("Tsecond_password_f"))
-        GTEST_SKIP() << "the second-password prompt is built";
+TEST_F(OpenersTest, ReportPromptIsTheSecondPasswordStandInWhenThePromptIsNotBuilt) {
+    const FormFactory built = formRegistry().replace("Tsecond_password_f", {});
+    struct Restore {
+        FormFactory factory;
+        ~Restore() { formRegistry().replace("Tsecond_password_f", factory); }
+    } restore{built};
     programState().stored_second_password = "s3cret";
     const auto seen = runClosingModal([] { Show_Report_1_F(); });
     ASSERT_TRUE(seen);
