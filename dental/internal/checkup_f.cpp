@@ -1,6 +1,7 @@
 #include "dental/internal/checkup_f.h"
 
 #include "dental/internal/examrules.h"
+#include "dental/internal/windowparts.h"
 
 #include "core/base/interaction.h"
 #include "core/base/programstate.h"
@@ -27,7 +28,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMdiArea>
 #include <QMenu>
 #include <QPushButton>
 #include <QTabWidget>
@@ -222,15 +222,9 @@ Tcheckup_f::Tcheckup_f(QWidget* parent) {
         for (const char* caption : {"Show", "Desgin", "Target"})
             sub->addAction(QLatin1String(caption));
     }
-    setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(this, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint& at) { m_menu->popup(mapToGlobal(at)); });
+    popUpMenuOn(m_menu, {this});
 
-    resize(sizeHint());
-    if (auto* area = qobject_cast<QMdiArea*>(parent))
-        area->addSubWindow(this);
-    else if (parent)
-        setParent(parent, Qt::Window);
+    mountWindow(this, parent);
     if (const auto bounds = readLocationSizeFile(windowLocationSizePath(formName)))
         placeWindow(this, *bounds);
 

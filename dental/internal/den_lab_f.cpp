@@ -1,6 +1,7 @@
 #include "dental/internal/den_lab_f.h"
 
 #include "dental/internal/denlabrules.h"
+#include "dental/internal/windowparts.h"
 
 #include "core/base/clientconfig.h"
 #include "core/base/inifile.h"
@@ -512,11 +513,7 @@ void Tden_lab_f::buildMenu() {
         programState().person_cp_to_edit = 0;
         Show_per_ui_fast_f();
     });
-    for (QWidget* w : {static_cast<QWidget*>(m_orderPage)}) {
-        w->setContextMenuPolicy(Qt::CustomContextMenu);
-        connect(w, &QWidget::customContextMenuRequested, this,
-                [this, w](const QPoint& at) { m_menu->popup(w->mapToGlobal(at)); });
-    }
+    popUpMenuOn(m_menu, {m_orderPage});
 }
 
 // ---------------------------------------------------------------- settings

@@ -1,4 +1,5 @@
 #include "dental/internal/dental_chart_f.h"
+#include "dental/internal/windowparts.h"
 
 #include "catalogue/catalogue.h"
 #include "core/base/clientconfig.h"
@@ -38,7 +39,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMdiArea>
 #include <QMenu>
 #include <QPainter>
 #include <QPushButton>
@@ -132,18 +132,9 @@ Tdental_chart_f::Tdental_chart_f(QWidget* parent) {
     layout->addWidget(buildTopPanel());
     layout->addLayout(body, 1);
     buildMenu();
-    for (QWidget* w : {static_cast<QWidget*>(m_pages), m_picture, m_entryPanel, static_cast<QWidget*>(m_listGrid),
-                       m_defaultPanel}) {
-        w->setContextMenuPolicy(Qt::CustomContextMenu);
-        connect(w, &QWidget::customContextMenuRequested, this,
-                [this, w](const QPoint& at) { m_menu->popup(w->mapToGlobal(at)); });
-    }
+    popUpMenuOn(m_menu, {m_pages, m_picture, m_entryPanel, m_listGrid, m_defaultPanel});
 
-    resize(sizeHint());
-    if (auto* area = qobject_cast<QMdiArea*>(parent))
-        area->addSubWindow(this);
-    else if (parent)
-        setParent(parent, Qt::Window);
+    mountWindow(this, parent);
 
     // The place and the two switches of the last close.
     if (const auto bounds = readLocationSizeFile(locationSizePath()))

@@ -1,6 +1,7 @@
 #include "dental/internal/exam_2_f.h"
 
 #include "dental/internal/examrules.h"
+#include "dental/internal/windowparts.h"
 
 #include "core/base/interaction.h"
 #include "core/base/programstate.h"
@@ -27,7 +28,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMdiArea>
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
@@ -127,19 +127,9 @@ Texam_2_f::Texam_2_f(QWidget* parent) {
 
     buildMenu();
     connect(menuButton, &QPushButton::clicked, this, [this] { m_menu->popup(QCursor::pos()); });
-    for (QWidget* w : {static_cast<QWidget*>(p0), static_cast<QWidget*>(m_hdrGrid),
-                       static_cast<QWidget*>(m_detailGrid), static_cast<QWidget*>(m_scroll),
-                       static_cast<QWidget*>(m_itmGrid)}) {
-        w->setContextMenuPolicy(Qt::CustomContextMenu);
-        connect(w, &QWidget::customContextMenuRequested, this,
-                [this, w](const QPoint& at) { m_menu->popup(w->mapToGlobal(at)); });
-    }
+    popUpMenuOn(m_menu, {p0, m_hdrGrid, m_detailGrid, m_scroll, m_itmGrid});
 
-    resize(sizeHint());
-    if (auto* area = qobject_cast<QMdiArea*>(parent))
-        area->addSubWindow(this);
-    else if (parent)
-        setParent(parent, Qt::Window);
+    mountWindow(this, parent);
     if (const auto bounds = readLocationSizeFile(windowLocationSizePath(formName)))
         placeWindow(this, *bounds);
     m_pages->setCurrentIndex(0);

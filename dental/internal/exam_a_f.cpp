@@ -1,6 +1,7 @@
 #include "dental/internal/exam_a_f.h"
 
 #include "dental/internal/examrules.h"
+#include "dental/internal/windowparts.h"
 
 #include "core/base/clientconfig.h"
 #include "core/base/inifile.h"
@@ -29,7 +30,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMdiArea>
 #include <QMenu>
 #include <QPushButton>
 #include <QTabWidget>
@@ -219,17 +219,9 @@ Texam_a_f::Texam_a_f(QWidget* parent) {
     m_perGrid->setObjectName(QStringLiteral("DBG_Per"));
     m_perGrid->hide();
     buildMenu();
-    for (QWidget* w : {static_cast<QWidget*>(m_listGrid), static_cast<QWidget*>(m_answerGrid)}) {
-        w->setContextMenuPolicy(Qt::CustomContextMenu);
-        connect(w, &QWidget::customContextMenuRequested, this,
-                [this, w](const QPoint& at) { m_menu->popup(w->mapToGlobal(at)); });
-    }
+    popUpMenuOn(m_menu, {m_listGrid, m_answerGrid});
 
-    resize(sizeHint());
-    if (auto* area = qobject_cast<QMdiArea*>(parent))
-        area->addSubWindow(this);
-    else if (parent)
-        setParent(parent, Qt::Window);
+    mountWindow(this, parent);
     outer->setCurrentIndex(0);
     inner->setCurrentIndex(0);
     m_options = std::make_unique<IniFile>(windowOptionFilePath(formName));

@@ -1,6 +1,7 @@
 #include "dental/internal/examiniation_1_f.h"
 
 #include "dental/internal/examrules.h"
+#include "dental/internal/windowparts.h"
 
 #include "core/base/clientconfig.h"
 #include "core/base/helpers.h"
@@ -29,7 +30,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QMdiArea>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -148,19 +148,9 @@ TExaminiation_1_F::TExaminiation_1_F(QWidget* parent) {
     m_perGrid->hide();
 
     buildMenu();
-    for (QWidget* w : {static_cast<QWidget*>(m_docGrid), static_cast<QWidget*>(m_templates), topPanel,
-                       static_cast<QWidget*>(insert), static_cast<QWidget*>(update), static_cast<QWidget*>(m_save),
-                       static_cast<QWidget*>(del)}) {
-        w->setContextMenuPolicy(Qt::CustomContextMenu);
-        connect(w, &QWidget::customContextMenuRequested, this,
-                [this, w](const QPoint& at) { m_menu->popup(w->mapToGlobal(at)); });
-    }
+    popUpMenuOn(m_menu, {m_docGrid, m_templates, topPanel, insert, update, m_save, del});
 
-    resize(sizeHint());
-    if (auto* area = qobject_cast<QMdiArea*>(parent))
-        area->addSubWindow(this);
-    else if (parent)
-        setParent(parent, Qt::Window);
+    mountWindow(this, parent);
     if (const auto bounds = readLocationSizeFile(windowLocationSizePath(formName)))
         placeWindow(this, *bounds);
 

@@ -1,6 +1,7 @@
 #include "dental/internal/tplan_f.h"
 
 #include "dental/internal/tooth_number_f.h"
+#include "dental/internal/windowparts.h"
 
 #include "core/base/clientconfig.h"
 #include "core/base/inifile.h"
@@ -37,7 +38,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMdiArea>
 #include <QMenu>
 #include <QPushButton>
 #include <QTabWidget>
@@ -143,18 +143,9 @@ Ttplan_f::Ttplan_f(QWidget* parent) {
     layout->setContentsMargins(2, 2, 2, 2);
     layout->addWidget(m_outer);
     buildMenu();
-    for (QWidget* w : {static_cast<QWidget*>(m_search), static_cast<QWidget*>(m_planGrid),
-                       static_cast<QWidget*>(m_itemGrid)}) {
-        w->setContextMenuPolicy(Qt::CustomContextMenu);
-        connect(w, &QWidget::customContextMenuRequested, this,
-                [this, w](const QPoint& at) { m_menu->popup(w->mapToGlobal(at)); });
-    }
+    popUpMenuOn(m_menu, {m_search, m_planGrid, m_itemGrid});
 
-    resize(sizeHint());
-    if (auto* area = qobject_cast<QMdiArea*>(parent))
-        area->addSubWindow(this);
-    else if (parent)
-        setParent(parent, Qt::Window);
+    mountWindow(this, parent);
     if (QFileInfo::exists(sizeFilePath())) {
         IniFile ini(sizeFilePath());
         placeWindow(this, readFormBounds(ini, normalBounds(this)));
