@@ -470,22 +470,9 @@ void Tden_lab_f::buildMenu() {
     m_menu->setObjectName(QStringLiteral("PM_Den_Lab"));
     QMenu* print = m_menu->addMenu(QStringLiteral("Print"));
     print->setObjectName(QStringLiteral("MN_Print"));
-    for (int group = 1; group <= 4; ++group) {
-        QMenu* sub = print->addMenu(QStringLiteral("P    %1").arg(group));
-        sub->setObjectName(QStringLiteral("MN_P_%1").arg(group));
-        const std::pair<const char*, int> modes[] = {
-            {"Print", ReportPrint}, {"Show", ReportPreview}, {"Design", ReportDesign}, {"Target", ReportOpenFolder}};
-        for (const auto& [caption, mode] : modes) {
-            QAction* action = sub->addAction(QLatin1String(caption));
-            action->setObjectName(QStringLiteral("MN_P_%1_%2").arg(group).arg(QLatin1String(caption)));
-            if (mode == ReportPrint) {
-                action->setShortcut(QKeySequence(Qt::ALT | (Qt::Key_0 + group)));
-                action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-                addAction(action);
-            }
-            connect(action, &QAction::triggered, this, [this, group, mode = mode] { printReport(group, mode); });
-        }
-    }
+    for (int group = 1; group <= 4; ++group)
+        addPrintGroup(this, print, QStringLiteral("P    %1").arg(group), QStringLiteral("MN_P_%1").arg(group), "Design",
+                      group, [this, group](int mode) { printReport(group, mode); });
     m_menu->addSeparator();
     connect(addMenuItem(this, m_menu, "MN_Recive_From_Reception", QStringLiteral("دریافت از پذیرش")),
             &QAction::triggered, this, [this] { takeOverFromReception(); });

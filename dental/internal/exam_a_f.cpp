@@ -269,22 +269,9 @@ void Texam_a_f::buildMenu() {
             &QAction::triggered, this, [this] { close(); });
     QMenu* printMenu = m_menu->addMenu(QStringLiteral("Print"));
     printMenu->setObjectName(QStringLiteral("MN_Print"));
-    for (int layout = 1; layout <= 5; ++layout) {
-        QMenu* sub = printMenu->addMenu(QString::number(layout));
-        sub->setObjectName(QStringLiteral("MN_Print_%1").arg(layout));
-        const std::pair<const char*, int> modes[] = {
-            {"Print", ReportPrint}, {"Show", ReportPreview}, {"Desgin", ReportDesign}, {"Target", ReportOpenFolder}};
-        for (const auto& [caption, mode] : modes) {
-            QAction* action = sub->addAction(QLatin1String(caption));
-            action->setObjectName(QStringLiteral("MN_Print_%1_%2").arg(layout).arg(QLatin1String(caption)));
-            if (mode == ReportPrint) {
-                action->setShortcut(QKeySequence(Qt::ALT | (Qt::Key_0 + layout)));
-                action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-                addAction(action);
-            }
-            connect(action, &QAction::triggered, this, [this, layout, mode = mode] { print(layout, mode); });
-        }
-    }
+    for (int layout = 1; layout <= 5; ++layout)
+        addPrintGroup(this, printMenu, QString::number(layout), QStringLiteral("MN_Print_%1").arg(layout), "Desgin",
+                      layout, [this, layout](int mode) { print(layout, mode); });
 }
 
 void Texam_a_f::print(int layout, int mode) {

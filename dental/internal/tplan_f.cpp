@@ -512,21 +512,10 @@ void Ttplan_f::buildMenu() {
     QMenu* print = m_menu->addMenu(QStringLiteral("Print"));
     print->setObjectName(QStringLiteral("MN_Print"));
     for (const char* group : {"1", "2", "3", "4", "5", "5351", "5352", "5353"}) {
-        QMenu* sub = print->addMenu(QLatin1String(group));
-        sub->setObjectName(QStringLiteral("MN_Print_") + QLatin1String(group));
-        const std::pair<const char*, int> modes[] = {
-            {"Print", ReportPrint}, {"Show", ReportPreview}, {"Desgin", ReportDesign}, {"Target", ReportOpenFolder}};
-        for (const auto& [caption, mode] : modes) {
-            QAction* action = sub->addAction(QLatin1String(caption));
-            action->setObjectName(QStringLiteral("MN_Print_%1_%2").arg(QLatin1String(group), QLatin1String(caption)));
-            const QString g = QLatin1String(group);
-            if (mode == ReportPrint && g.size() == 1) {
-                action->setShortcut(QKeySequence(Qt::ALT | (Qt::Key_0 + g.toInt())));
-                action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-                addAction(action);
-            }
-            connect(action, &QAction::triggered, this, [this, g, mode = mode] { printGroup(g, mode); });
-        }
+        const QString g = QLatin1String(group);
+        // Only the one-digit groups have a key.
+        addPrintGroup(this, print, g, QStringLiteral("MN_Print_") + g, "Desgin", g.size() == 1 ? g.toInt() : 0,
+                      [this, g](int mode) { printGroup(g, mode); });
     }
     m_menu->addSeparator();
     connect(m_menu->addAction(QStringLiteral("برگشت از انجام")), &QAction::triggered, this,

@@ -1,5 +1,8 @@
 #include "dental/internal/windowparts.h"
 
+#include "core/ui/reportprint.h"
+
+#include <QAction>
 #include <QMdiArea>
 #include <QMenu>
 #include <QWidget>
@@ -20,6 +23,24 @@ void mountWindow(QWidget* window, QWidget* parent) {
         area->addSubWindow(window);
     else if (parent)
         window->setParent(parent, Qt::Window);
+}
+
+void addPrintGroup(QWidget* window, QMenu* print, const QString& caption, const QString& objectName,
+                   const char* designCaption, int altDigit, const std::function<void(int mode)>& run) {
+    QMenu* sub = print->addMenu(caption);
+    sub->setObjectName(objectName);
+    const std::pair<const char*, int> modes[] = {
+        {"Print", ReportPrint}, {"Show", ReportPreview}, {designCaption, ReportDesign}, {"Target", ReportOpenFolder}};
+    for (const auto& [name, mode] : modes) {
+        QAction* action = sub->addAction(QLatin1String(name));
+        action->setObjectName(objectName + QLatin1Char('_') + QLatin1String(name));
+        if (mode == ReportPrint && altDigit >= 1 && altDigit <= 9) {
+            action->setShortcut(QKeySequence(Qt::ALT | (Qt::Key_0 + altDigit)));
+            action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+            window->addAction(action);
+        }
+        QObject::connect(action, &QAction::triggered, window, [run, mode = mode] { run(mode); });
+    }
 }
 
 } // namespace kv

@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QHash>
+#include <QString>
+#include <functional>
 #include <initializer_list>
 
 class QMenu;
@@ -14,5 +15,10 @@ void popUpMenuOn(QMenu* menu, std::initializer_list<QWidget*> widgets);
 // A new window at its own size: a child window of the main window's work area, or a window of its
 // own over any other parent.
 void mountWindow(QWidget* window, QWidget* parent);
+
+// One report group of a window's Print menu: Print, Show, the design caption and Target, each
+// handing its report mode to run. A group with a digit from 1 to 9 also prints on Alt and that digit.
+void addPrintGroup(QWidget* window, QMenu* print, const QString& caption, const QString& objectName,
+                   const char* designCaption, int altDigit, const std::function<void(int mode)>& run);
 
 } // namespace kv
