@@ -691,14 +691,7 @@ void Texam_2_f::BB_SaveClick() {
 }
 
 void Texam_2_f::BB_DelClick() {
-    if (!hasRows(*m_hdr))
-        return;
-    const QString key = trimmedText(currentText(*m_hdr, u"id_hdr"));
-    if (key.toInt() <= 0)
-        return;
-    if (!interaction().askYesNo(QStringLiteral("  Delete Record :  ") + key + QStringLiteral("  ?   ")))
-        return;
-    if (execOperation(2716, userLast({key, QStringLiteral("1")})) <= 0)
+    if (!deleteCurrentRow(*m_hdr, u"id_hdr", 2716))
         return;
     if (m_cp > 0)
         loadHeaders();
@@ -831,14 +824,7 @@ void Texam_2_f::BB_Save_2Click() {
 }
 
 void Texam_2_f::BB_Delete_2Click() {
-    if (!hasRows(*m_itm))
-        return;
-    const QString key = trimmedText(currentText(*m_itm, u"id_itm"));
-    if (key.toInt() <= 0)
-        return;
-    if (!interaction().askYesNo(QStringLiteral("  Delete Record :  ") + key + QStringLiteral("  ?   ")))
-        return;
-    if (execOperation(2717, userLast({key, QStringLiteral("1")})) <= 0)
+    if (!deleteCurrentRow(*m_itm, u"id_itm", 2717))
         return;
     interaction().showMessage(QStringLiteral("(: Deleted Successfully "));
     refreshSessions();

@@ -351,15 +351,9 @@ void TExaminiation_1_F::uploadDocument() {
 }
 
 void TExaminiation_1_F::deleteDocument() {
-    if (!hasRows(*m_docs))
-        return;
-    const QString id = trimmedText(currentText(*m_docs, u"id_file"));
-    if (id.toLongLong() <= 0)
-        return;
-    const qint64 cp = trimmedText(currentText(*m_docs, u"cp")).toLongLong();
-    if (!interaction().askYesNo(QStringLiteral("  Delete Record :  ") + id + QStringLiteral("  ?   ")))
-        return;
-    if (execOperation(2702, Login_Session().userLast({id, QStringLiteral("1")})) <= 0)
+    // The person of the row as it stands when Delete is pressed, for the list shown afterwards.
+    const qint64 cp = hasRows(*m_docs) ? trimmedText(currentText(*m_docs, u"cp")).toLongLong() : 0;
+    if (!deleteCurrentRow(*m_docs, u"id_file", 2702))
         return;
     interaction().showMessage(QStringLiteral("(: Deleted Successfully "));
     if (cp > 0) {

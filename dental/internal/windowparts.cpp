@@ -1,5 +1,9 @@
 #include "dental/internal/windowparts.h"
 
+#include "core/base/interaction.h"
+#include "core/base/text.h"
+#include "core/session/session.h"
+#include "core/ui/formcalls.h"
 #include "core/ui/reportprint.h"
 
 #include <QAction>
@@ -41,6 +45,17 @@ void addPrintGroup(QWidget* window, QMenu* print, const QString& caption, const 
         }
         QObject::connect(action, &QAction::triggered, window, [run, mode = mode] { run(mode); });
     }
+}
+
+bool deleteCurrentRow(const DataSet& rows, QStringView keyField, int operation) {
+    if (!hasRows(rows))
+        return false;
+    const QString key = trimmedText(currentText(rows, keyField));
+    if (key.toLongLong() <= 0)
+        return false;
+    if (!interaction().askYesNo(QStringLiteral("  Delete Record :  ") + key + QStringLiteral("  ?   ")))
+        return false;
+    return execOperation(operation, Login_Session().userLast({key, QStringLiteral("1")})) > 0;
 }
 
 } // namespace kv

@@ -9,6 +9,8 @@ class QWidget;
 
 namespace kv {
 
+class DataSet;
+
 // A right click anywhere on these widgets opens the window's pop-up menu where it was clicked.
 void popUpMenuOn(QMenu* menu, std::initializer_list<QWidget*> widgets);
 
@@ -20,5 +22,9 @@ void mountWindow(QWidget* window, QWidget* parent);
 // handing its report mode to run. A group with a digit from 1 to 9 also prints on Alt and that digit.
 void addPrintGroup(QWidget* window, QMenu* print, const QString& caption, const QString& objectName,
                    const char* designCaption, int altDigit, const std::function<void(int mode)>& run);
+
+// Asks whether to delete the current row of rows (its key in keyField) and has the server delete it
+// with the operation; true once it has. A table without rows, or a row not saved yet, asks nothing.
+bool deleteCurrentRow(const DataSet& rows, QStringView keyField, int operation);
 
 } // namespace kv
