@@ -103,11 +103,7 @@ Tcheckup_f::Tcheckup_f(QWidget* parent) {
     top->addWidget(m_selectedNp);
     top->addWidget(selectedEvent);
     auto button = [this](const char* name, const QString& caption, const QString& hint) {
-        auto* b = new QPushButton(caption, this);
-        b->setObjectName(QLatin1String(name));
-        b->setToolTip(hint);
-        b->setAutoDefault(false);
-        return b;
+        return formButton(this, name, caption, hint);
     };
     m_insert = button("BB_Insert", QStringLiteral("جدید"), QStringLiteral("Insert Add"));
     m_update = button("BB_update", QStringLiteral("ویرایش"), QStringLiteral("Update Edit"));

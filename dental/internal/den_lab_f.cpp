@@ -232,9 +232,7 @@ QWidget* Tden_lab_f::buildOrderPage() {
     auto* barRow = new QHBoxLayout(bar);
     barRow->setContentsMargins(0, 0, 0, 0);
     auto button = [bar, barRow](const char* name, const QString& caption) {
-        auto* b = new QPushButton(caption, bar);
-        b->setObjectName(QLatin1String(name));
-        b->setAutoDefault(false);
+        auto* b = formButton(bar, name, caption);
         barRow->addWidget(b);
         return b;
     };

@@ -393,11 +393,7 @@ QWidget* Tdental_chart_f::buildEntryPanel() {
     auto* cpTechnician = edit("DBE_cp_technician", "cp_technician", QStringLiteral("کد تکنسین"), 60);
 
     auto button = [this](const char* name, const QString& caption, const QString& hint) {
-        auto* b = new QPushButton(caption, m_entryPanel);
-        b->setObjectName(QLatin1String(name));
-        b->setToolTip(hint);
-        b->setAutoDefault(false);
-        return b;
+        return formButton(m_entryPanel, name, caption, hint);
     };
     m_save = button("BB_Save", QStringLiteral("ذخیره"), QStringLiteral("ذخيره (F8)"));
     m_cancel = button("BB_Cancel", QStringLiteral("لغو"), QStringLiteral("لغو تغييرات (F9)"));
@@ -489,9 +485,7 @@ QWidget* Tdental_chart_f::buildListPage() {
 
     auto* commands = new QHBoxLayout;
     auto button = [page, commands](const char* name, const QString& caption) {
-        auto* b = new QPushButton(caption, page);
-        b->setObjectName(QLatin1String(name));
-        b->setAutoDefault(false);
+        auto* b = formButton(page, name, caption);
         commands->addWidget(b);
         return b;
     };

@@ -54,14 +54,6 @@ bool checked(const QString& value) {
     return examFlag(t) || t == QLatin1String("1") || t == QLatin1String("-1");
 }
 
-QPushButton* makeButton(QWidget* parent, const char* name, const QString& caption, const QString& hint) {
-    auto* b = new QPushButton(caption, parent);
-    b->setObjectName(QLatin1String(name));
-    b->setToolTip(hint);
-    b->setAutoDefault(false);
-    return b;
-}
-
 bool editing(const DataSet& t) {
     return t.state() == DataSet::State::Edit || t.state() == DataSet::State::Insert;
 }
@@ -99,7 +91,7 @@ Texam_2_f::Texam_2_f(QWidget* parent) {
     m_search->setPlaceholderText(QStringLiteral("شخص"));
     m_search->setFixedWidth(200);
     m_search->installEventFilter(this);
-    auto* menuButton = makeButton(p1, "BB_Menu", QStringLiteral("..."), QStringLiteral("منو"));
+    auto* menuButton = formButton(p1, "BB_Menu", QStringLiteral("..."), QStringLiteral("منو"));
     menuButton->setFixedWidth(40);
     m_hdrGrid = new DataGrid(m_hdr, p1);
     m_hdrGrid->setObjectName(QStringLiteral("DBG_exam2hdr"));
@@ -324,10 +316,10 @@ QWidget* Texam_2_f::buildRecordPage() {
         static_cast<QVBoxLayout*>(g->layout())->addStretch(1);
 
     // The header buttons beside the date.
-    auto* insert = makeButton(box, "BB_Insert", QStringLiteral("جدید"), QStringLiteral("Insert Add"));
-    auto* update = makeButton(box, "BB_update", QStringLiteral("ویرایش"), QStringLiteral("Update Edit"));
-    auto* save = makeButton(box, "BB_Save", QStringLiteral("ذخیره"), QStringLiteral("ذخيره (F8)"));
-    auto* del = makeButton(box, "BB_Del", QStringLiteral("حذف"), QStringLiteral("Delete"));
+    auto* insert = formButton(box, "BB_Insert", QStringLiteral("جدید"), QStringLiteral("Insert Add"));
+    auto* update = formButton(box, "BB_update", QStringLiteral("ویرایش"), QStringLiteral("Update Edit"));
+    auto* save = formButton(box, "BB_Save", QStringLiteral("ذخیره"), QStringLiteral("ذخيره (F8)"));
+    auto* del = formButton(box, "BB_Del", QStringLiteral("حذف"), QStringLiteral("Delete"));
     for (QPushButton* b : {insert, update, save, del})
         head->addWidget(b);
     head->addStretch(1);
@@ -395,11 +387,11 @@ QWidget* Texam_2_f::buildSessionPage() {
             m_treat = edit;
     }
     auto* buttons = new QHBoxLayout;
-    auto* insert = makeButton(page, "BB_Insert_2", QStringLiteral("جدید"), QStringLiteral("Insert Add"));
-    auto* update = makeButton(page, "BB_Update_2", QStringLiteral("ویرایش"), QStringLiteral("Update Edit"));
-    m_save2 = makeButton(page, "BB_Save_2", QStringLiteral("ذخیره"), QStringLiteral("ذخيره (F8)"));
-    auto* del = makeButton(page, "BB_Delete_2", QStringLiteral("حذف"), QStringLiteral("Delete"));
-    auto* refresh = makeButton(page, "BB_refresh_exam2itm", QStringLiteral("بازخوانی"), QStringLiteral("Refresh "));
+    auto* insert = formButton(page, "BB_Insert_2", QStringLiteral("جدید"), QStringLiteral("Insert Add"));
+    auto* update = formButton(page, "BB_Update_2", QStringLiteral("ویرایش"), QStringLiteral("Update Edit"));
+    m_save2 = formButton(page, "BB_Save_2", QStringLiteral("ذخیره"), QStringLiteral("ذخيره (F8)"));
+    auto* del = formButton(page, "BB_Delete_2", QStringLiteral("حذف"), QStringLiteral("Delete"));
+    auto* refresh = formButton(page, "BB_refresh_exam2itm", QStringLiteral("بازخوانی"), QStringLiteral("Refresh "));
     for (QPushButton* b : {insert, update, m_save2, del, refresh})
         buttons->addWidget(b);
     buttons->addStretch(1);

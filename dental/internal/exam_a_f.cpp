@@ -108,11 +108,7 @@ Texam_a_f::Texam_a_f(QWidget* parent) {
     connect(m_search, &QLineEdit::textChanged, this, [this] { searchPersons(); });
     top->addWidget(m_search);
     auto button = [topBar](const char* name, const QString& caption, const QString& hint) {
-        auto* b = new QPushButton(caption, topBar);
-        b->setObjectName(QLatin1String(name));
-        b->setToolTip(hint);
-        b->setAutoDefault(false);
-        return b;
+        return formButton(topBar, name, caption, hint);
     };
     m_insert = button("BB_Insert", QStringLiteral("جدید"), insertHint);
     m_update = button("BB_Update", QStringLiteral("ویرایش"), updateHint);

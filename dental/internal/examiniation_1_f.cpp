@@ -76,11 +76,7 @@ TExaminiation_1_F::TExaminiation_1_F(QWidget* parent) {
     m_searchPer->setFixedWidth(200);
     m_searchPer->installEventFilter(this);
     auto button = [topPanel](const char* name, const QString& caption, const QString& hint) {
-        auto* b = new QPushButton(caption, topPanel);
-        b->setObjectName(QLatin1String(name));
-        b->setToolTip(hint);
-        b->setAutoDefault(false);
-        return b;
+        return formButton(topPanel, name, caption, hint);
     };
     auto* refreshPer = button("BB_Refresh_Per", QStringLiteral("Refresh"), QStringLiteral("Refresh"));
     m_cp = new QLabel(QStringLiteral("cp"), topPanel);

@@ -242,12 +242,7 @@ QWidget* Ttplan_f::buildPlanPage() {
         m_hdrBinder->refresh();
     });
     top->addWidget(m_expertBox);
-    auto button = [page](const char* name, const QString& caption) {
-        auto* b = new QPushButton(caption, page);
-        b->setObjectName(QLatin1String(name));
-        b->setAutoDefault(false);
-        return b;
-    };
+    auto button = [page](const char* name, const QString& caption) { return formButton(page, name, caption); };
     m_insert = button("BB_Insert", QStringLiteral("جدید"));
     m_update = button("BB_Update", QStringLiteral("ویرایش"));
     m_delete = button("BB_Delete", QStringLiteral("حذف"));
@@ -471,9 +466,7 @@ QWidget* Ttplan_f::buildItemBar() {
     auto* row = new QHBoxLayout(bar);
     row->setContentsMargins(0, 0, 0, 0);
     auto button = [bar, row](const char* name, const QString& caption) {
-        auto* b = new QPushButton(caption, bar);
-        b->setObjectName(QLatin1String(name));
-        b->setAutoDefault(false);
+        auto* b = formButton(bar, name, caption);
         row->addWidget(b);
         return b;
     };

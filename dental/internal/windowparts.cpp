@@ -9,9 +9,18 @@
 #include <QAction>
 #include <QMdiArea>
 #include <QMenu>
+#include <QPushButton>
 #include <QWidget>
 
 namespace kv {
+
+QPushButton* formButton(QWidget* parent, const char* name, const QString& caption, const QString& hint) {
+    auto* b = new QPushButton(caption, parent);
+    b->setObjectName(QLatin1String(name));
+    b->setToolTip(hint);
+    b->setAutoDefault(false);
+    return b;
+}
 
 void popUpMenuOn(QMenu* menu, std::initializer_list<QWidget*> widgets) {
     for (QWidget* w : widgets) {

@@ -5,11 +5,15 @@
 #include <initializer_list>
 
 class QMenu;
+class QPushButton;
 class QWidget;
 
 namespace kv {
 
 class DataSet;
+
+// A button of the window, named for the tests and the option files; Enter in a field never presses it.
+QPushButton* formButton(QWidget* parent, const char* name, const QString& caption, const QString& hint = {});
 
 // A right click anywhere on these widgets opens the window's pop-up menu where it was clicked.
 void popUpMenuOn(QMenu* menu, std::initializer_list<QWidget*> widgets);
