@@ -445,9 +445,7 @@ bool Tcheckup_f::eventFilter(QObject* watched, QEvent* event) {
         return false;
     }
     if (widget && isEnterPress(event) && m_enterChain.contains(widget)) {
-        QWidget* next = m_enterChain.value(widget);
-        if (next != m_save || m_save->isEnabled())
-            next->setFocus();
+        focusNextInChain(m_enterChain, widget, m_save);
         return true;
     }
     return QWidget::eventFilter(watched, event);

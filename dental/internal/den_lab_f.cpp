@@ -1027,9 +1027,7 @@ bool Tden_lab_f::eventFilter(QObject* watched, QEvent* event) {
         return false;
     }
     if (enter && m_enterChain.contains(widget)) {
-        QWidget* next = m_enterChain.value(widget);
-        if (next != m_save || m_save->isEnabled())
-            next->setFocus();
+        focusNextInChain(m_enterChain, widget, m_save);
         return true;
     }
     return QDialog::eventFilter(watched, event);

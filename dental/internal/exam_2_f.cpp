@@ -836,9 +836,7 @@ bool Texam_2_f::eventFilter(QObject* watched, QEvent* event) {
         else if (event->type() == QEvent::FocusOut)
             setBaseColour(widget, skyBlue);
         else if (isEnterPress(event)) {
-            QWidget* next = m_sessionChain.value(widget);
-            if (next != m_save2 || m_save2->isEnabled())
-                next->setFocus();
+            focusNextInChain(m_sessionChain, widget, m_save2);
             return true;
         }
     }

@@ -67,4 +67,10 @@ bool deleteCurrentRow(const DataSet& rows, QStringView keyField, int operation) 
     return execOperation(operation, Login_Session().userLast({key, QStringLiteral("1")})) > 0;
 }
 
+void focusNextInChain(const QHash<QWidget*, QWidget*>& chain, QWidget* from, const QWidget* save) {
+    QWidget* next = chain.value(from);
+    if (next != save || save->isEnabled())
+        next->setFocus();
+}
+
 } // namespace kv

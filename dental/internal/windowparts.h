@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QString>
 #include <functional>
 #include <initializer_list>
@@ -11,6 +12,10 @@ class QWidget;
 namespace kv {
 
 class DataSet;
+
+// Enter in a field of the chain moves the focus to the field after it; the save button takes the
+// focus only while it can be pressed.
+void focusNextInChain(const QHash<QWidget*, QWidget*>& chain, QWidget* from, const QWidget* save);
 
 // A button of the window, named for the tests and the option files; Enter in a field never presses it.
 QPushButton* formButton(QWidget* parent, const char* name, const QString& caption, const QString& hint = {});

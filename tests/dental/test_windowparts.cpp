@@ -3,7 +3,10 @@
 #include "tests/dental/dentalfixture.h"
 
 #include <QAction>
+#include <QLineEdit>
 #include <QMenu>
+#include <QPushButton>
+#include <QTest>
 #include <QWidget>
 #include <gtest/gtest.h>
 
@@ -82,4 +85,26 @@ TEST_F(DeleteRow, AsksForASavedRowAndTellsWhetherTheServerDeletedIt) {
         const QList<P> expected = posted ? QList<P>{P{"2717", "'7','1','12'"}} : QList<P>();
         EXPECT_EQ(sent(), expected);
     }
+}
+
+// Enter moves along the chain, but not onto a save button that cannot be pressed.
+TEST(EnterChain, SkipsADisabledSaveButton) {
+    QWidget window;
+    auto* first = new QLineEdit(&window);
+    auto* second = new QLineEdit(&window);
+    auto* save = new QPushButton(&window);
+    const QHash<QWidget*, QWidget*> chain{{first, second}, {second, save}};
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+
+    first->setFocus();
+    focusNextInChain(chain, first, save);
+    EXPECT_TRUE(second->hasFocus());
+    save->setEnabled(false);
+    focusNextInChain(chain, second, save);
+    EXPECT_TRUE(second->hasFocus());
+    save->setEnabled(true);
+    focusNextInChain(chain, second, save);
+    EXPECT_TRUE(save->hasFocus());
 }
