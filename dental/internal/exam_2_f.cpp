@@ -49,6 +49,11 @@ QString user() {
     return Login_Session().userCodeText;
 }
 
+// The key of the current row, 0 when there is none or it is not saved yet.
+int savedRowKey(const DataSet& rows, QStringView keyField) {
+    return hasRows(rows) ? trimmedText(currentText(rows, keyField)).toInt() : 0;
+}
+
 bool checked(const QString& value) {
     const QString t = trimmedText(value);
     return examFlag(t) || t == QLatin1String("1") || t == QLatin1String("-1");
@@ -56,6 +61,29 @@ bool checked(const QString& value) {
 
 bool editing(const DataSet& t) {
     return t.state() == DataSet::State::Edit || t.state() == DataSet::State::Insert;
+}
+
+// The row opened by Update, asked about and posted before it is sent; false on a No.
+bool confirmRowUpdate(DataSet& rows) {
+    if (!interaction().askYesNo(QStringLiteral("  update Record ? : ")))
+        return false;
+    if (editing(rows))
+        rows.post();
+    return true;
+}
+
+// The one new row not saved yet, always the table's last whatever row the grid stands on: asked
+// about, made current and posted before it is sent. False when there is none or on a No.
+bool confirmNewRow(DataSet& rows, bool pending) {
+    if (!pending || !rows.isActive() || rows.isEmpty())
+        return false;
+    if (!interaction().askYesNo(QStringLiteral("  Insert Record ? : ")))
+        return false;
+    if (rows.currentRow() != rows.recordCount() - 1)
+        rows.last();
+    if (editing(rows))
+        rows.post();
+    return true;
 }
 
 } // namespace
@@ -629,9 +657,7 @@ void Texam_2_f::BB_InsertClick() {
 }
 
 void Texam_2_f::BB_updateClick() {
-    if (!hasRows(*m_hdr))
-        return;
-    const int key = trimmedText(currentText(*m_hdr, u"id_hdr")).toInt();
+    const int key = savedRowKey(*m_hdr, u"id_hdr");
     if (key < 1)
         return;
     m_hdrToUpdate = key;
@@ -641,44 +667,34 @@ void Texam_2_f::BB_updateClick() {
 }
 
 void Texam_2_f::BB_SaveClick() {
-    if (m_hdrToUpdate > 0 && m_hdrUpdateMode) {
-        if (!interaction().askYesNo(QStringLiteral("  update Record ? : ")))
-            return;
-        if (editing(*m_hdr))
-            m_hdr->post();
-        const QString key = QString::number(m_hdrToUpdate);
-        if (execOperation(2714, intakeUpdateParam(key, intakeValues(*m_hdr), user())) <= 0)
-            return;
+    // The saved header read back from the server, shown with its sessions.
+    auto showSaved = [this](const QString& key) {
         openTable(*m_hdr, 2715, userLast({key}));
         headerGridSetUp();
         if (hasRows(*m_hdr))
             m_hdr->last();
         showHeader();
         refreshSessions();
+    };
+    if (m_hdrToUpdate > 0 && m_hdrUpdateMode) {
+        if (!confirmRowUpdate(*m_hdr))
+            return;
+        const QString key = QString::number(m_hdrToUpdate);
+        if (execOperation(2714, intakeUpdateParam(key, intakeValues(*m_hdr), user())) <= 0)
+            return;
+        showSaved(key);
         m_hdrToUpdate = 0;
         m_hdrUpdateMode = false;
         interaction().showMessage(QStringLiteral("(: Update Successfully "));
         return;
     }
-    if (!m_newHeader || !m_hdr->isActive() || m_hdr->isEmpty())
+    if (!confirmNewRow(*m_hdr, m_newHeader))
         return;
-    if (!interaction().askYesNo(QStringLiteral("  Insert Record ? : ")))
-        return;
-    // The new header is the table's last row, wherever the grid stands now.
-    if (m_hdr->currentRow() != m_hdr->recordCount() - 1)
-        m_hdr->last();
-    if (editing(*m_hdr))
-        m_hdr->post();
     const qint64 key = execOperation(2713, intakeInsertParam(intakeValues(*m_hdr), user()));
     if (key <= 0)
         return; // the row stays, to be saved again
     m_newHeader = false;
-    openTable(*m_hdr, 2715, userLast({QString::number(key)}));
-    headerGridSetUp();
-    if (hasRows(*m_hdr))
-        m_hdr->last();
-    showHeader();
-    refreshSessions();
+    showSaved(QString::number(key));
     interaction().showMessage(QStringLiteral("(: Insert Successfully "));
 }
 
@@ -762,9 +778,7 @@ void Texam_2_f::BB_Insert_2Click() {
 }
 
 void Texam_2_f::BB_Update_2Click() {
-    if (!hasRows(*m_itm))
-        return;
-    const int key = trimmedText(currentText(*m_itm, u"id_itm")).toInt();
+    const int key = savedRowKey(*m_itm, u"id_itm");
     if (key < 1)
         return;
     m_itmToUpdate = key;
@@ -779,10 +793,8 @@ void Texam_2_f::BB_Save_2Click() {
                              currentText(*m_itm, u"skill"), currentText(*m_itm, u"sp")};
     };
     if (m_itmToUpdate > 0 && m_itmUpdateMode) {
-        if (!interaction().askYesNo(QStringLiteral("  update Record ? : ")))
+        if (!confirmRowUpdate(*m_itm))
             return;
-        if (editing(*m_itm))
-            m_itm->post();
         if (execOperation(2719, sessionUpdateParam(QString::number(m_itmToUpdate), values(), user())) <= 0)
             return;
         refreshSessions();
@@ -792,14 +804,8 @@ void Texam_2_f::BB_Save_2Click() {
         return;
     }
     // Only a new row is inserted: a stored row changes through Update alone.
-    if (!m_newSession || !m_itm->isActive() || m_itm->isEmpty())
+    if (!confirmNewRow(*m_itm, m_newSession))
         return;
-    if (!interaction().askYesNo(QStringLiteral("  Insert Record ? : ")))
-        return;
-    if (m_itm->currentRow() != m_itm->recordCount() - 1)
-        m_itm->last();
-    if (editing(*m_itm))
-        m_itm->post();
     const qint64 key = execOperation(2718, sessionInsertParam(trimmedText(currentText(*m_hdr, u"id_hdr")),
                                                               trimmedText(currentText(*m_hdr, u"cp")), values(), user()));
     if (key <= 0) {
