@@ -1,6 +1,7 @@
 #include "dental/internal/checkup_f.h"
 
 #include "dental/internal/examrules.h"
+#include "dental/internal/windowparts.h"
 
 #include "core/base/interaction.h"
 #include "core/base/programstate.h"
@@ -27,7 +28,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMdiArea>
 #include <QMenu>
 #include <QPushButton>
 #include <QTabWidget>
@@ -103,11 +103,7 @@ Tcheckup_f::Tcheckup_f(QWidget* parent) {
     top->addWidget(m_selectedNp);
     top->addWidget(selectedEvent);
     auto button = [this](const char* name, const QString& caption, const QString& hint) {
-        auto* b = new QPushButton(caption, this);
-        b->setObjectName(QLatin1String(name));
-        b->setToolTip(hint);
-        b->setAutoDefault(false);
-        return b;
+        return formButton(this, name, caption, hint);
     };
     m_insert = button("BB_Insert", QStringLiteral("جدید"), QStringLiteral("Insert Add"));
     m_update = button("BB_update", QStringLiteral("ویرایش"), QStringLiteral("Update Edit"));
@@ -222,15 +218,9 @@ Tcheckup_f::Tcheckup_f(QWidget* parent) {
         for (const char* caption : {"Show", "Desgin", "Target"})
             sub->addAction(QLatin1String(caption));
     }
-    setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(this, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint& at) { m_menu->popup(mapToGlobal(at)); });
+    popUpMenuOn(m_menu, {this});
 
-    resize(sizeHint());
-    if (auto* area = qobject_cast<QMdiArea*>(parent))
-        area->addSubWindow(this);
-    else if (parent)
-        setParent(parent, Qt::Window);
+    mountWindow(this, parent);
     if (const auto bounds = readLocationSizeFile(windowLocationSizePath(formName)))
         placeWindow(this, *bounds);
 
@@ -455,9 +445,7 @@ bool Tcheckup_f::eventFilter(QObject* watched, QEvent* event) {
         return false;
     }
     if (widget && isEnterPress(event) && m_enterChain.contains(widget)) {
-        QWidget* next = m_enterChain.value(widget);
-        if (next != m_save || m_save->isEnabled())
-            next->setFocus();
+        focusNextInChain(m_enterChain, widget, m_save);
         return true;
     }
     return QWidget::eventFilter(watched, event);

@@ -1,6 +1,7 @@
 #include "dental/internal/exam_2_f.h"
 
 #include "dental/internal/examrules.h"
+#include "dental/internal/windowparts.h"
 
 #include "core/base/interaction.h"
 #include "core/base/programstate.h"
@@ -27,7 +28,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMdiArea>
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
@@ -49,21 +49,41 @@ QString user() {
     return Login_Session().userCodeText;
 }
 
+// The key of the current row, 0 when there is none or it is not saved yet.
+int savedRowKey(const DataSet& rows, QStringView keyField) {
+    return hasRows(rows) ? trimmedText(currentText(rows, keyField)).toInt() : 0;
+}
+
 bool checked(const QString& value) {
     const QString t = trimmedText(value);
     return examFlag(t) || t == QLatin1String("1") || t == QLatin1String("-1");
 }
 
-QPushButton* makeButton(QWidget* parent, const char* name, const QString& caption, const QString& hint) {
-    auto* b = new QPushButton(caption, parent);
-    b->setObjectName(QLatin1String(name));
-    b->setToolTip(hint);
-    b->setAutoDefault(false);
-    return b;
-}
-
 bool editing(const DataSet& t) {
     return t.state() == DataSet::State::Edit || t.state() == DataSet::State::Insert;
+}
+
+// The row opened by Update, asked about and posted before it is sent; false on a No.
+bool confirmRowUpdate(DataSet& rows) {
+    if (!interaction().askYesNo(QStringLiteral("  update Record ? : ")))
+        return false;
+    if (editing(rows))
+        rows.post();
+    return true;
+}
+
+// The one new row not saved yet, always the table's last whatever row the grid stands on: asked
+// about, made current and posted before it is sent. False when there is none or on a No.
+bool confirmNewRow(DataSet& rows, bool pending) {
+    if (!pending || !rows.isActive() || rows.isEmpty())
+        return false;
+    if (!interaction().askYesNo(QStringLiteral("  Insert Record ? : ")))
+        return false;
+    if (rows.currentRow() != rows.recordCount() - 1)
+        rows.last();
+    if (editing(rows))
+        rows.post();
+    return true;
 }
 
 } // namespace
@@ -99,7 +119,7 @@ Texam_2_f::Texam_2_f(QWidget* parent) {
     m_search->setPlaceholderText(QStringLiteral("شخص"));
     m_search->setFixedWidth(200);
     m_search->installEventFilter(this);
-    auto* menuButton = makeButton(p1, "BB_Menu", QStringLiteral("..."), QStringLiteral("منو"));
+    auto* menuButton = formButton(p1, "BB_Menu", QStringLiteral("..."), QStringLiteral("منو"));
     menuButton->setFixedWidth(40);
     m_hdrGrid = new DataGrid(m_hdr, p1);
     m_hdrGrid->setObjectName(QStringLiteral("DBG_exam2hdr"));
@@ -127,19 +147,9 @@ Texam_2_f::Texam_2_f(QWidget* parent) {
 
     buildMenu();
     connect(menuButton, &QPushButton::clicked, this, [this] { m_menu->popup(QCursor::pos()); });
-    for (QWidget* w : {static_cast<QWidget*>(p0), static_cast<QWidget*>(m_hdrGrid),
-                       static_cast<QWidget*>(m_detailGrid), static_cast<QWidget*>(m_scroll),
-                       static_cast<QWidget*>(m_itmGrid)}) {
-        w->setContextMenuPolicy(Qt::CustomContextMenu);
-        connect(w, &QWidget::customContextMenuRequested, this,
-                [this, w](const QPoint& at) { m_menu->popup(w->mapToGlobal(at)); });
-    }
+    popUpMenuOn(m_menu, {p0, m_hdrGrid, m_detailGrid, m_scroll, m_itmGrid});
 
-    resize(sizeHint());
-    if (auto* area = qobject_cast<QMdiArea*>(parent))
-        area->addSubWindow(this);
-    else if (parent)
-        setParent(parent, Qt::Window);
+    mountWindow(this, parent);
     if (const auto bounds = readLocationSizeFile(windowLocationSizePath(formName)))
         placeWindow(this, *bounds);
     m_pages->setCurrentIndex(0);
@@ -334,10 +344,10 @@ QWidget* Texam_2_f::buildRecordPage() {
         static_cast<QVBoxLayout*>(g->layout())->addStretch(1);
 
     // The header buttons beside the date.
-    auto* insert = makeButton(box, "BB_Insert", QStringLiteral("جدید"), QStringLiteral("Insert Add"));
-    auto* update = makeButton(box, "BB_update", QStringLiteral("ویرایش"), QStringLiteral("Update Edit"));
-    auto* save = makeButton(box, "BB_Save", QStringLiteral("ذخیره"), QStringLiteral("ذخيره (F8)"));
-    auto* del = makeButton(box, "BB_Del", QStringLiteral("حذف"), QStringLiteral("Delete"));
+    auto* insert = formButton(box, "BB_Insert", QStringLiteral("جدید"), QStringLiteral("Insert Add"));
+    auto* update = formButton(box, "BB_update", QStringLiteral("ویرایش"), QStringLiteral("Update Edit"));
+    auto* save = formButton(box, "BB_Save", QStringLiteral("ذخیره"), QStringLiteral("ذخيره (F8)"));
+    auto* del = formButton(box, "BB_Del", QStringLiteral("حذف"), QStringLiteral("Delete"));
     for (QPushButton* b : {insert, update, save, del})
         head->addWidget(b);
     head->addStretch(1);
@@ -405,11 +415,11 @@ QWidget* Texam_2_f::buildSessionPage() {
             m_treat = edit;
     }
     auto* buttons = new QHBoxLayout;
-    auto* insert = makeButton(page, "BB_Insert_2", QStringLiteral("جدید"), QStringLiteral("Insert Add"));
-    auto* update = makeButton(page, "BB_Update_2", QStringLiteral("ویرایش"), QStringLiteral("Update Edit"));
-    m_save2 = makeButton(page, "BB_Save_2", QStringLiteral("ذخیره"), QStringLiteral("ذخيره (F8)"));
-    auto* del = makeButton(page, "BB_Delete_2", QStringLiteral("حذف"), QStringLiteral("Delete"));
-    auto* refresh = makeButton(page, "BB_refresh_exam2itm", QStringLiteral("بازخوانی"), QStringLiteral("Refresh "));
+    auto* insert = formButton(page, "BB_Insert_2", QStringLiteral("جدید"), QStringLiteral("Insert Add"));
+    auto* update = formButton(page, "BB_Update_2", QStringLiteral("ویرایش"), QStringLiteral("Update Edit"));
+    m_save2 = formButton(page, "BB_Save_2", QStringLiteral("ذخیره"), QStringLiteral("ذخيره (F8)"));
+    auto* del = formButton(page, "BB_Delete_2", QStringLiteral("حذف"), QStringLiteral("Delete"));
+    auto* refresh = formButton(page, "BB_refresh_exam2itm", QStringLiteral("بازخوانی"), QStringLiteral("Refresh "));
     for (QPushButton* b : {insert, update, m_save2, del, refresh})
         buttons->addWidget(b);
     buttons->addStretch(1);
@@ -647,9 +657,7 @@ void Texam_2_f::BB_InsertClick() {
 }
 
 void Texam_2_f::BB_updateClick() {
-    if (!hasRows(*m_hdr))
-        return;
-    const int key = trimmedText(currentText(*m_hdr, u"id_hdr")).toInt();
+    const int key = savedRowKey(*m_hdr, u"id_hdr");
     if (key < 1)
         return;
     m_hdrToUpdate = key;
@@ -659,56 +667,39 @@ void Texam_2_f::BB_updateClick() {
 }
 
 void Texam_2_f::BB_SaveClick() {
-    if (m_hdrToUpdate > 0 && m_hdrUpdateMode) {
-        if (!interaction().askYesNo(QStringLiteral("  update Record ? : ")))
-            return;
-        if (editing(*m_hdr))
-            m_hdr->post();
-        const QString key = QString::number(m_hdrToUpdate);
-        if (execOperation(2714, intakeUpdateParam(key, intakeValues(*m_hdr), user())) <= 0)
-            return;
+    // The saved header read back from the server, shown with its sessions.
+    auto showSaved = [this](const QString& key) {
         openTable(*m_hdr, 2715, userLast({key}));
         headerGridSetUp();
         if (hasRows(*m_hdr))
             m_hdr->last();
         showHeader();
         refreshSessions();
+    };
+    if (m_hdrToUpdate > 0 && m_hdrUpdateMode) {
+        if (!confirmRowUpdate(*m_hdr))
+            return;
+        const QString key = QString::number(m_hdrToUpdate);
+        if (execOperation(2714, intakeUpdateParam(key, intakeValues(*m_hdr), user())) <= 0)
+            return;
+        showSaved(key);
         m_hdrToUpdate = 0;
         m_hdrUpdateMode = false;
         interaction().showMessage(QStringLiteral("(: Update Successfully "));
         return;
     }
-    if (!m_newHeader || !m_hdr->isActive() || m_hdr->isEmpty())
+    if (!confirmNewRow(*m_hdr, m_newHeader))
         return;
-    if (!interaction().askYesNo(QStringLiteral("  Insert Record ? : ")))
-        return;
-    // The new header is the table's last row, wherever the grid stands now.
-    if (m_hdr->currentRow() != m_hdr->recordCount() - 1)
-        m_hdr->last();
-    if (editing(*m_hdr))
-        m_hdr->post();
     const qint64 key = execOperation(2713, intakeInsertParam(intakeValues(*m_hdr), user()));
     if (key <= 0)
         return; // the row stays, to be saved again
     m_newHeader = false;
-    openTable(*m_hdr, 2715, userLast({QString::number(key)}));
-    headerGridSetUp();
-    if (hasRows(*m_hdr))
-        m_hdr->last();
-    showHeader();
-    refreshSessions();
+    showSaved(QString::number(key));
     interaction().showMessage(QStringLiteral("(: Insert Successfully "));
 }
 
 void Texam_2_f::BB_DelClick() {
-    if (!hasRows(*m_hdr))
-        return;
-    const QString key = trimmedText(currentText(*m_hdr, u"id_hdr"));
-    if (key.toInt() <= 0)
-        return;
-    if (!interaction().askYesNo(QStringLiteral("  Delete Record :  ") + key + QStringLiteral("  ?   ")))
-        return;
-    if (execOperation(2716, userLast({key, QStringLiteral("1")})) <= 0)
+    if (!deleteCurrentRow(*m_hdr, u"id_hdr", 2716))
         return;
     if (m_cp > 0)
         loadHeaders();
@@ -787,9 +778,7 @@ void Texam_2_f::BB_Insert_2Click() {
 }
 
 void Texam_2_f::BB_Update_2Click() {
-    if (!hasRows(*m_itm))
-        return;
-    const int key = trimmedText(currentText(*m_itm, u"id_itm")).toInt();
+    const int key = savedRowKey(*m_itm, u"id_itm");
     if (key < 1)
         return;
     m_itmToUpdate = key;
@@ -804,10 +793,8 @@ void Texam_2_f::BB_Save_2Click() {
                              currentText(*m_itm, u"skill"), currentText(*m_itm, u"sp")};
     };
     if (m_itmToUpdate > 0 && m_itmUpdateMode) {
-        if (!interaction().askYesNo(QStringLiteral("  update Record ? : ")))
+        if (!confirmRowUpdate(*m_itm))
             return;
-        if (editing(*m_itm))
-            m_itm->post();
         if (execOperation(2719, sessionUpdateParam(QString::number(m_itmToUpdate), values(), user())) <= 0)
             return;
         refreshSessions();
@@ -817,14 +804,8 @@ void Texam_2_f::BB_Save_2Click() {
         return;
     }
     // Only a new row is inserted: a stored row changes through Update alone.
-    if (!m_newSession || !m_itm->isActive() || m_itm->isEmpty())
+    if (!confirmNewRow(*m_itm, m_newSession))
         return;
-    if (!interaction().askYesNo(QStringLiteral("  Insert Record ? : ")))
-        return;
-    if (m_itm->currentRow() != m_itm->recordCount() - 1)
-        m_itm->last();
-    if (editing(*m_itm))
-        m_itm->post();
     const qint64 key = execOperation(2718, sessionInsertParam(trimmedText(currentText(*m_hdr, u"id_hdr")),
                                                               trimmedText(currentText(*m_hdr, u"cp")), values(), user()));
     if (key <= 0) {
@@ -841,14 +822,7 @@ void Texam_2_f::BB_Save_2Click() {
 }
 
 void Texam_2_f::BB_Delete_2Click() {
-    if (!hasRows(*m_itm))
-        return;
-    const QString key = trimmedText(currentText(*m_itm, u"id_itm"));
-    if (key.toInt() <= 0)
-        return;
-    if (!interaction().askYesNo(QStringLiteral("  Delete Record :  ") + key + QStringLiteral("  ?   ")))
-        return;
-    if (execOperation(2717, userLast({key, QStringLiteral("1")})) <= 0)
+    if (!deleteCurrentRow(*m_itm, u"id_itm", 2717))
         return;
     interaction().showMessage(QStringLiteral("(: Deleted Successfully "));
     refreshSessions();
@@ -868,9 +842,7 @@ bool Texam_2_f::eventFilter(QObject* watched, QEvent* event) {
         else if (event->type() == QEvent::FocusOut)
             setBaseColour(widget, skyBlue);
         else if (isEnterPress(event)) {
-            QWidget* next = m_sessionChain.value(widget);
-            if (next != m_save2 || m_save2->isEnabled())
-                next->setFocus();
+            focusNextInChain(m_sessionChain, widget, m_save2);
             return true;
         }
     }

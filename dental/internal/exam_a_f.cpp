@@ -1,6 +1,7 @@
 #include "dental/internal/exam_a_f.h"
 
 #include "dental/internal/examrules.h"
+#include "dental/internal/windowparts.h"
 
 #include "core/base/clientconfig.h"
 #include "core/base/inifile.h"
@@ -29,7 +30,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMdiArea>
 #include <QMenu>
 #include <QPushButton>
 #include <QTabWidget>
@@ -108,11 +108,7 @@ Texam_a_f::Texam_a_f(QWidget* parent) {
     connect(m_search, &QLineEdit::textChanged, this, [this] { searchPersons(); });
     top->addWidget(m_search);
     auto button = [topBar](const char* name, const QString& caption, const QString& hint) {
-        auto* b = new QPushButton(caption, topBar);
-        b->setObjectName(QLatin1String(name));
-        b->setToolTip(hint);
-        b->setAutoDefault(false);
-        return b;
+        return formButton(topBar, name, caption, hint);
     };
     m_insert = button("BB_Insert", QStringLiteral("جدید"), insertHint);
     m_update = button("BB_Update", QStringLiteral("ویرایش"), updateHint);
@@ -219,17 +215,9 @@ Texam_a_f::Texam_a_f(QWidget* parent) {
     m_perGrid->setObjectName(QStringLiteral("DBG_Per"));
     m_perGrid->hide();
     buildMenu();
-    for (QWidget* w : {static_cast<QWidget*>(m_listGrid), static_cast<QWidget*>(m_answerGrid)}) {
-        w->setContextMenuPolicy(Qt::CustomContextMenu);
-        connect(w, &QWidget::customContextMenuRequested, this,
-                [this, w](const QPoint& at) { m_menu->popup(w->mapToGlobal(at)); });
-    }
+    popUpMenuOn(m_menu, {m_listGrid, m_answerGrid});
 
-    resize(sizeHint());
-    if (auto* area = qobject_cast<QMdiArea*>(parent))
-        area->addSubWindow(this);
-    else if (parent)
-        setParent(parent, Qt::Window);
+    mountWindow(this, parent);
     outer->setCurrentIndex(0);
     inner->setCurrentIndex(0);
     m_options = std::make_unique<IniFile>(windowOptionFilePath(formName));
@@ -277,22 +265,9 @@ void Texam_a_f::buildMenu() {
             &QAction::triggered, this, [this] { close(); });
     QMenu* printMenu = m_menu->addMenu(QStringLiteral("Print"));
     printMenu->setObjectName(QStringLiteral("MN_Print"));
-    for (int layout = 1; layout <= 5; ++layout) {
-        QMenu* sub = printMenu->addMenu(QString::number(layout));
-        sub->setObjectName(QStringLiteral("MN_Print_%1").arg(layout));
-        const std::pair<const char*, int> modes[] = {
-            {"Print", ReportPrint}, {"Show", ReportPreview}, {"Desgin", ReportDesign}, {"Target", ReportOpenFolder}};
-        for (const auto& [caption, mode] : modes) {
-            QAction* action = sub->addAction(QLatin1String(caption));
-            action->setObjectName(QStringLiteral("MN_Print_%1_%2").arg(layout).arg(QLatin1String(caption)));
-            if (mode == ReportPrint) {
-                action->setShortcut(QKeySequence(Qt::ALT | (Qt::Key_0 + layout)));
-                action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-                addAction(action);
-            }
-            connect(action, &QAction::triggered, this, [this, layout, mode = mode] { print(layout, mode); });
-        }
-    }
+    for (int layout = 1; layout <= 5; ++layout)
+        addPrintGroup(this, printMenu, QString::number(layout), QStringLiteral("MN_Print_%1").arg(layout), "Desgin",
+                      layout, [this, layout](int mode) { print(layout, mode); });
 }
 
 void Texam_a_f::print(int layout, int mode) {

@@ -1,6 +1,7 @@
 #include "dental/internal/examiniation_1_f.h"
 
 #include "dental/internal/examrules.h"
+#include "dental/internal/windowparts.h"
 
 #include "core/base/clientconfig.h"
 #include "core/base/helpers.h"
@@ -29,7 +30,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QMdiArea>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -76,11 +76,7 @@ TExaminiation_1_F::TExaminiation_1_F(QWidget* parent) {
     m_searchPer->setFixedWidth(200);
     m_searchPer->installEventFilter(this);
     auto button = [topPanel](const char* name, const QString& caption, const QString& hint) {
-        auto* b = new QPushButton(caption, topPanel);
-        b->setObjectName(QLatin1String(name));
-        b->setToolTip(hint);
-        b->setAutoDefault(false);
-        return b;
+        return formButton(topPanel, name, caption, hint);
     };
     auto* refreshPer = button("BB_Refresh_Per", QStringLiteral("Refresh"), QStringLiteral("Refresh"));
     m_cp = new QLabel(QStringLiteral("cp"), topPanel);
@@ -148,19 +144,9 @@ TExaminiation_1_F::TExaminiation_1_F(QWidget* parent) {
     m_perGrid->hide();
 
     buildMenu();
-    for (QWidget* w : {static_cast<QWidget*>(m_docGrid), static_cast<QWidget*>(m_templates), topPanel,
-                       static_cast<QWidget*>(insert), static_cast<QWidget*>(update), static_cast<QWidget*>(m_save),
-                       static_cast<QWidget*>(del)}) {
-        w->setContextMenuPolicy(Qt::CustomContextMenu);
-        connect(w, &QWidget::customContextMenuRequested, this,
-                [this, w](const QPoint& at) { m_menu->popup(w->mapToGlobal(at)); });
-    }
+    popUpMenuOn(m_menu, {m_docGrid, m_templates, topPanel, insert, update, m_save, del});
 
-    resize(sizeHint());
-    if (auto* area = qobject_cast<QMdiArea*>(parent))
-        area->addSubWindow(this);
-    else if (parent)
-        setParent(parent, Qt::Window);
+    mountWindow(this, parent);
     if (const auto bounds = readLocationSizeFile(windowLocationSizePath(formName)))
         placeWindow(this, *bounds);
 
@@ -361,15 +347,9 @@ void TExaminiation_1_F::uploadDocument() {
 }
 
 void TExaminiation_1_F::deleteDocument() {
-    if (!hasRows(*m_docs))
-        return;
-    const QString id = trimmedText(currentText(*m_docs, u"id_file"));
-    if (id.toLongLong() <= 0)
-        return;
-    const qint64 cp = trimmedText(currentText(*m_docs, u"cp")).toLongLong();
-    if (!interaction().askYesNo(QStringLiteral("  Delete Record :  ") + id + QStringLiteral("  ?   ")))
-        return;
-    if (execOperation(2702, Login_Session().userLast({id, QStringLiteral("1")})) <= 0)
+    // The person of the row as it stands when Delete is pressed, for the list shown afterwards.
+    const qint64 cp = hasRows(*m_docs) ? trimmedText(currentText(*m_docs, u"cp")).toLongLong() : 0;
+    if (!deleteCurrentRow(*m_docs, u"id_file", 2702))
         return;
     interaction().showMessage(QStringLiteral("(: Deleted Successfully "));
     if (cp > 0) {
