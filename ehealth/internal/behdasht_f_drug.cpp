@@ -14,6 +14,7 @@
 #include "core/ui/openers.h"
 #include "ehealth/internal/behdasht_f.h"
 #include "ehealth/internal/behdashtrules.h"
+#include "ehealth/internal/exchangehelpers.h"
 #include "ehealth/internal/prescriptionrules.h"
 
 #include <QCheckBox>
@@ -29,9 +30,9 @@
 
 namespace kv {
 
-namespace {
+using namespace exchange;
 
-const QString br = QStringLiteral("\n\r");
+namespace {
 
 struct DrugLookup {
     int operation;
@@ -55,17 +56,6 @@ const DrugLookup drugLookups[] = {
     {1839, "CDS_1839_BodySite", "C_BodySite", "N_BodySite", "C_BodySite", "N_BodySite", "DBLCB_N_BodySite"},
     {1840, "CDS_1840_Method", "C_Method", "N_Method", "C_Method", "N_Method", "DBLCB_N_Method"},
 };
-
-QPushButton* button(const char* name, const QString& caption, QWidget* parent) {
-    auto* b = new QPushButton(caption, parent);
-    b->setObjectName(QLatin1String(name));
-    b->setAutoDefault(false);
-    return b;
-}
-
-void setValue(DataSet& table, const char* column, const QString& value) {
-    table.setValue(table.fieldIndex(QString::fromLatin1(column)), value);
-}
 
 } // namespace
 

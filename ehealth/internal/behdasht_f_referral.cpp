@@ -14,6 +14,7 @@
 #include "core/ui/lookupcombo.h"
 #include "ehealth/internal/behdasht_f.h"
 #include "ehealth/internal/behdashtrules.h"
+#include "ehealth/internal/exchangehelpers.h"
 #include "ehealth/internal/prescriptionrules.h"
 #include "ehealth/internal/referralrules.h"
 #include "ehealth/internal/referralsender.h"
@@ -36,32 +37,12 @@
 
 namespace kv {
 
+using namespace exchange;
+
 namespace {
 
-const QString br = QStringLiteral("\n\r");
-
-QPushButton* button(const char* name, const QString& caption, QWidget* parent) {
-    auto* b = new QPushButton(caption, parent);
-    b->setObjectName(QLatin1String(name));
-    b->setAutoDefault(false);
-    return b;
-}
-
-void setValue(DataSet& table, const char* column, const QString& value) {
-    table.setValue(table.fieldIndex(QString::fromLatin1(column)), value);
-}
-
-QString now() {
-    return QTime::currentTime().toString(QStringLiteral("HH:mm:ss"));
-}
-
-// A 1538 list of one kind, kept under 1538000 + its kind.
-RowLookup kind(int code, const char* table, const char* keyField, const char* lookupField) {
-    return {1538000 + code, table, "rc", "n_combo", keyField, lookupField, nullptr};
-}
-
 const QList<RowLookup>& referralLookups() {
-    static const QList<RowLookup> lookups{
+    static const QList<RowLookup> first{
         kind(233, "CDS_1538_CK233_ReferredReason", "C_ReferredReason", "N_ReferredReason"),
         kind(234, "CDS_1538_CK234_ReferredType", "C_ReferredType", "N_ReferredType"),
         {1846, "CDS_1846_BillServices", "cs", "ns", "CareAction_C_ActionName", "CareAction_N_ActionName", nullptr},
@@ -77,13 +58,8 @@ const QList<RowLookup>& referralLookups() {
         kind(265, "CDS_1538_CK265_Pulse_Method", "Pulse_Met_C", "Pulse_Met_N"),
         kind(271, "CDS_1538_CK271_VitalSigns_TemperatureLocation", "VS_TL_C", "VS_TL_N"),
         kind(281, "CDS_1538_CK281_BloodPressure_Position", "BP_Pos_C", "BP_Pos_N"),
-        {1833, "CDS_1833_Druge", "cs", "ns", "DrugHistory_CS", "DrugHistory_NS", nullptr},
-        {1838, "CDS_1838_Route", "C_Route", "N_Route", "DrugHistory_C_Rote", "DrugHistory_N_Rote", nullptr},
-        kind(291, "CDS_1538_CK291_Reaction", "C_Reaction", "N_Reaction"),
-        kind(292, "CDS_1538_CK292_ReactionCategory", "C_ReactionCategory", "N_ReactionCategory"),
-        kind(293, "CDS_1538_CK293_CausativeAgent", "C_CausativeAgent", "N_CausativeAgent"),
-        kind(294, "CDS_1538_CK294_CausativeAgentCategory", "C_CausativeAgentCategory", "N_CausativeAgentCategory"),
-        {1842, "CDS_1842_Diagnosis_Severity", "C_Severity", "N_Severity", "C_Severity", "N_Severity", nullptr},
+    };
+    static const QList<RowLookup> last{
         kind(311, "CDS_1538_CK311_Finding", "ClinicalFinding_F_C", "ClinicalFinding_F_N"),
         {1842, "CDS_1842_Diagnosis_Severity", "C_Severity", "N_Severity", "ClinicalFinding_C_Severity",
          "ClinicalFinding_N_Severity", nullptr},
@@ -93,6 +69,7 @@ const QList<RowLookup>& referralLookups() {
         kind(318, "CDS_1538_CK318_RelatedPerson", "FamilyHistory_RP_C", "FamilyHistory_RP_N"),
         kind(321, "CDS_1538_CK321_FollowupPlan_Type", "FollowupPlan_Type_C", "FollowupPlan_Type_N"),
     };
+    static const QList<RowLookup> lookups = first + drugHistoryLookups() + adverseReactionLookups() + last;
     return lookups;
 }
 
@@ -443,13 +420,7 @@ QWidget* T_1063_behdasht_f::buildReferralTab() {
     m_referralPages->setObjectName(QStringLiteral("PageControl_2"));
     column->addWidget(m_referralPages, 1);
     auto page = [this](QWidget* w, int number, const QString& caption) {
-        // Long pages scroll instead of squeezing their boxes.
-        auto* scroll = new QScrollArea;
-        scroll->setWidgetResizable(true);
-        scroll->setFrameShape(QFrame::NoFrame);
-        scroll->setWidget(w);
-        scroll->setObjectName(QStringLiteral("TabSheet_P02_%1").arg(number));
-        m_referralPages->addTab(scroll, caption);
+        m_referralPages->addTab(scrolledPage(w, QStringLiteral("TabSheet_P02_%1").arg(number)), caption);
     };
     auto entry = [this](const QList<EntryControl>& controls, int perRow = 3) {
         return buildEntryPage(QStringLiteral("Referr_"), m_referral, m_referralBinder, m_referralLookups, referralLookups(), controls, perRow);

@@ -13,6 +13,7 @@
 #include "core/ui/lookupcombo.h"
 #include "ehealth/internal/behdasht_f.h"
 #include "ehealth/internal/behdashtrules.h"
+#include "ehealth/internal/exchangehelpers.h"
 #include "ehealth/internal/prescriptionrules.h"
 
 #include <QCheckBox>
@@ -30,9 +31,9 @@
 
 namespace kv {
 
-namespace {
+using namespace exchange;
 
-const QString br = QStringLiteral("\n\r");
+namespace {
 
 const QList<RowLookup>& imagingLookups() {
     static const QList<RowLookup> lookups{
@@ -54,10 +55,6 @@ const QList<RowLookup>& laboratoryLookups() {
          "DBLCB_N_ReasonCode_Lab"},
     };
     return lookups;
-}
-
-void setValue(DataSet& table, const char* column, const QString& value) {
-    table.setValue(table.fieldIndex(QString::fromLatin1(column)), value);
 }
 
 } // namespace
