@@ -101,6 +101,8 @@ private:
     // clinical cases check the identifiers they name themselves.
     bool prepareSend(bool checkIdentity = true);
     void logLines(const QStringList& lines);
+    // Runs a message builder; the lines it logged are written out when it refuses, too.
+    void buildLogged(const QStringList& log, const std::function<void()>& build);
 
     // The imaging and laboratory tabs: an entry row copied into a row list.
     struct RowTab {

@@ -294,12 +294,7 @@ void T_1063_behdasht_f::Send_Dental_Case() {
     MessageSources from{m_hdr, m_person, v, identity, programState().serverDate, QTime::currentTime(),
                         m_dentalCorrection->isChecked(), &log};
     Held<RDentalCareMessageVO> message;
-    try {
-        buildDentalMessage(*message, from, *m_dental, *m_dentalDrugs.rows);
-    } catch (const Error&) {
-        logLines(log);
-        throw;
-    }
+    buildLogged(log, [&] { buildDentalMessage(*message, from, *m_dental, *m_dentalDrugs.rows); });
     Write_Prog_Log(QStringLiteral("  "));
     logLines(log);
     // The identifier sent is the one a correction of this case names.

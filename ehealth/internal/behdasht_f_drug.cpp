@@ -430,6 +430,15 @@ void T_1063_behdasht_f::logLines(const QStringList& lines) {
         Write_Prog_Log(line);
 }
 
+void T_1063_behdasht_f::buildLogged(const QStringList& log, const std::function<void()>& build) {
+    try {
+        build();
+    } catch (const Error&) {
+        logLines(log);
+        throw;
+    }
+}
+
 void T_1063_behdasht_f::Send_Medication_Prescription() {
     if (!prepareSend())
         return;
@@ -438,12 +447,7 @@ void T_1063_behdasht_f::Send_Medication_Prescription() {
     MessageSources from{m_hdr, m_person, v, readNationalIdentity(), programState().serverDate, QTime::currentTime(),
                         m_drugCorrection->isChecked(), &log};
     Held<RMedicationPrescriptionsMessageVO> message;
-    try {
-        buildMedicationMessage(*message, from, *m_drugs, *m_items);
-    } catch (const Error&) {
-        logLines(log);
-        throw;
-    }
+    buildLogged(log, [&] { buildMedicationMessage(*message, from, *m_drugs, *m_items); });
     logLines(log);
     // The identifier sent is the one a correction of this message names.
     takeSentIdentifier(message->Composition.Insurance.SHEBAD);

@@ -737,12 +737,7 @@ void T_1063_behdasht_f::ReferPatientRecord() {
     MessageSources from{m_hdr, m_person, v, identity, programState().serverDate, QTime::currentTime(),
                         m_referralCorrection->isChecked(), &log};
     Held<RReferralCaseMessageVO> message;
-    try {
-        buildReferralCaseMessage(*message, from, *m_referral, *m_referralDrugs.rows);
-    } catch (const Error&) {
-        logLines(log);
-        throw;
-    }
+    buildLogged(log, [&] { buildReferralCaseMessage(*message, from, *m_referral, *m_referralDrugs.rows); });
     logLines(log);
     // The insurance's identifier names the referral from now on, whatever the sender answers.
     takeSentIdentifier(message->Composition.Insurance.SHEBAD);
@@ -862,12 +857,7 @@ void T_1063_behdasht_f::Send_Referral_Feedback() {
     MessageSources from{m_hdr, m_person, v, identity, programState().serverDate, QTime::currentTime(),
                         m_feedbackCorrection->isChecked(), &log};
     Held<RReferralFeedbackMessageVO> message;
-    try {
-        buildReferralFeedbackMessage(*message, from, *m_referral, *m_referralDrugs.rows);
-    } catch (const Error&) {
-        logLines(log);
-        throw;
-    }
+    buildLogged(log, [&] { buildReferralFeedbackMessage(*message, from, *m_referral, *m_referralDrugs.rows); });
     logLines(log);
     Write_Prog_Log(QStringLiteral("Send To server CIS_SendFeedbackPatientRecord ... "));
     Held<RResultVO> result;

@@ -325,12 +325,7 @@ void T_1063_behdasht_f::Send_Imaging_Prescription() {
     MessageSources from{m_hdr, m_person, exchangeValues(), readNationalIdentity(), programState().serverDate,
                         QTime::currentTime(), false, &log};
     Held<RImagingPrescriptionsMessageVO> message;
-    try {
-        buildImagingMessage(*message, from, *m_imaging.rows);
-    } catch (const Error&) {
-        logLines(log);
-        throw;
-    }
+    buildLogged(log, [&] { buildImagingMessage(*message, from, *m_imaging.rows); });
     logLines(log);
     Write_Prog_Log(QStringLiteral("Send to server  CIS_SaveMedicalImagingPrescriptions "));
     Held<RResultVO> result;
@@ -408,12 +403,7 @@ void T_1063_behdasht_f::Send_Laboratory_Prescription() {
     MessageSources from{m_hdr, m_person, v, readNationalIdentity(), programState().serverDate, QTime::currentTime(),
                         m_laboratory.correction->isChecked(), &log};
     Held<RLaboratoryPrescriptionsMessageVO> message;
-    try {
-        buildLaboratoryMessage(*message, from, *m_laboratory.rows);
-    } catch (const Error&) {
-        logLines(log);
-        throw;
-    }
+    buildLogged(log, [&] { buildLaboratoryMessage(*message, from, *m_laboratory.rows); });
     logLines(log);
     // The identifier sent is the one a correction of this message names.
     const RDO_IDENTIFIER& sent = message->Composition.ServicePrescriptions.ePrescriptionID;
@@ -604,12 +594,7 @@ void T_1063_behdasht_f::Send_Patient_Bill() {
                         m_bill.correction->isChecked(), &log};
     Held<RPatientBillMessageVO> message;
     // Every row and date is checked before the bill is stored: a bill that cannot go out is not kept.
-    try {
-        buildPatientBillMessage(*message, from, *m_bill.rows);
-    } catch (const Error&) {
-        logLines(log);
-        throw;
-    }
+    buildLogged(log, [&] { buildPatientBillMessage(*message, from, *m_bill.rows); });
     logLines(log);
     log.clear();
     Write_Prog_Log(QStringLiteral("  insert  to gov_hdr and gov_itm"));
@@ -622,12 +607,7 @@ void T_1063_behdasht_f::Send_Patient_Bill() {
     const QString keyParam = Login_Session().withPrefix({QString::number(key)});
     openTable(*m_billGroups, 5430, keyParam);
     openTable(*m_billTotal, 5431, keyParam);
-    try {
-        fillBillSummary(message->Composition.BillSummary, from, *m_billGroups, *m_billTotal);
-    } catch (const Error&) {
-        logLines(log);
-        throw;
-    }
+    buildLogged(log, [&] { fillBillSummary(message->Composition.BillSummary, from, *m_billGroups, *m_billTotal); });
     logLines(log);
     takeSentIdentifier(message->Composition.Insurance.Data[0].SHEBAD);
     Write_Prog_Log(QStringLiteral(" Send to server  CIS_SavePatientBill ... "));
@@ -874,12 +854,7 @@ void T_1063_behdasht_f::Send_Death_Certificate() {
     MessageSources from{m_hdr, m_person, v, readNationalIdentity(), programState().serverDate, QTime::currentTime(),
                         false, &log};
     Held<RDeathCertificateMessageVO> message;
-    try {
-        buildDeathMessage(*message, from, *m_death, *m_causes.rows);
-    } catch (const Error&) {
-        logLines(log);
-        throw;
-    }
+    buildLogged(log, [&] { buildDeathMessage(*message, from, *m_death, *m_causes.rows); });
     logLines(log);
     Write_Prog_Log(QStringLiteral("Send to server  CIS_SaveDeathCertificate "));
     Held<RResultVO> result;
