@@ -21,7 +21,6 @@
 #include <QComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -235,7 +234,7 @@ void T_1063_behdasht_f::Setup_Drug_Tab() {
     }
     if (!m_drugs->isActive()) {
         // The grid shows the columns in this order, with these titles.
-        const std::pair<const char*, const char*> shown[] = {
+        const QList<std::pair<const char*, QString>> shown{
             {"vo", "ردیف"},        {"ns", "نام"},                {"tedad", "تعداد"},       {"unit_", "unit_"},
             {"Description", "Description"}, {"PatientInstruction", "PatientInstruction"},
             {"N_Frequency", "Frequency"}, {"N_Route", "Route"}, {"N_AsNeeded", "AsNeeded"}, {"N_Priority", "Priority"},
@@ -252,16 +251,7 @@ void T_1063_behdasht_f::Setup_Drug_Tab() {
         m_drugs->addField(QStringLiteral("id_hdr"), FieldType::Integer);
         addLookups(*m_drugs);
         m_drugs->open();
-        QHeaderView* header = m_drugGrid->horizontalHeader();
-        for (int i = 0; i < m_drugs->fieldCount(); ++i)
-            m_drugGrid->setColumnHidden(i, true);
-        int position = 0;
-        for (const auto& [name, title] : shown) {
-            const int index = m_drugs->fieldIndex(QString::fromLatin1(name));
-            m_drugs->fieldDef(index).displayLabel = QString::fromUtf8(title);
-            m_drugGrid->setColumnHidden(index, false);
-            header->moveSection(header->visualIndex(index), position++);
-        }
+        showColumns(*m_drugGrid, *m_drugs, shown);
     }
     if (!m_itemEntry->isActive() || !m_items->isActive()) {
         for (DataSet* table : {m_itemEntry, m_items}) {

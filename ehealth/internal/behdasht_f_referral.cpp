@@ -25,7 +25,6 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -287,20 +286,11 @@ void T_1063_behdasht_f::setupOrderedDrugs(OrderedDrugs& drugs) {
         addLookupFields(*drugs.rows, lookups);
         drugs.rows->open();
         // The grid shows the drug and its use first.
-        const std::pair<const char*, const char*> shown[] = {
+        const QList<std::pair<const char*, QString>> shown{
             {"vo", "ردیف"},           {"ns", "نام"},         {"N_Frequency", "Frequency"},
             {"N_Route", "Route"},     {"TN", "تعداد"},       {"LT_U", "واحد"},
             {"LT_M", "LongTerm"},     {"DrugGenericName", "DrugGenericName"}, {"descr", "Description"}};
-        QHeaderView* header = drugs.grid->horizontalHeader();
-        for (int i = 0; i < drugs.rows->fieldCount(); ++i)
-            drugs.grid->setColumnHidden(i, true);
-        int position = 0;
-        for (const auto& [name, title] : shown) {
-            const int index = drugs.rows->fieldIndex(QString::fromLatin1(name));
-            drugs.rows->fieldDef(index).displayLabel = QString::fromUtf8(title);
-            drugs.grid->setColumnHidden(index, false);
-            header->moveSection(header->visualIndex(index), position++);
-        }
+        showColumns(*drugs.grid, *drugs.rows, shown);
     }
     if (!drugs.entry->isActive()) {
         addColumns(*drugs.entry, orderedDrugColumns);

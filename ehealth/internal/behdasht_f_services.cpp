@@ -21,7 +21,6 @@
 #include <QHash>
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -145,16 +144,7 @@ void T_1063_behdasht_f::setupRowTab(RowTab& tab, const QList<RowLookup>& lookups
             table->append();
             resetRowEntry(tab, true);
         } else {
-            QHeaderView* header = tab.grid->horizontalHeader();
-            for (int i = 0; i < table->fieldCount(); ++i)
-                tab.grid->setColumnHidden(i, true);
-            int position = 0;
-            for (const auto& [name, title] : shown) {
-                const int index = table->fieldIndex(QString::fromLatin1(name));
-                table->fieldDef(index).displayLabel = title;
-                tab.grid->setColumnHidden(index, false);
-                header->moveSection(header->visualIndex(index), position++);
-            }
+            showColumns(*tab.grid, *table, shown);
             tab.grid->resizeColumnsToContents();
         }
     }

@@ -1,8 +1,10 @@
 #include "ehealth/internal/exchangehelpers.h"
 
 #include "core/data/dataset.h"
+#include "core/ui/datagrid.h"
 
 #include <QFrame>
+#include <QHeaderView>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QTime>
@@ -18,6 +20,19 @@ QPushButton* button(const char* name, const QString& caption, QWidget* parent) {
 
 void setValue(DataSet& table, const char* column, const QString& value) {
     table.setValue(table.fieldIndex(QString::fromLatin1(column)), value);
+}
+
+void showColumns(DataGrid& grid, DataSet& rows, const QList<std::pair<const char*, QString>>& shown) {
+    QHeaderView* header = grid.horizontalHeader();
+    for (int i = 0; i < rows.fieldCount(); ++i)
+        grid.setColumnHidden(i, true);
+    int position = 0;
+    for (const auto& [name, title] : shown) {
+        const int index = rows.fieldIndex(QString::fromLatin1(name));
+        rows.fieldDef(index).displayLabel = title;
+        grid.setColumnHidden(index, false);
+        header->moveSection(header->visualIndex(index), position++);
+    }
 }
 
 QScrollArea* scrolledPage(QWidget* page, const QString& name) {

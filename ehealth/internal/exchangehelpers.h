@@ -12,6 +12,7 @@ class QWidget;
 
 namespace kv {
 
+class DataGrid;
 class DataSet;
 
 namespace exchange {
@@ -24,6 +25,9 @@ QPushButton* button(const char* name, const QString& caption, QWidget* parent);
 
 // Sets one column of the current row.
 void setValue(DataSet& table, const char* column, const QString& value);
+
+// Shows only the named columns of a row list's grid, first and in this order, under these titles.
+void showColumns(DataGrid& grid, DataSet& rows, const QList<std::pair<const char*, QString>>& shown);
 
 // A page that scrolls instead of squeezing its boxes, named `name`.
 QScrollArea* scrolledPage(QWidget* page, const QString& name);
