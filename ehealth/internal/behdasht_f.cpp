@@ -223,9 +223,7 @@ void T_1063_behdasht_f::Active_CDS_And_Lookup_Behdasht() {
     for (const char* column : {"stime", "TimeofCollection"})
         m_hdr->setValue(m_hdr->fieldIndex(QString::fromLatin1(column)), now);
     m_hdr->setValue(m_hdr->fieldIndex(u"Repeats"), QStringLiteral("2"));
-    m_hdrBinder->refresh();
-    for (LookupCombo* combo : m_headerLookups)
-        combo->refresh();
+    refreshEntry(*m_hdrBinder, m_headerLookups);
 }
 
 void T_1063_behdasht_f::loadService() {

@@ -269,9 +269,7 @@ void T_1063_behdasht_f::Active_CDS_And_Lookup_Dental() {
         addLookupFields(*m_dentalHistory, drugHistoryLookups());
         m_dentalHistory->open();
     }
-    m_dentalBinder->refresh();
-    for (LookupCombo* combo : m_dentalLookups)
-        combo->refresh();
+    refreshEntry(*m_dentalBinder, m_dentalLookups);
 }
 
 void T_1063_behdasht_f::BB_CIS_SaveDentalCaseClick() {

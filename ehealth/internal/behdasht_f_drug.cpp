@@ -278,9 +278,7 @@ void T_1063_behdasht_f::Setup_Drug_Tab() {
             setValue(*m_itemEntry, "C_Role", QStringLiteral("766941000"));
         }
     }
-    m_drugBinder->refresh();
-    for (LookupCombo* combo : m_drugLookups)
-        combo->refresh();
+    refreshEntry(*m_drugBinder, m_drugLookups);
 }
 
 T_1063_behdasht_f::DrugTables T_1063_behdasht_f::drugTables() const {
@@ -297,9 +295,7 @@ void T_1063_behdasht_f::resetDrugEntry() {
     setValue(*m_drugEntry, "unit_", QStringLiteral("Each"));
     setValue(*m_drugEntry, "C_Frequency", QStringLiteral("229798009"));
     setValue(*m_drugEntry, "C_Route", QStringLiteral("386359008"));
-    m_drugBinder->refresh();
-    for (LookupCombo* combo : m_drugLookups)
-        combo->refresh();
+    refreshEntry(*m_drugBinder, m_drugLookups);
 }
 
 void T_1063_behdasht_f::BB_Insert_DrugClick() {

@@ -301,9 +301,7 @@ void T_1063_behdasht_f::setupOrderedDrugs(OrderedDrugs& drugs) {
         setValue(*drugs.entry, "A_Time", now());
         resetOrderedDrugEntry(drugs);
     }
-    drugs.binder->refresh();
-    for (LookupCombo* combo : drugs.lookups)
-        combo->refresh();
+    refreshEntry(*drugs.binder, drugs.lookups);
 }
 
 void T_1063_behdasht_f::resetOrderedDrugEntry(OrderedDrugs& drugs) {
@@ -318,9 +316,7 @@ void T_1063_behdasht_f::resetOrderedDrugEntry(OrderedDrugs& drugs) {
     setValue(entry, "C_Route", QStringLiteral("386359008"));
     if (drugs.genericNameDefault)
         setValue(entry, "DrugGenericName", QStringLiteral("DrugGenericName"));
-    drugs.binder->refresh();
-    for (LookupCombo* combo : drugs.lookups)
-        combo->refresh();
+    refreshEntry(*drugs.binder, drugs.lookups);
 }
 
 void T_1063_behdasht_f::insertOrderedDrug(OrderedDrugs& drugs) {
@@ -686,9 +682,7 @@ void T_1063_behdasht_f::Active_CDS_And_Lookup_Referral() {
         m_listsAsked.insert(-5488);
         refreshSentList(5488);
     }
-    m_referralBinder->refresh();
-    for (LookupCombo* combo : m_referralLookups)
-        combo->refresh();
+    refreshEntry(*m_referralBinder, m_referralLookups);
 }
 
 void T_1063_behdasht_f::setReferralSending(bool sending) {

@@ -148,9 +148,7 @@ void T_1063_behdasht_f::setupRowTab(RowTab& tab, const QList<RowLookup>& lookups
             tab.grid->resizeColumnsToContents();
         }
     }
-    tab.binder->refresh();
-    for (LookupCombo* combo : tab.lookups)
-        combo->refresh();
+    refreshEntry(*tab.binder, tab.lookups);
 }
 
 void T_1063_behdasht_f::resetRowEntry(RowTab& tab, bool all) {
@@ -161,9 +159,7 @@ void T_1063_behdasht_f::resetRowEntry(RowTab& tab, bool all) {
         for (const char* c : {"Unit_", "C_Cause", "C_Status"})
             setValue(entry, c, QString());
         setValue(entry, "Magnitude", QStringLiteral("1"));
-        tab.binder->refresh();
-        for (LookupCombo* combo : tab.lookups)
-            combo->refresh();
+        refreshEntry(*tab.binder, tab.lookups);
         return;
     }
     setValue(entry, "cs", QString());
@@ -191,9 +187,7 @@ void T_1063_behdasht_f::resetRowEntry(RowTab& tab, bool all) {
         setValue(entry, "Note", QString());
         setValue(entry, "PatientInstruction", QString());
     }
-    tab.binder->refresh();
-    for (LookupCombo* combo : tab.lookups)
-        combo->refresh();
+    refreshEntry(*tab.binder, tab.lookups);
 }
 
 void T_1063_behdasht_f::insertRow(RowTab& tab, const QString& question, const RequiredValue& required,
@@ -819,9 +813,7 @@ void T_1063_behdasht_f::Setup_Death_Tab() {
         for (const auto& [column, value] : defaults)
             setValue(*m_death, column, value);
     }
-    m_deathBinder->refresh();
-    for (LookupCombo* combo : m_deathLookups)
-        combo->refresh();
+    refreshEntry(*m_deathBinder, m_deathLookups);
     for (DataSet* table : {m_causes.entry, m_causes.rows}) {
         if (table->isActive())
             continue;

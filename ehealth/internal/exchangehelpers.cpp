@@ -2,6 +2,8 @@
 
 #include "core/data/dataset.h"
 #include "core/ui/datagrid.h"
+#include "core/ui/fieldbinder.h"
+#include "core/ui/lookupcombo.h"
 
 #include <QFrame>
 #include <QHeaderView>
@@ -33,6 +35,12 @@ void showColumns(DataGrid& grid, DataSet& rows, const QList<std::pair<const char
         grid.setColumnHidden(index, false);
         header->moveSection(header->visualIndex(index), position++);
     }
+}
+
+void refreshEntry(FieldBinder& binder, const QList<LookupCombo*>& lookups) {
+    binder.refresh();
+    for (LookupCombo* combo : lookups)
+        combo->refresh();
 }
 
 QScrollArea* scrolledPage(QWidget* page, const QString& name) {

@@ -14,6 +14,8 @@ namespace kv {
 
 class DataGrid;
 class DataSet;
+class FieldBinder;
+class LookupCombo;
 
 namespace exchange {
 
@@ -28,6 +30,9 @@ void setValue(DataSet& table, const char* column, const QString& value);
 
 // Shows only the named columns of a row list's grid, first and in this order, under these titles.
 void showColumns(DataGrid& grid, DataSet& rows, const QList<std::pair<const char*, QString>>& shown);
+
+// Shows the entry row again in its bound boxes and lookup lists.
+void refreshEntry(FieldBinder& binder, const QList<LookupCombo*>& lookups);
 
 // A page that scrolls instead of squeezing its boxes, named `name`.
 QScrollArea* scrolledPage(QWidget* page, const QString& name);
