@@ -59,8 +59,6 @@ const QList<RowLookup>& dentalLookups() {
     return lookups;
 }
 
-const QStringList ageUnits{QStringLiteral("a"), QStringLiteral("d"), QStringLiteral("mo")};
-
 const char* const textColumns[] = {
     "DT_C_TN", "DT_C_Part", "DT_C_Seg", "DT_T_CS", "DT_T_SC_U", "DT_T_SDate", "DT_T_STime", "DT_T_EDate",
     "DT_T_ETime", "DT_T_C_ST", "DT_T_SP_FN", "DT_T_SP_LN", "DT_T_SP_ID", "DT_T_SP_CS", "DT_T_SP_CR", "DT_T_Comment",

@@ -122,9 +122,15 @@ const char* const orderedDrugColumns =
     "id_hdr:I id_itm:I vo:I A_Date:10 A_Time:8 cs:20 C_Frequency:20 C_Route:20 LT_U:20 LT_M:F TN:F "
     "DrugGenericName:50 descr:50";
 
-const QStringList ageUnits{QStringLiteral("a"), QStringLiteral("d"), QStringLiteral("mo")};
-
 using C = T_1063_behdasht_f::EntryControl;
+
+// The drug, frequency and route of an ordered drug, shown in the given boxes.
+QList<RowLookup> orderedDrugLookups(const char* drugBox = nullptr, const char* frequencyBox = nullptr,
+                                    const char* routeBox = nullptr) {
+    return {{1833, "CDS_1833_Druge", "cs", "ns", "cs", "ns", drugBox},
+            {1837, "CDS_1837_Frequency", "C_Frequency", "N_Frequency", "C_Frequency", "N_Frequency", frequencyBox},
+            {1838, "CDS_1838_Route", "C_Route", "N_Route", "C_Route", "N_Route", routeBox}};
+}
 
 } // namespace
 
@@ -215,10 +221,7 @@ QWidget* T_1063_behdasht_f::buildOrderedDrugsPage(OrderedDrugs& drugs, const cha
     drugs.search->setObjectName(QLatin1String(search));
     drugs.search->setPlaceholderText(QStringLiteral("جستجوی  دارو  کد یا نام "));
     // boxes: the drug, frequency and route lookup boxes, then the frequency and route search boxes.
-    const QList<RowLookup> lookups{
-        {1833, "CDS_1833_Druge", "cs", "ns", "cs", "ns", boxes[0]},
-        {1837, "CDS_1837_Frequency", "C_Frequency", "N_Frequency", "C_Frequency", "N_Frequency", boxes[1]},
-        {1838, "CDS_1838_Route", "C_Route", "N_Route", "C_Route", "N_Route", boxes[2]}};
+    const QList<RowLookup> lookups = orderedDrugLookups(boxes[0], boxes[1], boxes[2]);
     // The boxes' names after "DBLCB_" and before the column name the page's other controls too.
     QString names = QLatin1String(boxes[0]).mid(6);
     names.chop(2);
@@ -277,10 +280,7 @@ QWidget* T_1063_behdasht_f::buildOrderedDrugsPage(OrderedDrugs& drugs, const cha
 }
 
 void T_1063_behdasht_f::setupOrderedDrugs(OrderedDrugs& drugs) {
-    const QList<RowLookup> lookups{{1833, "CDS_1833_Druge", "cs", "ns", "cs", "ns", nullptr},
-                                   {1837, "CDS_1837_Frequency", "C_Frequency", "N_Frequency", "C_Frequency",
-                                    "N_Frequency", nullptr},
-                                   {1838, "CDS_1838_Route", "C_Route", "N_Route", "C_Route", "N_Route", nullptr}};
+    const QList<RowLookup> lookups = orderedDrugLookups();
     if (!drugs.rows->isActive()) {
         addColumns(*drugs.rows, orderedDrugColumns);
         addLookupFields(*drugs.rows, lookups);

@@ -4,7 +4,7 @@
 
 #include "ehealth/internal/behdasht_f.h"
 
-#include <QString>
+#include <QStringList>
 
 class QPushButton;
 class QScrollArea;
@@ -21,6 +21,9 @@ namespace exchange {
 
 // The line break the exchange window's questions and messages use.
 inline const QString br = QStringLiteral("\n\r");
+
+// The units an age or a duration is given in.
+inline const QStringList ageUnits{QStringLiteral("a"), QStringLiteral("d"), QStringLiteral("mo")};
 
 // A named push button that Enter in a box does not press.
 QPushButton* button(const char* name, const QString& caption, QWidget* parent);
