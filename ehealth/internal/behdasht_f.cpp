@@ -16,6 +16,7 @@
 #include "core/ui/lookupcombo.h"
 #include "core/ui/openers.h"
 #include "ehealth/internal/behdashtrules.h"
+#include "ehealth/internal/exchangehelpers.h"
 #include "ehealth/internal/recorddump.h"
 #include "ehealth/internal/referralsender.h"
 
@@ -39,11 +40,11 @@
 
 namespace kv {
 
+using namespace exchange;
+
 namespace {
 
 const QString formName = QStringLiteral("_1063_behdasht_f");
-const QString br = QStringLiteral("\n\r");
-
 // The 18 tabs in the order of the settings file's keys: the outer two, then the inner sixteen.
 QStringList tabKeys() {
     QStringList keys{QStringLiteral("TS_P0_0"), QStringLiteral("TS_P0_1")};
@@ -62,13 +63,6 @@ QString settingsFilePath() {
     return settingsFolder() + QStringLiteral("/_1063_behdasht_f_Config.ini");
 }
 
-QPushButton* button(const char* name, const QString& caption, QWidget* parent) {
-    auto* b = new QPushButton(caption, parent);
-    b->setObjectName(QLatin1String(name));
-    b->setAutoDefault(false);
-    return b;
-}
-
 QLineEdit* edit(const char* name, const QString& text, QWidget* parent) {
     auto* e = new QLineEdit(text, parent);
     e->setObjectName(QLatin1String(name));
@@ -79,10 +73,6 @@ DataSet* oneColumnTable(const char* name, const char* column, QObject* parent) {
     auto* table = new DataSet(QLatin1String(name), parent);
     table->addField(QLatin1String(column));
     return table;
-}
-
-QString trueFalse(bool value) {
-    return value ? QStringLiteral("True") : QStringLiteral("False");
 }
 
 // Enter moves on to the next control instead of reaching the window.
@@ -233,9 +223,7 @@ void T_1063_behdasht_f::Active_CDS_And_Lookup_Behdasht() {
     for (const char* column : {"stime", "TimeofCollection"})
         m_hdr->setValue(m_hdr->fieldIndex(QString::fromLatin1(column)), now);
     m_hdr->setValue(m_hdr->fieldIndex(u"Repeats"), QStringLiteral("2"));
-    m_hdrBinder->refresh();
-    for (LookupCombo* combo : m_headerLookups)
-        combo->refresh();
+    refreshEntry(*m_hdrBinder, m_headerLookups);
 }
 
 void T_1063_behdasht_f::loadService() {

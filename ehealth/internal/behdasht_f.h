@@ -101,15 +101,20 @@ private:
     // clinical cases check the identifiers they name themselves.
     bool prepareSend(bool checkIdentity = true);
     void logLines(const QStringList& lines);
+    // Runs a message builder; the lines it logged are written out when it refuses, too.
+    void buildLogged(const QStringList& log, const std::function<void()>& build);
 
-    // The imaging and laboratory tabs: an entry row copied into a row list.
-    struct RowTab {
+    // An entry row copied into a row list, the boxes that edit it and the grid that shows the list.
+    struct EntryRows {
         DataSet* entry = nullptr;
         DataSet* rows = nullptr;
         FieldBinder* binder = nullptr;
         QList<LookupCombo*> lookups;
         DataGrid* grid = nullptr;
         QLineEdit* search = nullptr;
+    };
+    // The imaging and laboratory tabs.
+    struct RowTab : EntryRows {
         QCheckBox* correction = nullptr;
         QList<QLineEdit*> boxes;
         QList<QPushButton*> buttons;
@@ -147,14 +152,8 @@ public:
 private:
     void Send_Patient_Bill();
     int Mark_Patient_Bill_Sent(int headerKey);
-    // The ordered drugs of the referral and dental tabs: an entry row copied into a list.
-    struct OrderedDrugs {
-        DataSet* entry = nullptr;
-        DataSet* rows = nullptr;
-        FieldBinder* binder = nullptr;
-        QList<LookupCombo*> lookups;
-        DataGrid* grid = nullptr;
-        QLineEdit* search = nullptr;
+    // The ordered drugs of the referral and dental tabs.
+    struct OrderedDrugs : EntryRows {
         bool genericNameDefault = false; // the dental entry row starts its generic name as "DrugGenericName"
     };
 public:

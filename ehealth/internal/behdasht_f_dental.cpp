@@ -13,6 +13,7 @@
 #include "core/ui/lookupcombo.h"
 #include "ehealth/internal/behdasht_f.h"
 #include "ehealth/internal/behdashtrules.h"
+#include "ehealth/internal/exchangehelpers.h"
 #include "ehealth/internal/prescriptionrules.h"
 #include "ehealth/internal/referralrules.h"
 
@@ -27,28 +28,13 @@
 
 namespace kv {
 
+using namespace exchange;
+
 namespace {
-
-const QString br = QStringLiteral("\n\r");
-
-QPushButton* button(const char* name, const QString& caption, QWidget* parent) {
-    auto* b = new QPushButton(caption, parent);
-    b->setObjectName(QLatin1String(name));
-    b->setAutoDefault(false);
-    return b;
-}
-
-void setValue(DataSet& table, const char* column, const QString& value) {
-    table.setValue(table.fieldIndex(QString::fromLatin1(column)), value);
-}
-
-RowLookup kind(int code, const char* table, const char* keyField, const char* lookupField) {
-    return {1538000 + code, table, "rc", "n_combo", keyField, lookupField, nullptr};
-}
 
 // The lookups of CDS_Den, in the order they are added.
 const QList<RowLookup>& dentalLookups() {
-    static const QList<RowLookup> lookups{
+    static const QList<RowLookup> own{
         kind(331, "CDS_1538_CK331_DentalTreatment_ToothName", "DT_C_TN", "DT_N_TN"),
         kind(332, "CDS_1538_CK332_DentalTreatment_part", "DT_C_Part", "DT_N_Part"),
         kind(333, "CDS_1538_CK333_DentalTreatment_segment", "DT_C_Seg", "DT_N_Seg"),
@@ -65,19 +51,13 @@ const QList<RowLookup>& dentalLookups() {
         kind(314, "CDS_1538_CK314_SubstanceType", "AbuseHistory_ST_C", "AbuseHistory_ST_N"),
         kind(316, "CDS_1538_CK316_Condition", "FamilyHistory_C_C", "FamilyHistory_C_N"),
         kind(318, "CDS_1538_CK318_RelatedPerson", "FamilyHistory_RP_C", "FamilyHistory_RP_N"),
-        kind(291, "CDS_1538_CK291_Reaction", "C_Reaction", "N_Reaction"),
-        kind(292, "CDS_1538_CK292_ReactionCategory", "C_ReactionCategory", "N_ReactionCategory"),
-        kind(293, "CDS_1538_CK293_CausativeAgent", "C_CausativeAgent", "N_CausativeAgent"),
-        kind(294, "CDS_1538_CK294_CausativeAgentCategory", "C_CausativeAgentCategory", "N_CausativeAgentCategory"),
-        {1842, "CDS_1842_Diagnosis_Severity", "C_Severity", "N_Severity", "C_Severity", "N_Severity", nullptr},
-        kind(316, "CDS_1538_CK316_Condition", "PastMedicalHistory_C_C", "PastMedicalHistory_C_N"),
-        {1833, "CDS_1833_Druge", "cs", "ns", "DrugHistory_CS", "DrugHistory_NS", nullptr},
-        {1838, "CDS_1838_Route", "C_Route", "N_Route", "DrugHistory_C_Rote", "DrugHistory_N_Rote", nullptr},
     };
+    static const QList<RowLookup> lookups =
+        own + adverseReactionLookups() +
+        QList<RowLookup>{kind(316, "CDS_1538_CK316_Condition", "PastMedicalHistory_C_C", "PastMedicalHistory_C_N")} +
+        drugHistoryLookups();
     return lookups;
 }
-
-const QStringList ageUnits{QStringLiteral("a"), QStringLiteral("d"), QStringLiteral("mo")};
 
 const char* const textColumns[] = {
     "DT_C_TN", "DT_C_Part", "DT_C_Seg", "DT_T_CS", "DT_T_SC_U", "DT_T_SDate", "DT_T_STime", "DT_T_EDate",
@@ -127,12 +107,7 @@ QWidget* T_1063_behdasht_f::buildDentalTab() {
     };
     // The pages scroll, so that the send controls at the foot keep their place on a short screen.
     auto page = [sub](QWidget* w, const char* name, const QString& caption) {
-        auto* scroll = new QScrollArea;
-        scroll->setWidgetResizable(true);
-        scroll->setFrameShape(QFrame::NoFrame);
-        scroll->setWidget(w);
-        scroll->setObjectName(QLatin1String(name));
-        sub->addTab(scroll, caption);
+        sub->addTab(scrolledPage(w, QLatin1String(name)), caption);
     };
     page(form(QStringLiteral("Den_"),
               {{"DT_N_TN", QStringLiteral("ToothName"), C::Lookup},
@@ -289,15 +264,10 @@ void T_1063_behdasht_f::Active_CDS_And_Lookup_Dental() {
         m_dentalHistory->addField(QStringLiteral("vo"), FieldType::Integer);
         m_dentalHistory->addField(QStringLiteral("DrugHistory_CS"));
         m_dentalHistory->addField(QStringLiteral("DrugHistory_C_Rote"));
-        addLookupFields(*m_dentalHistory,
-                        {{1833, "CDS_1833_Druge", "cs", "ns", "DrugHistory_CS", "DrugHistory_NS", nullptr},
-                         {1838, "CDS_1838_Route", "C_Route", "N_Route", "DrugHistory_C_Rote", "DrugHistory_N_Rote",
-                          nullptr}});
+        addLookupFields(*m_dentalHistory, drugHistoryLookups());
         m_dentalHistory->open();
     }
-    m_dentalBinder->refresh();
-    for (LookupCombo* combo : m_dentalLookups)
-        combo->refresh();
+    refreshEntry(*m_dentalBinder, m_dentalLookups);
 }
 
 void T_1063_behdasht_f::BB_CIS_SaveDentalCaseClick() {
@@ -320,12 +290,7 @@ void T_1063_behdasht_f::Send_Dental_Case() {
     MessageSources from{m_hdr, m_person, v, identity, programState().serverDate, QTime::currentTime(),
                         m_dentalCorrection->isChecked(), &log};
     Held<RDentalCareMessageVO> message;
-    try {
-        buildDentalMessage(*message, from, *m_dental, *m_dentalDrugs.rows);
-    } catch (const Error&) {
-        logLines(log);
-        throw;
-    }
+    buildLogged(log, [&] { buildDentalMessage(*message, from, *m_dental, *m_dentalDrugs.rows); });
     Write_Prog_Log(QStringLiteral("  "));
     logLines(log);
     // The identifier sent is the one a correction of this case names.

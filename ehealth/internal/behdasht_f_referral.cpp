@@ -14,6 +14,7 @@
 #include "core/ui/lookupcombo.h"
 #include "ehealth/internal/behdasht_f.h"
 #include "ehealth/internal/behdashtrules.h"
+#include "ehealth/internal/exchangehelpers.h"
 #include "ehealth/internal/prescriptionrules.h"
 #include "ehealth/internal/referralrules.h"
 #include "ehealth/internal/referralsender.h"
@@ -24,7 +25,6 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -36,32 +36,12 @@
 
 namespace kv {
 
+using namespace exchange;
+
 namespace {
 
-const QString br = QStringLiteral("\n\r");
-
-QPushButton* button(const char* name, const QString& caption, QWidget* parent) {
-    auto* b = new QPushButton(caption, parent);
-    b->setObjectName(QLatin1String(name));
-    b->setAutoDefault(false);
-    return b;
-}
-
-void setValue(DataSet& table, const char* column, const QString& value) {
-    table.setValue(table.fieldIndex(QString::fromLatin1(column)), value);
-}
-
-QString now() {
-    return QTime::currentTime().toString(QStringLiteral("HH:mm:ss"));
-}
-
-// A 1538 list of one kind, kept under 1538000 + its kind.
-RowLookup kind(int code, const char* table, const char* keyField, const char* lookupField) {
-    return {1538000 + code, table, "rc", "n_combo", keyField, lookupField, nullptr};
-}
-
 const QList<RowLookup>& referralLookups() {
-    static const QList<RowLookup> lookups{
+    static const QList<RowLookup> first{
         kind(233, "CDS_1538_CK233_ReferredReason", "C_ReferredReason", "N_ReferredReason"),
         kind(234, "CDS_1538_CK234_ReferredType", "C_ReferredType", "N_ReferredType"),
         {1846, "CDS_1846_BillServices", "cs", "ns", "CareAction_C_ActionName", "CareAction_N_ActionName", nullptr},
@@ -77,13 +57,8 @@ const QList<RowLookup>& referralLookups() {
         kind(265, "CDS_1538_CK265_Pulse_Method", "Pulse_Met_C", "Pulse_Met_N"),
         kind(271, "CDS_1538_CK271_VitalSigns_TemperatureLocation", "VS_TL_C", "VS_TL_N"),
         kind(281, "CDS_1538_CK281_BloodPressure_Position", "BP_Pos_C", "BP_Pos_N"),
-        {1833, "CDS_1833_Druge", "cs", "ns", "DrugHistory_CS", "DrugHistory_NS", nullptr},
-        {1838, "CDS_1838_Route", "C_Route", "N_Route", "DrugHistory_C_Rote", "DrugHistory_N_Rote", nullptr},
-        kind(291, "CDS_1538_CK291_Reaction", "C_Reaction", "N_Reaction"),
-        kind(292, "CDS_1538_CK292_ReactionCategory", "C_ReactionCategory", "N_ReactionCategory"),
-        kind(293, "CDS_1538_CK293_CausativeAgent", "C_CausativeAgent", "N_CausativeAgent"),
-        kind(294, "CDS_1538_CK294_CausativeAgentCategory", "C_CausativeAgentCategory", "N_CausativeAgentCategory"),
-        {1842, "CDS_1842_Diagnosis_Severity", "C_Severity", "N_Severity", "C_Severity", "N_Severity", nullptr},
+    };
+    static const QList<RowLookup> last{
         kind(311, "CDS_1538_CK311_Finding", "ClinicalFinding_F_C", "ClinicalFinding_F_N"),
         {1842, "CDS_1842_Diagnosis_Severity", "C_Severity", "N_Severity", "ClinicalFinding_C_Severity",
          "ClinicalFinding_N_Severity", nullptr},
@@ -93,6 +68,7 @@ const QList<RowLookup>& referralLookups() {
         kind(318, "CDS_1538_CK318_RelatedPerson", "FamilyHistory_RP_C", "FamilyHistory_RP_N"),
         kind(321, "CDS_1538_CK321_FollowupPlan_Type", "FollowupPlan_Type_C", "FollowupPlan_Type_N"),
     };
+    static const QList<RowLookup> lookups = first + drugHistoryLookups() + adverseReactionLookups() + last;
     return lookups;
 }
 
@@ -146,9 +122,15 @@ const char* const orderedDrugColumns =
     "id_hdr:I id_itm:I vo:I A_Date:10 A_Time:8 cs:20 C_Frequency:20 C_Route:20 LT_U:20 LT_M:F TN:F "
     "DrugGenericName:50 descr:50";
 
-const QStringList ageUnits{QStringLiteral("a"), QStringLiteral("d"), QStringLiteral("mo")};
-
 using C = T_1063_behdasht_f::EntryControl;
+
+// The drug, frequency and route of an ordered drug, shown in the given boxes.
+QList<RowLookup> orderedDrugLookups(const char* drugBox = nullptr, const char* frequencyBox = nullptr,
+                                    const char* routeBox = nullptr) {
+    return {{1833, "CDS_1833_Druge", "cs", "ns", "cs", "ns", drugBox},
+            {1837, "CDS_1837_Frequency", "C_Frequency", "N_Frequency", "C_Frequency", "N_Frequency", frequencyBox},
+            {1838, "CDS_1838_Route", "C_Route", "N_Route", "C_Route", "N_Route", routeBox}};
+}
 
 } // namespace
 
@@ -239,10 +221,7 @@ QWidget* T_1063_behdasht_f::buildOrderedDrugsPage(OrderedDrugs& drugs, const cha
     drugs.search->setObjectName(QLatin1String(search));
     drugs.search->setPlaceholderText(QStringLiteral("جستجوی  دارو  کد یا نام "));
     // boxes: the drug, frequency and route lookup boxes, then the frequency and route search boxes.
-    const QList<RowLookup> lookups{
-        {1833, "CDS_1833_Druge", "cs", "ns", "cs", "ns", boxes[0]},
-        {1837, "CDS_1837_Frequency", "C_Frequency", "N_Frequency", "C_Frequency", "N_Frequency", boxes[1]},
-        {1838, "CDS_1838_Route", "C_Route", "N_Route", "C_Route", "N_Route", boxes[2]}};
+    const QList<RowLookup> lookups = orderedDrugLookups(boxes[0], boxes[1], boxes[2]);
     // The boxes' names after "DBLCB_" and before the column name the page's other controls too.
     QString names = QLatin1String(boxes[0]).mid(6);
     names.chop(2);
@@ -301,29 +280,17 @@ QWidget* T_1063_behdasht_f::buildOrderedDrugsPage(OrderedDrugs& drugs, const cha
 }
 
 void T_1063_behdasht_f::setupOrderedDrugs(OrderedDrugs& drugs) {
-    const QList<RowLookup> lookups{{1833, "CDS_1833_Druge", "cs", "ns", "cs", "ns", nullptr},
-                                   {1837, "CDS_1837_Frequency", "C_Frequency", "N_Frequency", "C_Frequency",
-                                    "N_Frequency", nullptr},
-                                   {1838, "CDS_1838_Route", "C_Route", "N_Route", "C_Route", "N_Route", nullptr}};
+    const QList<RowLookup> lookups = orderedDrugLookups();
     if (!drugs.rows->isActive()) {
         addColumns(*drugs.rows, orderedDrugColumns);
         addLookupFields(*drugs.rows, lookups);
         drugs.rows->open();
         // The grid shows the drug and its use first.
-        const std::pair<const char*, const char*> shown[] = {
+        const QList<std::pair<const char*, QString>> shown{
             {"vo", "ردیف"},           {"ns", "نام"},         {"N_Frequency", "Frequency"},
             {"N_Route", "Route"},     {"TN", "تعداد"},       {"LT_U", "واحد"},
             {"LT_M", "LongTerm"},     {"DrugGenericName", "DrugGenericName"}, {"descr", "Description"}};
-        QHeaderView* header = drugs.grid->horizontalHeader();
-        for (int i = 0; i < drugs.rows->fieldCount(); ++i)
-            drugs.grid->setColumnHidden(i, true);
-        int position = 0;
-        for (const auto& [name, title] : shown) {
-            const int index = drugs.rows->fieldIndex(QString::fromLatin1(name));
-            drugs.rows->fieldDef(index).displayLabel = QString::fromUtf8(title);
-            drugs.grid->setColumnHidden(index, false);
-            header->moveSection(header->visualIndex(index), position++);
-        }
+        showColumns(*drugs.grid, *drugs.rows, shown);
     }
     if (!drugs.entry->isActive()) {
         addColumns(*drugs.entry, orderedDrugColumns);
@@ -334,9 +301,7 @@ void T_1063_behdasht_f::setupOrderedDrugs(OrderedDrugs& drugs) {
         setValue(*drugs.entry, "A_Time", now());
         resetOrderedDrugEntry(drugs);
     }
-    drugs.binder->refresh();
-    for (LookupCombo* combo : drugs.lookups)
-        combo->refresh();
+    refreshEntry(*drugs.binder, drugs.lookups);
 }
 
 void T_1063_behdasht_f::resetOrderedDrugEntry(OrderedDrugs& drugs) {
@@ -351,9 +316,7 @@ void T_1063_behdasht_f::resetOrderedDrugEntry(OrderedDrugs& drugs) {
     setValue(entry, "C_Route", QStringLiteral("386359008"));
     if (drugs.genericNameDefault)
         setValue(entry, "DrugGenericName", QStringLiteral("DrugGenericName"));
-    drugs.binder->refresh();
-    for (LookupCombo* combo : drugs.lookups)
-        combo->refresh();
+    refreshEntry(*drugs.binder, drugs.lookups);
 }
 
 void T_1063_behdasht_f::insertOrderedDrug(OrderedDrugs& drugs) {
@@ -443,13 +406,7 @@ QWidget* T_1063_behdasht_f::buildReferralTab() {
     m_referralPages->setObjectName(QStringLiteral("PageControl_2"));
     column->addWidget(m_referralPages, 1);
     auto page = [this](QWidget* w, int number, const QString& caption) {
-        // Long pages scroll instead of squeezing their boxes.
-        auto* scroll = new QScrollArea;
-        scroll->setWidgetResizable(true);
-        scroll->setFrameShape(QFrame::NoFrame);
-        scroll->setWidget(w);
-        scroll->setObjectName(QStringLiteral("TabSheet_P02_%1").arg(number));
-        m_referralPages->addTab(scroll, caption);
+        m_referralPages->addTab(scrolledPage(w, QStringLiteral("TabSheet_P02_%1").arg(number)), caption);
     };
     auto entry = [this](const QList<EntryControl>& controls, int perRow = 3) {
         return buildEntryPage(QStringLiteral("Referr_"), m_referral, m_referralBinder, m_referralLookups, referralLookups(), controls, perRow);
@@ -725,9 +682,7 @@ void T_1063_behdasht_f::Active_CDS_And_Lookup_Referral() {
         m_listsAsked.insert(-5488);
         refreshSentList(5488);
     }
-    m_referralBinder->refresh();
-    for (LookupCombo* combo : m_referralLookups)
-        combo->refresh();
+    refreshEntry(*m_referralBinder, m_referralLookups);
 }
 
 void T_1063_behdasht_f::setReferralSending(bool sending) {
@@ -766,12 +721,7 @@ void T_1063_behdasht_f::ReferPatientRecord() {
     MessageSources from{m_hdr, m_person, v, identity, programState().serverDate, QTime::currentTime(),
                         m_referralCorrection->isChecked(), &log};
     Held<RReferralCaseMessageVO> message;
-    try {
-        buildReferralCaseMessage(*message, from, *m_referral, *m_referralDrugs.rows);
-    } catch (const Error&) {
-        logLines(log);
-        throw;
-    }
+    buildLogged(log, [&] { buildReferralCaseMessage(*message, from, *m_referral, *m_referralDrugs.rows); });
     logLines(log);
     // The insurance's identifier names the referral from now on, whatever the sender answers.
     takeSentIdentifier(message->Composition.Insurance.SHEBAD);
@@ -891,12 +841,7 @@ void T_1063_behdasht_f::Send_Referral_Feedback() {
     MessageSources from{m_hdr, m_person, v, identity, programState().serverDate, QTime::currentTime(),
                         m_feedbackCorrection->isChecked(), &log};
     Held<RReferralFeedbackMessageVO> message;
-    try {
-        buildReferralFeedbackMessage(*message, from, *m_referral, *m_referralDrugs.rows);
-    } catch (const Error&) {
-        logLines(log);
-        throw;
-    }
+    buildLogged(log, [&] { buildReferralFeedbackMessage(*message, from, *m_referral, *m_referralDrugs.rows); });
     logLines(log);
     Write_Prog_Log(QStringLiteral("Send To server CIS_SendFeedbackPatientRecord ... "));
     Held<RResultVO> result;

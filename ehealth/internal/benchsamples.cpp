@@ -180,6 +180,11 @@ QList<std::pair<const char*, QString>> historyColumns() {
             {"Reaction_descr", "sample"}};
 }
 
+// A one-row table of the shared clinical columns and the row's own.
+void historyRow(DataSet& table, const QList<std::pair<const char*, QString>>& own) {
+    row(table, historyColumns() + own);
+}
+
 void sampleDoctor(RHealthcareProviderVO& doctor, const QString& role) {
     setKvText(doctor.FirstName, QStringLiteral("Test"));
     setKvText(doctor.LastName, QStringLiteral("Doctor"));
@@ -388,56 +393,52 @@ void samplePatientBill(RPatientBillMessageVO& message, const NationalIdentity& i
 void sampleReferralCase(RReferralCaseMessageVO& message, const NationalIdentity& identity) {
     Sample s(identity, true);
     DataSet referral;
-    auto values = historyColumns();
-    values += QList<std::pair<const char*, QString>>{{"ObservationDate", sampleDate},
-                                                      {"ObservationTime", sampleTime},
-                                                      {"Pulse_Present", "1"},
-                                                      {"Pulse_Rate_Mag", "95"},
-                                                      {"Pulse_Reg_C", "275954009"},
-                                                      {"Pulse_ClinicalDescription", "sample"},
-                                                      {"WaistHip_WC_Mag", "110"},
-                                                      {"WaistHip_HC_Mag", "65"},
-                                                      {"HeightWeight_H_M", "175"},
-                                                      {"HeightWeight_W_M", "93"},
-                                                      {"VS_PulseRate_M", "95"},
-                                                      {"VS_RespiratoryRate_M", "16"},
-                                                      {"VS_Temp_M", "37"},
-                                                      {"VS_TL_C", "164292006"},
-                                                      {"BP_SBP_M", "120"},
-                                                      {"BP_DBP_M", "80"},
-                                                      {"BP_Pos_C", "163035008"},
-                                                      {"ReferredDate", sampleDate},
-                                                      {"ReferredTime", sampleTime},
-                                                      {"Referred_descr", "sample"},
-                                                      {"C_ReferredReason", "3"},
-                                                      {"C_ReferredType", "1"},
-                                                      {"ReferredFacility_Name", "Sample hospital"},
-                                                      {"ReferredFacility_ID", identity.facilityId},
-                                                      {"ReferredFacility_C_Type_", "4"},
-                                                      {"ReferredProvider_FN", "Test"},
-                                                      {"ReferredProvider_LN", "Doctor"},
-                                                      {"ReferredProvider_ID", "12345"},
-                                                      {"ReferredProvider_CS", "15105"},
-                                                      {"ReferredProvider_CR", "1.1"}};
-    row(referral, values);
+    historyRow(referral, {{"ObservationDate", sampleDate},
+                          {"ObservationTime", sampleTime},
+                          {"Pulse_Present", "1"},
+                          {"Pulse_Rate_Mag", "95"},
+                          {"Pulse_Reg_C", "275954009"},
+                          {"Pulse_ClinicalDescription", "sample"},
+                          {"WaistHip_WC_Mag", "110"},
+                          {"WaistHip_HC_Mag", "65"},
+                          {"HeightWeight_H_M", "175"},
+                          {"HeightWeight_W_M", "93"},
+                          {"VS_PulseRate_M", "95"},
+                          {"VS_RespiratoryRate_M", "16"},
+                          {"VS_Temp_M", "37"},
+                          {"VS_TL_C", "164292006"},
+                          {"BP_SBP_M", "120"},
+                          {"BP_DBP_M", "80"},
+                          {"BP_Pos_C", "163035008"},
+                          {"ReferredDate", sampleDate},
+                          {"ReferredTime", sampleTime},
+                          {"Referred_descr", "sample"},
+                          {"C_ReferredReason", "3"},
+                          {"C_ReferredType", "1"},
+                          {"ReferredFacility_Name", "Sample hospital"},
+                          {"ReferredFacility_ID", identity.facilityId},
+                          {"ReferredFacility_C_Type_", "4"},
+                          {"ReferredProvider_FN", "Test"},
+                          {"ReferredProvider_LN", "Doctor"},
+                          {"ReferredProvider_ID", "12345"},
+                          {"ReferredProvider_CS", "15105"},
+                          {"ReferredProvider_CR", "1.1"}});
     buildReferralCaseMessage(message, s.from, referral, s.drugs);
 }
 
 void sampleReferralFeedback(RReferralFeedbackMessageVO& message, const NationalIdentity& identity) {
     Sample s(identity, true);
     DataSet referral;
-    auto values = historyColumns();
-    values += QList<std::pair<const char*, QString>>{{"FollowupPlan_Type_C", "1"},
-                                                      {"FollowupPlan_NE_Date", "1403/05/14"},
-                                                      {"FollowupPlan_NE_Time", sampleTime},
-                                                      {"FollowupPlan_NE_U", "d"},
-                                                      {"FollowupPlan_NE_M", "5"},
-                                                      {"FollowupPlan_descr", "sample"},
-                                                      {"ReferringDoctor_FN", "Test"},
-                                                      {"ReferringDoctor_LN", "Doctor"},
-                                                      {"ReferringDoctor_ID", "12345"},
-                                                      {"ReferringDoctor_CS", "15105"}};
-    row(referral, values);
+    historyRow(referral, {{"FollowupPlan_Type_C", "1"},
+                          {"FollowupPlan_NE_Date", "1403/05/14"},
+                          {"FollowupPlan_NE_Time", sampleTime},
+                          {"FollowupPlan_NE_U", "d"},
+                          {"FollowupPlan_NE_M", "5"},
+                          {"FollowupPlan_descr", "sample"},
+                          {"ReferringDoctor_FN", "Test"},
+                          {"ReferringDoctor_LN", "Doctor"},
+                          {"ReferringDoctor_ID", "12345"},
+                          {"ReferringDoctor_CS", "15105"}});
     s.drugs.appendRecord({"3", sampleDate, sampleTime, "60889", "Acetaminophen", "229798009", "Daily", "386359008",
                           "Oral", "d", "3", "6", "", "", "6", "Each", "", "", "", "", "", "", ""});
     buildReferralFeedbackMessage(message, s.from, referral, s.drugs);
@@ -446,40 +447,38 @@ void sampleReferralFeedback(RReferralFeedbackMessageVO& message, const NationalI
 void sampleDentalCase(RDentalCareMessageVO& message, const NationalIdentity& identity) {
     Sample s(identity, true);
     DataSet dental;
-    auto values = historyColumns();
-    values += QList<std::pair<const char*, QString>>{{"DT_C_TN", "23"},
-                                                      {"DT_C_Part", "85077000"},
-                                                      {"DT_C_Seg", "MOD"},
-                                                      {"DT_IMT", "0"},
-                                                      {"DT_T_CS", "D2140"},
-                                                      {"DT_T_SC_U", "Each"},
-                                                      {"DT_T_SC_M", "1"},
-                                                      {"DT_T_SDate", sampleDate},
-                                                      {"DT_T_STime", sampleTime},
-                                                      {"DT_T_EDate", sampleDate},
-                                                      {"DT_T_ETime", sampleTime},
-                                                      {"DT_T_C_ST", "20"},
-                                                      {"DT_T_SP_FN", "Test"},
-                                                      {"DT_T_SP_LN", "Dentist"},
-                                                      {"DT_T_SP_ID", "12345"},
-                                                      {"DT_T_SP_CS", "151212"},
-                                                      {"DT_T_SP_CR", "1.4"},
-                                                      {"DT_T_Comment", "sample"},
-                                                      {"BasicInsuranceContribution", "700"},
-                                                      {"PatientContribution", "300"},
-                                                      {"TotalCharge", "1000"},
-                                                      {"DD_C_TN", "23"},
-                                                      {"DD_C_Part", "75628001"},
-                                                      {"DD_C_Seg", "MOD"},
-                                                      {"DD_IMT", "0"},
-                                                      {"DD_D_CD", "K02.3"},
-                                                      {"DD_D_CS", "3"},
-                                                      {"DD_D_DDate", sampleDate},
-                                                      {"DD_D_DTime", sampleTime},
-                                                      {"DD_D_S_C_Sym", "4"},
-                                                      {"DD_D_Comment", "sample"},
-                                                      {"DD_Coment", "sample"}};
-    row(dental, values);
+    historyRow(dental, {{"DT_C_TN", "23"},
+                        {"DT_C_Part", "85077000"},
+                        {"DT_C_Seg", "MOD"},
+                        {"DT_IMT", "0"},
+                        {"DT_T_CS", "D2140"},
+                        {"DT_T_SC_U", "Each"},
+                        {"DT_T_SC_M", "1"},
+                        {"DT_T_SDate", sampleDate},
+                        {"DT_T_STime", sampleTime},
+                        {"DT_T_EDate", sampleDate},
+                        {"DT_T_ETime", sampleTime},
+                        {"DT_T_C_ST", "20"},
+                        {"DT_T_SP_FN", "Test"},
+                        {"DT_T_SP_LN", "Dentist"},
+                        {"DT_T_SP_ID", "12345"},
+                        {"DT_T_SP_CS", "151212"},
+                        {"DT_T_SP_CR", "1.4"},
+                        {"DT_T_Comment", "sample"},
+                        {"BasicInsuranceContribution", "700"},
+                        {"PatientContribution", "300"},
+                        {"TotalCharge", "1000"},
+                        {"DD_C_TN", "23"},
+                        {"DD_C_Part", "75628001"},
+                        {"DD_C_Seg", "MOD"},
+                        {"DD_IMT", "0"},
+                        {"DD_D_CD", "K02.3"},
+                        {"DD_D_CS", "3"},
+                        {"DD_D_DDate", sampleDate},
+                        {"DD_D_DTime", sampleTime},
+                        {"DD_D_S_C_Sym", "4"},
+                        {"DD_D_Comment", "sample"},
+                        {"DD_Coment", "sample"}});
     buildDentalMessage(message, s.from, dental, s.drugs);
 }
 

@@ -167,18 +167,34 @@ void fillAbuse(RAbuseHistoryVO& abuse, DataSet& referral) {
     date(abuse.QuitDate, referral, "AbuseHistory_Q_Date");
 }
 
-void fillPastHistory(RPMHVO& past, DataSet& referral) {
-    setCoded(past.Condition, referral, "PastMedicalHistory_C_N", "ICD10", "PastMedicalHistory_C_C");
-    setKvText(past.Description, column(referral, "PastMedicalHistory_descr"));
-    date(past.DateofOnset, referral, "PastMedicalHistory_DO");
-    setQuantity(past.OnsetDurationToPresent, referral, "PastMedicalHistory_ODT_M", "PastMedicalHistory_ODT_U");
+void fillPastHistory(RPMHVO& past, DataSet& row) {
+    setCoded(past.Condition, row, "PastMedicalHistory_C_N", "ICD10", "PastMedicalHistory_C_C");
+    setKvText(past.Description, column(row, "PastMedicalHistory_descr"));
+    date(past.DateofOnset, row, "PastMedicalHistory_DO");
+    setQuantity(past.OnsetDurationToPresent, row, "PastMedicalHistory_ODT_M", "PastMedicalHistory_ODT_U");
 }
 
-void fillFamilyHistory(RFamilyHistoryVO& family, DataSet& referral) {
-    setCoded(family.Condition, referral, "FamilyHistory_C_N", "ICD10", "FamilyHistory_C_C");
-    setKvText(family.Description, column(referral, "FamilyHistory_descr"));
-    setCoded(family.RelatedPerson, referral, "FamilyHistory_RP_N", "thritaEHR.RelatedPerson", "FamilyHistory_RP_C");
-    family.Is_CauseofDeath = flag(referral, "FamilyHistory_ICD");
+void fillFamilyHistory(RFamilyHistoryVO& family, DataSet& row) {
+    setCoded(family.Condition, row, "FamilyHistory_C_N", "ICD10", "FamilyHistory_C_C");
+    setKvText(family.Description, column(row, "FamilyHistory_descr"));
+    setCoded(family.RelatedPerson, row, "FamilyHistory_RP_N", "thritaEHR.RelatedPerson", "FamilyHistory_RP_C");
+    family.Is_CauseofDeath = flag(row, "FamilyHistory_ICD");
+}
+
+// The referral names the route's terminology in small letters, the dental case in capitals.
+void fillDrugHistory(RDrugHistoryVO& history, DataSet& row, const char* routeTerminology) {
+    setCoded(history.Medication, row, "DrugHistory_NS", "eRx", "DrugHistory_CS");
+    setCoded(history.Routeofadministration, row, "DrugHistory_N_Rote", routeTerminology, "DrugHistory_C_Rote");
+}
+
+void fillAdverseReaction(RAdverseReactionVO& reaction, DataSet& row) {
+    setCoded(reaction.Reaction, row, "N_Reaction", "SNOMEDCT", "C_Reaction");
+    setCoded(reaction.ReactionCategory, row, "N_ReactionCategory", "SNOMEDCT", "C_ReactionCategory");
+    setKvText(reaction.Description, column(row, "Reaction_descr"));
+    setCoded(reaction.Severity.Symbol, row, "N_Severity", "thritaEHR.ordinalTerm", "C_Severity");
+    reaction.Severity.Value = 1;
+    setCoded(reaction.CausativeAgent, row, "N_CausativeAgent", "eRx", "C_CausativeAgent");
+    setCoded(reaction.CausativeAgentCategory, row, "N_CausativeAgentCategory", "SNOMEDCT", "C_CausativeAgentCategory");
 }
 
 void setDoctor(RHealthcareProviderVO& doctor, const QString& first, const QString& last, const QString& id) {
@@ -383,21 +399,11 @@ void buildReferralCaseMessage(RReferralCaseMessageVO& message, const MessageSour
 
     note(from, QStringLiteral("DrugHistory"));
     c.DrugHistory.Count = 1;
-    setCoded(c.DrugHistory.Data[0].Medication, referral, "DrugHistory_NS", "eRx", "DrugHistory_CS");
-    setCoded(c.DrugHistory.Data[0].Routeofadministration, referral, "DrugHistory_N_Rote", "snomedct",
-             "DrugHistory_C_Rote");
+    fillDrugHistory(c.DrugHistory.Data[0], referral, "snomedct");
 
     note(from, QStringLiteral("* AdverseReaction *"));
     c.AdverseReaction.Count = 1;
-    RAdverseReactionVO& reaction = c.AdverseReaction.Data[0];
-    setCoded(reaction.Reaction, referral, "N_Reaction", "SNOMEDCT", "C_Reaction");
-    setCoded(reaction.ReactionCategory, referral, "N_ReactionCategory", "SNOMEDCT", "C_ReactionCategory");
-    setKvText(reaction.Description, column(referral, "Reaction_descr"));
-    setCoded(reaction.Severity.Symbol, referral, "N_Severity", "thritaEHR.ordinalTerm", "C_Severity");
-    reaction.Severity.Value = 1;
-    setCoded(reaction.CausativeAgent, referral, "N_CausativeAgent", "eRx", "C_CausativeAgent");
-    setCoded(reaction.CausativeAgentCategory, referral, "N_CausativeAgentCategory", "SNOMEDCT",
-             "C_CausativeAgentCategory");
+    fillAdverseReaction(c.AdverseReaction.Data[0], referral);
 
     note(from, QStringLiteral("Admission"));
     fillAdmissionBlock(c.Admission, from, false, false);
@@ -485,9 +491,7 @@ void buildReferralFeedbackMessage(RReferralFeedbackMessageVO& message, const Mes
 
     note(from, QStringLiteral("DrugHistory"));
     c.DrugHistory.Count = 1;
-    setCoded(c.DrugHistory.Data[0].Medication, referral, "DrugHistory_NS", "eRx", "DrugHistory_CS");
-    setCoded(c.DrugHistory.Data[0].Routeofadministration, referral, "DrugHistory_N_Rote", "snomedct",
-             "DrugHistory_C_Rote");
+    fillDrugHistory(c.DrugHistory.Data[0], referral, "snomedct");
 }
 
 void buildDentalMessage(RDentalCareMessageVO& message, const MessageSources& from, DataSet& dental, DataSet& drugs) {
@@ -568,19 +572,11 @@ void buildDentalMessage(RDentalCareMessageVO& message, const MessageSources& fro
 
     note(from, QStringLiteral("PastMedicalHistory"));
     c.PastMedicalHistory.Count = 1;
-    RPMHVO& past = c.PastMedicalHistory.Data[0];
-    setCoded(past.Condition, dental, "PastMedicalHistory_C_N", "ICD10", "PastMedicalHistory_C_C");
-    setKvText(past.Description, column(dental, "PastMedicalHistory_descr"));
-    date(past.DateofOnset, dental, "PastMedicalHistory_DO");
-    setQuantity(past.OnsetDurationToPresent, dental, "PastMedicalHistory_ODT_M", "PastMedicalHistory_ODT_U");
+    fillPastHistory(c.PastMedicalHistory.Data[0], dental);
 
     note(from, QStringLiteral("FamilyHistory"));
     c.FamilyHistory.Count = 1;
-    RFamilyHistoryVO& family = c.FamilyHistory.Data[0];
-    setCoded(family.Condition, dental, "FamilyHistory_C_N", "ICD10", "FamilyHistory_C_C");
-    setKvText(family.Description, column(dental, "FamilyHistory_descr"));
-    setCoded(family.RelatedPerson, dental, "FamilyHistory_RP_N", "thritaEHR.RelatedPerson", "FamilyHistory_RP_C");
-    family.Is_CauseofDeath = flag(dental, "FamilyHistory_ICD");
+    fillFamilyHistory(c.FamilyHistory.Data[0], dental);
 
     fillDiagnosisBlock(c.Diagnosis, from, 2, QStringLiteral("تشخيص نهايي دندان 1"));
     fillOrderedDrugs(c.DrugOrdered, from, drugs);
@@ -589,21 +585,11 @@ void buildDentalMessage(RDentalCareMessageVO& message, const MessageSources& fro
 
     note(from, QStringLiteral("DrugHistory"));
     c.DrugHistory.Count = 1;
-    setCoded(c.DrugHistory.Data[0].Medication, dental, "DrugHistory_NS", "eRx", "DrugHistory_CS");
-    setCoded(c.DrugHistory.Data[0].Routeofadministration, dental, "DrugHistory_N_Rote", "SNOMEDCT",
-             "DrugHistory_C_Rote");
+    fillDrugHistory(c.DrugHistory.Data[0], dental, "SNOMEDCT");
 
     note(from, QStringLiteral("AdverseReaction"));
     c.AdverseReaction.Count = 1;
-    RAdverseReactionVO& reaction = c.AdverseReaction.Data[0];
-    setCoded(reaction.Reaction, dental, "N_Reaction", "SNOMEDCT", "C_Reaction");
-    setCoded(reaction.ReactionCategory, dental, "N_ReactionCategory", "SNOMEDCT", "C_ReactionCategory");
-    setKvText(reaction.Description, column(dental, "Reaction_descr"));
-    setCoded(reaction.Severity.Symbol, dental, "N_Severity", "thritaEHR.ordinalTerm", "C_Severity");
-    reaction.Severity.Value = 1;
-    setCoded(reaction.CausativeAgent, dental, "N_CausativeAgent", "eRx", "C_CausativeAgent");
-    setCoded(reaction.CausativeAgentCategory, dental, "N_CausativeAgentCategory", "SNOMEDCT",
-             "C_CausativeAgentCategory");
+    fillAdverseReaction(c.AdverseReaction.Data[0], dental);
 }
 
 std::optional<QString> referredPersonParam(const LoginSession& session, const RPersonInfoVO& person,
