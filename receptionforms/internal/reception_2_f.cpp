@@ -205,7 +205,7 @@ Treception_2_f::Treception_2_f(QWidget* parent) {
     connect(m_perGrid, &DataGrid::activated, this, [this] { pickPerson(); });
 
     buildMenu();
-    setBrowseMode();
+    setEditMode(false);
 
     resize(sizeHint());
     if (auto* area = qobject_cast<QMdiArea*>(parent))
@@ -1058,24 +1058,14 @@ void Treception_2_f::showBuffersInGrids(bool buffers) {
     }
 }
 
-void Treception_2_f::setBrowseMode() {
-    m_editMode = false;
-    showBuffersInGrids(false);
+void Treception_2_f::setEditMode(bool edit) {
+    m_editMode = edit;
+    showBuffersInGrids(edit);
     for (const char* b : {"BB_Insert", "BB_update", "BB_Delete", "BB_Print"})
-        m_buttons.value(QString::fromLatin1(b))->setEnabled(true);
+        m_buttons.value(QString::fromLatin1(b))->setEnabled(!edit);
     for (const char* b : {"BB_Save", "BB_Cancel", "BB_Insert_Itm", "BB_Cancel_Itm", "BB_Delete_Itm"})
-        m_buttons.value(QString::fromLatin1(b))->setEnabled(false);
-    m_navigator->setEnabled(false);
-}
-
-void Treception_2_f::setEditMode() {
-    m_editMode = true;
-    showBuffersInGrids(true);
-    for (const char* b : {"BB_Insert", "BB_update", "BB_Delete", "BB_Print"})
-        m_buttons.value(QString::fromLatin1(b))->setEnabled(false);
-    for (const char* b : {"BB_Save", "BB_Cancel", "BB_Insert_Itm", "BB_Cancel_Itm", "BB_Delete_Itm"})
-        m_buttons.value(QString::fromLatin1(b))->setEnabled(true);
-    m_navigator->setEnabled(true);
+        m_buttons.value(QString::fromLatin1(b))->setEnabled(edit);
+    m_navigator->setEnabled(edit);
 }
 
 void Treception_2_f::emptyBuffers() {
@@ -1155,7 +1145,7 @@ void Treception_2_f::searchIdOrDate() {
     const QString text = m_searchIdDate->text().trimmed();
     if (text.isEmpty() || !mayDiscardEdit())
         return;
-    setBrowseMode();
+    setEditMode(false);
     emptyBuffers();
     m_itmList->close();
     switch (classifyHdrSearch(text)) {
@@ -1271,7 +1261,7 @@ void Treception_2_f::pickPerson() {
     if (mine.cp > 0 && !mine.np.isEmpty()) {
         m_wait->setText(QStringLiteral("Pleas wait ..."));
         QApplication::setOverrideCursor(Qt::WaitCursor);
-        setBrowseMode();
+        setEditMode(false);
         emptyBuffers();
         m_itmList->close();
         try {
@@ -1362,13 +1352,13 @@ void Treception_2_f::BB_InsertClick() {
     set("ccs", QStringLiteral("0"));
     refreshBuffers();
     m_searchExpert->setFocus();
-    setEditMode();
+    setEditMode(true);
 }
 
 void Treception_2_f::BB_updateClick() {
     Load_Hdr_Itm_For_Edit();
     m_searchPer->setFocus();
-    setEditMode();
+    setEditMode(true);
 }
 
 void Treception_2_f::Load_Hdr_Itm_For_Edit() {
@@ -1637,23 +1627,27 @@ void Treception_2_f::BB_SaveClick() {
         m_hdrList->locate({QStringLiteral("id_hdr")}, {QString::number(s.hdr_result)});
     Set_DBG_Hdr_Columns();
     Set_DBG_Itm_Columns();
-    setBrowseMode();
+    setEditMode(false);
     if (editing(*m_rItm))
         m_rItm->cancel();
     m_rItm->emptyDataSet();
     refreshBuffers();
 }
 
+void Treception_2_f::postItemBuffer() {
+    if (!editing(*m_rItm))
+        return;
+    // The blank row a new item leaves behind is no item.
+    if (m_rItm->state() == DataSet::State::Insert && blankItem(*m_rItm))
+        m_rItm->cancel();
+    else
+        m_rItm->post();
+}
+
 bool Treception_2_f::Check_Hdr_Itm_Before_Save() {
     if (editing(*m_rHdr))
         m_rHdr->post();
-    // The blank row a new item leaves behind is no item.
-    if (editing(*m_rItm)) {
-        if (m_rItm->state() == DataSet::State::Insert && blankItem(*m_rItm))
-            m_rItm->cancel();
-        else
-            m_rItm->post();
-    }
+    postItemBuffer();
     if (!m_rHdr->isActive() || m_rHdr->isEmpty())
         return false;
     const qint64 id = hdrItmKey(hdrText("id_hdr"));
@@ -1775,7 +1769,7 @@ void Treception_2_f::BB_Delete_ItmClick() {
 void Treception_2_f::BB_CancelClick() {
     showBuffersInGrids(false);
     loadDayList();
-    setBrowseMode();
+    setEditMode(false);
     emptyBuffers();
 }
 
@@ -1800,16 +1794,20 @@ void Treception_2_f::returnToPerson(int operation) {
 
 // ---------------------------------------------------------------- money
 
+void Treception_2_f::loadPersonItems(int cp) {
+    openTable(*m_allItems, 2620, spParam({QString::number(cp), user()}));
+    openTable(*m_personSums, 2652, personSumsParam(QString::number(cp), QString(), user()));
+    m_sumsBinder->refresh();
+    titleEvery(*m_allItemsGrid, 100);
+}
+
 void Treception_2_f::refreshAllItems() {
     const int cp = programState().selected_cp;
     if (cp == 0) {
         interaction().showMessage(tr_(QStringLiteral("Please select a person")));
         return;
     }
-    openTable(*m_allItems, 2620, spParam({QString::number(cp), user()}));
-    openTable(*m_personSums, 2652, personSumsParam(QString::number(cp), QString(), user()));
-    m_sumsBinder->refresh();
-    titleEvery(*m_allItemsGrid, 100);
+    loadPersonItems(cp);
 }
 
 void Treception_2_f::settleItem() {
@@ -1835,10 +1833,7 @@ void Treception_2_f::automaticSettlement() {
         return;
     if (Run_Automatic_Settlement(QString::number(cp)) <= 0)
         return;
-    openTable(*m_allItems, 2620, spParam({QString::number(cp), user()}));
-    openTable(*m_personSums, 2652, personSumsParam(QString::number(cp), QString(), user()));
-    m_sumsBinder->refresh();
-    titleEvery(*m_allItemsGrid, 100);
+    loadPersonItems(cp);
 }
 
 void Treception_2_f::handOffPayment(bool deposit) {
@@ -1865,12 +1860,7 @@ void Treception_2_f::showRemain() {
 }
 
 void Treception_2_f::sumThisFactor() {
-    if (editing(*m_rItm)) {
-        if (m_rItm->state() == DataSet::State::Insert && blankItem(*m_rItm))
-            m_rItm->cancel();
-        else
-            m_rItm->post();
-    }
+    postItemBuffer();
     interaction().showMessage(sumThisFactorMessage(Sum_Itm_Cost_Payment(*m_rItm)));
     refreshBuffers();
 }
@@ -1904,6 +1894,18 @@ void Treception_2_f::print(const QString& templateName, int mode) {
 }
 
 // ---------------------------------------------------------------- keys and focus
+
+// A count or amount the user changed is priced or checked once, when the box is left.
+void Treception_2_f::leaveEditedBox(QWidget* widget) {
+    if (widget == m_onum && m_countEdited) {
+        m_countEdited = false;
+        Get_Itm_Tariff();
+    }
+    if (widget == m_amountEdited) {
+        m_amountEdited = nullptr;
+        leaveAmount(static_cast<QLineEdit*>(widget));
+    }
+}
 
 void Treception_2_f::pathFocus(QWidget* widget) {
     if (!widget)
@@ -1965,14 +1967,7 @@ bool Treception_2_f::eventFilter(QObject* watched, QEvent* event) {
         }
         if (m_enterPath.contains(widget)) {
             // Leaving by Enter does what leaving does, then follows the path.
-            if (widget == m_onum && m_countEdited) {
-                m_countEdited = false;
-                Get_Itm_Tariff();
-            }
-            if (widget == m_amountEdited) {
-                m_amountEdited = nullptr;
-                leaveAmount(static_cast<QLineEdit*>(widget));
-            }
+            leaveEditedBox(widget);
             QWidget* next = m_named.value(m_enterPath.value(widget));
             if (next && next->isEnabled())
                 pathFocus(next);
@@ -2070,14 +2065,7 @@ bool Treception_2_f::eventFilter(QObject* watched, QEvent* event) {
         }
         // Only the user's own leaving acts: a closing window or another program taking the focus does not.
         if (userFocus(reason) && isVisible()) {
-            if (widget == m_onum && m_countEdited) {
-                m_countEdited = false;
-                Get_Itm_Tariff();
-            }
-            if (widget == m_amountEdited) {
-                m_amountEdited = nullptr;
-                leaveAmount(static_cast<QLineEdit*>(widget));
-            }
+            leaveEditedBox(widget);
             if (inside(widget, m_pHdr) && !inside(QApplication::focusWidget(), m_pHdr))
                 leaveHeaderPanel();
         }

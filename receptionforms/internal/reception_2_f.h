@@ -74,8 +74,7 @@ private:
     void refreshBuffers();
 
     // modes and lists
-    void setBrowseMode();
-    void setEditMode();
+    void setEditMode(bool edit);
     void showBuffersInGrids(bool buffers);
     void emptyBuffers();
     bool mayDiscardEdit();
@@ -118,12 +117,14 @@ private:
     // pricing
     void Get_Itm_Tariff();
     void leaveAmount(QLineEdit* edit);
+    void leaveEditedBox(QWidget* widget);
     void ceilingTest(bool whileStoring);
     void applyPercent(QLineEdit* box);
 
     // save, delete, cancel
     void BB_SaveClick();
     bool Check_Hdr_Itm_Before_Save();
+    void postItemBuffer();
     void Save_Hdr_Itm();
     void BB_DeleteClick();
     void BB_Delete_ItmClick();
@@ -133,6 +134,7 @@ private:
 
     // money
     void refreshAllItems();
+    void loadPersonItems(int cp);
     void settleItem();
     void automaticSettlement();
     void handOffPayment(bool deposit);
