@@ -1,4 +1,5 @@
 #include "receptionforms/internal/reception_1_f.h"
+#include "receptionforms/internal/receptionkit.h"
 
 #include "core/base/clientconfig.h"
 #include "core/base/helpers.h"
@@ -48,6 +49,8 @@
 
 namespace kv {
 
+using namespace receptionkit;
+
 SingleLineState& singleLineState() {
     static SingleLineState state;
     return state;
@@ -82,17 +85,6 @@ QString sizePath() {
 
 QString listLayoutPath() {
     return folder() + QStringLiteral("/DBG_Reception_List.txt");
-}
-
-void titleGrid(DataGrid& grid, int width, int column = -1, int columnWidth = 0, bool evenEmpty = false) {
-    DataSet* t = grid.table();
-    if (!t || !t->isActive() || (!evenEmpty && t->isEmpty()))
-        return;
-    grid.translateTitles();
-    if (column >= 0)
-        grid.setColumnWidths(width, {{column, columnWidth}});
-    else
-        grid.setColumnWidths(width);
 }
 
 int toInt(const QString& text) {
@@ -355,20 +347,14 @@ QWidget* TReception_1_F::buildWorkPage() {
     auto* bg = new QGridLayout(buttons);
     bg->setContentsMargins(0, 0, 0, 0);
     bg->setSpacing(2);
-    auto button = [buttons](const char* name, const QString& caption, const QString& hint) {
-        auto* b = new QPushButton(caption, buttons);
-        b->setObjectName(QLatin1String(name));
-        b->setToolTip(hint);
-        b->setAutoDefault(false);
-        return b;
-    };
-    m_save = button("BB_Save", QStringLiteral("ذخیره"), QStringLiteral("2670 , 2601 , 2603"));
-    m_insert = button("BB_Insert", QStringLiteral("اضافه"), QStringLiteral("2601 F5   اضافه"));
-    m_update = button("BB_update", QStringLiteral("ویرایش"), QStringLiteral("2603 F7   ویرایش"));
-    m_delete = button("BB_Delete", QStringLiteral("حذف"), QStringLiteral("2602 F6  حذف"));
-    m_cancel = button("BB_Cancel", QStringLiteral("لغو"), QStringLiteral("لغو تغييرات (F9)"));
-    m_print = button("BB_Print", QStringLiteral("چاپ"), QStringLiteral("چاپ"));
-    auto* pos = button("BB_Show_Pc_Pos", QStringLiteral("POS"), QStringLiteral("ارسال به پوز  send to pc pos"));
+    m_save = makeButton(buttons, "BB_Save", QStringLiteral("ذخیره"), QStringLiteral("2670 , 2601 , 2603"));
+    m_insert = makeButton(buttons, "BB_Insert", QStringLiteral("اضافه"), QStringLiteral("2601 F5   اضافه"));
+    m_update = makeButton(buttons, "BB_update", QStringLiteral("ویرایش"), QStringLiteral("2603 F7   ویرایش"));
+    m_delete = makeButton(buttons, "BB_Delete", QStringLiteral("حذف"), QStringLiteral("2602 F6  حذف"));
+    m_cancel = makeButton(buttons, "BB_Cancel", QStringLiteral("لغو"), QStringLiteral("لغو تغييرات (F9)"));
+    m_print = makeButton(buttons, "BB_Print", QStringLiteral("چاپ"), QStringLiteral("چاپ"));
+    auto* pos = makeButton(buttons, "BB_Show_Pc_Pos", QStringLiteral("POS"),
+                           QStringLiteral("ارسال به پوز  send to pc pos"));
     connect(pos, &QPushButton::clicked, this, [this] { sendToPos(); });
     m_save->setEnabled(false);
     m_cancel->setEnabled(false);
@@ -384,7 +370,7 @@ QWidget* TReception_1_F::buildWorkPage() {
     m_to = new QLineEdit(buttons);
     m_to->setObjectName(QStringLiteral("E_To"));
     m_to->setToolTip(QStringLiteral("تا  تاریخ یا شماره "));
-    auto* search = button("BB_Search", QStringLiteral("جستجو"), QStringLiteral("2588 , 2589"));
+    auto* search = makeButton(buttons, "BB_Search", QStringLiteral("جستجو"), QStringLiteral("2588 , 2589"));
     bg->addWidget(m_from, 1, 2, 1, 2);
     bg->addWidget(m_to, 1, 4, 1, 2);
     bg->addWidget(search, 1, 6);

@@ -1,4 +1,5 @@
 #include "receptionforms/internal/reception_2_f.h"
+#include "receptionforms/internal/receptionkit.h"
 
 #include "core/base/clientconfig.h"
 #include "core/base/errors.h"
@@ -53,6 +54,8 @@
 
 namespace kv {
 
+using namespace receptionkit;
+
 HdrItmState& hdrItmState() {
     static HdrItmState state;
     return state;
@@ -71,11 +74,6 @@ QString user() {
 QString tr_(const QString& text) {
     return Translate_Text(text, Login_Session().languageCode);
 }
-
-bool editing(const DataSet& ds) {
-    return ds.state() == DataSet::State::Edit || ds.state() == DataSet::State::Insert;
-}
-
 
 bool inside(const QWidget* w, const QWidget* panel) {
     return w && panel && (w == panel || panel->isAncestorOf(w));
@@ -110,16 +108,6 @@ bool blankItem(const DataSet& items) {
         if (!items.value(QString::fromLatin1(f)).trimmed().isEmpty())
             return false;
     return true;
-}
-
-void titleEvery(DataGrid& grid, int width, int firstWidth = -1) {
-    if (!hasRows(*grid.table()))
-        return;
-    grid.translateTitles();
-    if (firstWidth > 0)
-        grid.setColumnWidths(width, {{0, firstWidth}});
-    else
-        grid.setColumnWidths(width);
 }
 
 const char* const moneyEdits[] = {"DBE_a_cost",     "DBE_a_insura",    "DBE_a_insura1", "DBE_a_insura2",
@@ -324,6 +312,13 @@ void Treception_2_f::buildTables() {
         m_reportSets.push_back(std::make_unique<ReportDataSetRegistration>(QLatin1String(name), table));
 }
 
+QPushButton* Treception_2_f::addButton(QWidget* parent, const char* name, const QString& caption,
+                                       const QString& hint) {
+    QPushButton* b = makeButton(parent, name, caption, hint);
+    m_buttons.insert(QLatin1String(name), b);
+    return b;
+}
+
 QLineEdit* Treception_2_f::dataEdit(QWidget* parent, const char* name, DataSet* table, const char* field,
                                     int width) {
     auto* e = new QLineEdit(parent);
@@ -356,17 +351,9 @@ QWidget* Treception_2_f::buildPersonStrip() {
     p1->setObjectName(QStringLiteral("P1"));
     auto* l = new QHBoxLayout(p1);
     l->setContentsMargins(0, 0, 0, 0);
-    auto button = [this, p1](const char* name, const QString& caption, const QString& hint) {
-        auto* b = new QPushButton(caption, p1);
-        b->setObjectName(QLatin1String(name));
-        b->setToolTip(hint);
-        b->setAutoDefault(false);
-        m_buttons.insert(QLatin1String(name), b);
-        return b;
-    };
     m_wait = new QLabel(QStringLiteral("Pleas wait ..."), p1);
     m_wait->setObjectName(QStringLiteral("L_Pleas_wait"));
-    auto* insertPerson = button("BB_Insert_Person", QStringLiteral("+"), QStringLiteral("New"));
+    auto* insertPerson = addButton(p1, "BB_Insert_Person", QStringLiteral("+"), QStringLiteral("New"));
     m_selectedCp = dataEdit(p1, "E_selected_cp", nullptr, nullptr, 70);
     m_selectedCp->setToolTip(QStringLiteral("Selected cp"));
     m_selectedCp->setReadOnly(true);
@@ -384,15 +371,17 @@ QWidget* Treception_2_f::buildPersonStrip() {
         if (m_searchOnChange)
             searchPerson();
     });
-    auto* descr = button("BB_Show_Descr", QStringLiteral("توضیحات"), QStringLiteral("show person description"));
-    auto* newPerson = button("BB_new_person", QStringLiteral("شخص جدید"), QStringLiteral("new person"));
-    m_refreshPer = button("BB_Refresh_Per", QStringLiteral("بروزرسانی"), QStringLiteral("refresh"));
-    button("BitBtn3", QStringLiteral("جستجو"), QStringLiteral("Search"));
+    auto* descr =
+        addButton(p1, "BB_Show_Descr", QStringLiteral("توضیحات"), QStringLiteral("show person description"));
+    auto* newPerson =
+        addButton(p1, "BB_new_person", QStringLiteral("شخص جدید"), QStringLiteral("new person"));
+    m_refreshPer = addButton(p1, "BB_Refresh_Per", QStringLiteral("بروزرسانی"), QStringLiteral("refresh"));
+    addButton(p1, "BitBtn3", QStringLiteral("جستجو"), QStringLiteral("Search"));
     m_searchIdDate = dataEdit(p1, "E_Search_Id_or_Date", nullptr, nullptr, 100);
     m_searchIdDate->setToolTip(QStringLiteral("search id or date"));
     m_searchIdDate->setPlaceholderText(QStringLiteral("search id or date"));
     m_searchIdDate->installEventFilter(this);
-    button("BB_Search", QStringLiteral("search"), QStringLiteral("search"));
+    addButton(p1, "BB_Search", QStringLiteral("search"), QStringLiteral("search"));
     connect(insertPerson, &QPushButton::clicked, this, [] {
         if (!interaction().askYesNo(QStringLiteral("  New Person ?  ")))
             return;
@@ -665,17 +654,11 @@ QWidget* Treception_2_f::buildItemPanel() {
         nav->addWidget(b);
     }
     buttons->addWidget(m_navigator);
-    auto button = [this](const char* name, const QString& caption, const QString& hint) {
-        auto* b = new QPushButton(caption, m_pItm);
-        b->setObjectName(QLatin1String(name));
-        b->setToolTip(hint);
-        b->setAutoDefault(false);
-        m_buttons.insert(QLatin1String(name), b);
-        return b;
-    };
-    auto* insertItm = button("BB_Insert_Itm", QStringLiteral("قلم جدید"), QStringLiteral("Insert Add"));
-    auto* cancelItm = button("BB_Cancel_Itm", QStringLiteral("لغو قلم"), QStringLiteral("لغو تغييرات (F9)"));
-    auto* deleteItm = button("BB_Delete_Itm", QStringLiteral("حذف قلم"), QStringLiteral("Delete"));
+    auto* insertItm =
+        addButton(m_pItm, "BB_Insert_Itm", QStringLiteral("قلم جدید"), QStringLiteral("Insert Add"));
+    auto* cancelItm =
+        addButton(m_pItm, "BB_Cancel_Itm", QStringLiteral("لغو قلم"), QStringLiteral("لغو تغييرات (F9)"));
+    auto* deleteItm = addButton(m_pItm, "BB_Delete_Itm", QStringLiteral("حذف قلم"), QStringLiteral("Delete"));
     connect(insertItm, &QPushButton::clicked, this, [this] { BB_Insert_ItmClick(); });
     connect(cancelItm, &QPushButton::clicked, this, [this] { BB_Cancel_ItmClick(); });
     connect(deleteItm, &QPushButton::clicked, this, [this] { BB_Delete_ItmClick(); });
@@ -713,14 +696,8 @@ QWidget* Treception_2_f::buildButtons() {
                          {"BB_Save", "ذخیره", "ذخيره (F8)"},
                          {"BB_Cancel", "لغو", "لغو تغييرات (F9)"},
                          {"BB_Print", "چاپ", "Print"}};
-    for (const B& d : buttons) {
-        auto* b = new QPushButton(QString::fromUtf8(d.caption), p8);
-        b->setObjectName(QLatin1String(d.name));
-        b->setToolTip(QString::fromUtf8(d.hint));
-        b->setAutoDefault(false);
-        m_buttons.insert(QLatin1String(d.name), b);
-        l->addWidget(b);
-    }
+    for (const B& d : buttons)
+        l->addWidget(addButton(p8, d.name, QString::fromUtf8(d.caption), QString::fromUtf8(d.hint)));
     connect(m_buttons.value(QStringLiteral("BB_Insert")), &QPushButton::clicked, this, [this] { BB_InsertClick(); });
     connect(m_buttons.value(QStringLiteral("BB_update")), &QPushButton::clicked, this, [this] { BB_updateClick(); });
     connect(m_buttons.value(QStringLiteral("BB_Delete")), &QPushButton::clicked, this, [this] { BB_DeleteClick(); });
@@ -996,8 +973,8 @@ void Treception_2_f::firstShow() {
     Write_Prog_Log(QStringLiteral("sp_param=id_hdr,date"));
     loadDayList();
     Write_Prog_Log(QStringLiteral("Make Grid"));
-    titleEvery(*m_serGrid, 80, 500);
-    titleEvery(*m_expertGrid, 100, 200);
+    titleGrid(*m_serGrid, 80, 0, 500);
+    titleGrid(*m_expertGrid, 100, 0, 200);
     Write_Prog_Log(QStringLiteral("Translate"));
     setWindowTitle(tr_(windowTitle()));
     for (QLineEdit* e : {m_searchPer, m_searchExpert, m_searchSer, m_searchIdDate}) {
@@ -1138,7 +1115,7 @@ void Treception_2_f::Set_DBG_Itm_Columns() {
 }
 
 void Treception_2_f::Set_DBG_sum_all_Captions() {
-    titleEvery(*m_sumAllGrid, 110);
+    titleGrid(*m_sumAllGrid, 110);
 }
 
 void Treception_2_f::searchIdOrDate() {
@@ -1204,7 +1181,7 @@ void Treception_2_f::searchPerson() {
     if (text.isEmpty())
         return;
     quickPersonSearch(*m_per, text);
-    titleEvery(*m_perGrid, 100, 200);
+    titleGrid(*m_perGrid, 100, 0, 200);
     // Laid over the header panel from the date's row down, inside the page.
     QWidget* page = m_perGrid->parentWidget();
     const QPoint panel = m_pHdr->mapTo(page, QPoint(0, 0));
@@ -1288,7 +1265,7 @@ void Treception_2_f::refreshPersonList() {
     const LoginSession& s = Login_Session();
     openTable(persons, 1511, spParam({s.machineId, s.shiftCodeText, s.branchCodeText, user()}));
     if (m_per->isActive())
-        titleEvery(*m_perGrid, 100, 200);
+        titleGrid(*m_perGrid, 100, 0, 200);
     m_refreshPer->setEnabled(true);
 }
 
@@ -1418,10 +1395,10 @@ void Treception_2_f::enterItemPanel() {
         openTable(*m_serList, 1501,
                   spParam({hdrText("c_insura"), hdrText("c_insura_sub"), hdrText("cc"), hdrText("ccs"),
                            hdrText("cp_expert"), QString(), QString(), user()}));
-        titleEvery(*m_serGrid, 80, 500);
+        titleGrid(*m_serGrid, 80, 0, 500);
     } else {
         openTable(*m_serList, 1501, zeroServiceListParam(user()));
-        titleEvery(*m_serGrid, 80, 500);
+        titleGrid(*m_serGrid, 80, 0, 500);
         interaction().showMessage(tr_(QStringLiteral("Please choose insurance and insurance sub")));
     }
     refreshBuffers();
@@ -1694,15 +1671,7 @@ void Treception_2_f::Save_Hdr_Itm() {
                           return spParam(itemWriteValues(*m_rItm, key, user()));
                       },
                       QStringLiteral("s_result"));
-    int refused = -1;
-    try {
-        refused = save.post(count, Login_Session().sessionToken, Login_Session().userCodeText);
-    } catch (const Error&) {
-        showEscapedException(std::current_exception());
-        refused = 0;
-        while (refused < count && save.isWritten(refused))
-            ++refused;
-    }
+    const int refused = postRowsShowingFailure(save, count);
     for (int row = 0; row < count; ++row) {
         if (!save.isWritten(row))
             continue;
@@ -1798,7 +1767,7 @@ void Treception_2_f::loadPersonItems(int cp) {
     openTable(*m_allItems, 2620, spParam({QString::number(cp), user()}));
     openTable(*m_personSums, 2652, personSumsParam(QString::number(cp), QString(), user()));
     m_sumsBinder->refresh();
-    titleEvery(*m_allItemsGrid, 100);
+    titleGrid(*m_allItemsGrid, 100);
 }
 
 void Treception_2_f::refreshAllItems() {

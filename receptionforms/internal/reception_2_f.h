@@ -67,6 +67,7 @@ private:
     QWidget* buildButtons();
     QWidget* buildAllItemsPage();
     void buildMenu();
+    QPushButton* addButton(QWidget* parent, const char* name, const QString& caption, const QString& hint);
     QLineEdit* dataEdit(QWidget* parent, const char* name, DataSet* table, const char* field, int width = 0);
     LookupCombo* lookup(QWidget* parent, const char* name, DataSet* list, const char* key, const char* shown,
                         DataSet* record, const char* field);

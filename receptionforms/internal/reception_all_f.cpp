@@ -1,4 +1,5 @@
 #include "receptionforms/internal/reception_all_f.h"
+#include "receptionforms/internal/receptionkit.h"
 
 #include "core/base/errors.h"
 #include "core/base/helpers.h"
@@ -42,6 +43,8 @@
 
 namespace kv {
 
+using namespace receptionkit;
+
 ReceptionAllState& receptionAllState() {
     static ReceptionAllState state;
     return state;
@@ -58,10 +61,6 @@ QString user() {
     return Login_Session().userCodeText;
 }
 
-bool editing(const DataSet& ds) {
-    return ds.state() == DataSet::State::Edit || ds.state() == DataSet::State::Insert;
-}
-
 void postIfEditing(DataSet& ds) {
     if (editing(ds))
         ds.post();
@@ -71,16 +70,6 @@ void postIfEditing(DataSet& ds) {
 void shownFields(DataSet& t, const QStringList& fields) {
     for (int i = 0; i < t.fieldCount(); ++i)
         t.fieldDef(i).visible = fields.contains(t.fieldDef(i).name);
-}
-
-void titleEvery(DataGrid& grid, int width, int firstWidth = -1) {
-    if (!hasRows(*grid.table()))
-        return;
-    grid.translateTitles();
-    if (firstWidth > 0)
-        grid.setColumnWidths(width, {{0, firstWidth}});
-    else
-        grid.setColumnWidths(width);
 }
 
 QLineEdit* box(const char* name, QWidget* parent, int width = 0) {
@@ -107,16 +96,9 @@ Treception_all_f::Treception_all_f(QWidget* parent) {
     top->setObjectName(QStringLiteral("Panel_Top"));
     auto* topLayout = new QHBoxLayout(top);
     topLayout->setContentsMargins(2, 2, 2, 2);
-    auto button = [top](const char* name, const QString& caption, const QString& hint) {
-        auto* b = new QPushButton(caption, top);
-        b->setObjectName(QLatin1String(name));
-        b->setToolTip(hint);
-        b->setAutoDefault(false);
-        return b;
-    };
-    m_insert = button("BB_Insert", QStringLiteral("جدید"), QStringLiteral(" جدید    F5"));
-    m_save = button("BB_Save", QStringLiteral("ذخیره"), QStringLiteral("ذخيره   F8"));
-    m_update = button("BB_Update", QStringLiteral("ویرایش"), QStringLiteral("ویرایش    F7"));
+    m_insert = makeButton(top, "BB_Insert", QStringLiteral("جدید"), QStringLiteral(" جدید    F5"));
+    m_save = makeButton(top, "BB_Save", QStringLiteral("ذخیره"), QStringLiteral("ذخيره   F8"));
+    m_update = makeButton(top, "BB_Update", QStringLiteral("ویرایش"), QStringLiteral("ویرایش    F7"));
     m_save->setEnabled(false);
     connect(m_insert, &QPushButton::clicked, this, [this] { New_Insert_HDR(); });
     connect(m_save, &QPushButton::clicked, this, [this] { Check_And_Write_HDR_ITM(); });
@@ -627,7 +609,7 @@ void Treception_all_f::Load_Reception_All_Lookups() {
         openTable(*m_lists.value(l.table), l.operation, l.param);
     DataSet* services = m_lists.value(QStringLiteral("CDS_4325_Ser"));
     if (hasRows(*services)) {
-        titleEvery(*m_serGrid, 120, 400);
+        titleGrid(*m_serGrid, 120, 0, 400);
         services->first();
     }
     struct Lookup {
@@ -768,7 +750,7 @@ void Treception_all_f::searchPersons() {
         return;
     }
     openTable(*m_per, 4312, personSearchParam(text, user()));
-    titleEvery(*m_perGrid, 100, 200);
+    titleGrid(*m_perGrid, 100, 0, 200);
     const QRect area = m_page1->geometry();
     m_perGrid->setGeometry(area.x(), area.y(), area.width() - 10, area.height() - 40);
     m_perGrid->setVisible(hasRows(*m_per));
@@ -818,7 +800,7 @@ void Treception_all_f::pickPerson() {
         return;
     openTable(*m_per4316, 4316, personDetailsParam(mine.cp, user()));
     if (hasRows(*m_per4316)) {
-        titleEvery(*m_detailsGrid, 120);
+        titleGrid(*m_detailsGrid, 120);
         m_per4316->first();
     }
     editHeader();
@@ -1046,15 +1028,7 @@ void Treception_all_f::Write_HDR_ITM() {
                                      : spParam(values);
                       },
                       QStringLiteral("s_result"));
-    int refused = -1;
-    try {
-        refused = save.post(count, Login_Session().sessionToken, Login_Session().userCodeText);
-    } catch (const Error&) {
-        showEscapedException(std::current_exception());
-        refused = 0;
-        while (refused < count && save.isWritten(refused))
-            ++refused;
-    }
+    const int refused = postRowsShowingFailure(save, count);
     for (int row = 0; row < count; ++row) {
         if (!save.isWritten(row))
             continue;
@@ -1102,7 +1076,7 @@ void Treception_all_f::BB_UpdateClick() {
 void Treception_all_f::showList(int page) {
     DataSet& list = *m_listTables[page];
     openTable(list, 4351 + page, receptionListParam(receptionAllState().cp, user()));
-    titleEvery(*m_listGrids[page], 120);
+    titleGrid(*m_listGrids[page], 120);
 }
 
 } // namespace kv
