@@ -3,32 +3,15 @@
 #include "core/base/errors.h"
 #include "core/base/helpers.h"
 #include "core/net/spparam.h"
+#include "receptionforms/internal/receptionparams.h"
 
 namespace kv {
+
+using namespace receptionkit;
 
 namespace {
 
 const QString LfCr = QStringLiteral("\n\r");
-
-QString textOf(const DataSet& ds, const char* field) {
-    const int i = ds.fieldIndex(QString::fromLatin1(field));
-    return i >= 0 && ds.isActive() && !ds.isEmpty() ? ds.value(i) : QString();
-}
-
-// An amount or count as the server reads it: the decimal mark is always ".".
-QString amountParam(const QString& text) {
-    return QString(text).replace(u'/', u'.');
-}
-
-QString flagParam(const QString& text) {
-    const QString t = text.trimmed().toLower();
-    const bool on = t == u"-1" || t == u"1" || t.startsWith(u't') || t.startsWith(u'y');
-    return on ? QStringLiteral("-1") : QStringLiteral("0");
-}
-
-void setText(DataSet& ds, const char* field, const QString& value) {
-    ds.fieldByName(QString::fromLatin1(field)).setAsString(value);
-}
 
 const char* const checkItemBlock[] = {
     "cs",       "inum",        "onum",      "LNUM",          "UR",         "UL",          "LL",

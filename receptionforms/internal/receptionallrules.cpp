@@ -4,34 +4,13 @@
 #include "core/base/helpers.h"
 #include "core/data/dataset.h"
 #include "core/net/spparam.h"
+#include "receptionforms/internal/receptionparams.h"
 
 #include <cmath>
 
 namespace kv {
 
-namespace {
-
-QString textOf(const DataSet& ds, const QString& field) {
-    const int i = ds.fieldIndex(field);
-    return i >= 0 && ds.isActive() && !ds.isEmpty() ? ds.value(i) : QString();
-}
-
-// An amount as the server reads it: the decimal mark is always ".".
-QString amountParam(const QString& text) {
-    return QString(text).replace(u'/', u'.');
-}
-
-QString flagParam(const QString& text) {
-    const QString t = text.trimmed().toLower();
-    const bool on = t == u"-1" || t == u"1" || t.startsWith(u't') || t.startsWith(u'y');
-    return on ? QStringLiteral("-1") : QStringLiteral("0");
-}
-
-void setText(DataSet& ds, const QString& field, const QString& value) {
-    ds.fieldByName(field).setAsString(value);
-}
-
-} // namespace
+using namespace receptionkit;
 
 void addReceptionAllHeaderFields(DataSet& h) {
     h.addField(QStringLiteral("sdate"), FieldType::Text, 10);

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QString>
+
+namespace kv {
+
+class DataSet;
+
+namespace receptionkit {
+
+// The current row's text of a field; empty when the field is missing or the
+// table holds no row.
+QString textOf(const DataSet& ds, const QString& field);
+
+// Sets the current row's field from text.
+void setText(DataSet& ds, const QString& field, const QString& value);
+
+// An amount or count as the server reads it: the decimal mark is always ".".
+QString amountParam(const QString& text);
+
+// A yes/no field as the server reads it: "-1" for yes ("-1", "1", or a word
+// starting with t or y, as a check box or a typed value gives it), "0" for
+// anything else.
+QString flagParam(const QString& text);
+
+} // namespace receptionkit
+} // namespace kv
