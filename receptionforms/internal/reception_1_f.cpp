@@ -850,6 +850,15 @@ void TReception_1_F::focusFirstShown(const QStringList& names) {
     }
 }
 
+// The line's actions need a chosen person: without one the window says so and returns to the search.
+bool TReception_1_F::personChosen() {
+    if (singleLineState().form_cp > 0)
+        return true;
+    interaction().showMessage(QStringLiteral(" لطفا شخص انتخاب شود "));
+    focusPerson();
+    return false;
+}
+
 void TReception_1_F::focusPerson() {
     focusFirstShown({QStringLiteral("E_nid"), QStringLiteral("E_Search_Per")});
 }
@@ -1050,12 +1059,9 @@ void TReception_1_F::setIdle(bool idle) {
 }
 
 void TReception_1_F::BB_InsertClick() {
-    SingleLineState& s = singleLineState();
-    if (s.form_cp < 1) {
-        interaction().showMessage(QStringLiteral(" لطفا شخص انتخاب شود "));
-        focusPerson();
+    if (!personChosen())
         return;
-    }
+    SingleLineState& s = singleLineState();
     if (m_config.insuraFromPerson) {
         s.last_c_insura = toInt(currentText(*m_detail, u"c_insura"));
         s.last_c_insura_sub = toInt(currentText(*m_detail, u"c_insura_sub"));

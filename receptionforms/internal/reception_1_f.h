@@ -108,6 +108,7 @@ private:
     void searchServices(const QString& typed);
     void percentEnter(QLineEdit* edit, PercentEdit kind);
     void focusPerson();
+    bool personChosen();
     void refreshRow();
     QString rowText(const char* field) const;
     void setRow(const char* field, const QString& value);

@@ -882,12 +882,9 @@ QString TReception_1_F::summaryText() const {
 }
 
 void TReception_1_F::Insert_Shortcut_Service() {
-    const SingleLineState& s = singleLineState();
-    if (s.form_cp <= 0) {
-        interaction().showMessage(QStringLiteral(" لطفا شخص انتخاب شود "));
-        focusPerson();
+    if (!personChosen())
         return;
-    }
+    const SingleLineState& s = singleLineState();
     DataSet& list = *m_shortcuts[0];
     const QString id = currentText(list, u"id_reception");
     if (!hasRows(list) || id.isEmpty())
@@ -902,12 +899,9 @@ void TReception_1_F::Insert_Shortcut_Service() {
 }
 
 void TReception_1_F::Insert_Package() {
-    const SingleLineState& s = singleLineState();
-    if (s.form_cp <= 0) {
-        interaction().showMessage(QStringLiteral(" لطفا شخص انتخاب شود "));
-        focusPerson();
+    if (!personChosen())
         return;
-    }
+    const SingleLineState& s = singleLineState();
     DataSet& list = *m_shortcuts[1];
     const QString id = currentText(list, u"id_hdr");
     if (!hasRows(list) || id.isEmpty())
@@ -995,12 +989,9 @@ void TReception_1_F::selectableInsert() {
     setRow("onum", QString::number(count.toDouble()));
     Get_Line_Tariff();
     Compute_Line_Money();
-    const SingleLineState& s = singleLineState();
-    if (s.form_cp <= 0) {
-        interaction().showMessage(QStringLiteral(" لطفا شخص انتخاب شود "));
-        focusPerson();
-    } else if (execOperation(OpNumber(2586), selectableInsertParam(s.form_cp, *m_row, cs, m_onum->text(),
-                                                                   workstation())) > 0) {
+    if (personChosen() &&
+        execOperation(OpNumber(2586), selectableInsertParam(singleLineState().form_cp, *m_row, cs,
+                                                            m_onum->text(), workstation())) > 0) {
         personReloadUserLast();
     }
     if (started)
