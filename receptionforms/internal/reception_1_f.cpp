@@ -39,7 +39,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMdiArea>
 #include <QMenu>
 #include <QPushButton>
 #include <QScrollArea>
@@ -100,12 +99,7 @@ const QStringList moneyEdits{"DBE_a_price",   "DBE_a_cost",     "DBE_a_insura", 
 } // namespace
 
 TReception_1_F::TReception_1_F(QWidget* parent) {
-    setObjectName(formName);
-    setWindowTitle(QStringLiteral("Reception"));
-    setLayoutDirection(Qt::RightToLeft);
-    QFont f(QStringLiteral("Tahoma"));
-    f.setPixelSize(12);
-    setFont(f);
+    dressWindow(*this, formName, QStringLiteral("Reception"));
     Write_Prog_Log(QStringLiteral("Begin  FormCreate ... "));
     Write_Prog_Log(QString());
 
@@ -153,11 +147,7 @@ TReception_1_F::TReception_1_F(QWidget* parent) {
     layout->addWidget(m_page0);
     buildMenu();
 
-    resize(sizeHint());
-    if (auto* area = qobject_cast<QMdiArea*>(parent))
-        area->addSubWindow(this);
-    else if (parent)
-        setParent(parent, Qt::Window);
+    openIn(*this, parent);
 
     Load_config_and_size_file();
     m_page0->setCurrentIndex(0);

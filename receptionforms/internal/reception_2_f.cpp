@@ -44,7 +44,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMdiArea>
 #include <QMenu>
 #include <QPushButton>
 #include <QSplitter>
@@ -118,12 +117,7 @@ const char* const moneyEdits[] = {"DBE_a_cost",     "DBE_a_insura",    "DBE_a_in
 // ---------------------------------------------------------------- building
 
 Treception_2_f::Treception_2_f(QWidget* parent) {
-    setObjectName(formName);
-    setWindowTitle(QStringLiteral("reception_2_f"));
-    setLayoutDirection(Qt::RightToLeft);
-    QFont f(QStringLiteral("Tahoma"));
-    f.setPixelSize(12);
-    setFont(f);
+    dressWindow(*this, formName, QStringLiteral("reception_2_f"));
 
     buildTables();
     auto* layout = new QVBoxLayout(this);
@@ -195,11 +189,7 @@ Treception_2_f::Treception_2_f(QWidget* parent) {
     buildMenu();
     setEditMode(false);
 
-    resize(sizeHint());
-    if (auto* area = qobject_cast<QMdiArea*>(parent))
-        area->addSubWindow(this);
-    else if (parent)
-        setParent(parent, Qt::Window);
+    openIn(*this, parent);
     if (QFileInfo::exists(optionPath())) {
         IniFile ini(optionPath());
         placeWindow(this, readFormBounds(ini, normalBounds(this)));

@@ -34,7 +34,6 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMdiArea>
 #include <QMenu>
 #include <QPushButton>
 #include <QScrollArea>
@@ -83,12 +82,7 @@ QLineEdit* box(const char* name, QWidget* parent, int width = 0) {
 } // namespace
 
 Treception_all_f::Treception_all_f(QWidget* parent) {
-    setObjectName(formName);
-    setWindowTitle(QStringLiteral("پذیرش کلی"));
-    setLayoutDirection(Qt::RightToLeft);
-    QFont f(QStringLiteral("Tahoma"));
-    f.setPixelSize(12);
-    setFont(f);
+    dressWindow(*this, formName, QStringLiteral("پذیرش کلی"));
 
     buildTables();
 
@@ -160,11 +154,7 @@ Treception_all_f::Treception_all_f(QWidget* parent) {
     connect(showPayment, &QCheckBox::toggled, m_paymentPanel, &QWidget::setVisible);
     buildMenu();
 
-    resize(sizeHint());
-    if (auto* area = qobject_cast<QMdiArea*>(parent))
-        area->addSubWindow(this);
-    else if (parent)
-        setParent(parent, Qt::Window);
+    openIn(*this, parent);
     if (QFileInfo::exists(windowOptionFilePath(formName))) {
         IniFile ini(windowOptionFilePath(formName));
         placeWindow(this, readFormBounds(ini, normalBounds(this)));

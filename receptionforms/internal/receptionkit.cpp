@@ -7,9 +7,28 @@
 #include "core/ui/application.h"
 #include "core/ui/datagrid.h"
 
+#include <QFont>
+#include <QMdiArea>
 #include <QPushButton>
 
 namespace kv::receptionkit {
+
+void dressWindow(QWidget& window, const QString& name, const QString& title) {
+    window.setObjectName(name);
+    window.setWindowTitle(title);
+    window.setLayoutDirection(Qt::RightToLeft);
+    QFont f(QStringLiteral("Tahoma"));
+    f.setPixelSize(12);
+    window.setFont(f);
+}
+
+void openIn(QWidget& window, QWidget* parent) {
+    window.resize(window.sizeHint());
+    if (auto* area = qobject_cast<QMdiArea*>(parent))
+        area->addSubWindow(&window);
+    else if (parent)
+        window.setParent(parent, Qt::Window);
+}
 
 bool editing(const DataSet& ds) {
     return ds.state() == DataSet::State::Edit || ds.state() == DataSet::State::Insert;

@@ -14,6 +14,13 @@ class MultiRowSave;
 // Kept apart from the other modules' helpers of the same names.
 namespace receptionkit {
 
+// A reception window's name, title, right-to-left layout and font.
+void dressWindow(QWidget& window, const QString& name, const QString& title);
+
+// Sizes a new window to its hint and opens it in the main window's work area,
+// or as a window of its own over any other parent.
+void openIn(QWidget& window, QWidget* parent);
+
 // The table holds a row being typed: edited or newly inserted.
 bool editing(const DataSet& ds);
 
