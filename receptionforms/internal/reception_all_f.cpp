@@ -22,6 +22,7 @@
 #include "core/ui/lookupcombo.h"
 #include "core/ui/openers.h"
 #include "core/ui/quickperson.h"
+#include "core/ui/workingrecord.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -327,7 +328,7 @@ QWidget* Treception_all_f::buildRowEditor() {
         DataSet* services = m_serGrid->table();
         if (!hasRows(*services))
             return;
-        editEditor();
+        startRecordEdit(*m_ui);
         m_ui->fieldByName(u"cs").setAsString(currentText(*services, u"cs"));
         refreshEditor();
         priceRow();
@@ -661,28 +662,6 @@ void Treception_all_f::refreshEditor() {
         c->refresh();
 }
 
-void Treception_all_f::editHeader() {
-    if (editing(*m_hdr))
-        return;
-    if (!m_hdr->isActive())
-        m_hdr->open();
-    if (m_hdr->isEmpty())
-        m_hdr->append();
-    else
-        m_hdr->edit();
-}
-
-void Treception_all_f::editEditor() {
-    if (editing(*m_ui))
-        return;
-    if (!m_ui->isActive())
-        m_ui->open();
-    if (m_ui->isEmpty())
-        m_ui->append();
-    else
-        m_ui->edit();
-}
-
 bool Treception_all_f::eventFilter(QObject* watched, QEvent* event) {
     if (isEnterPress(event)) {
         if (watched == m_npBox) {
@@ -793,7 +772,7 @@ void Treception_all_f::pickPerson() {
         titleGrid(*m_detailsGrid, 120);
         m_per4316->first();
     }
-    editHeader();
+    startRecordEdit(*m_hdr);
     m_hdr->fieldByName(u"cp").setAsInteger(mine.cp);
     m_hdrBinder->refresh();
     m_npExpert->setFocus();
@@ -840,7 +819,7 @@ void Treception_all_f::New_Insert_HDR() {
 }
 
 void Treception_all_f::priceRow() {
-    editEditor();
+    startRecordEdit(*m_ui);
     if (keyOf(editorText("c_kind")) < 1)
         m_ui->fieldByName(u"c_kind").setAsInteger(0);
     Get_Remain_Insura_Ceiling();
@@ -895,7 +874,7 @@ void Treception_all_f::Get_ITM_Ser_Cost() {
     openTable(*m_serCost, 4326, param);
     if (!tariffUsable(*m_serCost))
         return;
-    editEditor();
+    startRecordEdit(*m_ui);
     priceFromTariff(*m_ui, *m_serCost, q);
     const QString remain = capToCeiling(*m_ui, m_ceiling);
     if (!remain.isEmpty())
@@ -931,7 +910,7 @@ void Treception_all_f::cancelEditorRow() {
         m_ui->cancel();
     if (m_ui->isActive() && !m_ui->isEmpty())
         m_ui->deleteRecord();
-    editEditor();
+    startRecordEdit(*m_ui);
     m_countEdited = false;
     refreshEditor();
 }
@@ -992,7 +971,7 @@ void Treception_all_f::Write_HDR_ITM() {
         state.hdr_result = execOperation(4333, spParam(header));
         if (state.hdr_result > 0) {
             // The header is stored: a second save updates it rather than adding another.
-            editHeader();
+            startRecordEdit(*m_hdr);
             m_hdr->fieldByName(u"id_hdr").setAsInteger(state.hdr_result);
             m_hdr->post();
         }

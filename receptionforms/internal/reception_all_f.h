@@ -85,8 +85,6 @@ private:
     void showList(int page);
     void setButtons(bool editing);
     void refreshEditor();
-    void editHeader();
-    void editEditor();
 
     QString headerText(const char* field) const;
     QString editorText(const char* field) const;
