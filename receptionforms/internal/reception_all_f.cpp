@@ -290,6 +290,17 @@ QWidget* Treception_all_f::buildEditorPage() {
     return page;
 }
 
+LookupCombo* Treception_all_f::lookup(QWidget* panel, const char* name, const QString& list, const char* key,
+                                      const char* shown, DataSet* record, const char* field,
+                                      QList<LookupCombo*>& kept) {
+    auto* c = new LookupCombo(m_lists.value(list), QLatin1String(key), QLatin1String(shown), panel);
+    c->setObjectName(QLatin1String(name));
+    c->setMaxVisibleItems(30);
+    c->bindTo(record, QLatin1String(field));
+    kept << c;
+    return c;
+}
+
 QWidget* Treception_all_f::buildRowEditor() {
     auto* panel = new QWidget;
     panel->setObjectName(QStringLiteral("Panel_ITM_Fields"));
@@ -304,12 +315,7 @@ QWidget* Treception_all_f::buildRowEditor() {
     auto label = [panel](const QString& text) { return new QLabel(text, panel); };
     auto combo = [this, panel](const char* name, const QString& list, const char* key, const char* shown,
                                const char* field) {
-        auto* c = new LookupCombo(m_lists.value(list), QLatin1String(key), QLatin1String(shown), panel);
-        c->setObjectName(QLatin1String(name));
-        c->setMaxVisibleItems(30);
-        c->bindTo(m_ui, QLatin1String(field));
-        m_editorCombos << c;
-        return c;
+        return lookup(panel, name, list, key, shown, m_ui, field, m_editorCombos);
     };
     m_cs = box("DBE_cs", panel, 70);
     m_uiBinder->bind(m_cs, QStringLiteral("cs"));
@@ -508,12 +514,7 @@ QWidget* Treception_all_f::buildHeaderFields() {
 
     auto combo = [this, panel](const char* name, const QString& list, const char* key, const char* shown,
                                const char* field) {
-        auto* c = new LookupCombo(m_lists.value(list), QLatin1String(key), QLatin1String(shown), panel);
-        c->setObjectName(QLatin1String(name));
-        c->setMaxVisibleItems(30);
-        c->bindTo(m_hdr, QLatin1String(field));
-        m_headerCombos << c;
-        return c;
+        return lookup(panel, name, list, key, shown, m_hdr, field, m_headerCombos);
     };
     m_npExpert = box("E_selected_np_expert", panel, 70);
     g->addWidget(new QLabel(QStringLiteral("پزشک"), panel), 1, 2);

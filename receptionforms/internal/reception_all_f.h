@@ -60,6 +60,8 @@ private:
     QWidget* buildEditorPage();
     QWidget* buildRowEditor();
     QWidget* buildHeaderFields();
+    LookupCombo* lookup(QWidget* panel, const char* name, const QString& list, const char* key,
+                        const char* shown, DataSet* record, const char* field, QList<LookupCombo*>& kept);
     void buildMenu();
     void Load_Reception_All_Lookups();
 
