@@ -489,6 +489,15 @@ QWidget* TReception_1_F::buildEditor() {
         place(cb, span);
         return cb;
     };
+    // A button opening the list of persons of one kind (experts, technicians).
+    auto perSubList = [&](const char* name, const QString& caption, int kind) {
+        auto* b = makeButton(panel, name, caption);
+        place(b);
+        connect(b, &QPushButton::clicked, this, [kind] {
+            programState().per_sub_c_kind = kind;
+            Show_per_sub_f();
+        });
+    };
 
     newPanel("Panel_Field_Insura");
     edit("DBE_c_insura", "c_insura", QStringLiteral("کد بیمه"));
@@ -516,14 +525,7 @@ QWidget* TReception_1_F::buildEditor() {
     searchExpert->setPlaceholderText(QStringLiteral("جستجوی پزشک"));
     edit("DBE_cp_expert", "cp_expert");
     combo("DBLCB_name_expert", &main.CDS_expert, "cp", "name_expert", "cp_expert");
-    auto* perSubExpert = new QPushButton(QStringLiteral("لیست پزشکان"), panel);
-    perSubExpert->setObjectName(QStringLiteral("BB_Select_per_sub_Expert"));
-    perSubExpert->setAutoDefault(false);
-    place(perSubExpert);
-    connect(perSubExpert, &QPushButton::clicked, this, [] {
-        programState().per_sub_c_kind = 2;
-        Show_per_sub_f();
-    });
+    perSubList("BB_Select_per_sub_Expert", QStringLiteral("لیست پزشکان"), 2);
     connect(searchExpert, &QLineEdit::textChanged, this, [this](const QString& t) {
         if (!m_closing)
             showSearchMatches(*m_expert, *m_expertGrid, t, QStringLiteral("cp"),
@@ -534,14 +536,7 @@ QWidget* TReception_1_F::buildEditor() {
     edit("DBE_cp_technician", "cp_technician");
     combo("DBLCB_n_technician", &main.CDS_technician, "cp", "n_technician", "cp_technician");
     edit("E_Search_technician", nullptr, QString(), 2);
-    auto* perSubTech = new QPushButton(QStringLiteral("لیست"), panel);
-    perSubTech->setObjectName(QStringLiteral("BB_Select_per_sub_tech"));
-    perSubTech->setAutoDefault(false);
-    place(perSubTech);
-    connect(perSubTech, &QPushButton::clicked, this, [] {
-        programState().per_sub_c_kind = 3;
-        Show_per_sub_f();
-    });
+    perSubList("BB_Select_per_sub_tech", QStringLiteral("لیست"), 3);
 
     newPanel("Panel_Field_Service");
     auto* searchSer = edit("E_Search_Ser", nullptr, QString(), 2);
