@@ -6,6 +6,7 @@
 #include <QHash>
 #include <QWidget>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class QAbstractItemDelegate;
@@ -173,6 +174,7 @@ private:
     void printEntry(int entry, int mode);
     bool specialRows(int op);
     void Start_Visit_Prescription();
+    std::optional<QString> confirmedListedLine(QString (*question)(const QString& id));
     void cancelRecord();
     void returnRecord();
     void showPersonNotes();

@@ -1215,27 +1215,32 @@ void TReception_1_F::Start_Visit_Prescription() {
     sendTaminVisit();
 }
 
-void TReception_1_F::cancelRecord() {
+// The list's current line, when it is a stored line and the user answers yes to the question about it.
+std::optional<QString> TReception_1_F::confirmedListedLine(QString (*question)(const QString& id)) {
     const QString text = currentText(*m_list, u"id_reception");
     const std::optional<qint64> id = receptionId(text);
     if (!hasRows(*m_list) || !id || *id <= 0)
+        return std::nullopt;
+    if (!interaction().askYesNo(question(text)))
+        return std::nullopt;
+    return text;
+}
+
+void TReception_1_F::cancelRecord() {
+    const std::optional<QString> text = confirmedListedLine(cancelQuestion);
+    if (!text)
         return;
-    if (!interaction().askYesNo(cancelQuestion(text)))
-        return;
-    if (execOperation(OpNumber(2645), cancelParam(prefix(), text)) > 0) {
+    if (execOperation(OpNumber(2645), cancelParam(prefix(), *text)) > 0) {
         personReload();
         interaction().showMessage(QStringLiteral("  رکورد مورد نظر کنسل شد "));
     }
 }
 
 void TReception_1_F::returnRecord() {
-    const QString text = currentText(*m_list, u"id_reception");
-    const std::optional<qint64> id = receptionId(text);
-    if (!hasRows(*m_list) || !id || *id <= 0)
+    const std::optional<QString> text = confirmedListedLine(returnQuestion);
+    if (!text)
         return;
-    if (!interaction().askYesNo(returnQuestion(text)))
-        return;
-    if (execOperation(OpNumber(2629), returnParam(text, user())) > 0) {
+    if (execOperation(OpNumber(2629), returnParam(*text, user())) > 0) {
         personReload();
         interaction().showMessage(
             QStringLiteral("  رکورد مورد نظر به تاریخ امروز برگشت شد . لطفا تاریخ روز چک شود  "));
