@@ -48,7 +48,7 @@ QStringList block(const DataSet& item, const char* const* fields, size_t count) 
     for (size_t i = 0; i < count; ++i) {
         const QString name = QLatin1String(fields[i]);
         const QString text = textOf(item, fields[i]);
-        if (hdrItmFlagFields().contains(name))
+        if (receptionItemFlagFields().contains(name))
             v << flagParam(text);
         else if (isAmountField(name))
             v << amountParam(text);
@@ -94,15 +94,9 @@ void addHdrItmItemFields(DataSet& r) {
     r.addField(QStringLiteral("LNUM"), FieldType::Text, 50);
     for (const char* f : {"UR", "UL", "LL", "LR"})
         r.addField(QLatin1String(f), FieldType::Text, 20);
-    for (const QString& f : hdrItmFlagFields())
+    for (const QString& f : receptionItemFlagFields())
         r.addField(f, FieldType::Boolean);
     r.addField(QStringLiteral("num_insura_ceiling"), FieldType::Text, 20);
-}
-
-const QStringList& hdrItmFlagFields() {
-    static const QStringList fields{"finished", "insura_settle", "insura_send", "insura_deductions",
-                                    "expert_settle"};
-    return fields;
 }
 
 const QStringList& hdrItmListMoneyFields() {

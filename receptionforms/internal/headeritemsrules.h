@@ -17,8 +17,6 @@ namespace kv {
 
 void addHdrItmHeaderFields(DataSet& header);
 void addHdrItmItemFields(DataSet& items);
-// The five item flags, false for a new item.
-const QStringList& hdrItmFlagFields();
 // The twelve columns of the item list shown as money (compared without case).
 const QStringList& hdrItmListMoneyFields();
 

@@ -1,5 +1,6 @@
 #include "receptionforms/internal/reception_2_f.h"
 #include "receptionforms/internal/receptionkit.h"
+#include "receptionforms/internal/receptionparams.h"
 
 #include "core/base/clientconfig.h"
 #include "core/base/errors.h"
@@ -277,7 +278,7 @@ void Treception_2_f::buildTables() {
     attachMoneyFields(*m_rItm, hdrItmListMoneyFields());
     // A new item starts with its five flags off.
     m_rItm->onNewRecord = [](DataSet& items) {
-        for (const QString& f : hdrItmFlagFields())
+        for (const QString& f : receptionItemFlagFields())
             items.fieldByName(f).setAsString(QStringLiteral("0"));
     };
     // Every stored item passes the insurer ceiling.
@@ -616,7 +617,7 @@ QWidget* Treception_2_f::buildItemPanel() {
     last->addWidget(letter);
     g->addLayout(last, row++, 0, 1, 9);
     auto* flags = new QHBoxLayout;
-    for (const QString& f : hdrItmFlagFields()) {
+    for (const QString& f : receptionItemFlagFields()) {
         auto* c = new QCheckBox(f, m_pItm);
         c->setObjectName(QStringLiteral("DBCB_") + f);
         m_itmBinder->bind(c, f);
@@ -976,7 +977,7 @@ void Treception_2_f::firstShow() {
                           "L_n_bnk", "L_deposit_sum", "L_settable", "L_remain_2", "L_cost_sum", "L_payment_sum"})
         if (auto* label = qobject_cast<QLabel*>(m_named.value(QString::fromLatin1(l))))
             label->setText(tr_(label->text()));
-    for (const QString& f : hdrItmFlagFields())
+    for (const QString& f : receptionItemFlagFields())
         if (auto* c = qobject_cast<QCheckBox*>(m_named.value(QStringLiteral("DBCB_") + f)))
             c->setText(tr_(c->text()));
     for (const char* b : {"BB_Show_Descr", "BB_Search", "BB_new_person", "BB_Refresh_Per"})

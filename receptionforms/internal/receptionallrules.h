@@ -70,7 +70,6 @@ CeilingDisplay ceilingDisplay(KeptCeiling& kept);
 
 // The sixteen amounts of a row in the order the save sends them.
 const QStringList& receptionAllAmountFields();
-const QStringList& receptionAllFlagFields();
 const QStringList& receptionAllPercentFields();
 
 struct TariffRequest {

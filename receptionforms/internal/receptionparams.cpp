@@ -4,6 +4,12 @@
 
 namespace kv::receptionkit {
 
+const QStringList& receptionItemFlagFields() {
+    static const QStringList fields{"finished", "insura_settle", "insura_send", "insura_deductions",
+                                    "expert_settle"};
+    return fields;
+}
+
 QString textOf(const DataSet& ds, const QString& field) {
     const int i = ds.fieldIndex(field);
     return i >= 0 && ds.isActive() && !ds.isEmpty() ? ds.value(i) : QString();

@@ -1,12 +1,17 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 namespace kv {
 
 class DataSet;
 
 namespace receptionkit {
+
+// The five yes/no fields of a reception item row, false for a new item, in
+// the order the server's item operations take them.
+const QStringList& receptionItemFlagFields();
 
 // The current row's text of a field; empty when the field is missing or the
 // table holds no row.
