@@ -182,12 +182,6 @@ Money hdrItmAmount(const QString& text) {
     }
 }
 
-qint64 hdrItmKey(const QString& text) {
-    bool ok = false;
-    const qint64 v = text.trimmed().toLongLong(&ok);
-    return ok ? v : 0;
-}
-
 ItemCeiling priceItemFromTariff(DataSet& item, DataSet& answer, double count) {
     auto times = [&](const char* f) {
         setText(item, f, hdrItmAmount(textOf(answer, f)).timesHalfEven(count).toText());
@@ -263,7 +257,7 @@ QStringList headerWriteValues(const DataSet& h, const QString& user) {
 
 QStringList itemWriteValues(const DataSet& item, const QString& headerKey, const QString& user) {
     QStringList v;
-    if (hdrItmKey(textOf(item, "id_reception")) > 0)
+    if (keyOf(textOf(item, "id_reception")) > 0)
         v << textOf(item, "id_reception");
     v << headerKey << block(item, writeItemBlock, std::size(writeItemBlock)) << user;
     return v;

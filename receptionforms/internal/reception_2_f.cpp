@@ -83,7 +83,7 @@ int intOf(const DataSet& ds, const char* field) {
     const int i = ds.fieldIndex(QString::fromLatin1(field));
     if (i < 0 || !ds.isActive() || ds.isEmpty())
         return 0;
-    return int(hdrItmKey(ds.value(i)));
+    return int(keyOf(ds.value(i)));
 }
 
 QString hdrLayoutPath() {
@@ -1217,7 +1217,7 @@ void Treception_2_f::pickPerson() {
     const QString np = currentText(*m_per, u"np");
     m_selectedCp->setText(cp);
     m_selectedNp->setText(np);
-    ps.selected_cp = int(hdrItmKey(cp));
+    ps.selected_cp = int(keyOf(cp));
     ps.selected_np = np;
     HdrItmState& mine = hdrItmState();
     if (mine.cp != ps.selected_cp)
@@ -1305,9 +1305,10 @@ void Treception_2_f::BB_InsertClick() {
     set("cp_technician", QStringLiteral("0"));
     if (programState().selected_cp_expert > 0)
         set("cp_expert", QString::number(programState().selected_cp_expert));
-    const int insurer = hasRows(mainTables().CDS_insura) ? int(hdrItmKey(mainTables().CDS_insura.valueAt(
-                                                                  0, mainTables().CDS_insura.fieldIndex(u"c_insura"))))
-                                                          : 0;
+    const int insurer =
+        hasRows(mainTables().CDS_insura)
+            ? int(keyOf(mainTables().CDS_insura.valueAt(0, mainTables().CDS_insura.fieldIndex(u"c_insura"))))
+            : 0;
     set("c_insura", QString::number(insurer));
     if (insurer > 0) {
         TableView* subInsurers = m_subInsurers;
@@ -1618,7 +1619,7 @@ bool Treception_2_f::Check_Hdr_Itm_Before_Save() {
     postItemBuffer();
     if (!m_rHdr->isActive() || m_rHdr->isEmpty())
         return false;
-    const qint64 id = hdrItmKey(hdrText("id_hdr"));
+    const qint64 id = keyOf(hdrText("id_hdr"));
     const QStringList header = headerCheckValues(*m_rHdr, user());
     const bool fresh = id == 0;
     if ((fresh ? execOperation(2607, spParam(header))
@@ -1637,7 +1638,7 @@ void Treception_2_f::Save_Hdr_Itm() {
     s.hdr_result = 0;
     s.itm_result = 0;
     m_itemsRefused = false;
-    const qint64 id = hdrItmKey(hdrText("id_hdr"));
+    const qint64 id = keyOf(hdrText("id_hdr"));
     const QStringList header = headerWriteValues(*m_rHdr, user());
     if (id == 0)
         s.hdr_result = execOperation(2610, spParam(header));
@@ -1655,7 +1656,7 @@ void Treception_2_f::Save_Hdr_Itm() {
     const int count = m_rItm->recordCount();
     QList<bool> stored;
     for (int row = 0; row < count; ++row)
-        stored << (hdrItmKey(m_rItm->valueAt(row, m_rItm->fieldIndex(u"id_reception"))) > 0);
+        stored << (keyOf(m_rItm->valueAt(row, m_rItm->fieldIndex(u"id_reception"))) > 0);
     MultiRowSave save([&stored](int row) { return OpNumber(stored.at(row) ? 2616 : 2615); },
                       [&](int row) {
                           m_rItm->setRecNo(row + 1);
@@ -1707,8 +1708,8 @@ void Treception_2_f::BB_DeleteClick() {
 void Treception_2_f::BB_Delete_ItmClick() {
     if (!m_rItm->isActive() || m_rItm->isEmpty())
         return;
-    const qint64 item = hdrItmKey(itmText("id_reception"));
-    const qint64 header = hdrItmKey(hdrText("id_hdr"));
+    const qint64 item = keyOf(itmText("id_reception"));
+    const qint64 header = keyOf(hdrText("id_hdr"));
     if (item > 0 && header > 0) {
         if (!interaction().askYesNo(QStringLiteral("  Delete Itm Record :  ") + QString::number(item) +
                                     QStringLiteral("   ? ")))
@@ -1740,8 +1741,8 @@ void Treception_2_f::BB_Cancel_ItmClick() {
 }
 
 void Treception_2_f::returnToPerson(int operation) {
-    const qint64 item = hdrItmKey(itmText("id_reception"));
-    if (item <= 0 || hdrItmKey(hdrText("id_hdr")) <= 0) {
+    const qint64 item = keyOf(itmText("id_reception"));
+    if (item <= 0 || keyOf(hdrText("id_hdr")) <= 0) {
         interaction().showMessage(tr_(QStringLiteral("The record must be in edit mode")));
         return;
     }
@@ -1779,7 +1780,7 @@ void Treception_2_f::settleItem() {
         return;
     if (execOperation(2651, spParam({cp, id, user()})) <= 0)
         return;
-    programState().selected_cp = int(hdrItmKey(cp));
+    programState().selected_cp = int(keyOf(cp));
     refreshAllItems();
 }
 

@@ -1,5 +1,6 @@
 #include "receptionforms/internal/reception_all_f.h"
 #include "receptionforms/internal/receptionkit.h"
+#include "receptionforms/internal/receptionparams.h"
 
 #include "core/base/errors.h"
 #include "core/base/helpers.h"

@@ -354,12 +354,6 @@ QStringList rowValues(DataSet& r, const QString& headerKey, bool check, const QS
     return v;
 }
 
-qint64 keyOf(const QString& text) {
-    bool ok = false;
-    const qint64 v = text.trimmed().toLongLong(&ok);
-    return ok ? v : 0;
-}
-
 QString reopenQuestion(qint64 idHdr) {
     return QStringLiteral("  ویرایش  فاکتور   \n\r") + QString::number(idHdr) + QStringLiteral("\n\r") +
            QStringLiteral("   انجام شود   ? ");

@@ -129,9 +129,6 @@ QStringList headerValues(DataSet& header, bool check, const QString& userCode);
 // The 47 values of the current row; 4338 puts id_reception before them.
 QStringList rowValues(DataSet& rows, const QString& headerKey, bool check, const QString& userCode);
 
-// A key column read as a number: 0 when empty or not a number.
-qint64 keyOf(const QString& text);
-
 // The question before a saved header is reopened.
 QString reopenQuestion(qint64 idHdr);
 

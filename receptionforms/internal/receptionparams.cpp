@@ -10,6 +10,12 @@ const QStringList& receptionItemFlagFields() {
     return fields;
 }
 
+qint64 keyOf(const QString& text) {
+    bool ok = false;
+    const qint64 v = text.trimmed().toLongLong(&ok);
+    return ok ? v : 0;
+}
+
 QString textOf(const DataSet& ds, const QString& field) {
     const int i = ds.fieldIndex(field);
     return i >= 0 && ds.isActive() && !ds.isEmpty() ? ds.value(i) : QString();

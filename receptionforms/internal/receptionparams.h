@@ -13,6 +13,9 @@ namespace receptionkit {
 // the order the server's item operations take them.
 const QStringList& receptionItemFlagFields();
 
+// A key column as a number: 0 when empty or not a number.
+qint64 keyOf(const QString& text);
+
 // The current row's text of a field; empty when the field is missing or the
 // table holds no row.
 QString textOf(const DataSet& ds, const QString& field);
