@@ -3,32 +3,15 @@
 #include "core/base/errors.h"
 #include "core/base/helpers.h"
 #include "core/net/spparam.h"
+#include "receptionforms/internal/receptionparams.h"
 
 namespace kv {
+
+using namespace receptionkit;
 
 namespace {
 
 const QString LfCr = QStringLiteral("\n\r");
-
-QString textOf(const DataSet& ds, const char* field) {
-    const int i = ds.fieldIndex(QString::fromLatin1(field));
-    return i >= 0 && ds.isActive() && !ds.isEmpty() ? ds.value(i) : QString();
-}
-
-// An amount or count as the server reads it: the decimal mark is always ".".
-QString amountParam(const QString& text) {
-    return QString(text).replace(u'/', u'.');
-}
-
-QString flagParam(const QString& text) {
-    const QString t = text.trimmed().toLower();
-    const bool on = t == u"-1" || t == u"1" || t.startsWith(u't') || t.startsWith(u'y');
-    return on ? QStringLiteral("-1") : QStringLiteral("0");
-}
-
-void setText(DataSet& ds, const char* field, const QString& value) {
-    ds.fieldByName(QString::fromLatin1(field)).setAsString(value);
-}
 
 const char* const checkItemBlock[] = {
     "cs",       "inum",        "onum",      "LNUM",          "UR",         "UL",          "LL",
@@ -65,7 +48,7 @@ QStringList block(const DataSet& item, const char* const* fields, size_t count) 
     for (size_t i = 0; i < count; ++i) {
         const QString name = QLatin1String(fields[i]);
         const QString text = textOf(item, fields[i]);
-        if (hdrItmFlagFields().contains(name))
+        if (receptionItemFlagFields().contains(name))
             v << flagParam(text);
         else if (isAmountField(name))
             v << amountParam(text);
@@ -111,15 +94,9 @@ void addHdrItmItemFields(DataSet& r) {
     r.addField(QStringLiteral("LNUM"), FieldType::Text, 50);
     for (const char* f : {"UR", "UL", "LL", "LR"})
         r.addField(QLatin1String(f), FieldType::Text, 20);
-    for (const QString& f : hdrItmFlagFields())
+    for (const QString& f : receptionItemFlagFields())
         r.addField(f, FieldType::Boolean);
     r.addField(QStringLiteral("num_insura_ceiling"), FieldType::Text, 20);
-}
-
-const QStringList& hdrItmFlagFields() {
-    static const QStringList fields{"finished", "insura_settle", "insura_send", "insura_deductions",
-                                    "expert_settle"};
-    return fields;
 }
 
 const QStringList& hdrItmListMoneyFields() {
@@ -205,12 +182,6 @@ Money hdrItmAmount(const QString& text) {
     }
 }
 
-qint64 hdrItmKey(const QString& text) {
-    bool ok = false;
-    const qint64 v = text.trimmed().toLongLong(&ok);
-    return ok ? v : 0;
-}
-
 ItemCeiling priceItemFromTariff(DataSet& item, DataSet& answer, double count) {
     auto times = [&](const char* f) {
         setText(item, f, hdrItmAmount(textOf(answer, f)).timesHalfEven(count).toText());
@@ -286,7 +257,7 @@ QStringList headerWriteValues(const DataSet& h, const QString& user) {
 
 QStringList itemWriteValues(const DataSet& item, const QString& headerKey, const QString& user) {
     QStringList v;
-    if (hdrItmKey(textOf(item, "id_reception")) > 0)
+    if (keyOf(textOf(item, "id_reception")) > 0)
         v << textOf(item, "id_reception");
     v << headerKey << block(item, writeItemBlock, std::size(writeItemBlock)) << user;
     return v;

@@ -17,8 +17,6 @@ namespace kv {
 
 void addHdrItmHeaderFields(DataSet& header);
 void addHdrItmItemFields(DataSet& items);
-// The five item flags, false for a new item.
-const QStringList& hdrItmFlagFields();
 // The twelve columns of the item list shown as money (compared without case).
 const QStringList& hdrItmListMoneyFields();
 
@@ -83,8 +81,6 @@ std::optional<Money> discountFromPercent(const QString& typed, const Money& aCos
 
 // An amount column's text as money: "/" as the decimal mark, "," as group marks.
 Money hdrItmAmount(const QString& text);
-// A key column as a number: 0 when empty or not a number.
-qint64 hdrItmKey(const QString& text);
 
 // ---- check and write
 

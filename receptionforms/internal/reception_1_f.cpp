@@ -1,4 +1,5 @@
 #include "receptionforms/internal/reception_1_f.h"
+#include "receptionforms/internal/receptionkit.h"
 
 #include "core/base/clientconfig.h"
 #include "core/base/helpers.h"
@@ -38,7 +39,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMdiArea>
 #include <QMenu>
 #include <QPushButton>
 #include <QScrollArea>
@@ -47,6 +47,8 @@
 #include <QVBoxLayout>
 
 namespace kv {
+
+using namespace receptionkit;
 
 SingleLineState& singleLineState() {
     static SingleLineState state;
@@ -84,17 +86,6 @@ QString listLayoutPath() {
     return folder() + QStringLiteral("/DBG_Reception_List.txt");
 }
 
-void titleGrid(DataGrid& grid, int width, int column = -1, int columnWidth = 0, bool evenEmpty = false) {
-    DataSet* t = grid.table();
-    if (!t || !t->isActive() || (!evenEmpty && t->isEmpty()))
-        return;
-    grid.translateTitles();
-    if (column >= 0)
-        grid.setColumnWidths(width, {{column, columnWidth}});
-    else
-        grid.setColumnWidths(width);
-}
-
 int toInt(const QString& text) {
     bool ok = false;
     const int v = text.trimmed().toInt(&ok);
@@ -108,12 +99,7 @@ const QStringList moneyEdits{"DBE_a_price",   "DBE_a_cost",     "DBE_a_insura", 
 } // namespace
 
 TReception_1_F::TReception_1_F(QWidget* parent) {
-    setObjectName(formName);
-    setWindowTitle(QStringLiteral("Reception"));
-    setLayoutDirection(Qt::RightToLeft);
-    QFont f(QStringLiteral("Tahoma"));
-    f.setPixelSize(12);
-    setFont(f);
+    dressWindow(*this, formName, QStringLiteral("Reception"));
     Write_Prog_Log(QStringLiteral("Begin  FormCreate ... "));
     Write_Prog_Log(QString());
 
@@ -161,11 +147,7 @@ TReception_1_F::TReception_1_F(QWidget* parent) {
     layout->addWidget(m_page0);
     buildMenu();
 
-    resize(sizeHint());
-    if (auto* area = qobject_cast<QMdiArea*>(parent))
-        area->addSubWindow(this);
-    else if (parent)
-        setParent(parent, Qt::Window);
+    openIn(*this, parent);
 
     Load_config_and_size_file();
     m_page0->setCurrentIndex(0);
@@ -355,20 +337,14 @@ QWidget* TReception_1_F::buildWorkPage() {
     auto* bg = new QGridLayout(buttons);
     bg->setContentsMargins(0, 0, 0, 0);
     bg->setSpacing(2);
-    auto button = [buttons](const char* name, const QString& caption, const QString& hint) {
-        auto* b = new QPushButton(caption, buttons);
-        b->setObjectName(QLatin1String(name));
-        b->setToolTip(hint);
-        b->setAutoDefault(false);
-        return b;
-    };
-    m_save = button("BB_Save", QStringLiteral("ذخیره"), QStringLiteral("2670 , 2601 , 2603"));
-    m_insert = button("BB_Insert", QStringLiteral("اضافه"), QStringLiteral("2601 F5   اضافه"));
-    m_update = button("BB_update", QStringLiteral("ویرایش"), QStringLiteral("2603 F7   ویرایش"));
-    m_delete = button("BB_Delete", QStringLiteral("حذف"), QStringLiteral("2602 F6  حذف"));
-    m_cancel = button("BB_Cancel", QStringLiteral("لغو"), QStringLiteral("لغو تغييرات (F9)"));
-    m_print = button("BB_Print", QStringLiteral("چاپ"), QStringLiteral("چاپ"));
-    auto* pos = button("BB_Show_Pc_Pos", QStringLiteral("POS"), QStringLiteral("ارسال به پوز  send to pc pos"));
+    m_save = makeButton(buttons, "BB_Save", QStringLiteral("ذخیره"), QStringLiteral("2670 , 2601 , 2603"));
+    m_insert = makeButton(buttons, "BB_Insert", QStringLiteral("اضافه"), QStringLiteral("2601 F5   اضافه"));
+    m_update = makeButton(buttons, "BB_update", QStringLiteral("ویرایش"), QStringLiteral("2603 F7   ویرایش"));
+    m_delete = makeButton(buttons, "BB_Delete", QStringLiteral("حذف"), QStringLiteral("2602 F6  حذف"));
+    m_cancel = makeButton(buttons, "BB_Cancel", QStringLiteral("لغو"), QStringLiteral("لغو تغييرات (F9)"));
+    m_print = makeButton(buttons, "BB_Print", QStringLiteral("چاپ"), QStringLiteral("چاپ"));
+    auto* pos = makeButton(buttons, "BB_Show_Pc_Pos", QStringLiteral("POS"),
+                           QStringLiteral("ارسال به پوز  send to pc pos"));
     connect(pos, &QPushButton::clicked, this, [this] { sendToPos(); });
     m_save->setEnabled(false);
     m_cancel->setEnabled(false);
@@ -384,7 +360,7 @@ QWidget* TReception_1_F::buildWorkPage() {
     m_to = new QLineEdit(buttons);
     m_to->setObjectName(QStringLiteral("E_To"));
     m_to->setToolTip(QStringLiteral("تا  تاریخ یا شماره "));
-    auto* search = button("BB_Search", QStringLiteral("جستجو"), QStringLiteral("2588 , 2589"));
+    auto* search = makeButton(buttons, "BB_Search", QStringLiteral("جستجو"), QStringLiteral("2588 , 2589"));
     bg->addWidget(m_from, 1, 2, 1, 2);
     bg->addWidget(m_to, 1, 4, 1, 2);
     bg->addWidget(search, 1, 6);
@@ -513,6 +489,15 @@ QWidget* TReception_1_F::buildEditor() {
         place(cb, span);
         return cb;
     };
+    // A button opening the list of persons of one kind (experts, technicians).
+    auto perSubList = [&](const char* name, const QString& caption, int kind) {
+        auto* b = makeButton(panel, name, caption);
+        place(b);
+        connect(b, &QPushButton::clicked, this, [kind] {
+            programState().per_sub_c_kind = kind;
+            Show_per_sub_f();
+        });
+    };
 
     newPanel("Panel_Field_Insura");
     edit("DBE_c_insura", "c_insura", QStringLiteral("کد بیمه"));
@@ -540,14 +525,7 @@ QWidget* TReception_1_F::buildEditor() {
     searchExpert->setPlaceholderText(QStringLiteral("جستجوی پزشک"));
     edit("DBE_cp_expert", "cp_expert");
     combo("DBLCB_name_expert", &main.CDS_expert, "cp", "name_expert", "cp_expert");
-    auto* perSubExpert = new QPushButton(QStringLiteral("لیست پزشکان"), panel);
-    perSubExpert->setObjectName(QStringLiteral("BB_Select_per_sub_Expert"));
-    perSubExpert->setAutoDefault(false);
-    place(perSubExpert);
-    connect(perSubExpert, &QPushButton::clicked, this, [] {
-        programState().per_sub_c_kind = 2;
-        Show_per_sub_f();
-    });
+    perSubList("BB_Select_per_sub_Expert", QStringLiteral("لیست پزشکان"), 2);
     connect(searchExpert, &QLineEdit::textChanged, this, [this](const QString& t) {
         if (!m_closing)
             showSearchMatches(*m_expert, *m_expertGrid, t, QStringLiteral("cp"),
@@ -558,14 +536,7 @@ QWidget* TReception_1_F::buildEditor() {
     edit("DBE_cp_technician", "cp_technician");
     combo("DBLCB_n_technician", &main.CDS_technician, "cp", "n_technician", "cp_technician");
     edit("E_Search_technician", nullptr, QString(), 2);
-    auto* perSubTech = new QPushButton(QStringLiteral("لیست"), panel);
-    perSubTech->setObjectName(QStringLiteral("BB_Select_per_sub_tech"));
-    perSubTech->setAutoDefault(false);
-    place(perSubTech);
-    connect(perSubTech, &QPushButton::clicked, this, [] {
-        programState().per_sub_c_kind = 3;
-        Show_per_sub_f();
-    });
+    perSubList("BB_Select_per_sub_tech", QStringLiteral("لیست"), 3);
 
     newPanel("Panel_Field_Service");
     auto* searchSer = edit("E_Search_Ser", nullptr, QString(), 2);
@@ -864,6 +835,15 @@ void TReception_1_F::focusFirstShown(const QStringList& names) {
     }
 }
 
+// The line's actions need a chosen person: without one the window says so and returns to the search.
+bool TReception_1_F::personChosen() {
+    if (singleLineState().form_cp > 0)
+        return true;
+    interaction().showMessage(QStringLiteral(" لطفا شخص انتخاب شود "));
+    focusPerson();
+    return false;
+}
+
 void TReception_1_F::focusPerson() {
     focusFirstShown({QStringLiteral("E_nid"), QStringLiteral("E_Search_Per")});
 }
@@ -1064,12 +1044,9 @@ void TReception_1_F::setIdle(bool idle) {
 }
 
 void TReception_1_F::BB_InsertClick() {
-    SingleLineState& s = singleLineState();
-    if (s.form_cp < 1) {
-        interaction().showMessage(QStringLiteral(" لطفا شخص انتخاب شود "));
-        focusPerson();
+    if (!personChosen())
         return;
-    }
+    SingleLineState& s = singleLineState();
     if (m_config.insuraFromPerson) {
         s.last_c_insura = toInt(currentText(*m_detail, u"c_insura"));
         s.last_c_insura_sub = toInt(currentText(*m_detail, u"c_insura_sub"));

@@ -6,6 +6,7 @@
 #include <QHash>
 #include <QWidget>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class QAbstractItemDelegate;
@@ -108,6 +109,7 @@ private:
     void searchServices(const QString& typed);
     void percentEnter(QLineEdit* edit, PercentEdit kind);
     void focusPerson();
+    bool personChosen();
     void refreshRow();
     QString rowText(const char* field) const;
     void setRow(const char* field, const QString& value);
@@ -172,6 +174,7 @@ private:
     void printEntry(int entry, int mode);
     bool specialRows(int op);
     void Start_Visit_Prescription();
+    std::optional<QString> confirmedListedLine(QString (*question)(const QString& id));
     void cancelRecord();
     void returnRecord();
     void showPersonNotes();

@@ -3,6 +3,7 @@
 // the ready-made lines, the prints and the row menus.
 
 #include "receptionforms/internal/reception_1_f.h"
+#include "receptionforms/internal/receptionkit.h"
 
 #include "core/base/clientconfig.h"
 #include "core/base/interaction.h"
@@ -42,6 +43,8 @@
 
 namespace kv {
 
+using namespace receptionkit;
+
 namespace {
 
 const QString formName = QStringLiteral("Reception_1_F");
@@ -67,26 +70,6 @@ Workstation workstation() {
 
 void notANumber(const QString& text) {
     interaction().showError(QStringLiteral("'%1' is not a valid floating point value").arg(text));
-}
-
-void layOut(DataGrid& grid, int width, int column = -1, int columnWidth = 0) {
-    DataSet* t = grid.table();
-    if (!t || !hasRows(*t))
-        return;
-    grid.translateTitles();
-    if (column >= 0)
-        grid.setColumnWidths(width, {{column, columnWidth}});
-    else
-        grid.setColumnWidths(width);
-}
-
-QPushButton* makeButton(QWidget* parent, const char* name, const QString& caption, const QString& hint = {}) {
-    auto* b = new QPushButton(caption, parent);
-    b->setObjectName(QLatin1String(name));
-    if (!hint.isEmpty())
-        b->setToolTip(hint);
-    b->setAutoDefault(false);
-    return b;
 }
 
 const char* const printTemplates[] = {"Reception_1_1.fr3", "Reception_1_2.fr3", "Reception_1_3.fr3",
@@ -140,7 +123,7 @@ void TReception_1_F::buildPersonSearch(QWidget* page) {
 }
 
 void TReception_1_F::layOutPersons() {
-    layOut(*m_perGrid, 100, 0, 200);
+    titleGrid(*m_perGrid, 100, 0, 200);
     m_perGrid->setGeometry(m_mainGrids->geometry());
 }
 
@@ -241,7 +224,7 @@ void TReception_1_F::pickPerson() {
 void TReception_1_F::personReloadUserLast() {
     const int cp = singleLineState().form_cp;
     openTable(*m_detail, OpNumber(2600), defaultPickParam(cp, user()));
-    layOut(*m_detailGrid, 100, 2, 200);
+    titleGrid(*m_detailGrid, 100, 2, 200);
     openTable(*m_list, OpNumber(2605), defaultPickParam(cp, user()));
     titleList();
     openTable(*m_sum, OpNumber(2591), defaultPickSumParam(cp, user()));
@@ -503,7 +486,7 @@ void TReception_1_F::loadDeposits() {
     openTable(*m_cash[0], OpNumber(3501), depositsParam(singleLineState().form_cp, user()));
     if (hasRows(*m_cash[0])) {
         m_depositCount->setText(QString::number(m_cash[0]->recordCount()));
-        layOut(*m_cashGrids[0], 80);
+        titleGrid(*m_cashGrids[0], 80);
         if (m_formIdDeposit > 0)
             m_cash[0]->locate(QStringLiteral("id_deposit"), QString::number(m_formIdDeposit));
     }
@@ -512,7 +495,7 @@ void TReception_1_F::loadDeposits() {
 
 void TReception_1_F::loadDepositLinks() {
     openTable(*m_cash[1], OpNumber(3505), depositLinksParam(currentText(*m_cash[0], u"id_deposit"), user()));
-    layOut(*m_cashGrids[1], 80);
+    titleGrid(*m_cashGrids[1], 80);
 }
 
 void TReception_1_F::loadRowLinks(bool fromFocus) {
@@ -524,7 +507,7 @@ void TReception_1_F::loadRowLinks(bool fromFocus) {
     if (!fromFocus || id.isEmpty() || !m_cashGrids[2]->hasFocus())
         return;
     openTable(*m_cash[1], OpNumber(3505), receptionLinksParam(id, user()));
-    layOut(*m_cashGrids[1], 80);
+    titleGrid(*m_cashGrids[1], 80);
 }
 
 void TReception_1_F::Refresh_Cash_Tab() {
@@ -544,7 +527,7 @@ void TReception_1_F::Refresh_Cash_Tab() {
     m_cashLoading = true;
     openTable(*m_cash[2], OpNumber(3513), cashRowsParam(s.form_cp, user()));
     if (hasRows(*m_cash[2])) {
-        layOut(*m_cashGrids[2], 80, 2, 400);
+        titleGrid(*m_cashGrids[2], 80, 2, 400);
         if (m_formIdReception > 0)
             m_cash[2]->locate(QStringLiteral("id_reception"), QString::number(m_formIdReception));
     }
@@ -552,7 +535,7 @@ void TReception_1_F::Refresh_Cash_Tab() {
     if (hasRows(*m_cash[2]))
         loadRowLinks(true);
     openTable(*m_cash[3], OpNumber(3514), cashRowsParam(s.form_cp, user()));
-    layOut(*m_cashGrids[3], 80, 3, 90);
+    titleGrid(*m_cashGrids[3], 80, 3, 90);
 }
 
 void TReception_1_F::markCashRow() {
@@ -879,9 +862,9 @@ void TReception_1_F::loadShortcuts(int which) {
     openTable(*m_shortcuts[which], OpNumber(ops[which]), spParam({ws.machineId, ws.shift, ws.branch, ws.user}));
     auto* grid = findChild<DataGrid*>(QStringLiteral("DBG_%1").arg(ops[which]));
     if (which == 2)
-        layOut(*grid, 80, 0, 320);
+        titleGrid(*grid, 80, 0, 320);
     else
-        layOut(*grid, 100, 0, 500);
+        titleGrid(*grid, 100, 0, 500);
 }
 
 QString TReception_1_F::summaryText() const {
@@ -899,12 +882,9 @@ QString TReception_1_F::summaryText() const {
 }
 
 void TReception_1_F::Insert_Shortcut_Service() {
-    const SingleLineState& s = singleLineState();
-    if (s.form_cp <= 0) {
-        interaction().showMessage(QStringLiteral(" لطفا شخص انتخاب شود "));
-        focusPerson();
+    if (!personChosen())
         return;
-    }
+    const SingleLineState& s = singleLineState();
     DataSet& list = *m_shortcuts[0];
     const QString id = currentText(list, u"id_reception");
     if (!hasRows(list) || id.isEmpty())
@@ -919,12 +899,9 @@ void TReception_1_F::Insert_Shortcut_Service() {
 }
 
 void TReception_1_F::Insert_Package() {
-    const SingleLineState& s = singleLineState();
-    if (s.form_cp <= 0) {
-        interaction().showMessage(QStringLiteral(" لطفا شخص انتخاب شود "));
-        focusPerson();
+    if (!personChosen())
         return;
-    }
+    const SingleLineState& s = singleLineState();
     DataSet& list = *m_shortcuts[1];
     const QString id = currentText(list, u"id_hdr");
     if (!hasRows(list) || id.isEmpty())
@@ -1012,12 +989,9 @@ void TReception_1_F::selectableInsert() {
     setRow("onum", QString::number(count.toDouble()));
     Get_Line_Tariff();
     Compute_Line_Money();
-    const SingleLineState& s = singleLineState();
-    if (s.form_cp <= 0) {
-        interaction().showMessage(QStringLiteral(" لطفا شخص انتخاب شود "));
-        focusPerson();
-    } else if (execOperation(OpNumber(2586), selectableInsertParam(s.form_cp, *m_row, cs, m_onum->text(),
-                                                                   workstation())) > 0) {
+    if (personChosen() &&
+        execOperation(OpNumber(2586), selectableInsertParam(singleLineState().form_cp, *m_row, cs,
+                                                            m_onum->text(), workstation())) > 0) {
         personReloadUserLast();
     }
     if (started)
@@ -1241,27 +1215,32 @@ void TReception_1_F::Start_Visit_Prescription() {
     sendTaminVisit();
 }
 
-void TReception_1_F::cancelRecord() {
+// The list's current line, when it is a stored line and the user answers yes to the question about it.
+std::optional<QString> TReception_1_F::confirmedListedLine(QString (*question)(const QString& id)) {
     const QString text = currentText(*m_list, u"id_reception");
     const std::optional<qint64> id = receptionId(text);
     if (!hasRows(*m_list) || !id || *id <= 0)
+        return std::nullopt;
+    if (!interaction().askYesNo(question(text)))
+        return std::nullopt;
+    return text;
+}
+
+void TReception_1_F::cancelRecord() {
+    const std::optional<QString> text = confirmedListedLine(cancelQuestion);
+    if (!text)
         return;
-    if (!interaction().askYesNo(cancelQuestion(text)))
-        return;
-    if (execOperation(OpNumber(2645), cancelParam(prefix(), text)) > 0) {
+    if (execOperation(OpNumber(2645), cancelParam(prefix(), *text)) > 0) {
         personReload();
         interaction().showMessage(QStringLiteral("  رکورد مورد نظر کنسل شد "));
     }
 }
 
 void TReception_1_F::returnRecord() {
-    const QString text = currentText(*m_list, u"id_reception");
-    const std::optional<qint64> id = receptionId(text);
-    if (!hasRows(*m_list) || !id || *id <= 0)
+    const std::optional<QString> text = confirmedListedLine(returnQuestion);
+    if (!text)
         return;
-    if (!interaction().askYesNo(returnQuestion(text)))
-        return;
-    if (execOperation(OpNumber(2629), returnParam(text, user())) > 0) {
+    if (execOperation(OpNumber(2629), returnParam(*text, user())) > 0) {
         personReload();
         interaction().showMessage(
             QStringLiteral("  رکورد مورد نظر به تاریخ امروز برگشت شد . لطفا تاریخ روز چک شود  "));

@@ -1,4 +1,6 @@
 #include "receptionforms/internal/reception_2_f.h"
+#include "receptionforms/internal/receptionkit.h"
+#include "receptionforms/internal/receptionparams.h"
 
 #include "core/base/clientconfig.h"
 #include "core/base/errors.h"
@@ -43,7 +45,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMdiArea>
 #include <QMenu>
 #include <QPushButton>
 #include <QSplitter>
@@ -52,6 +53,8 @@
 #include <QVBoxLayout>
 
 namespace kv {
+
+using namespace receptionkit;
 
 HdrItmState& hdrItmState() {
     static HdrItmState state;
@@ -72,11 +75,6 @@ QString tr_(const QString& text) {
     return Translate_Text(text, Login_Session().languageCode);
 }
 
-bool editing(const DataSet& ds) {
-    return ds.state() == DataSet::State::Edit || ds.state() == DataSet::State::Insert;
-}
-
-
 bool inside(const QWidget* w, const QWidget* panel) {
     return w && panel && (w == panel || panel->isAncestorOf(w));
 }
@@ -85,7 +83,7 @@ int intOf(const DataSet& ds, const char* field) {
     const int i = ds.fieldIndex(QString::fromLatin1(field));
     if (i < 0 || !ds.isActive() || ds.isEmpty())
         return 0;
-    return int(hdrItmKey(ds.value(i)));
+    return int(keyOf(ds.value(i)));
 }
 
 QString hdrLayoutPath() {
@@ -112,16 +110,6 @@ bool blankItem(const DataSet& items) {
     return true;
 }
 
-void titleEvery(DataGrid& grid, int width, int firstWidth = -1) {
-    if (!hasRows(*grid.table()))
-        return;
-    grid.translateTitles();
-    if (firstWidth > 0)
-        grid.setColumnWidths(width, {{0, firstWidth}});
-    else
-        grid.setColumnWidths(width);
-}
-
 const char* const moneyEdits[] = {"DBE_a_cost",     "DBE_a_insura",    "DBE_a_insura1", "DBE_a_insura2",
                                   "DBE_a_discount", "DBE_a_discount1", "DBE_a_discount2", "DBE_a_differ"};
 
@@ -130,12 +118,7 @@ const char* const moneyEdits[] = {"DBE_a_cost",     "DBE_a_insura",    "DBE_a_in
 // ---------------------------------------------------------------- building
 
 Treception_2_f::Treception_2_f(QWidget* parent) {
-    setObjectName(formName);
-    setWindowTitle(QStringLiteral("reception_2_f"));
-    setLayoutDirection(Qt::RightToLeft);
-    QFont f(QStringLiteral("Tahoma"));
-    f.setPixelSize(12);
-    setFont(f);
+    dressWindow(*this, formName, QStringLiteral("reception_2_f"));
 
     buildTables();
     auto* layout = new QVBoxLayout(this);
@@ -205,13 +188,9 @@ Treception_2_f::Treception_2_f(QWidget* parent) {
     connect(m_perGrid, &DataGrid::activated, this, [this] { pickPerson(); });
 
     buildMenu();
-    setBrowseMode();
+    setEditMode(false);
 
-    resize(sizeHint());
-    if (auto* area = qobject_cast<QMdiArea*>(parent))
-        area->addSubWindow(this);
-    else if (parent)
-        setParent(parent, Qt::Window);
+    openIn(*this, parent);
     if (QFileInfo::exists(optionPath())) {
         IniFile ini(optionPath());
         placeWindow(this, readFormBounds(ini, normalBounds(this)));
@@ -299,7 +278,7 @@ void Treception_2_f::buildTables() {
     attachMoneyFields(*m_rItm, hdrItmListMoneyFields());
     // A new item starts with its five flags off.
     m_rItm->onNewRecord = [](DataSet& items) {
-        for (const QString& f : hdrItmFlagFields())
+        for (const QString& f : receptionItemFlagFields())
             items.fieldByName(f).setAsString(QStringLiteral("0"));
     };
     // Every stored item passes the insurer ceiling.
@@ -322,6 +301,13 @@ void Treception_2_f::buildTables() {
                                                         {"Remain", m_remain}};
     for (const auto& [name, table] : reports)
         m_reportSets.push_back(std::make_unique<ReportDataSetRegistration>(QLatin1String(name), table));
+}
+
+QPushButton* Treception_2_f::addButton(QWidget* parent, const char* name, const QString& caption,
+                                       const QString& hint) {
+    QPushButton* b = makeButton(parent, name, caption, hint);
+    m_buttons.insert(QLatin1String(name), b);
+    return b;
 }
 
 QLineEdit* Treception_2_f::dataEdit(QWidget* parent, const char* name, DataSet* table, const char* field,
@@ -356,17 +342,9 @@ QWidget* Treception_2_f::buildPersonStrip() {
     p1->setObjectName(QStringLiteral("P1"));
     auto* l = new QHBoxLayout(p1);
     l->setContentsMargins(0, 0, 0, 0);
-    auto button = [this, p1](const char* name, const QString& caption, const QString& hint) {
-        auto* b = new QPushButton(caption, p1);
-        b->setObjectName(QLatin1String(name));
-        b->setToolTip(hint);
-        b->setAutoDefault(false);
-        m_buttons.insert(QLatin1String(name), b);
-        return b;
-    };
     m_wait = new QLabel(QStringLiteral("Pleas wait ..."), p1);
     m_wait->setObjectName(QStringLiteral("L_Pleas_wait"));
-    auto* insertPerson = button("BB_Insert_Person", QStringLiteral("+"), QStringLiteral("New"));
+    auto* insertPerson = addButton(p1, "BB_Insert_Person", QStringLiteral("+"), QStringLiteral("New"));
     m_selectedCp = dataEdit(p1, "E_selected_cp", nullptr, nullptr, 70);
     m_selectedCp->setToolTip(QStringLiteral("Selected cp"));
     m_selectedCp->setReadOnly(true);
@@ -384,15 +362,17 @@ QWidget* Treception_2_f::buildPersonStrip() {
         if (m_searchOnChange)
             searchPerson();
     });
-    auto* descr = button("BB_Show_Descr", QStringLiteral("توضیحات"), QStringLiteral("show person description"));
-    auto* newPerson = button("BB_new_person", QStringLiteral("شخص جدید"), QStringLiteral("new person"));
-    m_refreshPer = button("BB_Refresh_Per", QStringLiteral("بروزرسانی"), QStringLiteral("refresh"));
-    button("BitBtn3", QStringLiteral("جستجو"), QStringLiteral("Search"));
+    auto* descr =
+        addButton(p1, "BB_Show_Descr", QStringLiteral("توضیحات"), QStringLiteral("show person description"));
+    auto* newPerson =
+        addButton(p1, "BB_new_person", QStringLiteral("شخص جدید"), QStringLiteral("new person"));
+    m_refreshPer = addButton(p1, "BB_Refresh_Per", QStringLiteral("بروزرسانی"), QStringLiteral("refresh"));
+    addButton(p1, "BitBtn3", QStringLiteral("جستجو"), QStringLiteral("Search"));
     m_searchIdDate = dataEdit(p1, "E_Search_Id_or_Date", nullptr, nullptr, 100);
     m_searchIdDate->setToolTip(QStringLiteral("search id or date"));
     m_searchIdDate->setPlaceholderText(QStringLiteral("search id or date"));
     m_searchIdDate->installEventFilter(this);
-    button("BB_Search", QStringLiteral("search"), QStringLiteral("search"));
+    addButton(p1, "BB_Search", QStringLiteral("search"), QStringLiteral("search"));
     connect(insertPerson, &QPushButton::clicked, this, [] {
         if (!interaction().askYesNo(QStringLiteral("  New Person ?  ")))
             return;
@@ -637,7 +617,7 @@ QWidget* Treception_2_f::buildItemPanel() {
     last->addWidget(letter);
     g->addLayout(last, row++, 0, 1, 9);
     auto* flags = new QHBoxLayout;
-    for (const QString& f : hdrItmFlagFields()) {
+    for (const QString& f : receptionItemFlagFields()) {
         auto* c = new QCheckBox(f, m_pItm);
         c->setObjectName(QStringLiteral("DBCB_") + f);
         m_itmBinder->bind(c, f);
@@ -665,17 +645,11 @@ QWidget* Treception_2_f::buildItemPanel() {
         nav->addWidget(b);
     }
     buttons->addWidget(m_navigator);
-    auto button = [this](const char* name, const QString& caption, const QString& hint) {
-        auto* b = new QPushButton(caption, m_pItm);
-        b->setObjectName(QLatin1String(name));
-        b->setToolTip(hint);
-        b->setAutoDefault(false);
-        m_buttons.insert(QLatin1String(name), b);
-        return b;
-    };
-    auto* insertItm = button("BB_Insert_Itm", QStringLiteral("قلم جدید"), QStringLiteral("Insert Add"));
-    auto* cancelItm = button("BB_Cancel_Itm", QStringLiteral("لغو قلم"), QStringLiteral("لغو تغييرات (F9)"));
-    auto* deleteItm = button("BB_Delete_Itm", QStringLiteral("حذف قلم"), QStringLiteral("Delete"));
+    auto* insertItm =
+        addButton(m_pItm, "BB_Insert_Itm", QStringLiteral("قلم جدید"), QStringLiteral("Insert Add"));
+    auto* cancelItm =
+        addButton(m_pItm, "BB_Cancel_Itm", QStringLiteral("لغو قلم"), QStringLiteral("لغو تغييرات (F9)"));
+    auto* deleteItm = addButton(m_pItm, "BB_Delete_Itm", QStringLiteral("حذف قلم"), QStringLiteral("Delete"));
     connect(insertItm, &QPushButton::clicked, this, [this] { BB_Insert_ItmClick(); });
     connect(cancelItm, &QPushButton::clicked, this, [this] { BB_Cancel_ItmClick(); });
     connect(deleteItm, &QPushButton::clicked, this, [this] { BB_Delete_ItmClick(); });
@@ -713,14 +687,8 @@ QWidget* Treception_2_f::buildButtons() {
                          {"BB_Save", "ذخیره", "ذخيره (F8)"},
                          {"BB_Cancel", "لغو", "لغو تغييرات (F9)"},
                          {"BB_Print", "چاپ", "Print"}};
-    for (const B& d : buttons) {
-        auto* b = new QPushButton(QString::fromUtf8(d.caption), p8);
-        b->setObjectName(QLatin1String(d.name));
-        b->setToolTip(QString::fromUtf8(d.hint));
-        b->setAutoDefault(false);
-        m_buttons.insert(QLatin1String(d.name), b);
-        l->addWidget(b);
-    }
+    for (const B& d : buttons)
+        l->addWidget(addButton(p8, d.name, QString::fromUtf8(d.caption), QString::fromUtf8(d.hint)));
     connect(m_buttons.value(QStringLiteral("BB_Insert")), &QPushButton::clicked, this, [this] { BB_InsertClick(); });
     connect(m_buttons.value(QStringLiteral("BB_update")), &QPushButton::clicked, this, [this] { BB_updateClick(); });
     connect(m_buttons.value(QStringLiteral("BB_Delete")), &QPushButton::clicked, this, [this] { BB_DeleteClick(); });
@@ -996,8 +964,8 @@ void Treception_2_f::firstShow() {
     Write_Prog_Log(QStringLiteral("sp_param=id_hdr,date"));
     loadDayList();
     Write_Prog_Log(QStringLiteral("Make Grid"));
-    titleEvery(*m_serGrid, 80, 500);
-    titleEvery(*m_expertGrid, 100, 200);
+    titleGrid(*m_serGrid, 80, 0, 500);
+    titleGrid(*m_expertGrid, 100, 0, 200);
     Write_Prog_Log(QStringLiteral("Translate"));
     setWindowTitle(tr_(windowTitle()));
     for (QLineEdit* e : {m_searchPer, m_searchExpert, m_searchSer, m_searchIdDate}) {
@@ -1009,7 +977,7 @@ void Treception_2_f::firstShow() {
                           "L_n_bnk", "L_deposit_sum", "L_settable", "L_remain_2", "L_cost_sum", "L_payment_sum"})
         if (auto* label = qobject_cast<QLabel*>(m_named.value(QString::fromLatin1(l))))
             label->setText(tr_(label->text()));
-    for (const QString& f : hdrItmFlagFields())
+    for (const QString& f : receptionItemFlagFields())
         if (auto* c = qobject_cast<QCheckBox*>(m_named.value(QStringLiteral("DBCB_") + f)))
             c->setText(tr_(c->text()));
     for (const char* b : {"BB_Show_Descr", "BB_Search", "BB_new_person", "BB_Refresh_Per"})
@@ -1058,24 +1026,14 @@ void Treception_2_f::showBuffersInGrids(bool buffers) {
     }
 }
 
-void Treception_2_f::setBrowseMode() {
-    m_editMode = false;
-    showBuffersInGrids(false);
+void Treception_2_f::setEditMode(bool edit) {
+    m_editMode = edit;
+    showBuffersInGrids(edit);
     for (const char* b : {"BB_Insert", "BB_update", "BB_Delete", "BB_Print"})
-        m_buttons.value(QString::fromLatin1(b))->setEnabled(true);
+        m_buttons.value(QString::fromLatin1(b))->setEnabled(!edit);
     for (const char* b : {"BB_Save", "BB_Cancel", "BB_Insert_Itm", "BB_Cancel_Itm", "BB_Delete_Itm"})
-        m_buttons.value(QString::fromLatin1(b))->setEnabled(false);
-    m_navigator->setEnabled(false);
-}
-
-void Treception_2_f::setEditMode() {
-    m_editMode = true;
-    showBuffersInGrids(true);
-    for (const char* b : {"BB_Insert", "BB_update", "BB_Delete", "BB_Print"})
-        m_buttons.value(QString::fromLatin1(b))->setEnabled(false);
-    for (const char* b : {"BB_Save", "BB_Cancel", "BB_Insert_Itm", "BB_Cancel_Itm", "BB_Delete_Itm"})
-        m_buttons.value(QString::fromLatin1(b))->setEnabled(true);
-    m_navigator->setEnabled(true);
+        m_buttons.value(QString::fromLatin1(b))->setEnabled(edit);
+    m_navigator->setEnabled(edit);
 }
 
 void Treception_2_f::emptyBuffers() {
@@ -1148,14 +1106,14 @@ void Treception_2_f::Set_DBG_Itm_Columns() {
 }
 
 void Treception_2_f::Set_DBG_sum_all_Captions() {
-    titleEvery(*m_sumAllGrid, 110);
+    titleGrid(*m_sumAllGrid, 110);
 }
 
 void Treception_2_f::searchIdOrDate() {
     const QString text = m_searchIdDate->text().trimmed();
     if (text.isEmpty() || !mayDiscardEdit())
         return;
-    setBrowseMode();
+    setEditMode(false);
     emptyBuffers();
     m_itmList->close();
     switch (classifyHdrSearch(text)) {
@@ -1214,7 +1172,7 @@ void Treception_2_f::searchPerson() {
     if (text.isEmpty())
         return;
     quickPersonSearch(*m_per, text);
-    titleEvery(*m_perGrid, 100, 200);
+    titleGrid(*m_perGrid, 100, 0, 200);
     // Laid over the header panel from the date's row down, inside the page.
     QWidget* page = m_perGrid->parentWidget();
     const QPoint panel = m_pHdr->mapTo(page, QPoint(0, 0));
@@ -1259,7 +1217,7 @@ void Treception_2_f::pickPerson() {
     const QString np = currentText(*m_per, u"np");
     m_selectedCp->setText(cp);
     m_selectedNp->setText(np);
-    ps.selected_cp = int(hdrItmKey(cp));
+    ps.selected_cp = int(keyOf(cp));
     ps.selected_np = np;
     HdrItmState& mine = hdrItmState();
     if (mine.cp != ps.selected_cp)
@@ -1271,7 +1229,7 @@ void Treception_2_f::pickPerson() {
     if (mine.cp > 0 && !mine.np.isEmpty()) {
         m_wait->setText(QStringLiteral("Pleas wait ..."));
         QApplication::setOverrideCursor(Qt::WaitCursor);
-        setBrowseMode();
+        setEditMode(false);
         emptyBuffers();
         m_itmList->close();
         try {
@@ -1298,7 +1256,7 @@ void Treception_2_f::refreshPersonList() {
     const LoginSession& s = Login_Session();
     openTable(persons, 1511, spParam({s.machineId, s.shiftCodeText, s.branchCodeText, user()}));
     if (m_per->isActive())
-        titleEvery(*m_perGrid, 100, 200);
+        titleGrid(*m_perGrid, 100, 0, 200);
     m_refreshPer->setEnabled(true);
 }
 
@@ -1347,9 +1305,10 @@ void Treception_2_f::BB_InsertClick() {
     set("cp_technician", QStringLiteral("0"));
     if (programState().selected_cp_expert > 0)
         set("cp_expert", QString::number(programState().selected_cp_expert));
-    const int insurer = hasRows(mainTables().CDS_insura) ? int(hdrItmKey(mainTables().CDS_insura.valueAt(
-                                                                  0, mainTables().CDS_insura.fieldIndex(u"c_insura"))))
-                                                          : 0;
+    const int insurer =
+        hasRows(mainTables().CDS_insura)
+            ? int(keyOf(mainTables().CDS_insura.valueAt(0, mainTables().CDS_insura.fieldIndex(u"c_insura"))))
+            : 0;
     set("c_insura", QString::number(insurer));
     if (insurer > 0) {
         TableView* subInsurers = m_subInsurers;
@@ -1362,13 +1321,13 @@ void Treception_2_f::BB_InsertClick() {
     set("ccs", QStringLiteral("0"));
     refreshBuffers();
     m_searchExpert->setFocus();
-    setEditMode();
+    setEditMode(true);
 }
 
 void Treception_2_f::BB_updateClick() {
     Load_Hdr_Itm_For_Edit();
     m_searchPer->setFocus();
-    setEditMode();
+    setEditMode(true);
 }
 
 void Treception_2_f::Load_Hdr_Itm_For_Edit() {
@@ -1428,10 +1387,10 @@ void Treception_2_f::enterItemPanel() {
         openTable(*m_serList, 1501,
                   spParam({hdrText("c_insura"), hdrText("c_insura_sub"), hdrText("cc"), hdrText("ccs"),
                            hdrText("cp_expert"), QString(), QString(), user()}));
-        titleEvery(*m_serGrid, 80, 500);
+        titleGrid(*m_serGrid, 80, 0, 500);
     } else {
         openTable(*m_serList, 1501, zeroServiceListParam(user()));
-        titleEvery(*m_serGrid, 80, 500);
+        titleGrid(*m_serGrid, 80, 0, 500);
         interaction().showMessage(tr_(QStringLiteral("Please choose insurance and insurance sub")));
     }
     refreshBuffers();
@@ -1637,26 +1596,30 @@ void Treception_2_f::BB_SaveClick() {
         m_hdrList->locate({QStringLiteral("id_hdr")}, {QString::number(s.hdr_result)});
     Set_DBG_Hdr_Columns();
     Set_DBG_Itm_Columns();
-    setBrowseMode();
+    setEditMode(false);
     if (editing(*m_rItm))
         m_rItm->cancel();
     m_rItm->emptyDataSet();
     refreshBuffers();
 }
 
+void Treception_2_f::postItemBuffer() {
+    if (!editing(*m_rItm))
+        return;
+    // The blank row a new item leaves behind is no item.
+    if (m_rItm->state() == DataSet::State::Insert && blankItem(*m_rItm))
+        m_rItm->cancel();
+    else
+        m_rItm->post();
+}
+
 bool Treception_2_f::Check_Hdr_Itm_Before_Save() {
     if (editing(*m_rHdr))
         m_rHdr->post();
-    // The blank row a new item leaves behind is no item.
-    if (editing(*m_rItm)) {
-        if (m_rItm->state() == DataSet::State::Insert && blankItem(*m_rItm))
-            m_rItm->cancel();
-        else
-            m_rItm->post();
-    }
+    postItemBuffer();
     if (!m_rHdr->isActive() || m_rHdr->isEmpty())
         return false;
-    const qint64 id = hdrItmKey(hdrText("id_hdr"));
+    const qint64 id = keyOf(hdrText("id_hdr"));
     const QStringList header = headerCheckValues(*m_rHdr, user());
     const bool fresh = id == 0;
     if ((fresh ? execOperation(2607, spParam(header))
@@ -1675,7 +1638,7 @@ void Treception_2_f::Save_Hdr_Itm() {
     s.hdr_result = 0;
     s.itm_result = 0;
     m_itemsRefused = false;
-    const qint64 id = hdrItmKey(hdrText("id_hdr"));
+    const qint64 id = keyOf(hdrText("id_hdr"));
     const QStringList header = headerWriteValues(*m_rHdr, user());
     if (id == 0)
         s.hdr_result = execOperation(2610, spParam(header));
@@ -1693,22 +1656,14 @@ void Treception_2_f::Save_Hdr_Itm() {
     const int count = m_rItm->recordCount();
     QList<bool> stored;
     for (int row = 0; row < count; ++row)
-        stored << (hdrItmKey(m_rItm->valueAt(row, m_rItm->fieldIndex(u"id_reception"))) > 0);
+        stored << (keyOf(m_rItm->valueAt(row, m_rItm->fieldIndex(u"id_reception"))) > 0);
     MultiRowSave save([&stored](int row) { return OpNumber(stored.at(row) ? 2616 : 2615); },
                       [&](int row) {
                           m_rItm->setRecNo(row + 1);
                           return spParam(itemWriteValues(*m_rItm, key, user()));
                       },
                       QStringLiteral("s_result"));
-    int refused = -1;
-    try {
-        refused = save.post(count, Login_Session().sessionToken, Login_Session().userCodeText);
-    } catch (const Error&) {
-        showEscapedException(std::current_exception());
-        refused = 0;
-        while (refused < count && save.isWritten(refused))
-            ++refused;
-    }
+    const int refused = postRowsShowingFailure(save, count);
     for (int row = 0; row < count; ++row) {
         if (!save.isWritten(row))
             continue;
@@ -1753,8 +1708,8 @@ void Treception_2_f::BB_DeleteClick() {
 void Treception_2_f::BB_Delete_ItmClick() {
     if (!m_rItm->isActive() || m_rItm->isEmpty())
         return;
-    const qint64 item = hdrItmKey(itmText("id_reception"));
-    const qint64 header = hdrItmKey(hdrText("id_hdr"));
+    const qint64 item = keyOf(itmText("id_reception"));
+    const qint64 header = keyOf(hdrText("id_hdr"));
     if (item > 0 && header > 0) {
         if (!interaction().askYesNo(QStringLiteral("  Delete Itm Record :  ") + QString::number(item) +
                                     QStringLiteral("   ? ")))
@@ -1775,7 +1730,7 @@ void Treception_2_f::BB_Delete_ItmClick() {
 void Treception_2_f::BB_CancelClick() {
     showBuffersInGrids(false);
     loadDayList();
-    setBrowseMode();
+    setEditMode(false);
     emptyBuffers();
 }
 
@@ -1786,8 +1741,8 @@ void Treception_2_f::BB_Cancel_ItmClick() {
 }
 
 void Treception_2_f::returnToPerson(int operation) {
-    const qint64 item = hdrItmKey(itmText("id_reception"));
-    if (item <= 0 || hdrItmKey(hdrText("id_hdr")) <= 0) {
+    const qint64 item = keyOf(itmText("id_reception"));
+    if (item <= 0 || keyOf(hdrText("id_hdr")) <= 0) {
         interaction().showMessage(tr_(QStringLiteral("The record must be in edit mode")));
         return;
     }
@@ -1800,16 +1755,20 @@ void Treception_2_f::returnToPerson(int operation) {
 
 // ---------------------------------------------------------------- money
 
+void Treception_2_f::loadPersonItems(int cp) {
+    openTable(*m_allItems, 2620, spParam({QString::number(cp), user()}));
+    openTable(*m_personSums, 2652, personSumsParam(QString::number(cp), QString(), user()));
+    m_sumsBinder->refresh();
+    titleGrid(*m_allItemsGrid, 100);
+}
+
 void Treception_2_f::refreshAllItems() {
     const int cp = programState().selected_cp;
     if (cp == 0) {
         interaction().showMessage(tr_(QStringLiteral("Please select a person")));
         return;
     }
-    openTable(*m_allItems, 2620, spParam({QString::number(cp), user()}));
-    openTable(*m_personSums, 2652, personSumsParam(QString::number(cp), QString(), user()));
-    m_sumsBinder->refresh();
-    titleEvery(*m_allItemsGrid, 100);
+    loadPersonItems(cp);
 }
 
 void Treception_2_f::settleItem() {
@@ -1821,7 +1780,7 @@ void Treception_2_f::settleItem() {
         return;
     if (execOperation(2651, spParam({cp, id, user()})) <= 0)
         return;
-    programState().selected_cp = int(hdrItmKey(cp));
+    programState().selected_cp = int(keyOf(cp));
     refreshAllItems();
 }
 
@@ -1835,10 +1794,7 @@ void Treception_2_f::automaticSettlement() {
         return;
     if (Run_Automatic_Settlement(QString::number(cp)) <= 0)
         return;
-    openTable(*m_allItems, 2620, spParam({QString::number(cp), user()}));
-    openTable(*m_personSums, 2652, personSumsParam(QString::number(cp), QString(), user()));
-    m_sumsBinder->refresh();
-    titleEvery(*m_allItemsGrid, 100);
+    loadPersonItems(cp);
 }
 
 void Treception_2_f::handOffPayment(bool deposit) {
@@ -1865,12 +1821,7 @@ void Treception_2_f::showRemain() {
 }
 
 void Treception_2_f::sumThisFactor() {
-    if (editing(*m_rItm)) {
-        if (m_rItm->state() == DataSet::State::Insert && blankItem(*m_rItm))
-            m_rItm->cancel();
-        else
-            m_rItm->post();
-    }
+    postItemBuffer();
     interaction().showMessage(sumThisFactorMessage(Sum_Itm_Cost_Payment(*m_rItm)));
     refreshBuffers();
 }
@@ -1904,6 +1855,18 @@ void Treception_2_f::print(const QString& templateName, int mode) {
 }
 
 // ---------------------------------------------------------------- keys and focus
+
+// A count or amount the user changed is priced or checked once, when the box is left.
+void Treception_2_f::leaveEditedBox(QWidget* widget) {
+    if (widget == m_onum && m_countEdited) {
+        m_countEdited = false;
+        Get_Itm_Tariff();
+    }
+    if (widget == m_amountEdited) {
+        m_amountEdited = nullptr;
+        leaveAmount(static_cast<QLineEdit*>(widget));
+    }
+}
 
 void Treception_2_f::pathFocus(QWidget* widget) {
     if (!widget)
@@ -1965,14 +1928,7 @@ bool Treception_2_f::eventFilter(QObject* watched, QEvent* event) {
         }
         if (m_enterPath.contains(widget)) {
             // Leaving by Enter does what leaving does, then follows the path.
-            if (widget == m_onum && m_countEdited) {
-                m_countEdited = false;
-                Get_Itm_Tariff();
-            }
-            if (widget == m_amountEdited) {
-                m_amountEdited = nullptr;
-                leaveAmount(static_cast<QLineEdit*>(widget));
-            }
+            leaveEditedBox(widget);
             QWidget* next = m_named.value(m_enterPath.value(widget));
             if (next && next->isEnabled())
                 pathFocus(next);
@@ -2070,14 +2026,7 @@ bool Treception_2_f::eventFilter(QObject* watched, QEvent* event) {
         }
         // Only the user's own leaving acts: a closing window or another program taking the focus does not.
         if (userFocus(reason) && isVisible()) {
-            if (widget == m_onum && m_countEdited) {
-                m_countEdited = false;
-                Get_Itm_Tariff();
-            }
-            if (widget == m_amountEdited) {
-                m_amountEdited = nullptr;
-                leaveAmount(static_cast<QLineEdit*>(widget));
-            }
+            leaveEditedBox(widget);
             if (inside(widget, m_pHdr) && !inside(QApplication::focusWidget(), m_pHdr))
                 leaveHeaderPanel();
         }

@@ -67,6 +67,7 @@ private:
     QWidget* buildButtons();
     QWidget* buildAllItemsPage();
     void buildMenu();
+    QPushButton* addButton(QWidget* parent, const char* name, const QString& caption, const QString& hint);
     QLineEdit* dataEdit(QWidget* parent, const char* name, DataSet* table, const char* field, int width = 0);
     LookupCombo* lookup(QWidget* parent, const char* name, DataSet* list, const char* key, const char* shown,
                         DataSet* record, const char* field);
@@ -74,8 +75,7 @@ private:
     void refreshBuffers();
 
     // modes and lists
-    void setBrowseMode();
-    void setEditMode();
+    void setEditMode(bool edit);
     void showBuffersInGrids(bool buffers);
     void emptyBuffers();
     bool mayDiscardEdit();
@@ -118,12 +118,14 @@ private:
     // pricing
     void Get_Itm_Tariff();
     void leaveAmount(QLineEdit* edit);
+    void leaveEditedBox(QWidget* widget);
     void ceilingTest(bool whileStoring);
     void applyPercent(QLineEdit* box);
 
     // save, delete, cancel
     void BB_SaveClick();
     bool Check_Hdr_Itm_Before_Save();
+    void postItemBuffer();
     void Save_Hdr_Itm();
     void BB_DeleteClick();
     void BB_Delete_ItmClick();
@@ -133,6 +135,7 @@ private:
 
     // money
     void refreshAllItems();
+    void loadPersonItems(int cp);
     void settleItem();
     void automaticSettlement();
     void handOffPayment(bool deposit);
