@@ -1,6 +1,9 @@
 #include "personfile/internal/contactkit.h"
 
+#include "core/base/interaction.h"
+#include "core/data/dataset.h"
 #include "core/session/optionfiles.h"
+#include "core/ui/formcalls.h"
 #include "core/ui/formoptions.h"
 #include "core/ui/openers.h"
 #include "personfile/internal/contactrules.h"
@@ -43,6 +46,42 @@ void restartRefreshTimer(QTimer& timer, const QString& typedSeconds, int fallbac
     timer.setInterval(interval);
     if (interval > 0)
         timer.start();
+}
+
+void RecordEdit::setButtons(bool open) const {
+    insert->setEnabled(!open);
+    update->setEnabled(!open);
+    save->setEnabled(open);
+    cancel->setEnabled(open);
+}
+
+void RecordEdit::changing(int key) {
+    editedKey = key;
+    editing = true;
+}
+
+void RecordEdit::forget() {
+    editedKey = 0;
+    editing = false;
+}
+
+QString currentKey(const DataSet& table, QStringView field) {
+    return table.isActive() ? currentText(table, field).trimmed() : QString();
+}
+
+bool confirmDelete(const QString& key) {
+    return interaction().askYesNo(QStringLiteral("  Delete Record :  ") + key + QStringLiteral("   ? "));
+}
+
+bool enterMovesFocus(QObject* watched, std::initializer_list<std::pair<const QObject*, QWidget*>> chain) {
+    for (const auto& [from, next] : chain) {
+        if (from != watched)
+            continue;
+        if (next)
+            next->setFocus();
+        return true;
+    }
+    return false;
 }
 
 } // namespace kv

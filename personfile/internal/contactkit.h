@@ -6,12 +6,18 @@
 #include <QString>
 #include <QStringList>
 
+#include <initializer_list>
+#include <utility>
+
 class QCloseEvent;
+class QObject;
 class QPushButton;
 class QTimer;
 class QWidget;
 
 namespace kv {
+
+class DataSet;
 
 // A button that Enter elsewhere in the window never presses.
 QPushButton* contactButton(QWidget* parent, const char* name, const QString& caption, const QString& hint = {});
@@ -26,5 +32,34 @@ void closeWithLocationSize(QWidget* window, QCloseEvent* event, const QString& f
 // Restarts a refresh timer with the period typed in seconds (see refreshIntervalMs); a period
 // of 0 leaves it stopped.
 void restartRefreshTimer(QTimer& timer, const QString& typedSeconds, int fallbackMs);
+
+// The Insert, Update, Save and Cancel buttons of a window that edits one record at a time, and
+// the key of the record under change.
+struct RecordEdit {
+    QPushButton* insert = nullptr;
+    QPushButton* update = nullptr;
+    QPushButton* save = nullptr;
+    QPushButton* cancel = nullptr;
+    int editedKey = 0;
+    bool editing = false;
+
+    // Save and Cancel while a record is open, Insert and Update otherwise.
+    void setButtons(bool open) const;
+    // A save from here on updates the record `key`.
+    void changing(int key);
+    // A save from here on adds a new record.
+    void forget();
+    bool updating() const { return editing && editedKey > 0; }
+};
+
+// The trimmed key field of the current row; empty when the table is closed or has no rows.
+QString currentKey(const DataSet& table, QStringView field);
+
+// "Delete Record" with the key, asked before a row is deleted.
+bool confirmDelete(const QString& key);
+
+// Enter in a window's box moves the focus to the widget paired with it in `chain` (a null one
+// keeps it where it is). False when `watched` is not in the chain, so the event goes on.
+bool enterMovesFocus(QObject* watched, std::initializer_list<std::pair<const QObject*, QWidget*>> chain);
 
 } // namespace kv

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QString>
+#include "personfile/internal/contactkit.h"
+
 #include <QWidget>
 
 class QLineEdit;
@@ -48,7 +50,6 @@ private:
     void pickTeeth();
     void openUnseen();
     void clearSentFields();
-    void setEditing(bool on);
     void refreshEditors();
 
     DataSet* m_per = nullptr;
@@ -74,14 +75,9 @@ private:
     LookupCombo* m_nRfr = nullptr;
     QLineEdit* m_descr = nullptr;
     QLineEdit* m_result = nullptr;
-    QPushButton* m_insert = nullptr;
-    QPushButton* m_update = nullptr;
-    QPushButton* m_save = nullptr;
-    QPushButton* m_cancel = nullptr;
     QPushButton* m_allReferences = nullptr;
     QMenu* m_menu = nullptr;
-    int m_editedId = 0;
-    bool m_editing = false;
+    RecordEdit m_editState;
     bool m_shownOnce = false;
 };
 
