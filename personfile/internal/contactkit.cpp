@@ -8,9 +8,10 @@
 #include "core/ui/openers.h"
 #include "personfile/internal/contactrules.h"
 
+#include <QEvent>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QPushButton>
-#include <QTimer>
 
 namespace kv {
 
@@ -40,12 +41,26 @@ void closeWithLocationSize(QWidget* window, QCloseEvent* event, const QString& f
     });
 }
 
-void restartRefreshTimer(QTimer& timer, const QString& typedSeconds, int fallbackMs) {
-    timer.stop();
-    const int interval = refreshIntervalMs(typedSeconds, fallbackMs);
-    timer.setInterval(interval);
+RefreshTimer::RefreshTimer(QWidget* window, const char* name, const QString& typedSeconds, int fallbackMs)
+    : QTimer(window), m_periodBox(new QLineEdit(typedSeconds, window)), m_fallbackMs(fallbackMs) {
+    setObjectName(QLatin1String(name));
+    m_periodBox->setObjectName(QStringLiteral("E_Timer"));
+    m_periodBox->setFixedWidth(60);
+    m_periodBox->installEventFilter(this);
+}
+
+void RefreshTimer::restart() {
+    stop();
+    const int interval = refreshIntervalMs(m_periodBox->text(), m_fallbackMs);
+    setInterval(interval);
     if (interval > 0)
-        timer.start();
+        start();
+}
+
+bool RefreshTimer::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_periodBox && event->type() == QEvent::FocusOut)
+        restart();
+    return QTimer::eventFilter(watched, event);
 }
 
 void RecordEdit::setButtons(bool open) const {

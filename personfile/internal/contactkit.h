@@ -5,14 +5,15 @@
 
 #include <QString>
 #include <QStringList>
+#include <QTimer>
 
 #include <initializer_list>
 #include <utility>
 
 class QCloseEvent;
+class QLineEdit;
 class QObject;
 class QPushButton;
-class QTimer;
 class QWidget;
 
 namespace kv {
@@ -29,9 +30,23 @@ void hostWindow(QWidget* window, QWidget* parent, const QString& locationSizeFor
 void closeWithLocationSize(QWidget* window, QCloseEvent* event, const QString& form,
                            const QStringList& extraLines = {});
 
-// Restarts a refresh timer with the period typed in seconds (see refreshIntervalMs); a period
-// of 0 leaves it stopped.
-void restartRefreshTimer(QTimer& timer, const QString& typedSeconds, int fallbackMs);
+// A window's refresh timer with its period typed in seconds in its own box E_Timer (see
+// refreshIntervalMs): a period of 0 leaves it stopped. The box takes effect when it loses the
+// focus, and at each restart.
+class RefreshTimer : public QTimer {
+public:
+    RefreshTimer(QWidget* window, const char* name, const QString& typedSeconds, int fallbackMs);
+
+    QLineEdit* periodBox() const { return m_periodBox; }
+    void restart();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QLineEdit* m_periodBox;
+    int m_fallbackMs;
+};
 
 // The Insert, Update, Save and Cancel buttons of a window that edits one record at a time, and
 // the key of the record under change.

@@ -1,8 +1,8 @@
 #pragma once
 
-#include <QString>
 #include "personfile/internal/contactkit.h"
 
+#include <QString>
 #include <QWidget>
 
 class QLineEdit;
