@@ -1,5 +1,6 @@
 #include "personfile/internal/contactkit.h"
 
+#include "core/base/inifile.h"
 #include "core/base/interaction.h"
 #include "core/data/dataset.h"
 #include "core/session/optionfiles.h"
@@ -8,7 +9,9 @@
 #include "core/ui/openers.h"
 #include "personfile/internal/contactrules.h"
 
+#include <QDir>
 #include <QEvent>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QPushButton>
@@ -39,6 +42,25 @@ void closeWithLocationSize(QWidget* window, QCloseEvent* event, const QString& f
     closeModuleWindow(window, event, [window, form, extraLines] {
         writeLocationSizeFile(windowLocationSizePath(form), normalBounds(window), extraLines);
     });
+}
+
+void openOptionFile(const QString& form, QString file, const std::function<void()>& leave) {
+    // `file` is a copy: leaving may delete the window that held the name.
+    interaction().openPath(windowTempFolder(form));
+    if (!QFileInfo::exists(file))
+        return;
+    leave();
+    interaction().openPath(file);
+}
+
+void writeWindowOptions(QWidget* window, const QString& form, IniFile& option,
+                        const std::function<void()>& writeMore) {
+    QDir().mkpath(windowTempFolder(form));
+    IniFile::Update update(option);
+    writeFormBounds(option, normalBounds(window));
+    if (writeMore)
+        writeMore();
+    update.commit();
 }
 
 RefreshTimer::RefreshTimer(QWidget* window, const char* name, const QString& typedSeconds, int fallbackMs)

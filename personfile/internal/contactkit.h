@@ -1,11 +1,13 @@
 #pragma once
 
-// Pieces the contact windows (calls, messages, referrals, attendance, fingerprints, identity
-// cards, SMS) share.
+// Pieces the module's windows share: the contact windows (calls, messages, referrals,
+// attendance, fingerprints, identity cards, SMS) and the person file, documents and images.
 
 #include <QString>
 #include <QStringList>
 #include <QTimer>
+
+#include <functional>
 
 #include <initializer_list>
 #include <utility>
@@ -19,6 +21,7 @@ class QWidget;
 namespace kv {
 
 class DataSet;
+class IniFile;
 
 // A button that Enter elsewhere in the window never presses.
 QPushButton* contactButton(QWidget* parent, const char* name, const QString& caption, const QString& hint = {});
@@ -29,6 +32,14 @@ void hostWindow(QWidget* window, QWidget* parent, const QString& locationSizeFor
 // The close of such a window: its place and the extra lines go back to the file.
 void closeWithLocationSize(QWidget* window, QCloseEvent* event, const QString& form,
                            const QStringList& extraLines = {});
+
+// "Config File": opens the window's temporary folder and, when `file` is there, leaves the
+// window and opens the file.
+void openOptionFile(const QString& form, QString file, const std::function<void()>& leave);
+// A window's option file written as it closes: the temporary folder is made when missing, then
+// the place and the keys `writeMore` writes go in as one update.
+void writeWindowOptions(QWidget* window, const QString& form, IniFile& option,
+                        const std::function<void()>& writeMore = {});
 
 // A window's refresh timer with its period typed in seconds in its own box E_Timer (see
 // refreshIntervalMs): a period of 0 leaves it stopped. The box takes effect when it loses the

@@ -22,7 +22,6 @@
 
 #include <QCloseEvent>
 #include <QDateTime>
-#include <QDir>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -146,14 +145,7 @@ Tfinger_face_detect_f::Tfinger_face_detect_f(QWidget* parent) {
     connect(addMenuItem(this, m_menu, "MN_Exit", QStringLiteral("Exit"), QKeySequence(Qt::Key_Escape)),
             &QAction::triggered, this, [this] { close(); });
     connect(addMenuItem(this, m_menu, "MN_ConfigFile", QStringLiteral("Config File")), &QAction::triggered, this,
-            [this] {
-                interaction().openPath(windowTempFolder(formName));
-                if (!QFileInfo::exists(m_option->fileName()))
-                    return;
-                const QString file = m_option->fileName();
-                close();
-                interaction().openPath(file);
-            });
+            [this] { openOptionFile(formName, m_option->fileName(), [this] { close(); }); });
     setContextMenuPolicy(Qt::CustomContextMenu);
     connect(this, &QWidget::customContextMenuRequested, this, [this] { m_menu->popup(QCursor::pos()); });
     connect(m_perGrid, &DataGrid::activated, this, &Tfinger_face_detect_f::choosePerson);
@@ -348,12 +340,10 @@ bool Tfinger_face_detect_f::eventFilter(QObject* watched, QEvent* event) {
 
 void Tfinger_face_detect_f::closeEvent(QCloseEvent* event) {
     closeModuleWindow(this, event, [this] {
-        QDir().mkpath(windowTempFolder(formName));
-        IniFile::Update update(*m_option);
-        writeFormBounds(*m_option, normalBounds(this));
-        m_option->writeString(formSection, scanKey, m_scanLink);
-        m_option->writeString(formSection, insertKey, m_insertLink);
-        update.commit();
+        writeWindowOptions(this, formName, *m_option, [this] {
+            m_option->writeString(formSection, scanKey, m_scanLink);
+            m_option->writeString(formSection, insertKey, m_insertLink);
+        });
     });
 }
 

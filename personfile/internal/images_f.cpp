@@ -27,6 +27,7 @@
 #include "core/ui/reportprint.h"
 #include "core/ui/workingrecord.h"
 #include "core/ui/wraplayout.h"
+#include "personfile/internal/contactkit.h"
 #include "personfile/internal/mydocpanel.h"
 #include "personfile/internal/personfilerules.h"
 
@@ -259,14 +260,8 @@ Timages_f::Timages_f(QWidget* parent) {
     QMenu* exportMenu = m_menu->addMenu(QStringLiteral("Export  Image"));
     exportMenu->setObjectName(QStringLiteral("ExportImage1"));
     item(exportMenu, "MN_Export_Image_1", QStringLiteral("1"), {}, [this] { exportPicture(); });
-    item(m_menu, "ConfigFile1", QStringLiteral("Config File"), {}, [this] {
-        interaction().openPath(windowTempFolder(formName));
-        if (!QFileInfo::exists(m_option->fileName()))
-            return;
-        const QString file = m_option->fileName();
-        close();
-        interaction().openPath(file);
-    });
+    item(m_menu, "ConfigFile1", QStringLiteral("Config File"), {},
+         [this] { openOptionFile(formName, m_option->fileName(), [this] { close(); }); });
     QAction* showMenu = item(m_menu, "MN_Show_Menu", QStringLiteral("نمایش منو"), QKeySequence(Qt::Key_F1),
                              [this] { m_menu->popup(mapToGlobal(QPoint(10, 50))); });
     QAction* exitItem = item(m_menu, "MN_Exit", QStringLiteral("خروج"), QKeySequence(Qt::Key_Escape),
@@ -723,19 +718,17 @@ bool Timages_f::eventFilter(QObject* watched, QEvent* event) {
 
 void Timages_f::closeEvent(QCloseEvent* event) {
     closeModuleWindow(this, event, [this] {
-        QDir().mkpath(windowTempFolder(formName));
-        IniFile::Update update(*m_option);
-        writeFormBounds(*m_option, normalBounds(this));
-        const QString folder = QStringLiteral("Load_Images_Direct_From_Folder");
-        m_option->writeInteger(folder, QStringLiteral("Enabeld"), m_folderMode ? -1 : 0);
-        m_option->writeString(folder, QStringLiteral("MyImage_Path"), m_imagePath);
-        m_option->writeInteger(QStringLiteral("Show_Images_AfterScroll_CDS_images"), QStringLiteral("Enabeld"),
-                               m_showOnScroll ? -1 : 0);
-        m_option->writeInteger(QStringLiteral("Open_Images_with_default_Windows_program"), QStringLiteral("Enabeld"),
-                               m_openWithDefault ? -1 : 0);
-        m_option->writeInteger(QStringLiteral("DBG_images_reception_with_ext_id"), QStringLiteral("Visible"),
-                               m_servicesGrid->isVisibleTo(this) ? -1 : 0);
-        update.commit();
+        writeWindowOptions(this, formName, *m_option, [this] {
+            const QString folder = QStringLiteral("Load_Images_Direct_From_Folder");
+            m_option->writeInteger(folder, QStringLiteral("Enabeld"), m_folderMode ? -1 : 0);
+            m_option->writeString(folder, QStringLiteral("MyImage_Path"), m_imagePath);
+            m_option->writeInteger(QStringLiteral("Show_Images_AfterScroll_CDS_images"),
+                                   QStringLiteral("Enabeld"), m_showOnScroll ? -1 : 0);
+            m_option->writeInteger(QStringLiteral("Open_Images_with_default_Windows_program"),
+                                   QStringLiteral("Enabeld"), m_openWithDefault ? -1 : 0);
+            m_option->writeInteger(QStringLiteral("DBG_images_reception_with_ext_id"),
+                                   QStringLiteral("Visible"), m_servicesGrid->isVisibleTo(this) ? -1 : 0);
+        });
     });
 }
 

@@ -19,6 +19,7 @@
 #include "core/ui/quickperson.h"
 #include "core/ui/reportprint.h"
 #include "core/ui/wraplayout.h"
+#include "personfile/internal/contactkit.h"
 #include "personfile/internal/mydocpanel.h"
 #include "personfile/internal/personfilerules.h"
 
@@ -26,7 +27,6 @@
 #include <QCloseEvent>
 #include <QCursor>
 #include <QHeaderView>
-#include <QDir>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -223,9 +223,9 @@ Tperson_file_f::Tperson_file_f(QWidget* parent) {
     item(m_menu, "MN_Show_Menu", QStringLiteral("نمایش منو"), QKeySequence(Qt::Key_F1),
          [this] { m_menu->popup(mapToGlobal(QPoint(10, 50))); });
     item(m_menu, "MN_Config_File", QStringLiteral("Config File  Person File"), {},
-         [this] { openConfig(m_option->fileName()); });
+         [this] { openOptionFile(formName, m_option->fileName(), [this] { close(); }); });
     item(m_menu, "MN_Config_File_MyDoc", QStringLiteral("Config File MyDoc"), {},
-         [this] { openConfig(docOptionPath()); });
+         [this] { openOptionFile(formName, docOptionPath(), [this] { close(); }); });
     setContextMenuPolicy(Qt::CustomContextMenu);
     connect(this, &QWidget::customContextMenuRequested, this, [this] { m_menu->popup(QCursor::pos()); });
 
@@ -510,19 +510,8 @@ bool Tperson_file_f::eventFilter(QObject* watched, QEvent* event) {
     return QWidget::eventFilter(watched, event);
 }
 
-void Tperson_file_f::openConfig(const QString& file) {
-    interaction().openPath(windowTempFolder(formName));
-    if (!QFileInfo::exists(file))
-        return;
-    close();
-    interaction().openPath(file);
-}
-
 void Tperson_file_f::keepOptions() {
-    QDir().mkpath(windowTempFolder(formName));
-    {
-        IniFile::Update update(*m_option);
-        writeFormBounds(*m_option, normalBounds(this));
+    writeWindowOptions(this, formName, *m_option, [this] {
         m_option->writeInteger(QStringLiteral("Enabled_Default_Person_List"), QStringLiteral("Enabled"),
                                m_defaultListSwitch ? -1 : 0);
         for (int t = 0; t < 4; ++t) {
@@ -530,8 +519,7 @@ void Tperson_file_f::keepOptions() {
             m_option->writeInteger(section, QStringLiteral("Enabled"), m_tabSwitch[t] ? -1 : 0);
             m_option->writeString(section, QStringLiteral("Caption"), m_pages->tabText(t));
         }
-        update.commit();
-    }
+    });
     IniFile::Update update(*m_docOption);
     m_docs->writeSettings(*m_docOption);
     update.commit();

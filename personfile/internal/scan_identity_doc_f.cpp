@@ -159,14 +159,7 @@ T_1066_scan_identity_doc_f::T_1066_scan_identity_doc_f(QWidget* parent) {
     m_menu = new QMenu(this);
     m_menu->setObjectName(QStringLiteral("PM_1066_scan"));
     connect(addMenuItem(this, m_menu, "MN_ConfigFile", QStringLiteral("Config File")), &QAction::triggered, this,
-            [this] {
-                interaction().openPath(windowTempFolder(formName));
-                if (!QFileInfo::exists(settingFilePath()))
-                    return;
-                const QString file = settingFilePath();
-                close();
-                interaction().openPath(file);
-            });
+            [this] { openOptionFile(formName, settingFilePath(), [this] { close(); }); });
     setContextMenuPolicy(Qt::CustomContextMenu);
     connect(this, &QWidget::customContextMenuRequested, this, [this] { m_menu->popup(QCursor::pos()); });
     connect(scanButton, &QPushButton::clicked, this, &T_1066_scan_identity_doc_f::scan);
@@ -457,11 +450,8 @@ void T_1066_scan_identity_doc_f::closeEvent(QCloseEvent* event) {
         Write_Prog_Log(QString());
         Write_Prog_Log(QStringLiteral("FormClose ... "));
         Write_Prog_Log(QString());
-        QDir().mkpath(windowTempFolder(formName));
         IniFile size(sizeFilePath());
-        IniFile::Update update(size);
-        writeFormBounds(size, normalBounds(this));
-        update.commit();
+        writeWindowOptions(this, formName, size);
         Write_Prog_Log(QString());
         Write_Prog_Log(QStringLiteral("End FormClose  "));
         Write_Prog_Log(QString());
