@@ -2,6 +2,7 @@
 
 #include "core/base/inifile.h"
 #include "core/base/interaction.h"
+#include "core/base/programstate.h"
 #include "core/data/dataset.h"
 #include "core/session/optionfiles.h"
 #include "core/ui/formcalls.h"
@@ -17,6 +18,18 @@
 #include <QPushButton>
 
 namespace kv {
+
+void takeSelectedPerson(DocumentPerson& person, QLineEdit* cpBox, QLineEdit* npBox) {
+    const ProgramState& state = programState();
+    if (state.selected_cp > 0) {
+        person.cp = state.selected_cp;
+        cpBox->setText(QString::number(person.cp));
+    }
+    if (!state.selected_np.isEmpty()) {
+        person.np = state.selected_np;
+        npBox->setText(person.np);
+    }
+}
 
 QPushButton* contactButton(QWidget* parent, const char* name, const QString& caption, const QString& hint) {
     auto* b = new QPushButton(caption, parent);

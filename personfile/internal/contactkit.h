@@ -23,6 +23,17 @@ namespace kv {
 class DataSet;
 class IniFile;
 
+// The person a window works on (the person file, documents, images, referrals). Each window
+// keeps one for the whole run.
+struct DocumentPerson {
+    int cp = 0;
+    QString np;
+};
+
+// At a window's first show: the program's selected person replaces the window's code when
+// above 0 and its name when not empty, each shown in its box.
+void takeSelectedPerson(DocumentPerson& person, QLineEdit* cpBox, QLineEdit* npBox);
+
 // A button that Enter elsewhere in the window never presses.
 QPushButton* contactButton(QWidget* parent, const char* name, const QString& caption, const QString& hint = {});
 

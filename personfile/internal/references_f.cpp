@@ -279,14 +279,7 @@ void Treferences_f::showEvent(QShowEvent* event) {
     refreshEditors();
 
     Person& person = windowPerson();
-    if (programState().selected_cp > 0) {
-        person.cp = programState().selected_cp;
-        m_cpBox->setText(QString::number(person.cp));
-    }
-    if (!programState().selected_np.isEmpty()) {
-        person.np = programState().selected_np;
-        m_npBox->setText(person.np);
-    }
+    takeSelectedPerson(person, m_cpBox, m_npBox);
     if (person.cp > 0 && !person.np.isEmpty())
         loadReferrals();
     else

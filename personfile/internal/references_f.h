@@ -27,10 +27,7 @@ public:
     QSize sizeHint() const override;
 
     // The window's person, kept for the whole run.
-    struct Person {
-        int cp = 0;
-        QString np;
-    };
+    using Person = DocumentPerson;
     static Person& windowPerson();
 
 protected:

@@ -69,7 +69,8 @@ TEST_F(WindowKit, WindowOptionsKeepThePlaceAndTheWindowsOwnKeysInOneFile) {
         IniFile option(other);
         writeWindowOptions(&window, QStringLiteral("kit2_f"), option);
     }
-    EXPECT_EQ(IniFile(other).readString(QStringLiteral("Form"), QStringLiteral("Width")), QStringLiteral("500"));
+    const IniFile placeOnly(other);
+    EXPECT_EQ(placeOnly.readString(QStringLiteral("Form"), QStringLiteral("Width")), QStringLiteral("500"));
 }
 
 TEST_F(WindowKit, EnterMovesTheFocusAlongTheChainAndANullStepKeepsIt) {
