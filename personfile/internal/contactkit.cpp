@@ -51,6 +51,13 @@ void hostWindow(QWidget* window, QWidget* parent, const QString& locationSizeFor
         placeWindow(window, *bounds);
 }
 
+bool placeFromOptionFile(QWidget* window, const IniFile& option) {
+    if (!QFileInfo::exists(option.fileName()))
+        return false;
+    placeWindow(window, readFormBounds(option, normalBounds(window)));
+    return true;
+}
+
 void closeWithLocationSize(QWidget* window, QCloseEvent* event, const QString& form, const QStringList& extraLines) {
     closeModuleWindow(window, event, [window, form, extraLines] {
         writeLocationSizeFile(windowLocationSizePath(form), normalBounds(window), extraLines);

@@ -40,6 +40,9 @@ QPushButton* contactButton(QWidget* parent, const char* name, const QString& cap
 // Puts a module window in its host (the child-window frame, or a window of its own) at its
 // size hint, then at the place its location-size file keeps, when the form has one.
 void hostWindow(QWidget* window, QWidget* parent, const QString& locationSizeForm = {});
+// A window's place from its option file, when there is one: true then, so that its own keys
+// are read too.
+bool placeFromOptionFile(QWidget* window, const IniFile& option);
 // The close of such a window: its place and the extra lines go back to the file.
 void closeWithLocationSize(QWidget* window, QCloseEvent* event, const QString& form,
                            const QStringList& extraLines = {});

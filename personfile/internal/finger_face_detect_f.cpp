@@ -22,12 +22,10 @@
 
 #include <QCloseEvent>
 #include <QDateTime>
-#include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMdiArea>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -156,8 +154,7 @@ Tfinger_face_detect_f::Tfinger_face_detect_f(QWidget* parent) {
 
     m_option = std::make_unique<IniFile>(windowOptionFilePath(formName));
     Write_Prog_Log(QStringLiteral("Read config file from root folder ") + m_option->fileName());
-    if (QFileInfo::exists(m_option->fileName())) {
-        placeWindow(this, readFormBounds(*m_option, normalBounds(this)));
+    if (placeFromOptionFile(this, *m_option)) {
         m_scanLink = optionText(*m_option, formSection, scanKey, QString());
         m_insertLink = optionText(*m_option, formSection, insertKey, QString());
     } else {

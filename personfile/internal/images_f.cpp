@@ -40,7 +40,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMdiArea>
 #include <QMenu>
 #include <QPixmap>
 #include <QPushButton>
@@ -290,17 +289,12 @@ Timages_f::Timages_f(QWidget* parent) {
     m_save->setEnabled(false);
     m_cancel->setEnabled(false);
 
-    resize(sizeHint());
-    if (auto* area = qobject_cast<QMdiArea*>(parent))
-        area->addSubWindow(this);
-    else if (parent)
-        setParent(parent, Qt::Window);
+    hostWindow(this, parent);
 
     // The form option file.
     m_option = std::make_unique<IniFile>(windowOptionFilePath(formName));
     m_imagePath = QDir::homePath() + QStringLiteral("/MyKv/MyDoc/MyImage");
-    if (QFileInfo::exists(m_option->fileName())) {
-        placeWindow(this, readFormBounds(*m_option, normalBounds(this)));
+    if (placeFromOptionFile(this, *m_option)) {
         const QString folder = QStringLiteral("Load_Images_Direct_From_Folder");
         m_folderMode = optionBoolean(*m_option, folder, QStringLiteral("Enabeld"), false);
         m_imagePath = optionText(*m_option, folder, QStringLiteral("MyImage_Path"), m_imagePath);

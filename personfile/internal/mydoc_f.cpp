@@ -17,11 +17,9 @@
 
 #include <QCloseEvent>
 #include <QCursor>
-#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QMdiArea>
 #include <QMenu>
 #include <QPushButton>
 #include <QTabWidget>
@@ -119,16 +117,11 @@ TMyDoc_F::TMyDoc_F(QWidget* parent) {
     setBaseColour(m_search, skyBlue);
     setBaseColour(m_docs->descriptionBox(), skyBlue);
 
-    resize(sizeHint());
-    if (auto* area = qobject_cast<QMdiArea*>(parent))
-        area->addSubWindow(this);
-    else if (parent)
-        setParent(parent, Qt::Window);
+    hostWindow(this, parent);
 
     m_option = std::make_unique<IniFile>(windowOptionFilePath(formName));
-    const bool exists = QFileInfo::exists(m_option->fileName());
+    const bool exists = placeFromOptionFile(this, *m_option);
     if (exists) {
-        placeWindow(this, readFormBounds(*m_option, normalBounds(this)));
         for (int p = 0; p < 6; ++p) {
             const QString section = tabSheetSection(p, formName);
             m_pageSwitch[p] = optionBoolean(*m_option, section, QStringLiteral("Enabled"), false);

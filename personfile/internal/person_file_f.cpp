@@ -32,7 +32,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMdiArea>
 #include <QMenu>
 #include <QPushButton>
 #include <QTabWidget>
@@ -254,17 +253,12 @@ Tperson_file_f::Tperson_file_f(QWidget* parent) {
             [this](int index) { m_rightPanel->setVisible(index != 1); });
     m_search->installEventFilter(this);
 
-    resize(sizeHint());
-    if (auto* area = qobject_cast<QMdiArea*>(parent))
-        area->addSubWindow(this);
-    else if (parent)
-        setParent(parent, Qt::Window);
+    hostWindow(this, parent);
 
     // The form option file: place, the default-list switch and the tabs.
     m_option = std::make_unique<IniFile>(windowOptionFilePath(formName));
-    const bool optionExists = QFileInfo::exists(m_option->fileName());
+    const bool optionExists = placeFromOptionFile(this, *m_option);
     if (optionExists) {
-        placeWindow(this, readFormBounds(*m_option, normalBounds(this)));
         m_defaultListSwitch = optionBoolean(*m_option, QStringLiteral("Enabled_Default_Person_List"),
                                             QStringLiteral("Enabled"), false);
         for (int t = 0; t < 4; ++t) {

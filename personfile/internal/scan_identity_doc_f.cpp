@@ -30,7 +30,6 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMdiArea>
 #include <QMenu>
 #include <QPixmap>
 #include <QPushButton>
@@ -178,9 +177,7 @@ T_1066_scan_identity_doc_f::T_1066_scan_identity_doc_f(QWidget* parent) {
 
     hostWindow(this, parent);
 
-    const IniFile size(sizeFilePath());
-    if (QFileInfo::exists(size.fileName()))
-        placeWindow(this, readFormBounds(size, normalBounds(this)));
+    placeFromOptionFile(this, IniFile(sizeFilePath()));
     m_setting = std::make_unique<IniFile>(settingFilePath());
     Write_Prog_Log(settingFilePath());
     Write_Prog_Log(sizeFilePath());

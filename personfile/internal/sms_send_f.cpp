@@ -17,7 +17,6 @@
 #include "personfile/internal/contactrules.h"
 
 #include <QCheckBox>
-#include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -101,8 +100,7 @@ Tsms_send_f::Tsms_send_f(QWidget* parent) : QDialog(parent) {
     resize(520, 420);
 
     m_option = std::make_unique<IniFile>(windowOptionFilePath(formName));
-    if (QFileInfo::exists(m_option->fileName())) {
-        placeWindow(this, readFormBounds(*m_option, normalBounds(this)));
+    if (placeFromOptionFile(this, *m_option)) {
         for (int n = 1; n <= 7; ++n)
             m_defaults[n - 1]->setPlainText(markersToLineBreaks(m_option->readString(formSection, memoKey(n))));
     }

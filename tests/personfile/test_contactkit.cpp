@@ -73,6 +73,23 @@ TEST_F(WindowKit, WindowOptionsKeepThePlaceAndTheWindowsOwnKeysInOneFile) {
     EXPECT_EQ(placeOnly.readString(QStringLiteral("Form"), QStringLiteral("Width")), QStringLiteral("500"));
 }
 
+TEST_F(WindowKit, AWindowTakesItsPlaceFromItsOptionFileOnlyWhenThereIsOne) {
+    QWidget saved;
+    saved.setGeometry(30, 40, 500, 300);
+    IniFile option(windowOptionFilePath(QStringLiteral("kit_f")));
+    writeWindowOptions(&saved, QStringLiteral("kit_f"), option);
+
+    QWidget reopened;
+    reopened.resize(200, 100);
+    EXPECT_TRUE(placeFromOptionFile(&reopened, IniFile(windowOptionFilePath(QStringLiteral("kit_f")))));
+    EXPECT_EQ(reopened.size(), QSize(500, 300));
+
+    QWidget fresh;
+    fresh.resize(200, 100);
+    EXPECT_FALSE(placeFromOptionFile(&fresh, IniFile(windowOptionFilePath(QStringLiteral("none_f")))));
+    EXPECT_EQ(fresh.size(), QSize(200, 100));
+}
+
 TEST_F(WindowKit, EnterMovesTheFocusAlongTheChainAndANullStepKeepsIt) {
     QWidget window;
     auto* layout = new QVBoxLayout(&window);
