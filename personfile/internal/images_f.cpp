@@ -88,14 +88,6 @@ Timages_f::Timages_f(QWidget* parent) {
                                         "c_branch",  "UL",     "UR",    "LL",        "LR",       "ref_row"})
         m_record->addField(f);
 
-    auto button = [](QWidget* parent, const char* name, const QString& caption, const QString& hint = {}) {
-        auto* b = new QPushButton(caption, parent);
-        b->setObjectName(QLatin1String(name));
-        if (!hint.isEmpty())
-            b->setToolTip(hint);
-        b->setAutoDefault(false);
-        return b;
-    };
     auto grid = [](DataSet* table, QWidget* parent, const char* name, const QString& hint) {
         auto* g = new DataGrid(table, parent);
         g->setObjectName(QLatin1String(name));
@@ -111,8 +103,9 @@ Timages_f::Timages_f(QWidget* parent) {
     m_search->setObjectName(QStringLiteral("E_Search_Per"));
     m_search->setToolTip(QStringLiteral("2467     جستجوی شخص"));
     m_search->setMinimumWidth(200);
-    QPushButton* bbPrint = button(m_top, "BB_multi_print", QStringLiteral("Print"), QStringLiteral("Print"));
-    QPushButton* bbMenu = button(m_top, "BB_Menu", QStringLiteral("..."));
+    QPushButton* bbPrint =
+        contactButton(m_top, "BB_multi_print", QStringLiteral("Print"), QStringLiteral("Print"));
+    QPushButton* bbMenu = contactButton(m_top, "BB_Menu", QStringLiteral("..."));
     bbMenu->setFixedWidth(40);
     m_npBox = new QLineEdit(m_top);
     m_npBox->setObjectName(QStringLiteral("E_selected_np"));
@@ -191,15 +184,20 @@ Timages_f::Timages_f(QWidget* parent) {
     teeth->addStretch(1);
     form->addRow(QStringLiteral("دندان"), teeth);
     form->addRow(QStringLiteral("شرح"), edit("DBE_descr", "descr"));
-    m_insert = button(editPage, "BB_Insert", QStringLiteral("Insert"), QStringLiteral("Insert Add"));
-    QPushButton* bbDel = button(editPage, "BB_Del", QStringLiteral("Delete"), QStringLiteral("Delete"));
-    m_update = button(editPage, "BB_update", QStringLiteral("Update"), QStringLiteral("Update Edit"));
-    m_save = button(editPage, "BB_Save", QStringLiteral("ذخيره (F8)"));
-    m_cancel = button(editPage, "BB_Cancel", QStringLiteral("لغو تغييرات (F9)"));
+    RecordEdit& recordButtons = m_editState;
+    recordButtons.insert =
+        contactButton(editPage, "BB_Insert", QStringLiteral("Insert"), QStringLiteral("Insert Add"));
+    QPushButton* bbDel =
+        contactButton(editPage, "BB_Del", QStringLiteral("Delete"), QStringLiteral("Delete"));
+    recordButtons.update =
+        contactButton(editPage, "BB_update", QStringLiteral("Update"), QStringLiteral("Update Edit"));
+    recordButtons.save = contactButton(editPage, "BB_Save", QStringLiteral("ذخيره (F8)"));
+    recordButtons.cancel = contactButton(editPage, "BB_Cancel", QStringLiteral("لغو تغييرات (F9)"));
     auto* recordCount = new QLabel(QStringLiteral("-----"), editPage);
     recordCount->setObjectName(QStringLiteral("L_Record_Count"));
     auto* buttons = new QHBoxLayout;
-    for (QWidget* w : std::initializer_list<QWidget*>{m_insert, bbDel, m_update, m_save, m_cancel, recordCount})
+    for (QWidget* w : std::initializer_list<QWidget*>{recordButtons.insert, bbDel, recordButtons.update,
+                                                      recordButtons.save, recordButtons.cancel, recordCount})
         buttons->addWidget(w);
     buttons->addStretch(1);
     auto* editLayout = new QVBoxLayout(editPage);
@@ -273,10 +271,10 @@ Timages_f::Timages_f(QWidget* parent) {
     // Commands.
     connect(bbMenu, &QPushButton::clicked, this, [this] { m_menu->popup(QCursor::pos()); });
     connect(bbPrint, &QPushButton::clicked, this, [this] { printMarked(ReportPreview); });
-    connect(m_insert, &QPushButton::clicked, this, [this] { insertRecord(); });
-    connect(m_update, &QPushButton::clicked, this, [this] { updateRecord(); });
-    connect(m_save, &QPushButton::clicked, this, [this] { saveRecord(); });
-    connect(m_cancel, &QPushButton::clicked, this, [this] { cancelRecord(); });
+    connect(recordButtons.insert, &QPushButton::clicked, this, [this] { insertRecord(); });
+    connect(recordButtons.update, &QPushButton::clicked, this, [this] { updateRecord(); });
+    connect(recordButtons.save, &QPushButton::clicked, this, [this] { saveRecord(); });
+    connect(recordButtons.cancel, &QPushButton::clicked, this, [this] { cancelRecord(); });
     connect(m_foundGrid, &DataGrid::activated, this, [this] { choosePerson(); });
     connect(m_imagesGrid, &DataGrid::activated, this, [this] {
         Show_Current_Image();
@@ -286,8 +284,7 @@ Timages_f::Timages_f(QWidget* parent) {
     connect(m_servicesGrid, &DataGrid::activated, this, [this] { filterByService(); });
     connect(m_images, &DataSet::currentChanged, this, [this] { listMoved(); });
     m_search->installEventFilter(this);
-    m_save->setEnabled(false);
-    m_cancel->setEnabled(false);
+    recordButtons.setButtons(false);
 
     hostWindow(this, parent);
 
@@ -492,13 +489,6 @@ std::optional<QImage> Timages_f::rowPicture(int row) {
     return image;
 }
 
-void Timages_f::setEditing(bool editing) {
-    m_insert->setEnabled(!editing);
-    m_update->setEnabled(!editing);
-    m_save->setEnabled(editing);
-    m_cancel->setEnabled(editing);
-}
-
 void Timages_f::insertRecord() {
     if (imagesPerson().cp < 1) {
         interaction().showMessage(selectPersonMessage);
@@ -511,9 +501,8 @@ void Timages_f::insertRecord() {
     putValue(*m_record, QStringLiteral("cp"), QString::number(imagesPerson().cp));
     if (programState().selected_cp_expert > 0)
         putValue(*m_record, QStringLiteral("cp_expert"), QString::number(programState().selected_cp_expert));
-    m_idToUpdate = 0;
-    m_updateMode = false;
-    setEditing(true);
+    m_editState.forget();
+    m_editState.setButtons(true);
 }
 
 void Timages_f::copyRowToRecord() {
@@ -529,21 +518,21 @@ void Timages_f::updateRecord() {
     if (!hasRows(*m_images))
         return;
     copyRowToRecord();
-    m_idToUpdate = currentText(*m_images, u"id_images").toInt();
-    m_updateMode = true;
+    m_editState.changing(currentText(*m_images, u"id_images").toInt());
     m_pages->setCurrentIndex(1);
     if (auto* descr = findChild<QLineEdit*>(QStringLiteral("DBE_descr")))
         descr->setFocus();
-    setEditing(true);
+    m_editState.setButtons(true);
 }
 
 void Timages_f::saveRecord() {
     const QStringList values = valuesOf(*m_record, pictureRecordFields());
     qint64 result = 0;
-    if (m_idToUpdate > 0 && m_updateMode) {
+    if (m_editState.updating()) {
         if (!interaction().askYesNo(QStringLiteral("  update Record ? : ")))
             return;
-        result = execOperation(2832, pictureUpdateParam(QString::number(m_idToUpdate), values, userCode()));
+        result = execOperation(
+            2832, pictureUpdateParam(QString::number(m_editState.editedKey), values, userCode()));
     } else {
         const QString question = Translate_Text(QStringLiteral("Insert Record"), Login_Session().languageCode) +
                                  QStringLiteral("\n\r\n\r") + imagesPerson().np + QStringLiteral("\n\r\n\r?");
@@ -558,18 +547,16 @@ void Timages_f::saveRecord() {
     }
     if (imagesPerson().cp > 0)
         loadPictures();
-    setEditing(false);
+    m_editState.setButtons(false);
     m_imagesGrid->setFocus();
-    m_idToUpdate = 0;
-    m_updateMode = false;
+    m_editState.forget();
     dropRecord(*m_record);
 }
 
 void Timages_f::cancelRecord() {
     dropRecord(*m_record);
-    m_idToUpdate = 0;
-    m_updateMode = false;
-    setEditing(false);
+    m_editState.forget();
+    m_editState.setButtons(false);
 }
 
 void Timages_f::uploadPicture() {

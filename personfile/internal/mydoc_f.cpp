@@ -58,9 +58,7 @@ TMyDoc_F::TMyDoc_F(QWidget* parent) {
     m_npBox->setToolTip(QStringLiteral("نام شخص انتخابی"));
     m_npBox->setReadOnly(true);
     m_npBox->setMinimumWidth(200);
-    auto* bbMenu = new QPushButton(QStringLiteral("..."), this);
-    bbMenu->setObjectName(QStringLiteral("BB_Menu"));
-    bbMenu->setAutoDefault(false);
+    auto* bbMenu = contactButton(this, "BB_Menu", QStringLiteral("..."));
     bbMenu->setFixedWidth(40);
     auto* top = new QHBoxLayout;
     top->addWidget(m_search);

@@ -81,14 +81,6 @@ Tperson_file_f::Tperson_file_f(QWidget* parent) {
         e->setMinimumWidth(width);
         return e;
     };
-    auto button = [this](QWidget* parent, const char* name, const QString& caption, const QString& hint = {}) {
-        auto* b = new QPushButton(caption, parent);
-        b->setObjectName(QLatin1String(name));
-        if (!hint.isEmpty())
-            b->setToolTip(hint);
-        b->setAutoDefault(false);
-        return b;
-    };
     auto grid = [](DataSet* table, QWidget* parent, const char* name) {
         auto* g = new DataGrid(table, parent);
         g->setObjectName(QLatin1String(name));
@@ -108,9 +100,9 @@ Tperson_file_f::Tperson_file_f(QWidget* parent) {
     m_showDefault = new QCheckBox(this);
     m_showDefault->setObjectName(QStringLiteral("CB_Show_Default_Person_List"));
     m_showDefault->setToolTip(QStringLiteral("نمایش لیست پیش فرض اشخاص"));
-    QPushButton* bbMenu = button(this, "BB_Menu", QStringLiteral("..."));
+    QPushButton* bbMenu = contactButton(this, "BB_Menu", QStringLiteral("..."));
     bbMenu->setFixedWidth(40);
-    QPushButton* bbRefresh = button(this, "BB_Refresh", QStringLiteral("Refresh"));
+    QPushButton* bbRefresh = contactButton(this, "BB_Refresh", QStringLiteral("Refresh"));
     auto* top = new WrapLayout;
     for (QWidget* w : std::initializer_list<QWidget*>{m_search, m_cpBox, m_npBox, m_eventBox, m_showDefault,
                                                        bbMenu, bbRefresh})
@@ -170,8 +162,8 @@ Tperson_file_f::Tperson_file_f(QWidget* parent) {
     m_rightPanel->setObjectName(QStringLiteral("Panel_4"));
     m_eventGrid = grid(m_events, m_rightPanel, "DBG_person_file");
     m_eventGrid->horizontalHeader()->hide();
-    QPushButton* bbOk = button(m_rightPanel, "BB_OK", QStringLiteral("OK"));
-    QPushButton* bbNew = button(m_rightPanel, "BB_New_Event", QStringLiteral("New"), QStringLiteral("New"));
+    QPushButton* bbOk = contactButton(m_rightPanel, "BB_OK", QStringLiteral("OK"));
+    QPushButton* bbNew = contactButton(m_rightPanel, "BB_New_Event", QStringLiteral("New"), QStringLiteral("New"));
     auto* rightLayout = new QVBoxLayout(m_rightPanel);
     rightLayout->setContentsMargins(0, 0, 0, 0);
     rightLayout->addWidget(m_eventGrid, 1);
