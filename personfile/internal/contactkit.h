@@ -6,9 +6,7 @@
 #include <QString>
 #include <QStringList>
 #include <QTimer>
-
 #include <functional>
-
 #include <initializer_list>
 #include <utility>
 
