@@ -38,13 +38,6 @@ namespace {
 const QString formName = QStringLiteral("attendance_f");
 const QString lfcr = QStringLiteral("\n\r");
 
-QLineEdit* makeBox(QWidget* parent, const char* name, const QString& hint = {}) {
-    auto* box = new QLineEdit(parent);
-    box->setObjectName(QLatin1String(name));
-    box->setPlaceholderText(hint);
-    return box;
-}
-
 } // namespace
 
 Tattendance_f::Tattendance_f(QWidget* parent) {
@@ -67,8 +60,8 @@ Tattendance_f::Tattendance_f(QWidget* parent) {
     id->setObjectName(QStringLiteral("DBT_id_atten"));
     id->setMinimumWidth(60);
     m_binder->bind(id, QStringLiteral("id_atten"));
-    m_searchStaff = makeBox(page, "E_Search_Per", QStringLiteral("جستجوی پرسنل"));
-    m_cp = makeBox(page, "DBE_cp");
+    m_searchStaff = contactBox(page, "E_Search_Per", QStringLiteral("جستجوی پرسنل"));
+    m_cp = contactBox(page, "DBE_cp");
     m_cp->setFixedWidth(80);
     m_binder->bind(m_cp, QStringLiteral("cp"));
     m_name = new LookupCombo(m_staff, QStringLiteral("cp"), QStringLiteral("np"), page);
@@ -76,13 +69,13 @@ Tattendance_f::Tattendance_f(QWidget* parent) {
     m_name->setMaxVisibleItems(30);
     m_name->setMinimumWidth(220);
     m_name->bindTo(m_entry, QStringLiteral("cp"));
-    m_sdate = makeBox(page, "DBE_sdate");
+    m_sdate = contactBox(page, "DBE_sdate");
     m_binder->bind(m_sdate, QStringLiteral("sdate"));
-    m_stime = makeBox(page, "DBE_stime");
+    m_stime = contactBox(page, "DBE_stime");
     m_stime->setMaxLength(5);
     m_binder->bind(m_stime, QStringLiteral("stime"));
     // Every entry is saved with kind 1: the box only shows it.
-    m_kind = makeBox(page, "DBE_c_kind");
+    m_kind = contactBox(page, "DBE_c_kind");
     m_kind->setReadOnly(true);
     m_binder->bind(m_kind, QStringLiteral("c_kind"));
 
@@ -94,8 +87,8 @@ Tattendance_f::Tattendance_f(QWidget* parent) {
     auto* del = contactButton(page, "BB_Del", QStringLiteral("Delete"));
     auto* search = contactButton(page, "BB_Search", QStringLiteral("Search"));
     recordButtons.setButtons(false);
-    m_searchKey = makeBox(page, "E_Search_Id_or_Date", QStringLiteral("کد پذیرش یا تاریخ"));
-    m_searchCp = makeBox(page, "E_cp", QStringLiteral("کد شخص"));
+    m_searchKey = contactBox(page, "E_Search_Id_or_Date", QStringLiteral("کد پذیرش یا تاریخ"));
+    m_searchCp = contactBox(page, "E_cp", QStringLiteral("کد شخص"));
 
     m_sdate->setMaximumWidth(120);
     m_stime->setMaximumWidth(80);

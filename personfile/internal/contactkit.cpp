@@ -39,6 +39,13 @@ QPushButton* contactButton(QWidget* parent, const char* name, const QString& cap
     return b;
 }
 
+QLineEdit* contactBox(QWidget* parent, const char* name, const QString& hint) {
+    auto* box = new QLineEdit(parent);
+    box->setObjectName(QLatin1String(name));
+    box->setPlaceholderText(hint);
+    return box;
+}
+
 void hostWindow(QWidget* window, QWidget* parent, const QString& locationSizeForm) {
     window->resize(window->sizeHint());
     if (auto* area = qobject_cast<QMdiArea*>(parent))

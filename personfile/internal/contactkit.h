@@ -35,6 +35,9 @@ void takeSelectedPerson(DocumentPerson& person, QLineEdit* cpBox, QLineEdit* npB
 // A button that Enter elsewhere in the window never presses.
 QPushButton* contactButton(QWidget* parent, const char* name, const QString& caption, const QString& hint = {});
 
+// A named box with its hint shown while it is empty.
+QLineEdit* contactBox(QWidget* parent, const char* name, const QString& hint = {});
+
 // Puts a module window in its host (the child-window frame, or a window of its own) at its
 // size hint, then at the place its location-size file keeps, when the form has one.
 void hostWindow(QWidget* window, QWidget* parent, const QString& locationSizeForm = {});

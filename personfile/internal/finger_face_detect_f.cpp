@@ -86,9 +86,7 @@ Tfinger_face_detect_f::Tfinger_face_detect_f(QWidget* parent) {
                                                          {"E_mobil", "موبایل"},   {"E_number", "شماره"}};
     auto* editRow = new QHBoxLayout;
     for (const auto& [name, hint] : edits) {
-        auto* box = new QLineEdit(first);
-        box->setObjectName(QLatin1String(name));
-        box->setPlaceholderText(QString::fromUtf8(hint));
+        QLineEdit* box = contactBox(first, name, QString::fromUtf8(hint));
         editRow->addWidget(box);
         m_edits << box;
         connect(box, &QLineEdit::textEdited, this, [this, box] { searchPersons(box); });

@@ -68,9 +68,7 @@ Treferences_f::Treferences_f(QWidget* parent) {
     for (const char* f : {"UR", "UL", "LL", "LR"})
         m_edit->addField(QLatin1String(f), FieldType::Text, 20);
 
-    m_search = new QLineEdit(this);
-    m_search->setObjectName(QStringLiteral("E_Search_Per"));
-    m_search->setPlaceholderText(QStringLiteral("جستجوی شخص"));
+    m_search = contactBox(this, "E_Search_Per", QStringLiteral("جستجوی شخص"));
     m_cpBox = new QLineEdit(this);
     m_cpBox->setObjectName(QStringLiteral("E_selected_cp"));
     m_cpBox->setReadOnly(true);

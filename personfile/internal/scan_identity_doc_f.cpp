@@ -96,19 +96,13 @@ T_1066_scan_identity_doc_f::T_1066_scan_identity_doc_f(QWidget* parent) {
         buttons->addWidget(b);
     buttons->addStretch(1);
 
-    auto box = [page](const char* name, const QString& hint) {
-        auto* b = new QLineEdit(page);
-        b->setObjectName(QLatin1String(name));
-        b->setPlaceholderText(hint);
-        return b;
-    };
-    m_fullName = box("E_FullName", QStringLiteral("Full Name"));
-    m_fname = box("E_Fname", QStringLiteral("First Name"));
-    m_lname = box("E_Lname", QStringLiteral("Last Name"));
-    m_father = box("E_Father", QStringLiteral("Father"));
-    m_nid = box("E_nid", QStringLiteral("National Code"));
-    m_birthday = box("E_Birthday", QStringLiteral("Birthday"));
-    m_validity = box("E_Validity_date", QStringLiteral("Validity date"));
+    m_fullName = contactBox(page, "E_FullName", QStringLiteral("Full Name"));
+    m_fname = contactBox(page, "E_Fname", QStringLiteral("First Name"));
+    m_lname = contactBox(page, "E_Lname", QStringLiteral("Last Name"));
+    m_father = contactBox(page, "E_Father", QStringLiteral("Father"));
+    m_nid = contactBox(page, "E_nid", QStringLiteral("National Code"));
+    m_birthday = contactBox(page, "E_Birthday", QStringLiteral("Birthday"));
+    m_validity = contactBox(page, "E_Validity_date", QStringLiteral("Validity date"));
     auto* fields = new QGridLayout;
     int row = 0;
     for (QLineEdit* e : {m_fullName, m_fname, m_lname, m_father, m_nid, m_birthday, m_validity}) {
