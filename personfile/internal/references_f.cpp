@@ -224,12 +224,7 @@ Treferences_f::Treferences_f(QWidget* parent) {
     connect(m_unseenGrid, &DataGrid::activated, this, &Treferences_f::openUnseen);
     connect(ok, &QPushButton::clicked, this, &Treferences_f::openUnseen);
     connect(m_allReferences, &QPushButton::clicked, this, [this] {
-        openTable(*m_unseen, 2856, Login_Session().withPrefix({Login_Session().userCodeText}));
-        if (hasRows(*m_unseen)) {
-            m_unseenGrid->translateTitles();
-            m_unseenGrid->setColumnWidths(150);
-            m_unseen->first();
-        }
+        loadUnseen(2856);
     });
     for (QWidget* w : std::initializer_list<QWidget*>{m_search, m_sdate, m_cpExpT, m_npExpT, m_cRfr, m_nRfr,
                                                       m_descr, m_result})
@@ -281,21 +276,31 @@ void Treferences_f::showEvent(QShowEvent* event) {
         loadReferrals();
     else
         m_referrals->close();
-    openTable(*m_unseen, 2855, Login_Session().withPrefix({Login_Session().userCodeText}));
-    if (hasRows(*m_unseen)) {
-        m_unseenGrid->translateTitles();
-        m_unseenGrid->setColumnWidths(150);
-        m_unseen->first();
-    }
+    loadUnseen(2855);
     m_search->setFocus();
 }
 
 void Treferences_f::loadReferrals() {
-    openTable(*m_referrals, 2854, Login_Session().withPrefix({QString::number(windowPerson().cp), QStringLiteral("0")}));
+    loadReferrals(QString::number(windowPerson().cp), QStringLiteral("0"));
+}
+
+// 2854 takes a person's referrals (the person's code, 0) or a single one (0, its id).
+void Treferences_f::loadReferrals(const QString& cp, const QString& id) {
+    openTable(*m_referrals, 2854, Login_Session().withPrefix({cp, id}));
     if (hasRows(*m_referrals)) {
         m_grid->translateTitles();
         m_grid->setColumnWidths(130);
         m_referrals->first();
+    }
+}
+
+// The referrals to the user not seen yet (2855), or all of them (2856).
+void Treferences_f::loadUnseen(int operation) {
+    openTable(*m_unseen, operation, Login_Session().withPrefix({Login_Session().userCodeText}));
+    if (hasRows(*m_unseen)) {
+        m_unseenGrid->translateTitles();
+        m_unseenGrid->setColumnWidths(150);
+        m_unseen->first();
     }
 }
 
@@ -456,12 +461,7 @@ void Treferences_f::openUnseen() {
     clearSentFields();
     refreshEditors();
     execOperation(2857, Login_Session().withPrefix({id}));
-    openTable(*m_referrals, 2854, Login_Session().withPrefix({QStringLiteral("0"), id}));
-    if (hasRows(*m_referrals)) {
-        m_grid->translateTitles();
-        m_grid->setColumnWidths(130);
-        m_referrals->first();
-    }
+    loadReferrals(QStringLiteral("0"), id);
 }
 
 bool Treferences_f::eventFilter(QObject* watched, QEvent* event) {

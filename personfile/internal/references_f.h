@@ -37,6 +37,8 @@ protected:
 
 private:
     void loadReferrals();
+    void loadReferrals(const QString& cp, const QString& id);
+    void loadUnseen(int operation);
     void search();
     void choosePerson();
     void newReferral();
