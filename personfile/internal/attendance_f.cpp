@@ -107,7 +107,8 @@ Tattendance_f::Tattendance_f(QWidget* parent) {
     edits->addWidget(m_kind, 1, 5);
     edits->setColumnStretch(6, 1);
     auto* buttons = new QHBoxLayout;
-    for (QPushButton* b : {recordButtons.insert, recordButtons.update, recordButtons.save, recordButtons.cancel, del})
+    for (QPushButton* b :
+         {recordButtons.insert, recordButtons.update, recordButtons.save, recordButtons.cancel, del})
         buttons->addWidget(b);
     buttons->addStretch(1);
     buttons->addWidget(m_searchKey);

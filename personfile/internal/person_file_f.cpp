@@ -163,7 +163,8 @@ Tperson_file_f::Tperson_file_f(QWidget* parent) {
     m_eventGrid = grid(m_events, m_rightPanel, "DBG_person_file");
     m_eventGrid->horizontalHeader()->hide();
     QPushButton* bbOk = contactButton(m_rightPanel, "BB_OK", QStringLiteral("OK"));
-    QPushButton* bbNew = contactButton(m_rightPanel, "BB_New_Event", QStringLiteral("New"), QStringLiteral("New"));
+    QPushButton* bbNew =
+        contactButton(m_rightPanel, "BB_New_Event", QStringLiteral("New"), QStringLiteral("New"));
     auto* rightLayout = new QVBoxLayout(m_rightPanel);
     rightLayout->setContentsMargins(0, 0, 0, 0);
     rightLayout->addWidget(m_eventGrid, 1);

@@ -163,7 +163,8 @@ Treferences_f::Treferences_f(QWidget* parent) {
     auto* print = contactButton(m_editPage, "BB_Print", QStringLiteral("چاپ"));
     recordButtons.setButtons(false);
     auto* buttons = new QHBoxLayout;
-    for (QPushButton* b : {recordButtons.insert, recordButtons.update, recordButtons.save, recordButtons.cancel, del, print})
+    for (QPushButton* b :
+         {recordButtons.insert, recordButtons.update, recordButtons.save, recordButtons.cancel, del, print})
         buttons->addWidget(b);
     buttons->addStretch(1);
 
@@ -396,7 +397,8 @@ void Treferences_f::save() {
     if (m_editState.updating()) {
         if (!interaction().askYesNo(QStringLiteral(" ویرایش رکورد  ? : ")))
             return;
-        result = execOperation(2852, Login_Session().withPrefix(QStringList{QString::number(m_editState.editedKey)} + values));
+        result = execOperation(
+            2852, Login_Session().withPrefix(QStringList{QString::number(m_editState.editedKey)} + values));
     } else {
         if (!interaction().askYesNo(QStringLiteral("  رکورد جدید ? : ")))
             return;

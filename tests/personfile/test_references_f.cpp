@@ -104,7 +104,8 @@ TEST_F(References, AnUnseenReferralIsMarkedSeenAndShownAlone) {
 }
 
 TEST_F(References, AllReferencesListsTheSeenOnesTooInTheSideList) {
-    server.answerRows(2856, {Row{{"id_reference", "77"}, {"np", "Ali"}}, Row{{"id_reference", "70"}, {"np", "Sina"}}});
+    server.answerRows(2856,
+                      {Row{{"id_reference", "77"}, {"np", "Ali"}}, Row{{"id_reference", "70"}, {"np", "Sina"}}});
     Treferences_f window;
     window.show();
     server.clearRequests();
