@@ -25,7 +25,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMdiArea>
 #include <QMenu>
 #include <QPushButton>
 #include <QTabWidget>
@@ -38,13 +37,6 @@ namespace {
 
 const QString formName = QStringLiteral("attendance_f");
 const QString lfcr = QStringLiteral("\n\r");
-
-QLineEdit* makeBox(QWidget* parent, const char* name, const QString& hint = {}) {
-    auto* box = new QLineEdit(parent);
-    box->setObjectName(QLatin1String(name));
-    box->setPlaceholderText(hint);
-    return box;
-}
 
 } // namespace
 
@@ -68,8 +60,8 @@ Tattendance_f::Tattendance_f(QWidget* parent) {
     id->setObjectName(QStringLiteral("DBT_id_atten"));
     id->setMinimumWidth(60);
     m_binder->bind(id, QStringLiteral("id_atten"));
-    m_searchStaff = makeBox(page, "E_Search_Per", QStringLiteral("جستجوی پرسنل"));
-    m_cp = makeBox(page, "DBE_cp");
+    m_searchStaff = contactBox(page, "E_Search_Per", QStringLiteral("جستجوی پرسنل"));
+    m_cp = contactBox(page, "DBE_cp");
     m_cp->setFixedWidth(80);
     m_binder->bind(m_cp, QStringLiteral("cp"));
     m_name = new LookupCombo(m_staff, QStringLiteral("cp"), QStringLiteral("np"), page);
@@ -77,26 +69,26 @@ Tattendance_f::Tattendance_f(QWidget* parent) {
     m_name->setMaxVisibleItems(30);
     m_name->setMinimumWidth(220);
     m_name->bindTo(m_entry, QStringLiteral("cp"));
-    m_sdate = makeBox(page, "DBE_sdate");
+    m_sdate = contactBox(page, "DBE_sdate");
     m_binder->bind(m_sdate, QStringLiteral("sdate"));
-    m_stime = makeBox(page, "DBE_stime");
+    m_stime = contactBox(page, "DBE_stime");
     m_stime->setMaxLength(5);
     m_binder->bind(m_stime, QStringLiteral("stime"));
     // Every entry is saved with kind 1: the box only shows it.
-    m_kind = makeBox(page, "DBE_c_kind");
+    m_kind = contactBox(page, "DBE_c_kind");
     m_kind->setReadOnly(true);
     m_binder->bind(m_kind, QStringLiteral("c_kind"));
 
-    m_insert = contactButton(page, "BB_Insert", QStringLiteral("Insert Add"));
-    m_update = contactButton(page, "BB_update", QStringLiteral("Update Edit"));
-    m_save = contactButton(page, "BB_Save", QStringLiteral("ذخيره (F8)"));
-    m_cancel = contactButton(page, "BB_Cancel", QStringLiteral("لغو تغييرات (F9)"));
+    RecordEdit& recordButtons = m_editState;
+    recordButtons.insert = contactButton(page, "BB_Insert", QStringLiteral("Insert Add"));
+    recordButtons.update = contactButton(page, "BB_update", QStringLiteral("Update Edit"));
+    recordButtons.save = contactButton(page, "BB_Save", QStringLiteral("ذخيره (F8)"));
+    recordButtons.cancel = contactButton(page, "BB_Cancel", QStringLiteral("لغو تغييرات (F9)"));
     auto* del = contactButton(page, "BB_Del", QStringLiteral("Delete"));
     auto* search = contactButton(page, "BB_Search", QStringLiteral("Search"));
-    m_save->setEnabled(false);
-    m_cancel->setEnabled(false);
-    m_searchKey = makeBox(page, "E_Search_Id_or_Date", QStringLiteral("کد پذیرش یا تاریخ"));
-    m_searchCp = makeBox(page, "E_cp", QStringLiteral("کد شخص"));
+    recordButtons.setButtons(false);
+    m_searchKey = contactBox(page, "E_Search_Id_or_Date", QStringLiteral("کد پذیرش یا تاریخ"));
+    m_searchCp = contactBox(page, "E_cp", QStringLiteral("کد شخص"));
 
     m_sdate->setMaximumWidth(120);
     m_stime->setMaximumWidth(80);
@@ -115,7 +107,8 @@ Tattendance_f::Tattendance_f(QWidget* parent) {
     edits->addWidget(m_kind, 1, 5);
     edits->setColumnStretch(6, 1);
     auto* buttons = new QHBoxLayout;
-    for (QPushButton* b : {m_insert, m_update, m_save, m_cancel, del})
+    for (QPushButton* b :
+         {recordButtons.insert, recordButtons.update, recordButtons.save, recordButtons.cancel, del})
         buttons->addWidget(b);
     buttons->addStretch(1);
     buttons->addWidget(m_searchKey);
@@ -139,7 +132,7 @@ Tattendance_f::Tattendance_f(QWidget* parent) {
     item("MN_Insert", QStringLiteral("Insert"), QKeySequence(Qt::Key_F5), [this] { insertEntry(); });
     item("MN_Update", QStringLiteral("Update"), QKeySequence(Qt::Key_F7), [this] { editEntry(); });
     item("MN_Save", QStringLiteral("Save"), QKeySequence(Qt::Key_F8), [this] {
-        if (m_save->isEnabled())
+        if (m_editState.save->isEnabled())
             save();
     });
     item("MN_Cancel", QStringLiteral("Cancel"), QKeySequence(Qt::Key_F9), [this] { cancel(); });
@@ -149,10 +142,10 @@ Tattendance_f::Tattendance_f(QWidget* parent) {
     setContextMenuPolicy(Qt::CustomContextMenu);
     connect(this, &QWidget::customContextMenuRequested, this, [this] { m_menu->popup(QCursor::pos()); });
 
-    connect(m_insert, &QPushButton::clicked, this, &Tattendance_f::insertEntry);
-    connect(m_update, &QPushButton::clicked, this, &Tattendance_f::editEntry);
-    connect(m_save, &QPushButton::clicked, this, &Tattendance_f::save);
-    connect(m_cancel, &QPushButton::clicked, this, &Tattendance_f::cancel);
+    connect(recordButtons.insert, &QPushButton::clicked, this, &Tattendance_f::insertEntry);
+    connect(recordButtons.update, &QPushButton::clicked, this, &Tattendance_f::editEntry);
+    connect(recordButtons.save, &QPushButton::clicked, this, &Tattendance_f::save);
+    connect(recordButtons.cancel, &QPushButton::clicked, this, &Tattendance_f::cancel);
     connect(del, &QPushButton::clicked, this, &Tattendance_f::deleteEntry);
     connect(search, &QPushButton::clicked, this, [this] {
         if (!m_searchKey->text().isEmpty())
@@ -202,16 +195,8 @@ void Tattendance_f::showEvent(QShowEvent* event) {
     m_name->refresh();
     loadDay();
     setWindowTitle(QStringLiteral("  حضور و غیاب پرسنل "));
-    m_editedKey = 0;
-    m_editing = false;
+    m_editState.forget();
     m_grid->setFocus();
-}
-
-void Tattendance_f::setEditing(bool on) {
-    m_insert->setEnabled(!on);
-    m_update->setEnabled(!on);
-    m_save->setEnabled(on);
-    m_cancel->setEnabled(on);
 }
 
 void Tattendance_f::insertEntry() {
@@ -222,15 +207,14 @@ void Tattendance_f::insertEntry() {
     putValue(*m_entry, QStringLiteral("c_kind"), QStringLiteral("1"));
     m_binder->refresh();
     m_name->refresh();
-    m_editedKey = 0;
-    m_editing = false;
+    m_editState.forget();
     m_searchStaff->setFocus();
-    setEditing(true);
+    m_editState.setButtons(true);
 }
 
 void Tattendance_f::editEntry() {
-    const QString id = currentText(*m_list, u"id_atten").trimmed();
-    if (!m_list->isActive() || id.isEmpty())
+    const QString id = currentKey(*m_list, u"id_atten");
+    if (id.isEmpty())
         return;
     dropRecord(*m_entry);
     startRecordEdit(*m_entry);
@@ -239,9 +223,8 @@ void Tattendance_f::editEntry() {
     m_binder->refresh();
     m_name->refresh();
     m_sdate->setFocus();
-    setEditing(true);
-    m_editedKey = id.toInt();
-    m_editing = true;
+    m_editState.setButtons(true);
+    m_editState.changing(id.toInt());
 }
 
 void Tattendance_f::save() {
@@ -249,10 +232,10 @@ void Tattendance_f::save() {
                                                    QStringLiteral("stime")});
     const QString user = Login_Session().userCodeText;
     qint64 result = 0;
-    if (m_editing && m_editedKey > 0) {
+    if (m_editState.updating()) {
         if (!interaction().askYesNo(QStringLiteral("  update Record ? : ")))
             return;
-        result = execOperation(2494, spParam(QStringList{QString::number(m_editedKey)} + values +
+        result = execOperation(2494, spParam(QStringList{QString::number(m_editState.editedKey)} + values +
                                              QStringList{QStringLiteral("1"), user}));
     } else {
         if (!interaction().askYesNo(QStringLiteral("  Insert Record ? : ")))
@@ -262,10 +245,9 @@ void Tattendance_f::save() {
     if (result <= 0)
         return;
     loadDay();
-    setEditing(false);
+    m_editState.setButtons(false);
     m_grid->setFocus();
-    m_editedKey = 0;
-    m_editing = false;
+    m_editState.forget();
     dropRecord(*m_entry);
     m_binder->refresh();
     m_name->refresh();
@@ -275,16 +257,15 @@ void Tattendance_f::cancel() {
     dropRecord(*m_entry);
     m_binder->refresh();
     m_name->refresh();
-    m_editedKey = 0;
-    m_editing = false;
-    setEditing(false);
+    m_editState.forget();
+    m_editState.setButtons(false);
 }
 
 void Tattendance_f::deleteEntry() {
-    const QString id = currentText(*m_list, u"id_atten").trimmed();
-    if (!m_list->isActive() || id.isEmpty())
+    const QString id = currentKey(*m_list, u"id_atten");
+    if (id.isEmpty())
         return;
-    if (!interaction().askYesNo(QStringLiteral("  Delete Record :  ") + id + QStringLiteral("   ? ")))
+    if (!confirmDelete(id))
         return;
     execOperation(2495, spParam({id, Login_Session().userCodeText}));
     loadDay();
@@ -362,22 +343,15 @@ bool Tattendance_f::eventFilter(QObject* watched, QEvent* event) {
         searchByStaff();
         return true;
     }
-    QWidget* next = nullptr;
-    if (watched == m_searchStaff || watched == m_cp)
-        next = watched == m_cp ? static_cast<QWidget*>(m_name) : m_cp;
-    else if (watched == m_name)
-        next = m_sdate;
-    else if (watched == m_sdate)
-        next = m_stime;
-    else if (watched == m_stime)
-        next = m_kind;
-    else if (watched == m_kind)
-        next = m_save->isEnabled() ? m_save : nullptr;
-    else
-        return QWidget::eventFilter(watched, event);
-    if (next)
-        next->setFocus();
-    return true;
+    QWidget* save = m_editState.save->isEnabled() ? m_editState.save : nullptr;
+    if (enterMovesFocus(watched, {{m_searchStaff, m_cp},
+                                  {m_cp, m_name},
+                                  {m_name, m_sdate},
+                                  {m_sdate, m_stime},
+                                  {m_stime, m_kind},
+                                  {m_kind, save}}))
+        return true;
+    return QWidget::eventFilter(watched, event);
 }
 
 void Tattendance_f::closeEvent(QCloseEvent* event) {

@@ -1,11 +1,12 @@
 #pragma once
 
+#include "personfile/internal/contactkit.h"
+
 #include <QWidget>
 
 class QLabel;
 class QLineEdit;
 class QMenu;
-class QPushButton;
 
 namespace kv {
 
@@ -40,7 +41,6 @@ private:
     void searchByStaff();
     void filterStaff(const QString& text);
     void importDeviceFile();
-    void setEditing(bool on);
 
     DataSet* m_staff = nullptr;   // CDS_1537_Employee
     DataSet* m_list = nullptr;    // CDS_atten_List
@@ -55,13 +55,8 @@ private:
     QLineEdit* m_searchKey = nullptr;
     QLineEdit* m_searchCp = nullptr;
     QLineEdit* m_searchStaff = nullptr;
-    QPushButton* m_insert = nullptr;
-    QPushButton* m_update = nullptr;
-    QPushButton* m_save = nullptr;
-    QPushButton* m_cancel = nullptr;
     QMenu* m_menu = nullptr;
-    int m_editedKey = 0;
-    bool m_editing = false;
+    RecordEdit m_editState;
     bool m_shownOnce = false;
 };
 

@@ -18,7 +18,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMdiArea>
 #include <QMenu>
 #include <QPushButton>
 #include <QTimer>
@@ -49,9 +48,7 @@ Tcalls_f::Tcalls_f(QWidget* parent) {
         return std::nullopt;
     });
 
-    m_period = new QLineEdit(QStringLiteral("30"), this);
-    m_period->setObjectName(QStringLiteral("E_Timer"));
-    m_period->setFixedWidth(60);
+    m_timer = new RefreshTimer(this, "Timer_calls", QStringLiteral("30"), 10000);
     auto* refresh = contactButton(this, "BB_Refresh", QStringLiteral("Refresh"));
     auto* notes = contactButton(this, "BB_Show_Descr", QStringLiteral("Show Descr"));
     auto* menuButton = contactButton(this, "BB_Menu", QStringLiteral("..."));
@@ -62,13 +59,11 @@ Tcalls_f::Tcalls_f(QWidget* parent) {
     top->addWidget(menuButton);
     top->addStretch(1);
     top->addWidget(new QLabel(QStringLiteral("Timer"), this));
-    top->addWidget(m_period);
+    top->addWidget(m_timer->periodBox());
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(top);
     layout->addWidget(m_grid, 1);
 
-    m_timer = new QTimer(this);
-    m_timer->setObjectName(QStringLiteral("Timer_calls"));
     connect(m_timer, &QTimer::timeout, this, &Tcalls_f::refresh);
 
     m_menu = new QMenu(this);
@@ -111,7 +106,6 @@ Tcalls_f::Tcalls_f(QWidget* parent) {
     connect(refresh, &QPushButton::clicked, this, &Tcalls_f::refresh);
     connect(notes, &QPushButton::clicked, this, &Tcalls_f::showNotes);
     connect(m_grid, &DataGrid::activated, this, &Tcalls_f::showNotes);
-    m_period->installEventFilter(this);
 
     hostWindow(this, parent, formName);
 }
@@ -130,7 +124,7 @@ void Tcalls_f::refresh() {
 }
 
 void Tcalls_f::restartTimer() {
-    restartRefreshTimer(*m_timer, m_period->text(), 10000);
+    m_timer->restart();
 }
 
 bool Tcalls_f::takeCaller() {
@@ -162,12 +156,6 @@ void Tcalls_f::showEvent(QShowEvent* event) {
     m_shownOnce = true;
     refresh();
     restartTimer();
-}
-
-bool Tcalls_f::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == m_period && event->type() == QEvent::FocusOut)
-        restartTimer();
-    return QWidget::eventFilter(watched, event);
 }
 
 void Tcalls_f::closeEvent(QCloseEvent* event) {

@@ -1,10 +1,10 @@
 #pragma once
 
+#include "personfile/internal/contactkit.h"
+
 #include <QWidget>
 
-class QLineEdit;
 class QMenu;
-class QTimer;
 
 namespace kv {
 
@@ -26,7 +26,6 @@ public:
 protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     // The current row's caller, or false when the row has none.
@@ -35,8 +34,7 @@ private:
 
     DataSet* m_calls = nullptr;
     DataGrid* m_grid = nullptr;
-    QLineEdit* m_period = nullptr;
-    QTimer* m_timer = nullptr;
+    RefreshTimer* m_timer = nullptr;
     QMenu* m_menu = nullptr;
     bool m_shownOnce = false;
 };

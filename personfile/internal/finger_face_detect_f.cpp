@@ -22,13 +22,10 @@
 
 #include <QCloseEvent>
 #include <QDateTime>
-#include <QDir>
-#include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMdiArea>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -89,9 +86,7 @@ Tfinger_face_detect_f::Tfinger_face_detect_f(QWidget* parent) {
                                                          {"E_mobil", "موبایل"},   {"E_number", "شماره"}};
     auto* editRow = new QHBoxLayout;
     for (const auto& [name, hint] : edits) {
-        auto* box = new QLineEdit(first);
-        box->setObjectName(QLatin1String(name));
-        box->setPlaceholderText(QString::fromUtf8(hint));
+        QLineEdit* box = contactBox(first, name, QString::fromUtf8(hint));
         editRow->addWidget(box);
         m_edits << box;
         connect(box, &QLineEdit::textEdited, this, [this, box] { searchPersons(box); });
@@ -146,14 +141,7 @@ Tfinger_face_detect_f::Tfinger_face_detect_f(QWidget* parent) {
     connect(addMenuItem(this, m_menu, "MN_Exit", QStringLiteral("Exit"), QKeySequence(Qt::Key_Escape)),
             &QAction::triggered, this, [this] { close(); });
     connect(addMenuItem(this, m_menu, "MN_ConfigFile", QStringLiteral("Config File")), &QAction::triggered, this,
-            [this] {
-                interaction().openPath(windowTempFolder(formName));
-                if (!QFileInfo::exists(m_option->fileName()))
-                    return;
-                const QString file = m_option->fileName();
-                close();
-                interaction().openPath(file);
-            });
+            [this] { openOptionFile(formName, m_option->fileName(), [this] { close(); }); });
     setContextMenuPolicy(Qt::CustomContextMenu);
     connect(this, &QWidget::customContextMenuRequested, this, [this] { m_menu->popup(QCursor::pos()); });
     connect(m_perGrid, &DataGrid::activated, this, &Tfinger_face_detect_f::choosePerson);
@@ -164,8 +152,7 @@ Tfinger_face_detect_f::Tfinger_face_detect_f(QWidget* parent) {
 
     m_option = std::make_unique<IniFile>(windowOptionFilePath(formName));
     Write_Prog_Log(QStringLiteral("Read config file from root folder ") + m_option->fileName());
-    if (QFileInfo::exists(m_option->fileName())) {
-        placeWindow(this, readFormBounds(*m_option, normalBounds(this)));
+    if (placeFromOptionFile(this, *m_option)) {
         m_scanLink = optionText(*m_option, formSection, scanKey, QString());
         m_insertLink = optionText(*m_option, formSection, insertKey, QString());
     } else {
@@ -348,12 +335,10 @@ bool Tfinger_face_detect_f::eventFilter(QObject* watched, QEvent* event) {
 
 void Tfinger_face_detect_f::closeEvent(QCloseEvent* event) {
     closeModuleWindow(this, event, [this] {
-        QDir().mkpath(windowTempFolder(formName));
-        IniFile::Update update(*m_option);
-        writeFormBounds(*m_option, normalBounds(this));
-        m_option->writeString(formSection, scanKey, m_scanLink);
-        m_option->writeString(formSection, insertKey, m_insertLink);
-        update.commit();
+        writeWindowOptions(this, formName, *m_option, [this] {
+            m_option->writeString(formSection, scanKey, m_scanLink);
+            m_option->writeString(formSection, insertKey, m_insertLink);
+        });
     });
 }
 

@@ -27,6 +27,7 @@
 #include "core/ui/reportprint.h"
 #include "core/ui/workingrecord.h"
 #include "core/ui/wraplayout.h"
+#include "personfile/internal/contactkit.h"
 #include "personfile/internal/mydocpanel.h"
 #include "personfile/internal/personfilerules.h"
 
@@ -39,7 +40,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMdiArea>
 #include <QMenu>
 #include <QPixmap>
 #include <QPushButton>
@@ -88,14 +88,6 @@ Timages_f::Timages_f(QWidget* parent) {
                                         "c_branch",  "UL",     "UR",    "LL",        "LR",       "ref_row"})
         m_record->addField(f);
 
-    auto button = [](QWidget* parent, const char* name, const QString& caption, const QString& hint = {}) {
-        auto* b = new QPushButton(caption, parent);
-        b->setObjectName(QLatin1String(name));
-        if (!hint.isEmpty())
-            b->setToolTip(hint);
-        b->setAutoDefault(false);
-        return b;
-    };
     auto grid = [](DataSet* table, QWidget* parent, const char* name, const QString& hint) {
         auto* g = new DataGrid(table, parent);
         g->setObjectName(QLatin1String(name));
@@ -111,8 +103,9 @@ Timages_f::Timages_f(QWidget* parent) {
     m_search->setObjectName(QStringLiteral("E_Search_Per"));
     m_search->setToolTip(QStringLiteral("2467     جستجوی شخص"));
     m_search->setMinimumWidth(200);
-    QPushButton* bbPrint = button(m_top, "BB_multi_print", QStringLiteral("Print"), QStringLiteral("Print"));
-    QPushButton* bbMenu = button(m_top, "BB_Menu", QStringLiteral("..."));
+    QPushButton* bbPrint =
+        contactButton(m_top, "BB_multi_print", QStringLiteral("Print"), QStringLiteral("Print"));
+    QPushButton* bbMenu = contactButton(m_top, "BB_Menu", QStringLiteral("..."));
     bbMenu->setFixedWidth(40);
     m_npBox = new QLineEdit(m_top);
     m_npBox->setObjectName(QStringLiteral("E_selected_np"));
@@ -191,15 +184,20 @@ Timages_f::Timages_f(QWidget* parent) {
     teeth->addStretch(1);
     form->addRow(QStringLiteral("دندان"), teeth);
     form->addRow(QStringLiteral("شرح"), edit("DBE_descr", "descr"));
-    m_insert = button(editPage, "BB_Insert", QStringLiteral("Insert"), QStringLiteral("Insert Add"));
-    QPushButton* bbDel = button(editPage, "BB_Del", QStringLiteral("Delete"), QStringLiteral("Delete"));
-    m_update = button(editPage, "BB_update", QStringLiteral("Update"), QStringLiteral("Update Edit"));
-    m_save = button(editPage, "BB_Save", QStringLiteral("ذخيره (F8)"));
-    m_cancel = button(editPage, "BB_Cancel", QStringLiteral("لغو تغييرات (F9)"));
+    RecordEdit& recordButtons = m_editState;
+    recordButtons.insert =
+        contactButton(editPage, "BB_Insert", QStringLiteral("Insert"), QStringLiteral("Insert Add"));
+    QPushButton* bbDel =
+        contactButton(editPage, "BB_Del", QStringLiteral("Delete"), QStringLiteral("Delete"));
+    recordButtons.update =
+        contactButton(editPage, "BB_update", QStringLiteral("Update"), QStringLiteral("Update Edit"));
+    recordButtons.save = contactButton(editPage, "BB_Save", QStringLiteral("ذخيره (F8)"));
+    recordButtons.cancel = contactButton(editPage, "BB_Cancel", QStringLiteral("لغو تغييرات (F9)"));
     auto* recordCount = new QLabel(QStringLiteral("-----"), editPage);
     recordCount->setObjectName(QStringLiteral("L_Record_Count"));
     auto* buttons = new QHBoxLayout;
-    for (QWidget* w : std::initializer_list<QWidget*>{m_insert, bbDel, m_update, m_save, m_cancel, recordCount})
+    for (QWidget* w : std::initializer_list<QWidget*>{recordButtons.insert, bbDel, recordButtons.update,
+                                                      recordButtons.save, recordButtons.cancel, recordCount})
         buttons->addWidget(w);
     buttons->addStretch(1);
     auto* editLayout = new QVBoxLayout(editPage);
@@ -259,14 +257,8 @@ Timages_f::Timages_f(QWidget* parent) {
     QMenu* exportMenu = m_menu->addMenu(QStringLiteral("Export  Image"));
     exportMenu->setObjectName(QStringLiteral("ExportImage1"));
     item(exportMenu, "MN_Export_Image_1", QStringLiteral("1"), {}, [this] { exportPicture(); });
-    item(m_menu, "ConfigFile1", QStringLiteral("Config File"), {}, [this] {
-        interaction().openPath(windowTempFolder(formName));
-        if (!QFileInfo::exists(m_option->fileName()))
-            return;
-        const QString file = m_option->fileName();
-        close();
-        interaction().openPath(file);
-    });
+    item(m_menu, "ConfigFile1", QStringLiteral("Config File"), {},
+         [this] { openOptionFile(formName, m_option->fileName(), [this] { close(); }); });
     QAction* showMenu = item(m_menu, "MN_Show_Menu", QStringLiteral("نمایش منو"), QKeySequence(Qt::Key_F1),
                              [this] { m_menu->popup(mapToGlobal(QPoint(10, 50))); });
     QAction* exitItem = item(m_menu, "MN_Exit", QStringLiteral("خروج"), QKeySequence(Qt::Key_Escape),
@@ -279,10 +271,10 @@ Timages_f::Timages_f(QWidget* parent) {
     // Commands.
     connect(bbMenu, &QPushButton::clicked, this, [this] { m_menu->popup(QCursor::pos()); });
     connect(bbPrint, &QPushButton::clicked, this, [this] { printMarked(ReportPreview); });
-    connect(m_insert, &QPushButton::clicked, this, [this] { insertRecord(); });
-    connect(m_update, &QPushButton::clicked, this, [this] { updateRecord(); });
-    connect(m_save, &QPushButton::clicked, this, [this] { saveRecord(); });
-    connect(m_cancel, &QPushButton::clicked, this, [this] { cancelRecord(); });
+    connect(recordButtons.insert, &QPushButton::clicked, this, [this] { insertRecord(); });
+    connect(recordButtons.update, &QPushButton::clicked, this, [this] { updateRecord(); });
+    connect(recordButtons.save, &QPushButton::clicked, this, [this] { saveRecord(); });
+    connect(recordButtons.cancel, &QPushButton::clicked, this, [this] { cancelRecord(); });
     connect(m_foundGrid, &DataGrid::activated, this, [this] { choosePerson(); });
     connect(m_imagesGrid, &DataGrid::activated, this, [this] {
         Show_Current_Image();
@@ -292,20 +284,14 @@ Timages_f::Timages_f(QWidget* parent) {
     connect(m_servicesGrid, &DataGrid::activated, this, [this] { filterByService(); });
     connect(m_images, &DataSet::currentChanged, this, [this] { listMoved(); });
     m_search->installEventFilter(this);
-    m_save->setEnabled(false);
-    m_cancel->setEnabled(false);
+    recordButtons.setButtons(false);
 
-    resize(sizeHint());
-    if (auto* area = qobject_cast<QMdiArea*>(parent))
-        area->addSubWindow(this);
-    else if (parent)
-        setParent(parent, Qt::Window);
+    hostWindow(this, parent);
 
     // The form option file.
     m_option = std::make_unique<IniFile>(windowOptionFilePath(formName));
     m_imagePath = QDir::homePath() + QStringLiteral("/MyKv/MyDoc/MyImage");
-    if (QFileInfo::exists(m_option->fileName())) {
-        placeWindow(this, readFormBounds(*m_option, normalBounds(this)));
+    if (placeFromOptionFile(this, *m_option)) {
         const QString folder = QStringLiteral("Load_Images_Direct_From_Folder");
         m_folderMode = optionBoolean(*m_option, folder, QStringLiteral("Enabeld"), false);
         m_imagePath = optionText(*m_option, folder, QStringLiteral("MyImage_Path"), m_imagePath);
@@ -503,13 +489,6 @@ std::optional<QImage> Timages_f::rowPicture(int row) {
     return image;
 }
 
-void Timages_f::setEditing(bool editing) {
-    m_insert->setEnabled(!editing);
-    m_update->setEnabled(!editing);
-    m_save->setEnabled(editing);
-    m_cancel->setEnabled(editing);
-}
-
 void Timages_f::insertRecord() {
     if (imagesPerson().cp < 1) {
         interaction().showMessage(selectPersonMessage);
@@ -522,9 +501,8 @@ void Timages_f::insertRecord() {
     putValue(*m_record, QStringLiteral("cp"), QString::number(imagesPerson().cp));
     if (programState().selected_cp_expert > 0)
         putValue(*m_record, QStringLiteral("cp_expert"), QString::number(programState().selected_cp_expert));
-    m_idToUpdate = 0;
-    m_updateMode = false;
-    setEditing(true);
+    m_editState.forget();
+    m_editState.setButtons(true);
 }
 
 void Timages_f::copyRowToRecord() {
@@ -540,21 +518,21 @@ void Timages_f::updateRecord() {
     if (!hasRows(*m_images))
         return;
     copyRowToRecord();
-    m_idToUpdate = currentText(*m_images, u"id_images").toInt();
-    m_updateMode = true;
+    m_editState.changing(currentText(*m_images, u"id_images").toInt());
     m_pages->setCurrentIndex(1);
     if (auto* descr = findChild<QLineEdit*>(QStringLiteral("DBE_descr")))
         descr->setFocus();
-    setEditing(true);
+    m_editState.setButtons(true);
 }
 
 void Timages_f::saveRecord() {
     const QStringList values = valuesOf(*m_record, pictureRecordFields());
     qint64 result = 0;
-    if (m_idToUpdate > 0 && m_updateMode) {
+    if (m_editState.updating()) {
         if (!interaction().askYesNo(QStringLiteral("  update Record ? : ")))
             return;
-        result = execOperation(2832, pictureUpdateParam(QString::number(m_idToUpdate), values, userCode()));
+        result = execOperation(
+            2832, pictureUpdateParam(QString::number(m_editState.editedKey), values, userCode()));
     } else {
         const QString question = Translate_Text(QStringLiteral("Insert Record"), Login_Session().languageCode) +
                                  QStringLiteral("\n\r\n\r") + imagesPerson().np + QStringLiteral("\n\r\n\r?");
@@ -569,18 +547,16 @@ void Timages_f::saveRecord() {
     }
     if (imagesPerson().cp > 0)
         loadPictures();
-    setEditing(false);
+    m_editState.setButtons(false);
     m_imagesGrid->setFocus();
-    m_idToUpdate = 0;
-    m_updateMode = false;
+    m_editState.forget();
     dropRecord(*m_record);
 }
 
 void Timages_f::cancelRecord() {
     dropRecord(*m_record);
-    m_idToUpdate = 0;
-    m_updateMode = false;
-    setEditing(false);
+    m_editState.forget();
+    m_editState.setButtons(false);
 }
 
 void Timages_f::uploadPicture() {
@@ -723,19 +699,17 @@ bool Timages_f::eventFilter(QObject* watched, QEvent* event) {
 
 void Timages_f::closeEvent(QCloseEvent* event) {
     closeModuleWindow(this, event, [this] {
-        QDir().mkpath(windowTempFolder(formName));
-        IniFile::Update update(*m_option);
-        writeFormBounds(*m_option, normalBounds(this));
-        const QString folder = QStringLiteral("Load_Images_Direct_From_Folder");
-        m_option->writeInteger(folder, QStringLiteral("Enabeld"), m_folderMode ? -1 : 0);
-        m_option->writeString(folder, QStringLiteral("MyImage_Path"), m_imagePath);
-        m_option->writeInteger(QStringLiteral("Show_Images_AfterScroll_CDS_images"), QStringLiteral("Enabeld"),
-                               m_showOnScroll ? -1 : 0);
-        m_option->writeInteger(QStringLiteral("Open_Images_with_default_Windows_program"), QStringLiteral("Enabeld"),
-                               m_openWithDefault ? -1 : 0);
-        m_option->writeInteger(QStringLiteral("DBG_images_reception_with_ext_id"), QStringLiteral("Visible"),
-                               m_servicesGrid->isVisibleTo(this) ? -1 : 0);
-        update.commit();
+        writeWindowOptions(this, formName, *m_option, [this] {
+            const QString folder = QStringLiteral("Load_Images_Direct_From_Folder");
+            m_option->writeInteger(folder, QStringLiteral("Enabeld"), m_folderMode ? -1 : 0);
+            m_option->writeString(folder, QStringLiteral("MyImage_Path"), m_imagePath);
+            m_option->writeInteger(QStringLiteral("Show_Images_AfterScroll_CDS_images"),
+                                   QStringLiteral("Enabeld"), m_showOnScroll ? -1 : 0);
+            m_option->writeInteger(QStringLiteral("Open_Images_with_default_Windows_program"),
+                                   QStringLiteral("Enabeld"), m_openWithDefault ? -1 : 0);
+            m_option->writeInteger(QStringLiteral("DBG_images_reception_with_ext_id"),
+                                   QStringLiteral("Visible"), m_servicesGrid->isVisibleTo(this) ? -1 : 0);
+        });
     });
 }
 

@@ -61,7 +61,6 @@ private:
     void copyRowToRecord();
     void saveRecord();
     void cancelRecord();
-    void setEditing(bool editing);
     void listMoved();
     void toggleFullView();
     void filterByService();
@@ -88,18 +87,13 @@ private:
     QTabWidget* m_pages = nullptr;
     QWidget* m_top = nullptr;
     QWidget* m_bottom = nullptr;
-    QPushButton* m_insert = nullptr;
-    QPushButton* m_update = nullptr;
-    QPushButton* m_save = nullptr;
-    QPushButton* m_cancel = nullptr;
     QMenu* m_menu = nullptr;
     std::unique_ptr<IniFile> m_option;
     bool m_folderMode = false;
     QString m_imagePath;
     bool m_showOnScroll = true;
     bool m_openWithDefault = false;
-    int m_idToUpdate = 0;
-    bool m_updateMode = false;
+    RecordEdit m_editState;
     QString m_currentImageFile;
     bool m_fullView = false;
     bool m_shownOnce = false;

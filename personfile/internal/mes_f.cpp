@@ -19,7 +19,6 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMdiArea>
 #include <QMenu>
 #include <QPushButton>
 #include <QTimer>
@@ -66,9 +65,7 @@ Tmes_f::Tmes_f(QWidget* parent) {
     m_text->setObjectName(QStringLiteral("E_mes"));
     auto* insert = contactButton(this, "BB_Insert", QStringLiteral("Insert Add"));
     auto* del = contactButton(this, "BB_Del", QStringLiteral("Delete"));
-    m_period = new QLineEdit(QStringLiteral("10"), this);
-    m_period->setObjectName(QStringLiteral("E_Timer"));
-    m_period->setFixedWidth(60);
+    m_timer = new RefreshTimer(this, "Timer_mes", QStringLiteral("10"), 1000);
     m_count = new QLabel(this);
     m_count->setObjectName(QStringLiteral("L_Record_Count"));
     auto* bottom = new QHBoxLayout;
@@ -76,7 +73,7 @@ Tmes_f::Tmes_f(QWidget* parent) {
     bottom->addWidget(insert);
     bottom->addWidget(del);
     bottom->addWidget(m_count);
-    bottom->addWidget(m_period);
+    bottom->addWidget(m_timer->periodBox());
     auto* right = new QVBoxLayout;
     right->addWidget(m_messageGrid, 1);
     right->addLayout(bottom);
@@ -84,8 +81,6 @@ Tmes_f::Tmes_f(QWidget* parent) {
     layout->addLayout(left);
     layout->addLayout(right, 1);
 
-    m_timer = new QTimer(this);
-    m_timer->setObjectName(QStringLiteral("Timer_mes"));
     connect(m_timer, &QTimer::timeout, this, &Tmes_f::reloadConversation);
 
     m_menu = new QMenu(this);
@@ -113,13 +108,12 @@ Tmes_f::Tmes_f(QWidget* parent) {
             reloadConversation();
     });
     m_text->installEventFilter(this);
-    m_period->installEventFilter(this);
 
     hostWindow(this, parent, formName);
     const QString path = windowLocationSizePath(formName);
     const QStringList extra = readLocationSizeExtraLines(path);
     if (!extra.isEmpty())
-        m_period->setText(extra.first());
+        m_timer->periodBox()->setText(extra.first());
 }
 
 QSize Tmes_f::sizeHint() const {
@@ -136,9 +130,7 @@ void Tmes_f::setUpMessages() {
 }
 
 void Tmes_f::reloadConversation() {
-    if (!m_users->isActive())
-        return;
-    const QString cp = currentText(*m_users, u"cp").trimmed();
+    const QString cp = currentKey(*m_users, u"cp");
     if (cp.isEmpty())
         return;
     openTable(*m_messages, 2643, spParam({cp, Login_Session().userCodeText}));
@@ -146,12 +138,12 @@ void Tmes_f::reloadConversation() {
 }
 
 void Tmes_f::restartTimer() {
-    restartRefreshTimer(*m_timer, m_period->text(), 1000);
+    m_timer->restart();
 }
 
 void Tmes_f::send() {
     const QString text = m_text->text().trimmed();
-    const QString cp = m_users->isActive() ? currentText(*m_users, u"cp").trimmed() : QString();
+    const QString cp = currentKey(*m_users, u"cp");
     if (text.isEmpty() || cp.isEmpty())
         return;
     if (execOperation(2641, spParam({cp, text, Login_Session().userCodeText})) > 0) {
@@ -161,9 +153,7 @@ void Tmes_f::send() {
 }
 
 void Tmes_f::deleteMessage() {
-    if (!m_messages->isActive())
-        return;
-    const QString id = currentText(*m_messages, u"id").trimmed();
+    const QString id = currentKey(*m_messages, u"id");
     if (id.isEmpty() || !interaction().askYesNo(QStringLiteral("  Delete Record ?  ")))
         return;
     if (execOperation(2642, spParam({id, Login_Session().userCodeText})) > 0)
@@ -191,8 +181,6 @@ void Tmes_f::showEvent(QShowEvent* event) {
 }
 
 bool Tmes_f::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == m_period && event->type() == QEvent::FocusOut)
-        restartTimer();
     if (watched == m_text && isEnterPress(event)) {
         send();
         return true;
@@ -202,7 +190,7 @@ bool Tmes_f::eventFilter(QObject* watched, QEvent* event) {
 
 void Tmes_f::closeEvent(QCloseEvent* event) {
     m_timer->stop();
-    closeWithLocationSize(this, event, formName, {m_period->text()});
+    closeWithLocationSize(this, event, formName, {m_timer->periodBox()->text()});
 }
 
 } // namespace kv

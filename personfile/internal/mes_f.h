@@ -1,11 +1,12 @@
 #pragma once
 
+#include "personfile/internal/contactkit.h"
+
 #include <QWidget>
 
 class QLabel;
 class QLineEdit;
 class QMenu;
-class QTimer;
 
 namespace kv {
 
@@ -40,9 +41,8 @@ private:
     DataGrid* m_messageGrid = nullptr;
     QLineEdit* m_search = nullptr;
     QLineEdit* m_text = nullptr;
-    QLineEdit* m_period = nullptr;
     QLabel* m_count = nullptr;
-    QTimer* m_timer = nullptr;
+    RefreshTimer* m_timer = nullptr;
     QMenu* m_menu = nullptr;
     bool m_shownOnce = false;
 };

@@ -11,17 +11,15 @@
 #include "core/ui/menuitems.h"
 #include "core/ui/openers.h"
 #include "core/ui/quickperson.h"
+#include "personfile/internal/contactkit.h"
 #include "personfile/internal/mydocpanel.h"
 #include "personfile/internal/personfilerules.h"
 
 #include <QCloseEvent>
 #include <QCursor>
-#include <QDir>
-#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QMdiArea>
 #include <QMenu>
 #include <QPushButton>
 #include <QTabWidget>
@@ -60,9 +58,7 @@ TMyDoc_F::TMyDoc_F(QWidget* parent) {
     m_npBox->setToolTip(QStringLiteral("نام شخص انتخابی"));
     m_npBox->setReadOnly(true);
     m_npBox->setMinimumWidth(200);
-    auto* bbMenu = new QPushButton(QStringLiteral("..."), this);
-    bbMenu->setObjectName(QStringLiteral("BB_Menu"));
-    bbMenu->setAutoDefault(false);
+    auto* bbMenu = contactButton(this, "BB_Menu", QStringLiteral("..."));
     bbMenu->setFixedWidth(40);
     auto* top = new QHBoxLayout;
     top->addWidget(m_search);
@@ -107,14 +103,8 @@ TMyDoc_F::TMyDoc_F(QWidget* parent) {
     item("MN_Show_Menu", QStringLiteral("نمایش منو"), QKeySequence(Qt::Key_F1),
          [this] { m_menu->popup(mapToGlobal(QPoint(10, 50))); });
     item("MN_Exit", QStringLiteral("خروج"), QKeySequence(Qt::Key_Escape), [this] { close(); });
-    item("MN_Config_File", QStringLiteral("ConFig File"), {}, [this] {
-        interaction().openPath(windowTempFolder(formName));
-        if (!QFileInfo::exists(m_option->fileName()))
-            return;
-        const QString file = m_option->fileName();
-        close();
-        interaction().openPath(file);
-    });
+    item("MN_Config_File", QStringLiteral("ConFig File"), {},
+         [this] { openOptionFile(formName, m_option->fileName(), [this] { close(); }); });
     setContextMenuPolicy(Qt::CustomContextMenu);
     connect(this, &QWidget::customContextMenuRequested, this, [this] { m_menu->popup(QCursor::pos()); });
     connect(bbMenu, &QPushButton::clicked, this, [this] { m_menu->popup(QCursor::pos()); });
@@ -125,16 +115,11 @@ TMyDoc_F::TMyDoc_F(QWidget* parent) {
     setBaseColour(m_search, skyBlue);
     setBaseColour(m_docs->descriptionBox(), skyBlue);
 
-    resize(sizeHint());
-    if (auto* area = qobject_cast<QMdiArea*>(parent))
-        area->addSubWindow(this);
-    else if (parent)
-        setParent(parent, Qt::Window);
+    hostWindow(this, parent);
 
     m_option = std::make_unique<IniFile>(windowOptionFilePath(formName));
-    const bool exists = QFileInfo::exists(m_option->fileName());
+    const bool exists = placeFromOptionFile(this, *m_option);
     if (exists) {
-        placeWindow(this, readFormBounds(*m_option, normalBounds(this)));
         for (int p = 0; p < 6; ++p) {
             const QString section = tabSheetSection(p, formName);
             m_pageSwitch[p] = optionBoolean(*m_option, section, QStringLiteral("Enabled"), false);
@@ -202,16 +187,14 @@ bool TMyDoc_F::eventFilter(QObject* watched, QEvent* event) {
 
 void TMyDoc_F::closeEvent(QCloseEvent* event) {
     closeModuleWindow(this, event, [this] {
-        QDir().mkpath(windowTempFolder(formName));
-        IniFile::Update update(*m_option);
-        writeFormBounds(*m_option, normalBounds(this));
-        m_docs->writeSettings(*m_option);
-        for (int p = 0; p < 6; ++p) {
-            const QString section = tabSheetSection(p, formName);
-            m_option->writeInteger(section, QStringLiteral("Enabled"), m_pageSwitch[p] ? -1 : 0);
-            m_option->writeString(section, QStringLiteral("Caption"), m_pages->tabText(p));
-        }
-        update.commit();
+        writeWindowOptions(this, formName, *m_option, [this] {
+            m_docs->writeSettings(*m_option);
+            for (int p = 0; p < 6; ++p) {
+                const QString section = tabSheetSection(p, formName);
+                m_option->writeInteger(section, QStringLiteral("Enabled"), m_pageSwitch[p] ? -1 : 0);
+                m_option->writeString(section, QStringLiteral("Caption"), m_pages->tabText(p));
+            }
+        });
     });
 }
 

@@ -4,7 +4,6 @@
 #include "core/base/inifile.h"
 #include "core/base/interaction.h"
 #include "core/base/proglog.h"
-#include "core/base/programstate.h"
 #include "core/ui/formoptions.h"
 #include "personfile/internal/personfilerules.h"
 
@@ -27,18 +26,6 @@ QString insertButtonName(int kind) {
 }
 
 } // namespace
-
-void takeSelectedPerson(DocumentPerson& person, QLineEdit* cpBox, QLineEdit* npBox) {
-    const ProgramState& state = programState();
-    if (state.selected_cp > 0) {
-        person.cp = state.selected_cp;
-        cpBox->setText(QString::number(person.cp));
-    }
-    if (!state.selected_np.isEmpty()) {
-        person.np = state.selected_np;
-        npBox->setText(person.np);
-    }
-}
 
 MyDocPanel::MyDocPanel(DocumentPerson* person, std::function<void()> focusSearch, QWidget* parent)
     : QWidget(parent), m_person(person), m_focusSearch(std::move(focusSearch)) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "personfile/internal/contactkit.h"
+
 #include <QWidget>
 #include <array>
 #include <functional>
@@ -10,16 +12,6 @@ class QPushButton;
 namespace kv {
 
 class IniFile;
-
-// The person whose documents a host works on. Each host keeps one for the whole run.
-struct DocumentPerson {
-    int cp = 0;
-    QString np;
-};
-
-// At a window's first show: the program's selected person replaces the window's code when
-// above 0 and its name when not empty, each shown in its box.
-void takeSelectedPerson(DocumentPerson& person, QLineEdit* cpBox, QLineEdit* npBox);
 
 // The documents panel: opens a person's folder of one of six kinds and copies a chosen
 // file into it under a name made of the person, the server date, a description and

@@ -19,6 +19,7 @@
 #include "core/ui/quickperson.h"
 #include "core/ui/reportprint.h"
 #include "core/ui/wraplayout.h"
+#include "personfile/internal/contactkit.h"
 #include "personfile/internal/mydocpanel.h"
 #include "personfile/internal/personfilerules.h"
 
@@ -26,13 +27,11 @@
 #include <QCloseEvent>
 #include <QCursor>
 #include <QHeaderView>
-#include <QDir>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMdiArea>
 #include <QMenu>
 #include <QPushButton>
 #include <QTabWidget>
@@ -82,14 +81,6 @@ Tperson_file_f::Tperson_file_f(QWidget* parent) {
         e->setMinimumWidth(width);
         return e;
     };
-    auto button = [this](QWidget* parent, const char* name, const QString& caption, const QString& hint = {}) {
-        auto* b = new QPushButton(caption, parent);
-        b->setObjectName(QLatin1String(name));
-        if (!hint.isEmpty())
-            b->setToolTip(hint);
-        b->setAutoDefault(false);
-        return b;
-    };
     auto grid = [](DataSet* table, QWidget* parent, const char* name) {
         auto* g = new DataGrid(table, parent);
         g->setObjectName(QLatin1String(name));
@@ -109,9 +100,9 @@ Tperson_file_f::Tperson_file_f(QWidget* parent) {
     m_showDefault = new QCheckBox(this);
     m_showDefault->setObjectName(QStringLiteral("CB_Show_Default_Person_List"));
     m_showDefault->setToolTip(QStringLiteral("نمایش لیست پیش فرض اشخاص"));
-    QPushButton* bbMenu = button(this, "BB_Menu", QStringLiteral("..."));
+    QPushButton* bbMenu = contactButton(this, "BB_Menu", QStringLiteral("..."));
     bbMenu->setFixedWidth(40);
-    QPushButton* bbRefresh = button(this, "BB_Refresh", QStringLiteral("Refresh"));
+    QPushButton* bbRefresh = contactButton(this, "BB_Refresh", QStringLiteral("Refresh"));
     auto* top = new WrapLayout;
     for (QWidget* w : std::initializer_list<QWidget*>{m_search, m_cpBox, m_npBox, m_eventBox, m_showDefault,
                                                        bbMenu, bbRefresh})
@@ -171,8 +162,9 @@ Tperson_file_f::Tperson_file_f(QWidget* parent) {
     m_rightPanel->setObjectName(QStringLiteral("Panel_4"));
     m_eventGrid = grid(m_events, m_rightPanel, "DBG_person_file");
     m_eventGrid->horizontalHeader()->hide();
-    QPushButton* bbOk = button(m_rightPanel, "BB_OK", QStringLiteral("OK"));
-    QPushButton* bbNew = button(m_rightPanel, "BB_New_Event", QStringLiteral("New"), QStringLiteral("New"));
+    QPushButton* bbOk = contactButton(m_rightPanel, "BB_OK", QStringLiteral("OK"));
+    QPushButton* bbNew =
+        contactButton(m_rightPanel, "BB_New_Event", QStringLiteral("New"), QStringLiteral("New"));
     auto* rightLayout = new QVBoxLayout(m_rightPanel);
     rightLayout->setContentsMargins(0, 0, 0, 0);
     rightLayout->addWidget(m_eventGrid, 1);
@@ -223,9 +215,9 @@ Tperson_file_f::Tperson_file_f(QWidget* parent) {
     item(m_menu, "MN_Show_Menu", QStringLiteral("نمایش منو"), QKeySequence(Qt::Key_F1),
          [this] { m_menu->popup(mapToGlobal(QPoint(10, 50))); });
     item(m_menu, "MN_Config_File", QStringLiteral("Config File  Person File"), {},
-         [this] { openConfig(m_option->fileName()); });
+         [this] { openOptionFile(formName, m_option->fileName(), [this] { close(); }); });
     item(m_menu, "MN_Config_File_MyDoc", QStringLiteral("Config File MyDoc"), {},
-         [this] { openConfig(docOptionPath()); });
+         [this] { openOptionFile(formName, docOptionPath(), [this] { close(); }); });
     setContextMenuPolicy(Qt::CustomContextMenu);
     connect(this, &QWidget::customContextMenuRequested, this, [this] { m_menu->popup(QCursor::pos()); });
 
@@ -254,17 +246,12 @@ Tperson_file_f::Tperson_file_f(QWidget* parent) {
             [this](int index) { m_rightPanel->setVisible(index != 1); });
     m_search->installEventFilter(this);
 
-    resize(sizeHint());
-    if (auto* area = qobject_cast<QMdiArea*>(parent))
-        area->addSubWindow(this);
-    else if (parent)
-        setParent(parent, Qt::Window);
+    hostWindow(this, parent);
 
     // The form option file: place, the default-list switch and the tabs.
     m_option = std::make_unique<IniFile>(windowOptionFilePath(formName));
-    const bool optionExists = QFileInfo::exists(m_option->fileName());
+    const bool optionExists = placeFromOptionFile(this, *m_option);
     if (optionExists) {
-        placeWindow(this, readFormBounds(*m_option, normalBounds(this)));
         m_defaultListSwitch = optionBoolean(*m_option, QStringLiteral("Enabled_Default_Person_List"),
                                             QStringLiteral("Enabled"), false);
         for (int t = 0; t < 4; ++t) {
@@ -510,19 +497,8 @@ bool Tperson_file_f::eventFilter(QObject* watched, QEvent* event) {
     return QWidget::eventFilter(watched, event);
 }
 
-void Tperson_file_f::openConfig(const QString& file) {
-    interaction().openPath(windowTempFolder(formName));
-    if (!QFileInfo::exists(file))
-        return;
-    close();
-    interaction().openPath(file);
-}
-
 void Tperson_file_f::keepOptions() {
-    QDir().mkpath(windowTempFolder(formName));
-    {
-        IniFile::Update update(*m_option);
-        writeFormBounds(*m_option, normalBounds(this));
+    writeWindowOptions(this, formName, *m_option, [this] {
         m_option->writeInteger(QStringLiteral("Enabled_Default_Person_List"), QStringLiteral("Enabled"),
                                m_defaultListSwitch ? -1 : 0);
         for (int t = 0; t < 4; ++t) {
@@ -530,8 +506,7 @@ void Tperson_file_f::keepOptions() {
             m_option->writeInteger(section, QStringLiteral("Enabled"), m_tabSwitch[t] ? -1 : 0);
             m_option->writeString(section, QStringLiteral("Caption"), m_pages->tabText(t));
         }
-        update.commit();
-    }
+    });
     IniFile::Update update(*m_docOption);
     m_docs->writeSettings(*m_docOption);
     update.commit();

@@ -56,7 +56,6 @@ private:
     void toggleDetailMaximized();
     void hideSearchGrid();
     void titleGrid(DataGrid* grid, int every, int third = 0);
-    void openConfig(const QString& file);
     void keepOptions();
 
     DataSet* m_events = nullptr;

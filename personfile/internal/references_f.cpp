@@ -27,7 +27,6 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMdiArea>
 #include <QMenu>
 #include <QPushButton>
 #include <QTabWidget>
@@ -69,9 +68,7 @@ Treferences_f::Treferences_f(QWidget* parent) {
     for (const char* f : {"UR", "UL", "LL", "LR"})
         m_edit->addField(QLatin1String(f), FieldType::Text, 20);
 
-    m_search = new QLineEdit(this);
-    m_search->setObjectName(QStringLiteral("E_Search_Per"));
-    m_search->setPlaceholderText(QStringLiteral("جستجوی شخص"));
+    m_search = contactBox(this, "E_Search_Per", QStringLiteral("جستجوی شخص"));
     m_cpBox = new QLineEdit(this);
     m_cpBox->setObjectName(QStringLiteral("E_selected_cp"));
     m_cpBox->setReadOnly(true);
@@ -157,16 +154,17 @@ Treferences_f::Treferences_f(QWidget* parent) {
     teethRow->addWidget(teeth);
     form->addLayout(teethRow, 2, 3, 2, 2);
 
-    m_insert = contactButton(m_editPage, "BB_Insert", QStringLiteral("جدید"), QStringLiteral("2851"));
-    m_update = contactButton(m_editPage, "BB_update", QStringLiteral("ویرایش"), QStringLiteral("2852"));
-    m_save = contactButton(m_editPage, "BB_Save", QStringLiteral("ذخیره"), QStringLiteral("2851 Insert  , 2852 Update"));
-    m_cancel = contactButton(m_editPage, "BB_Cancel", QStringLiteral("لغو"), QStringLiteral("لغو تغييرات (F9)"));
+    RecordEdit& recordButtons = m_editState;
+    recordButtons.insert = contactButton(m_editPage, "BB_Insert", QStringLiteral("جدید"), QStringLiteral("2851"));
+    recordButtons.update = contactButton(m_editPage, "BB_update", QStringLiteral("ویرایش"), QStringLiteral("2852"));
+    recordButtons.save = contactButton(m_editPage, "BB_Save", QStringLiteral("ذخیره"), QStringLiteral("2851 Insert  , 2852 Update"));
+    recordButtons.cancel = contactButton(m_editPage, "BB_Cancel", QStringLiteral("لغو"), QStringLiteral("لغو تغييرات (F9)"));
     auto* del = contactButton(m_editPage, "BB_Del", QStringLiteral("حذف"), QStringLiteral("2853"));
     auto* print = contactButton(m_editPage, "BB_Print", QStringLiteral("چاپ"));
-    m_save->setEnabled(false);
-    m_cancel->setEnabled(false);
+    recordButtons.setButtons(false);
     auto* buttons = new QHBoxLayout;
-    for (QPushButton* b : {m_insert, m_update, m_save, m_cancel, del, print})
+    for (QPushButton* b :
+         {recordButtons.insert, recordButtons.update, recordButtons.save, recordButtons.cancel, del, print})
         buttons->addWidget(b);
     buttons->addStretch(1);
 
@@ -217,22 +215,17 @@ Treferences_f::Treferences_f(QWidget* parent) {
 
     connect(m_search, &QLineEdit::textEdited, this, &Treferences_f::search);
     connect(m_perGrid, &DataGrid::activated, this, &Treferences_f::choosePerson);
-    connect(m_insert, &QPushButton::clicked, this, &Treferences_f::newReferral);
-    connect(m_update, &QPushButton::clicked, this, &Treferences_f::editReferral);
+    connect(recordButtons.insert, &QPushButton::clicked, this, &Treferences_f::newReferral);
+    connect(recordButtons.update, &QPushButton::clicked, this, &Treferences_f::editReferral);
     connect(m_grid, &DataGrid::activated, this, &Treferences_f::editReferral);
-    connect(m_save, &QPushButton::clicked, this, &Treferences_f::save);
-    connect(m_cancel, &QPushButton::clicked, this, &Treferences_f::cancel);
+    connect(recordButtons.save, &QPushButton::clicked, this, &Treferences_f::save);
+    connect(recordButtons.cancel, &QPushButton::clicked, this, &Treferences_f::cancel);
     connect(del, &QPushButton::clicked, this, &Treferences_f::deleteReferral);
     connect(teeth, &QPushButton::clicked, this, &Treferences_f::pickTeeth);
     connect(m_unseenGrid, &DataGrid::activated, this, &Treferences_f::openUnseen);
     connect(ok, &QPushButton::clicked, this, &Treferences_f::openUnseen);
     connect(m_allReferences, &QPushButton::clicked, this, [this] {
-        openTable(*m_unseen, 2856, Login_Session().withPrefix({Login_Session().userCodeText}));
-        if (hasRows(*m_unseen)) {
-            m_unseenGrid->translateTitles();
-            m_unseenGrid->setColumnWidths(150);
-            m_unseen->first();
-        }
+        loadUnseen(2856);
     });
     for (QWidget* w : std::initializer_list<QWidget*>{m_search, m_sdate, m_cpExpT, m_npExpT, m_cRfr, m_nRfr,
                                                       m_descr, m_result})
@@ -256,8 +249,7 @@ void Treferences_f::showEvent(QShowEvent* event) {
     if (m_shownOnce)
         return;
     m_shownOnce = true;
-    m_editedId = 0;
-    m_editing = false;
+    m_editState.forget();
     const qint16 language = Login_Session().languageCode;
     setWindowTitle(Translate_Text(QStringLiteral("references_f"), language));
     m_allReferences->setText(Translate_Text(QStringLiteral("all references"), language));
@@ -280,33 +272,36 @@ void Treferences_f::showEvent(QShowEvent* event) {
     refreshEditors();
 
     Person& person = windowPerson();
-    if (programState().selected_cp > 0) {
-        person.cp = programState().selected_cp;
-        m_cpBox->setText(QString::number(person.cp));
-    }
-    if (!programState().selected_np.isEmpty()) {
-        person.np = programState().selected_np;
-        m_npBox->setText(person.np);
-    }
+    takeSelectedPerson(person, m_cpBox, m_npBox);
     if (person.cp > 0 && !person.np.isEmpty())
         loadReferrals();
     else
         m_referrals->close();
-    openTable(*m_unseen, 2855, Login_Session().withPrefix({Login_Session().userCodeText}));
-    if (hasRows(*m_unseen)) {
-        m_unseenGrid->translateTitles();
-        m_unseenGrid->setColumnWidths(150);
-        m_unseen->first();
-    }
+    loadUnseen(2855);
     m_search->setFocus();
 }
 
 void Treferences_f::loadReferrals() {
-    openTable(*m_referrals, 2854, Login_Session().withPrefix({QString::number(windowPerson().cp), QStringLiteral("0")}));
+    loadReferrals(QString::number(windowPerson().cp), QStringLiteral("0"));
+}
+
+// 2854 takes a person's referrals (the person's code, 0) or a single one (0, its id).
+void Treferences_f::loadReferrals(const QString& cp, const QString& id) {
+    openTable(*m_referrals, 2854, Login_Session().withPrefix({cp, id}));
     if (hasRows(*m_referrals)) {
         m_grid->translateTitles();
         m_grid->setColumnWidths(130);
         m_referrals->first();
+    }
+}
+
+// The referrals to the user not seen yet (2855), or all of them (2856).
+void Treferences_f::loadUnseen(int operation) {
+    openTable(*m_unseen, operation, Login_Session().withPrefix({Login_Session().userCodeText}));
+    if (hasRows(*m_unseen)) {
+        m_unseenGrid->translateTitles();
+        m_unseenGrid->setColumnWidths(150);
+        m_unseen->first();
     }
 }
 
@@ -352,13 +347,6 @@ void Treferences_f::choosePerson() {
     loadReferrals();
 }
 
-void Treferences_f::setEditing(bool on) {
-    m_insert->setEnabled(!on);
-    m_update->setEnabled(!on);
-    m_save->setEnabled(on);
-    m_cancel->setEnabled(on);
-}
-
 void Treferences_f::newReferral() {
     const Person& person = windowPerson();
     if (person.cp <= 0) {
@@ -378,15 +366,14 @@ void Treferences_f::newReferral() {
     if (Login_Session().userCode > 0)
         putValue(*m_edit, QStringLiteral("cp_exp_f"), Login_Session().userCodeText);
     refreshEditors();
-    m_editedId = 0;
-    m_editing = false;
+    m_editState.forget();
     m_cpExpT->setFocus();
-    setEditing(true);
+    m_editState.setButtons(true);
 }
 
 void Treferences_f::editReferral() {
-    const QString id = currentText(*m_referrals, u"id_reference").trimmed();
-    if (!m_referrals->isActive() || id.isEmpty())
+    const QString id = currentKey(*m_referrals, u"id_reference");
+    if (id.isEmpty())
         return;
     dropRecord(*m_edit);
     startRecordEdit(*m_edit);
@@ -400,18 +387,18 @@ void Treferences_f::editReferral() {
     windowPerson().cp = cp;
     refreshEditors();
     m_sdate->setFocus();
-    setEditing(true);
-    m_editedId = id.toInt();
-    m_editing = true;
+    m_editState.setButtons(true);
+    m_editState.changing(id.toInt());
 }
 
 void Treferences_f::save() {
     const QStringList values = valuesOf(*m_edit, referralFields());
     qint64 result = 0;
-    if (m_editing && m_editedId > 0) {
+    if (m_editState.updating()) {
         if (!interaction().askYesNo(QStringLiteral(" ویرایش رکورد  ? : ")))
             return;
-        result = execOperation(2852, Login_Session().withPrefix(QStringList{QString::number(m_editedId)} + values));
+        result = execOperation(
+            2852, Login_Session().withPrefix(QStringList{QString::number(m_editState.editedKey)} + values));
     } else {
         if (!interaction().askYesNo(QStringLiteral("  رکورد جدید ? : ")))
             return;
@@ -422,13 +409,9 @@ void Treferences_f::save() {
         return;
     }
     loadReferrals();
-    m_save->setEnabled(false);
-    m_cancel->setEnabled(false);
-    m_insert->setEnabled(true);
-    m_update->setEnabled(true);
+    m_editState.setButtons(false);
     m_grid->setFocus();
-    m_editedId = 0;
-    m_editing = false;
+    m_editState.forget();
     dropRecord(*m_edit);
     startRecordEdit(*m_edit);
     refreshEditors();
@@ -440,16 +423,15 @@ void Treferences_f::cancel() {
     dropRecord(*m_edit);
     startRecordEdit(*m_edit);
     refreshEditors();
-    m_editedId = 0;
-    m_editing = false;
-    setEditing(false);
+    m_editState.forget();
+    m_editState.setButtons(false);
 }
 
 void Treferences_f::deleteReferral() {
-    const QString id = currentText(*m_referrals, u"id_reference").trimmed();
-    if (!m_referrals->isActive() || id.isEmpty())
+    const QString id = currentKey(*m_referrals, u"id_reference");
+    if (id.isEmpty())
         return;
-    if (!interaction().askYesNo(QStringLiteral("  Delete Record :  ") + id + QStringLiteral("   ? ")))
+    if (!confirmDelete(id))
         return;
     if (execOperation(2853, Login_Session().userLast({id})) <= 0) {
         interaction().showMessage(QStringLiteral(" Delete error  2853 "));
@@ -481,12 +463,7 @@ void Treferences_f::openUnseen() {
     clearSentFields();
     refreshEditors();
     execOperation(2857, Login_Session().withPrefix({id}));
-    openTable(*m_referrals, 2854, Login_Session().withPrefix({QStringLiteral("0"), id}));
-    if (hasRows(*m_referrals)) {
-        m_grid->translateTitles();
-        m_grid->setColumnWidths(130);
-        m_referrals->first();
-    }
+    loadReferrals(QStringLiteral("0"), id);
 }
 
 bool Treferences_f::eventFilter(QObject* watched, QEvent* event) {
@@ -505,24 +482,16 @@ bool Treferences_f::eventFilter(QObject* watched, QEvent* event) {
         }
         return true;
     }
-    QWidget* next = nullptr;
-    if (watched == m_sdate)
-        next = m_cpExpT;
-    else if (watched == m_cpExpT)
-        next = m_npExpT;
-    else if (watched == m_npExpT)
-        next = m_cRfr;
-    else if (watched == m_cRfr)
-        next = m_nRfr;
-    else if (watched == m_nRfr)
-        next = m_descr;
-    else if (watched == m_descr || watched == m_result)
-        next = m_save->isEnabled() ? m_save : nullptr;
-    else
-        return QWidget::eventFilter(watched, event);
-    if (next)
-        next->setFocus();
-    return true;
+    QWidget* save = m_editState.save->isEnabled() ? m_editState.save : nullptr;
+    if (enterMovesFocus(watched, {{m_sdate, m_cpExpT},
+                                  {m_cpExpT, m_npExpT},
+                                  {m_npExpT, m_cRfr},
+                                  {m_cRfr, m_nRfr},
+                                  {m_nRfr, m_descr},
+                                  {m_descr, save},
+                                  {m_result, save}}))
+        return true;
+    return QWidget::eventFilter(watched, event);
 }
 
 void Treferences_f::closeEvent(QCloseEvent* event) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "personfile/internal/contactkit.h"
+
 #include <QString>
 #include <QWidget>
 
@@ -25,10 +27,7 @@ public:
     QSize sizeHint() const override;
 
     // The window's person, kept for the whole run.
-    struct Person {
-        int cp = 0;
-        QString np;
-    };
+    using Person = DocumentPerson;
     static Person& windowPerson();
 
 protected:
@@ -38,6 +37,8 @@ protected:
 
 private:
     void loadReferrals();
+    void loadReferrals(const QString& cp, const QString& id);
+    void loadUnseen(int operation);
     void search();
     void choosePerson();
     void newReferral();
@@ -48,7 +49,6 @@ private:
     void pickTeeth();
     void openUnseen();
     void clearSentFields();
-    void setEditing(bool on);
     void refreshEditors();
 
     DataSet* m_per = nullptr;
@@ -74,14 +74,9 @@ private:
     LookupCombo* m_nRfr = nullptr;
     QLineEdit* m_descr = nullptr;
     QLineEdit* m_result = nullptr;
-    QPushButton* m_insert = nullptr;
-    QPushButton* m_update = nullptr;
-    QPushButton* m_save = nullptr;
-    QPushButton* m_cancel = nullptr;
     QPushButton* m_allReferences = nullptr;
     QMenu* m_menu = nullptr;
-    int m_editedId = 0;
-    bool m_editing = false;
+    RecordEdit m_editState;
     bool m_shownOnce = false;
 };
 

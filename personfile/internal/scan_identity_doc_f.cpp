@@ -30,7 +30,6 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMdiArea>
 #include <QMenu>
 #include <QPixmap>
 #include <QPushButton>
@@ -97,19 +96,13 @@ T_1066_scan_identity_doc_f::T_1066_scan_identity_doc_f(QWidget* parent) {
         buttons->addWidget(b);
     buttons->addStretch(1);
 
-    auto box = [page](const char* name, const QString& hint) {
-        auto* b = new QLineEdit(page);
-        b->setObjectName(QLatin1String(name));
-        b->setPlaceholderText(hint);
-        return b;
-    };
-    m_fullName = box("E_FullName", QStringLiteral("Full Name"));
-    m_fname = box("E_Fname", QStringLiteral("First Name"));
-    m_lname = box("E_Lname", QStringLiteral("Last Name"));
-    m_father = box("E_Father", QStringLiteral("Father"));
-    m_nid = box("E_nid", QStringLiteral("National Code"));
-    m_birthday = box("E_Birthday", QStringLiteral("Birthday"));
-    m_validity = box("E_Validity_date", QStringLiteral("Validity date"));
+    m_fullName = contactBox(page, "E_FullName", QStringLiteral("Full Name"));
+    m_fname = contactBox(page, "E_Fname", QStringLiteral("First Name"));
+    m_lname = contactBox(page, "E_Lname", QStringLiteral("Last Name"));
+    m_father = contactBox(page, "E_Father", QStringLiteral("Father"));
+    m_nid = contactBox(page, "E_nid", QStringLiteral("National Code"));
+    m_birthday = contactBox(page, "E_Birthday", QStringLiteral("Birthday"));
+    m_validity = contactBox(page, "E_Validity_date", QStringLiteral("Validity date"));
     auto* fields = new QGridLayout;
     int row = 0;
     for (QLineEdit* e : {m_fullName, m_fname, m_lname, m_father, m_nid, m_birthday, m_validity}) {
@@ -159,14 +152,7 @@ T_1066_scan_identity_doc_f::T_1066_scan_identity_doc_f(QWidget* parent) {
     m_menu = new QMenu(this);
     m_menu->setObjectName(QStringLiteral("PM_1066_scan"));
     connect(addMenuItem(this, m_menu, "MN_ConfigFile", QStringLiteral("Config File")), &QAction::triggered, this,
-            [this] {
-                interaction().openPath(windowTempFolder(formName));
-                if (!QFileInfo::exists(settingFilePath()))
-                    return;
-                const QString file = settingFilePath();
-                close();
-                interaction().openPath(file);
-            });
+            [this] { openOptionFile(formName, settingFilePath(), [this] { close(); }); });
     setContextMenuPolicy(Qt::CustomContextMenu);
     connect(this, &QWidget::customContextMenuRequested, this, [this] { m_menu->popup(QCursor::pos()); });
     connect(scanButton, &QPushButton::clicked, this, &T_1066_scan_identity_doc_f::scan);
@@ -185,9 +171,7 @@ T_1066_scan_identity_doc_f::T_1066_scan_identity_doc_f(QWidget* parent) {
 
     hostWindow(this, parent);
 
-    const IniFile size(sizeFilePath());
-    if (QFileInfo::exists(size.fileName()))
-        placeWindow(this, readFormBounds(size, normalBounds(this)));
+    placeFromOptionFile(this, IniFile(sizeFilePath()));
     m_setting = std::make_unique<IniFile>(settingFilePath());
     Write_Prog_Log(settingFilePath());
     Write_Prog_Log(sizeFilePath());
@@ -457,11 +441,8 @@ void T_1066_scan_identity_doc_f::closeEvent(QCloseEvent* event) {
         Write_Prog_Log(QString());
         Write_Prog_Log(QStringLiteral("FormClose ... "));
         Write_Prog_Log(QString());
-        QDir().mkpath(windowTempFolder(formName));
         IniFile size(sizeFilePath());
-        IniFile::Update update(size);
-        writeFormBounds(size, normalBounds(this));
-        update.commit();
+        writeWindowOptions(this, formName, size);
         Write_Prog_Log(QString());
         Write_Prog_Log(QStringLiteral("End FormClose  "));
         Write_Prog_Log(QString());

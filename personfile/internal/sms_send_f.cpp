@@ -17,8 +17,6 @@
 #include "personfile/internal/contactrules.h"
 
 #include <QCheckBox>
-#include <QDir>
-#include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -92,14 +90,7 @@ Tsms_send_f::Tsms_send_f(QWidget* parent) : QDialog(parent) {
     auto* menu = new QMenu(this);
     menu->setObjectName(QStringLiteral("PM_sms"));
     connect(addMenuItem(this, menu, "MN_ConfigFile", QStringLiteral("Config File")), &QAction::triggered, this,
-            [this] {
-                interaction().openPath(windowTempFolder(formName));
-                if (!QFileInfo::exists(m_option->fileName()))
-                    return;
-                const QString file = m_option->fileName();
-                reject();
-                interaction().openPath(file);
-            });
+            [this] { openOptionFile(formName, m_option->fileName(), [this] { reject(); }); });
     connect(addMenuItem(this, menu, "MN_Exit", QStringLiteral("Exit"), QKeySequence(Qt::Key_Escape)),
             &QAction::triggered, this, [this] { reject(); });
     setContextMenuPolicy(Qt::CustomContextMenu);
@@ -109,8 +100,7 @@ Tsms_send_f::Tsms_send_f(QWidget* parent) : QDialog(parent) {
     resize(520, 420);
 
     m_option = std::make_unique<IniFile>(windowOptionFilePath(formName));
-    if (QFileInfo::exists(m_option->fileName())) {
-        placeWindow(this, readFormBounds(*m_option, normalBounds(this)));
+    if (placeFromOptionFile(this, *m_option)) {
         for (int n = 1; n <= 7; ++n)
             m_defaults[n - 1]->setPlainText(markersToLineBreaks(m_option->readString(formSection, memoKey(n))));
     }
@@ -179,12 +169,11 @@ bool Tsms_send_f::eventFilter(QObject* watched, QEvent* event) {
 
 void Tsms_send_f::done(int result) {
     try {
-        QDir().mkpath(windowTempFolder(formName));
-        IniFile::Update update(*m_option);
-        writeFormBounds(*m_option, normalBounds(this));
-        for (int n = 1; n <= 7; ++n)
-            m_option->writeString(formSection, memoKey(n), lineBreaksToMarkers(m_defaults[n - 1]->toPlainText()));
-        update.commit();
+        writeWindowOptions(this, formName, *m_option, [this] {
+            for (int n = 1; n <= 7; ++n)
+                m_option->writeString(formSection, memoKey(n),
+                                      lineBreaksToMarkers(m_defaults[n - 1]->toPlainText()));
+        });
     } catch (const Error&) {
         showEscapedException(std::current_exception());
     }

@@ -51,6 +51,14 @@ protected:
                          })});
     }
     static void enter(QWidget* w) { QTest::keyClick(w, Qt::Key_Return); }
+    // The application server's operations, without the requests of the device stand-ins.
+    QList<P> operations() const {
+        QList<P> out;
+        for (const auto& r : server.requests())
+            if (!r.id().isEmpty())
+                out << P{r.id(), r.spParam()};
+        return out;
+    }
 
     DataSet permissions;
     QStringList opened;

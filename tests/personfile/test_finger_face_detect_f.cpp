@@ -31,14 +31,6 @@ protected:
                            host + QLatin1String(fingerInsertPath) + QStringLiteral("?ForceIdentify=True"));
         server.answerRows(4603, {Row{{"cp", "6"}, {"np", "Sara"}, {"nid", "0012345678"}}});
     }
-    // The application server's operations, without the agent's requests.
-    QList<P> operations() const {
-        QList<P> out;
-        for (const auto& r : server.requests())
-            if (!r.id().isEmpty())
-                out << P{r.id(), r.spParam()};
-        return out;
-    }
     QList<Request> agentPosts() const {
         QList<Request> out;
         for (const auto& r : server.requests())

@@ -103,6 +103,17 @@ TEST_F(References, AnUnseenReferralIsMarkedSeenAndShownAlone) {
     EXPECT_EQ(child<DataGrid>(window, "DBG_not_seen_one_exp")->table()->recordCount(), 1);
 }
 
+TEST_F(References, AllReferencesListsTheSeenOnesTooInTheSideList) {
+    server.answerRows(2856,
+                      {Row{{"id_reference", "77"}, {"np", "Ali"}}, Row{{"id_reference", "70"}, {"np", "Sina"}}});
+    Treferences_f window;
+    window.show();
+    server.clearRequests();
+    child<QPushButton>(window, "BB_all_references")->click();
+    EXPECT_EQ(sent(), (QList<P>{P{"2856", withPrefix("'12'")}}));
+    EXPECT_EQ(child<DataGrid>(window, "DBG_not_seen_one_exp")->table()->recordCount(), 2);
+}
+
 TEST_F(References, ARefusedDeleteSaysSoAndKeepsTheList) {
     programState().selected_cp = 6;
     programState().selected_np = QStringLiteral("Sara");

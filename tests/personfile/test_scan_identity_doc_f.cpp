@@ -44,13 +44,6 @@ protected:
                    {"pd_path", "0-9999/0-99/6/doc"},  {"pd_filename", "pd.jpg"}, {"next_filename", "_2.jpg"},
                    {"sub_path", "all"}};
     }
-    QList<P> operations() const {
-        QList<P> out;
-        for (const auto& r : server.requests())
-            if (!r.id().isEmpty())
-                out << P{r.id(), r.spParam()};
-        return out;
-    }
     QStringList filesUnder(const QString& folder) const {
         QStringList out;
         QDirIterator it(folder, QDir::Files, QDirIterator::Subdirectories);
