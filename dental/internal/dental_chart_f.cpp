@@ -1,5 +1,5 @@
 #include "dental/internal/dental_chart_f.h"
-#include "dental/internal/windowparts.h"
+#include "core/ui/windowparts.h"
 
 #include "catalogue/catalogue.h"
 #include "core/base/clientconfig.h"

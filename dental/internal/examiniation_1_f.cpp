@@ -1,7 +1,7 @@
 #include "dental/internal/examiniation_1_f.h"
 
 #include "dental/internal/examrules.h"
-#include "dental/internal/windowparts.h"
+#include "core/ui/windowparts.h"
 
 #include "core/base/clientconfig.h"
 #include "core/base/helpers.h"

@@ -1,7 +1,7 @@
 #include "dental/internal/tplan_f.h"
 
 #include "dental/internal/tooth_number_f.h"
-#include "dental/internal/windowparts.h"
+#include "core/ui/windowparts.h"
 
 #include "core/base/clientconfig.h"
 #include "core/base/inifile.h"

@@ -1,6 +1,6 @@
+#include "core/ui/windowparts.h"
 #include "core/ui/reportprint.h"
-#include "dental/internal/windowparts.h"
-#include "tests/dental/dentalfixture.h"
+#include "tests/support/formtest.h"
 
 #include <QAction>
 #include <QLineEdit>
@@ -50,7 +50,7 @@ TEST(PrintGroup, ItemsNamesKeysAndModes) {
     }
 }
 
-class DeleteRow : public test::DentalTest {};
+class DeleteRow : public test::FormTest {};
 
 // Nothing is asked without a saved row; a No or a refusing server deletes nothing.
 TEST_F(DeleteRow, AsksForASavedRowAndTellsWhetherTheServerDeletedIt) {

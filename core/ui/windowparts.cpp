@@ -1,4 +1,4 @@
-#include "dental/internal/windowparts.h"
+#include "core/ui/windowparts.h"
 
 #include "core/base/interaction.h"
 #include "core/base/text.h"
@@ -30,8 +30,8 @@ void popUpMenuOn(QMenu* menu, std::initializer_list<QWidget*> widgets) {
     }
 }
 
-void mountWindow(QWidget* window, QWidget* parent) {
-    window->resize(window->sizeHint());
+void mountWindow(QWidget* window, QWidget* parent, QSize size) {
+    window->resize(size.isValid() ? size : window->sizeHint());
     if (auto* area = qobject_cast<QMdiArea*>(parent))
         area->addSubWindow(window);
     else if (parent)
