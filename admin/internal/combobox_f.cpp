@@ -16,6 +16,7 @@
 #include "core/ui/formcalls.h"
 #include "core/ui/formoptions.h"
 #include "core/ui/lookupcombo.h"
+#include "core/ui/windowparts.h"
 
 #include <QCheckBox>
 #include <QEvent>
@@ -114,11 +115,7 @@ QWidget* Tcombobox_f::buildItemsPage() {
     m_active = new QCheckBox(QStringLiteral("فعال"), page);
     m_active->setObjectName(QStringLiteral("CB_act"));
     auto button = [page](const char* name, const QString& text, const QString& hint) {
-        auto* b = new QPushButton(text, page);
-        b->setObjectName(QLatin1String(name));
-        b->setToolTip(hint);
-        b->setAutoDefault(false);
-        return b;
+        return formButton(page, name, text, hint);
     };
     m_insert = button("BB_Insert", QStringLiteral("Insert"), QStringLiteral("2871"));
     m_update = button("BB_Update", QStringLiteral("Update"), QStringLiteral("2872"));

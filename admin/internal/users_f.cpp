@@ -21,6 +21,7 @@
 #include "core/ui/formoptions.h"
 #include "core/ui/openers.h"
 #include "core/ui/quickperson.h"
+#include "core/ui/windowparts.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -133,10 +134,7 @@ DataGrid* Tusers_f::makeGrid(const char* name, DataSet* table, QWidget* parent) 
 }
 
 QPushButton* Tusers_f::makeButton(const char* name, const QString& caption, QWidget* parent) {
-    auto* button = new QPushButton(caption, parent);
-    button->setObjectName(QLatin1String(name));
-    button->setAutoDefault(false);
-    return button;
+    return formButton(parent, name, caption);
 }
 
 QWidget* Tusers_f::buildTopPanel() {

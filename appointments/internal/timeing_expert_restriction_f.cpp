@@ -13,6 +13,7 @@
 #include "core/ui/fieldbinder.h"
 #include "core/ui/formcalls.h"
 #include "core/ui/lookupcombo.h"
+#include "core/ui/windowparts.h"
 
 #include <QCheckBox>
 #include <QFocusEvent>
@@ -45,11 +46,7 @@ Ttimeing_expert_restriction_f::Ttimeing_expert_restriction_f(QWidget* parent) : 
     MainTables& main = mainTables();
 
     auto button = [this](const char* name, const QString& caption, const QString& hint) {
-        auto* b = new QPushButton(caption, this);
-        b->setObjectName(QLatin1String(name));
-        b->setToolTip(hint);
-        b->setAutoDefault(false);
-        return b;
+        return formButton(this, name, caption, hint);
     };
     m_insert = button("BB_Insert", QStringLiteral("Insert"), QStringLiteral("Insert Add"));
     m_update = button("BB_update", QStringLiteral("Update"), QStringLiteral("Update Edit"));

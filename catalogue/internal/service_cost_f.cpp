@@ -20,6 +20,7 @@
 #include "core/ui/fieldbinder.h"
 #include "core/ui/formcalls.h"
 #include "core/ui/formoptions.h"
+#include "core/ui/windowparts.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -186,11 +187,7 @@ DataGrid* Tservice_cost_f::makeGrid(const char* name, DataSet* table, const QCol
 
 QPushButton* Tservice_cost_f::makeButton(const char* name, const QString& caption, const QString& hint,
                                          QWidget* parent) {
-    auto* button = new QPushButton(caption, parent);
-    button->setObjectName(QLatin1String(name));
-    button->setToolTip(hint);
-    button->setAutoDefault(false);
-    return button;
+    return formButton(parent, name, caption, hint);
 }
 
 QLineEdit* Tservice_cost_f::makeBox(const char* name, const QString& hint, const QString& text,

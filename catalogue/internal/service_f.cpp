@@ -22,6 +22,7 @@
 #include "core/ui/formoptions.h"
 #include "core/ui/gridlayout.h"
 #include "core/ui/reportprint.h"
+#include "core/ui/windowparts.h"
 
 #include <QCheckBox>
 #include <QCursor>
@@ -224,11 +225,7 @@ DataGrid* Tservice_f::makeGrid(const char* name, DataSet* table, QWidget* parent
 
 QPushButton* Tservice_f::makeButton(const char* name, const QString& caption, const QString& hint,
                                     QWidget* parent) {
-    auto* button = new QPushButton(caption, parent);
-    button->setObjectName(QLatin1String(name));
-    button->setToolTip(hint);
-    button->setAutoDefault(false);
-    return button;
+    return formButton(parent, name, caption, hint);
 }
 
 QLineEdit* Tservice_f::makeEdit(const char* name, const QString& hint, QWidget* parent) {

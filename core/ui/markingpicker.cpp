@@ -16,6 +16,7 @@
 #include "core/ui/datagrid.h"
 #include "core/ui/formoptions.h"
 #include "core/ui/pickerrules.h"
+#include "core/ui/windowparts.h"
 
 #include <QHBoxLayout>
 #include <QLineEdit>
@@ -80,9 +81,7 @@ MarkingPicker::MarkingPicker(const Names& names, QWidget* parent) : QDialog(pare
 }
 
 QPushButton* MarkingPicker::addButton(const char* name, const QString& text) {
-    auto* button = new QPushButton(text, m_buttons);
-    button->setObjectName(QLatin1String(name));
-    button->setAutoDefault(false);
+    auto* button = formButton(m_buttons, name, text);
     m_buttons->layout()->addWidget(button);
     return button;
 }

@@ -185,11 +185,7 @@ DataGrid* Treception_0_f::grid(DataSet* table, const char* name, const QString& 
 
 QPushButton* Treception_0_f::button(const char* name, const QString& caption, const QString& hint,
                                     QWidget* parent) {
-    auto* b = new QPushButton(caption, parent);
-    b->setObjectName(QLatin1String(name));
-    b->setAutoDefault(false);
-    if (!hint.isEmpty())
-        b->setToolTip(hint);
+    auto* b = formButton(parent, name, caption, hint);
     m_controls.insert(b->objectName(), b);
     return b;
 }

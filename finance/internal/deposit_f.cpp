@@ -18,6 +18,7 @@
 #include "core/ui/menuitems.h"
 #include "core/ui/openers.h"
 #include "core/ui/quickperson.h"
+#include "core/ui/windowparts.h"
 #include "finance/internal/financekit.h"
 
 #include <QAction>
@@ -138,7 +139,7 @@ QWidget* Tdeposit_f::buildEntryPage() {
             [this, panel](const QPoint& at) { m_menu->popup(panel->mapToGlobal(at)); });
 
     auto button = [panel](const char* name, const QString& caption, const QString& hint) {
-        return makeButton(panel, name, caption, hint);
+        return formButton(panel, name, caption, hint);
     };
     m_insert = button("BB_Insert", QStringLiteral("جدید"), QStringLiteral("Insert Add"));
     m_delete = button("BB_Del", QStringLiteral("حذف"), QStringLiteral("Delete"));
