@@ -154,12 +154,7 @@ Tuser_permission_f::Tuser_permission_f(QWidget* parent) : QDialog(parent) {
     addAction(m_save);
     connect(m_update, &QAction::triggered, this, &Tuser_permission_f::startDescriptionEdit);
     connect(m_save, &QAction::triggered, this, &Tuser_permission_f::saveDescription);
-    for (QWidget* w : {static_cast<QWidget*>(m_search), static_cast<QWidget*>(m_descr),
-                       static_cast<QWidget*>(m_sectionCombo)}) {
-        w->setContextMenuPolicy(Qt::CustomContextMenu);
-        connect(w, &QWidget::customContextMenuRequested, this,
-                [this, w](const QPoint& pos) { m_popup->popup(w->mapToGlobal(pos)); });
-    }
+    popUpMenuOn(m_popup, {m_search, m_descr, m_sectionCombo});
 
     if (QFileInfo::exists(m_option->fileName()))
         placeWindow(this, readFormBounds(*m_option, normalBounds(this)));

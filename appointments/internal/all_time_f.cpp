@@ -12,6 +12,7 @@
 #include "core/ui/formcalls.h"
 #include "core/ui/gridlayout.h"
 #include "core/ui/menuitems.h"
+#include "core/ui/windowparts.h"
 
 #include <QDir>
 #include <QFile>
@@ -122,9 +123,7 @@ Tall_time_f::Tall_time_f(QWidget* parent) : QDialog(parent) {
     item("MN_Save_Grid", QStringLiteral("Save Grid"), [this] { saveGrid(); });
     item("MN_Delete_Grid", QStringLiteral("Delete Grid"), [this] { deleteGrid(); });
     item("MN_Delete_Font", QStringLiteral("Delete Font"), [this] { deleteFont(); });
-    m_grid->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(m_grid, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint& at) { m_menu->popup(m_grid->viewport()->mapToGlobal(at)); });
+    popUpMenuOn(m_menu, {m_grid});
 
     connect(refreshButton, &QPushButton::clicked, this, &Tall_time_f::refresh);
     connect(m_timer, &QTimer::timeout, this, &Tall_time_f::refresh);

@@ -231,15 +231,11 @@ void T_1053_consumption_formula_f::buildMenu() {
     add("PMN_ConfigFile", QStringLiteral("Config File"), QKeySequence(), [this] { configFile(); });
     add("PMN_Exit", QStringLiteral("Exit"), QKeySequence(Qt::Key_Escape),
         [this] { done(QDialog::Rejected); });
-    setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(this, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint& at) { m_menu->popup(mapToGlobal(at)); });
+    popUpMenuOn(m_menu, {this});
     for (QWidget* w : findChildren<QWidget*>()) {
         if (w == m_menu)
             continue;
-        w->setContextMenuPolicy(Qt::CustomContextMenu);
-        connect(w, &QWidget::customContextMenuRequested, this,
-                [this, w](const QPoint& at) { m_menu->popup(w->mapToGlobal(at)); });
+        popUpMenuOn(m_menu, {w});
     }
 }
 

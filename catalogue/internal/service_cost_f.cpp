@@ -144,13 +144,7 @@ Tservice_cost_f::Tservice_cost_f(QWidget* parent) : QDialog(parent) {
     item("N_Delete_All", QStringLiteral("حذف کلی"), {}, &Tservice_cost_f::N_Delete_AllClick);
     m_menu->addSeparator();
     item("MN_Config", QStringLiteral("Config  تنظیمات"), {}, &Tservice_cost_f::MN_ConfigClick);
-    for (QWidget* w : {static_cast<QWidget*>(tariffPage), static_cast<QWidget*>(m_insurerGrid),
-                       static_cast<QWidget*>(m_expertGrid), static_cast<QWidget*>(m_serviceGrid),
-                       static_cast<QWidget*>(m_tariffGrid)}) {
-        w->setContextMenuPolicy(Qt::CustomContextMenu);
-        connect(w, &QWidget::customContextMenuRequested, this,
-                [this, w](const QPoint& at) { m_menu->popup(w->mapToGlobal(at)); });
-    }
+    popUpMenuOn(m_menu, {tariffPage, m_insurerGrid, m_expertGrid, m_serviceGrid, m_tariffGrid});
 
     m_pages->setTabVisible(1, false);
     m_pages->setTabVisible(2, false);

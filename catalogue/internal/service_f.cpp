@@ -798,9 +798,7 @@ void Tservice_f::buildMenus() {
     QAction* codes = m_serviceMenu->addAction(QStringLiteral("بروز رسانی کلی کد ارتباط و بارکد"), this,
                                               [this] { bulkUpdate(3902); });
     codes->setObjectName(QStringLiteral("MN_3902"));
-    m_serviceGrid->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(m_serviceGrid, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint& at) { m_serviceMenu->popup(m_serviceGrid->viewport()->mapToGlobal(at)); });
+    popUpMenuOn(m_serviceMenu, {m_serviceGrid});
 
     m_tariffMenu = new QMenu(this);
     m_tariffMenu->setObjectName(QStringLiteral("PM_ser_cost"));
@@ -817,9 +815,7 @@ void Tservice_f::buildMenus() {
     QAction* rc =
         m_tariffMenu->addAction(QStringLiteral("بروز رسانی کد ارتباط"), this, [this] { bulkUpdate(3903); });
     rc->setObjectName(QStringLiteral("MN_3903"));
-    m_tariffGrid->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(m_tariffGrid, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint& at) { m_tariffMenu->popup(m_tariffGrid->viewport()->mapToGlobal(at)); });
+    popUpMenuOn(m_tariffMenu, {m_tariffGrid});
 }
 
 bool Tservice_f::eventFilter(QObject* watched, QEvent* event) {

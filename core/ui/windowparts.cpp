@@ -6,6 +6,7 @@
 #include "core/ui/formcalls.h"
 #include "core/ui/reportprint.h"
 
+#include <QAbstractScrollArea>
 #include <QAction>
 #include <QMdiArea>
 #include <QMenu>
@@ -25,8 +26,12 @@ QPushButton* formButton(QWidget* parent, const char* name, const QString& captio
 void popUpMenuOn(QMenu* menu, std::initializer_list<QWidget*> widgets) {
     for (QWidget* w : widgets) {
         w->setContextMenuPolicy(Qt::CustomContextMenu);
+        // A grid or other scroll area reports the click in its viewport's coordinates.
+        QWidget* origin = w;
+        if (auto* area = qobject_cast<QAbstractScrollArea*>(w))
+            origin = area->viewport();
         QObject::connect(w, &QWidget::customContextMenuRequested, menu,
-                         [menu, w](const QPoint& at) { menu->popup(w->mapToGlobal(at)); });
+                         [menu, origin](const QPoint& at) { menu->popup(origin->mapToGlobal(at)); });
     }
 }
 

@@ -178,9 +178,7 @@ Tself_button_select_payment_f::Tself_button_select_payment_f(QWidget* parent) : 
     QAction* config = menu->addAction(QStringLiteral("Config File"));
     config->setObjectName(QStringLiteral("ConfigFile1"));
     connect(config, &QAction::triggered, this, [this] { openConfig(folder(), settingsPath()); });
-    setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(this, &QWidget::customContextMenuRequested, this,
-            [this, menu](const QPoint& at) { menu->popup(mapToGlobal(at)); });
+    popUpMenuOn(menu, {this});
 
     m_timer = new QTimer(this);
     m_timer->setObjectName(QStringLiteral("Timer_self_payment"));

@@ -267,9 +267,7 @@ Tself_select_payment_f::Tself_select_payment_f(QWidget* parent) : KioskDialog(pa
     QAction* config = menu->addAction(QStringLiteral("ConFig File"));
     config->setObjectName(QStringLiteral("ConFigFile1"));
     connect(config, &QAction::triggered, this, [this] { openConfig(folder(), settingsPath()); });
-    setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(this, &QWidget::customContextMenuRequested, this,
-            [this, menu](const QPoint& at) { menu->popup(mapToGlobal(at)); });
+    popUpMenuOn(menu, {this});
 
     m_timer = new QTimer(this);
     m_timer->setObjectName(QStringLiteral("Timer_self_select_payment"));

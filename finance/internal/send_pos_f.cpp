@@ -93,9 +93,7 @@ Tsend_pos_f::Tsend_pos_f(QWidget* parent) : QDialog(parent) {
     QAction* config = menu->addAction(QStringLiteral("Config File"));
     config->setObjectName(QStringLiteral("MN_ConfigFile"));
     connect(config, &QAction::triggered, this, [this] { openConfigFile(this, folder(), optionPath()); });
-    setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(this, &QWidget::customContextMenuRequested, this,
-            [this, menu](const QPoint& at) { menu->popup(mapToGlobal(at)); });
+    popUpMenuOn(menu, {this});
 
     auto* top = new QHBoxLayout;
     top->addWidget(new QLabel(QStringLiteral("مبلغ"), this));

@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QTableView>
 #include <QTest>
 #include <QWidget>
 #include <gtest/gtest.h>
@@ -47,6 +48,37 @@ TEST(PrintGroup, ItemsNamesKeysAndModes) {
         EXPECT_EQ(modes, QList<int>({ReportPrint, ReportPreview, ReportDesign, ReportOpenFolder}));
         // The key acts while the menu is closed: the window holds the item only when it has one.
         EXPECT_EQ(window.actions().size(), c.printKey.isEmpty() ? 0 : 1);
+    }
+}
+
+// The menu opens where the right click was: a grid reports the click in its viewport, a plain
+// widget in its own coordinates.
+TEST(PopUpMenu, OpensWhereTheClickWas) {
+    QWidget window;
+    window.setGeometry(100, 100, 400, 300);
+    auto* panel = new QWidget(&window);
+    panel->setGeometry(10, 10, 150, 100);
+    auto* grid = new QTableView(&window);
+    grid->setGeometry(10, 150, 300, 120);
+    QMenu menu(&window);
+    menu.addAction(QStringLiteral("Item"));
+    popUpMenuOn(&menu, {panel, grid});
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+
+    const QPoint at(20, 15);
+    for (QWidget* clicked : {panel, static_cast<QWidget*>(grid)}) {
+        QWidget* origin = clicked == grid ? grid->viewport() : clicked;
+        SCOPED_TRACE(clicked == grid ? "grid" : "panel");
+        // Where the same menu opens when asked at the clicked point itself.
+        QMenu reference;
+        reference.addAction(QStringLiteral("Item"));
+        reference.popup(origin->mapToGlobal(at));
+        emit clicked->customContextMenuRequested(at);
+        EXPECT_TRUE(menu.isVisible());
+        EXPECT_EQ(menu.pos(), reference.pos());
+        menu.hide();
+        reference.hide();
     }
 }
 
