@@ -73,8 +73,7 @@ Tcombobox_f::Tcombobox_f(QWidget* parent) : QDialog(parent) {
     layout->addWidget(m_pages, 1);
     resize(760, 520);
 
-    if (const auto bounds = readLocationSizeFile(locationSizePath()))
-        placeWindow(this, *bounds);
+    restoreLocationSize(this, locationSizePath());
     m_pages->setCurrentIndex(0);
 
     connect(m_kindCombo, &QComboBox::activated, this, [this](int row) {
@@ -215,11 +214,7 @@ QString Tcombobox_f::locationSizePath() const {
 }
 
 void Tcombobox_f::done(int result) {
-    try {
-        writeLocationSizeFile(locationSizePath(), normalBounds(this));
-    } catch (const Error&) {
-        showEscapedException(std::current_exception());
-    }
+    keepLocationSize(this, locationSizePath());
     QDialog::done(result);
 }
 

@@ -110,8 +110,7 @@ Tusers_f::Tusers_f(QWidget* parent) : QDialog(parent) {
     layout->addWidget(m_pages, 1);
     resize(1008, 665);
     move(0, 0);
-    if (const auto bounds = readLocationSizeFile(locationSizePath()))
-        placeWindow(this, *bounds);
+    restoreLocationSize(this, locationSizePath());
     m_pages->setCurrentIndex(0);
 
     connect(m_users, &DataSet::currentChanged, this, &Tusers_f::usersScrolled);
@@ -438,11 +437,7 @@ QString Tusers_f::locationSizePath() const {
 }
 
 void Tusers_f::done(int result) {
-    try {
-        writeLocationSizeFile(locationSizePath(), normalBounds(this));
-    } catch (const Error&) {
-        showEscapedException(std::current_exception());
-    }
+    keepLocationSize(this, locationSizePath());
     // Rights may have changed: later checks see the user's current set.
     const QString failure = reloadPermissionSet(mainTables());
     if (!failure.isEmpty())

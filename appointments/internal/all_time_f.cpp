@@ -1,6 +1,5 @@
 #include "appointments/internal/all_time_f.h"
 
-#include "appointments/internal/dialogplace.h"
 #include "appointments/internal/sepasrules.h"
 #include "core/base/interaction.h"
 #include "core/base/programstate.h"
@@ -10,6 +9,7 @@
 #include "core/session/session.h"
 #include "core/ui/datagrid.h"
 #include "core/ui/formcalls.h"
+#include "core/ui/formoptions.h"
 #include "core/ui/gridlayout.h"
 #include "core/ui/menuitems.h"
 #include "core/ui/windowparts.h"
@@ -136,7 +136,7 @@ Tall_time_f::Tall_time_f(QWidget* parent) : QDialog(parent) {
     });
 
     resize(1000, 620);
-    restoreDialogPlace(this, formName);
+    restoreLocationSize(this, windowLocationSizePath(formName));
 }
 
 Tall_time_f::~Tall_time_f() = default;
@@ -233,7 +233,7 @@ void Tall_time_f::deleteFont() {
 
 void Tall_time_f::done(int result) {
     m_timer->stop();
-    storeDialogPlace(this, formName);
+    keepLocationSize(this, windowLocationSizePath(formName));
     QDialog::done(result);
 }
 

@@ -65,4 +65,10 @@ FormBounds currentBounds(const QWidget* window);
 // The frame's bounds in its normal state (a maximised or minimised window is restored first).
 FormBounds normalBounds(QWidget* window);
 
+// A window takes the place and size kept in its location-size file, when the file holds them.
+void restoreLocationSize(QWidget* window, const QString& path);
+// Keeps the window's place and size in its location-size file as it goes; a file that cannot be
+// written is shown (the window goes all the same).
+void keepLocationSize(QWidget* window, const QString& path);
+
 } // namespace kv

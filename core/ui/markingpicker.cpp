@@ -71,8 +71,7 @@ MarkingPicker::MarkingPicker(const Names& names, QWidget* parent) : QDialog(pare
     layout->addWidget(m_grid, 1);
     resize(560, 460);
 
-    if (const auto bounds = readLocationSizeFile(locationSizePath()))
-        placeWindow(this, *bounds);
+    restoreLocationSize(this, locationSizePath());
 
     // Double-click only: Enter and typing edit the cells of an editable grid.
     connect(m_grid, &QAbstractItemView::doubleClicked, this, [this] { toggleSelected(*m_list); });
@@ -91,11 +90,7 @@ QString MarkingPicker::locationSizePath() const {
 }
 
 void MarkingPicker::done(int result) {
-    try {
-        writeLocationSizeFile(locationSizePath(), normalBounds(this));
-    } catch (const Error&) {
-        showEscapedException(std::current_exception());
-    }
+    keepLocationSize(this, locationSizePath());
     QDialog::done(result);
 }
 

@@ -221,8 +221,7 @@ Tcheckup_f::Tcheckup_f(QWidget* parent) {
     popUpMenuOn(m_menu, {this});
 
     mountWindow(this, parent);
-    if (const auto bounds = readLocationSizeFile(windowLocationSizePath(formName)))
-        placeWindow(this, *bounds);
+    restoreLocationSize(this, windowLocationSizePath(formName));
 
     connect(m_perGrid, &DataGrid::activated, this, &Tcheckup_f::choosePerson);
     connect(m_insert, &QPushButton::clicked, this, &Tcheckup_f::BB_InsertClick);

@@ -150,8 +150,7 @@ Texam_2_f::Texam_2_f(QWidget* parent) {
     popUpMenuOn(m_menu, {p0, m_hdrGrid, m_detailGrid, m_scroll, m_itmGrid});
 
     mountWindow(this, parent);
-    if (const auto bounds = readLocationSizeFile(windowLocationSizePath(formName)))
-        placeWindow(this, *bounds);
+    restoreLocationSize(this, windowLocationSizePath(formName));
     m_pages->setCurrentIndex(0);
     m_cp = programState().selected_cp;
 

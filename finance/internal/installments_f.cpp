@@ -96,8 +96,7 @@ Tinstallments_f::Tinstallments_f(QWidget* parent) : QDialog(parent) {
     layout->addLayout(top);
     layout->addWidget(m_pages, 1);
     resize(1000, 620);
-    if (const auto bounds = readLocationSizeFile(windowLocationSizePath(formName)))
-        placeWindow(this, *bounds);
+    restoreLocationSize(this, windowLocationSizePath(formName));
 
     connect(searchButton, &QPushButton::clicked, this, &Tinstallments_f::searchPersons);
     connect(m_perGrid, &DataGrid::activated, this, &Tinstallments_f::choosePerson);
@@ -257,11 +256,7 @@ QWidget* Tinstallments_f::buildSchedulePage() {
 }
 
 void Tinstallments_f::done(int result) {
-    try {
-        writeLocationSizeFile(windowLocationSizePath(formName), normalBounds(this));
-    } catch (const Error&) {
-        showEscapedException(std::current_exception());
-    }
+    keepLocationSize(this, windowLocationSizePath(formName));
     QDialog::done(result);
 }
 

@@ -169,8 +169,7 @@ Twallet_f::Twallet_f(QWidget* parent) : QDialog(parent) {
     layout->addLayout(top);
     layout->addWidget(m_pages, 1);
     resize(960, 600);
-    if (const auto bounds = readLocationSizeFile(windowLocationSizePath(formName)))
-        placeWindow(this, *bounds);
+    restoreLocationSize(this, windowLocationSizePath(formName));
 
     connect(searchButton, &QPushButton::clicked, this, &Twallet_f::searchPersons);
     connect(m_perGrid, &DataGrid::activated, this, &Twallet_f::choosePerson);
@@ -182,11 +181,7 @@ Twallet_f::Twallet_f(QWidget* parent) : QDialog(parent) {
 }
 
 void Twallet_f::done(int result) {
-    try {
-        writeLocationSizeFile(windowLocationSizePath(formName), normalBounds(this));
-    } catch (const Error&) {
-        showEscapedException(std::current_exception());
-    }
+    keepLocationSize(this, windowLocationSizePath(formName));
     QDialog::done(result);
 }
 

@@ -277,18 +277,13 @@ Tper_sub_f::Tper_sub_f(QWidget* parent) : QDialog(parent) {
     m_personGrid->installEventFilter(this);
 
     resize(1111, 684);
-    if (const auto bounds = readLocationSizeFile(locationSizePath()))
-        placeWindow(this, *bounds);
+    restoreLocationSize(this, locationSizePath());
 }
 
 Tper_sub_f::~Tper_sub_f() = default;
 
 void Tper_sub_f::done(int result) {
-    try {
-        writeLocationSizeFile(locationSizePath(), normalBounds(this));
-    } catch (const Error&) {
-        showEscapedException(std::current_exception());
-    }
+    keepLocationSize(this, locationSizePath());
     QDialog::done(result);
 }
 

@@ -57,8 +57,7 @@ Tper_descr_f::Tper_descr_f(QWidget* parent) : QDialog(parent) {
     layout->addWidget(m_grid, 1);
     layout->addWidget(m_memo, 1);
     resize(620, 460);
-    if (const auto bounds = readLocationSizeFile(locationSizePath()))
-        placeWindow(this, *bounds);
+    restoreLocationSize(this, locationSizePath());
 
     // PM_per_descr: always enabled, whatever the buttons say.
     setContextMenuPolicy(Qt::ActionsContextMenu);
@@ -101,11 +100,7 @@ void Tper_descr_f::showEvent(QShowEvent* event) {
 }
 
 void Tper_descr_f::done(int result) {
-    try {
-        writeLocationSizeFile(locationSizePath(), normalBounds(this));
-    } catch (const Error&) {
-        showEscapedException(std::current_exception());
-    }
+    keepLocationSize(this, locationSizePath());
     QDialog::done(result);
 }
 
