@@ -257,6 +257,14 @@ FormBounds currentBounds(const QWidget* window) {
     return FormBounds{window->y(), window->x(), window->height(), window->width()};
 }
 
+void writeWindowBounds(QWidget* window, const QString& path) {
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    IniFile ini(path);
+    IniFile::Update update(ini);
+    writeFormBounds(ini, normalBounds(window));
+    update.commit();
+}
+
 void restoreLocationSize(QWidget* window, const QString& path) {
     if (const auto bounds = readLocationSizeFile(path))
         placeWindow(window, *bounds);

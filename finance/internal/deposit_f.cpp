@@ -24,7 +24,6 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QCursor>
-#include <QDir>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -328,13 +327,7 @@ void Tdeposit_f::readSettings() {
 
 void Tdeposit_f::closeEvent(QCloseEvent* event) {
     m_timer->stop();
-    closeModuleWindow(this, event, [this] {
-        QDir().mkpath(windowTempFolder(formName));
-        IniFile options(windowOptionFilePath(formName));
-        IniFile::Update update(options);
-        writeFormBounds(options, normalBounds(this));
-        update.commit();
-    });
+    closeModuleWindow(this, event, [this] { writeWindowBounds(this, windowOptionFilePath(formName)); });
 }
 
 // ---- showing and hand-offs

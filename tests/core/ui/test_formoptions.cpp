@@ -238,3 +238,15 @@ TEST(FormBounds, AWindowKeepsItsPlaceInItsLocationSizeFile) {
     keepLocationSize(&closing, dir.filePath(QStringLiteral("blocked/w_location_size.ini")));
     EXPECT_EQ(ui.of(QStringLiteral("error")).size(), 1);
 }
+
+// The bounds go to the Form section of the option file, in a folder made for it.
+TEST(FormBounds, AWindowsBoundsAreWrittenToItsOptionFileInANewFolder) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Temp/w/w_option.ini"));
+    QWidget window;
+    window.setGeometry(120, 90, 420, 310);
+    writeWindowBounds(&window, path);
+    const FormBounds read = readFormBounds(IniFile(path), FormBounds{1, 2, 3, 4});
+    EXPECT_EQ(read.width, 420);
+    EXPECT_EQ(read.height, 310);
+}
