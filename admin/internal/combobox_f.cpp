@@ -16,6 +16,7 @@
 #include "core/ui/formcalls.h"
 #include "core/ui/formoptions.h"
 #include "core/ui/lookupcombo.h"
+#include "core/ui/windowparts.h"
 
 #include <QCheckBox>
 #include <QEvent>
@@ -72,8 +73,7 @@ Tcombobox_f::Tcombobox_f(QWidget* parent) : QDialog(parent) {
     layout->addWidget(m_pages, 1);
     resize(760, 520);
 
-    if (const auto bounds = readLocationSizeFile(locationSizePath()))
-        placeWindow(this, *bounds);
+    restoreLocationSize(this, locationSizePath());
     m_pages->setCurrentIndex(0);
 
     connect(m_kindCombo, &QComboBox::activated, this, [this](int row) {
@@ -114,11 +114,7 @@ QWidget* Tcombobox_f::buildItemsPage() {
     m_active = new QCheckBox(QStringLiteral("فعال"), page);
     m_active->setObjectName(QStringLiteral("CB_act"));
     auto button = [page](const char* name, const QString& text, const QString& hint) {
-        auto* b = new QPushButton(text, page);
-        b->setObjectName(QLatin1String(name));
-        b->setToolTip(hint);
-        b->setAutoDefault(false);
-        return b;
+        return formButton(page, name, text, hint);
     };
     m_insert = button("BB_Insert", QStringLiteral("Insert"), QStringLiteral("2871"));
     m_update = button("BB_Update", QStringLiteral("Update"), QStringLiteral("2872"));
@@ -218,11 +214,7 @@ QString Tcombobox_f::locationSizePath() const {
 }
 
 void Tcombobox_f::done(int result) {
-    try {
-        writeLocationSizeFile(locationSizePath(), normalBounds(this));
-    } catch (const Error&) {
-        showEscapedException(std::current_exception());
-    }
+    keepLocationSize(this, locationSizePath());
     QDialog::done(result);
 }
 

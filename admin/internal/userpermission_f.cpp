@@ -17,6 +17,7 @@
 #include "core/ui/fieldbinder.h"
 #include "core/ui/formcalls.h"
 #include "core/ui/formoptions.h"
+#include "core/ui/windowparts.h"
 
 #include <QAction>
 #include <QContextMenuEvent>
@@ -112,10 +113,7 @@ Tuser_permission_f::Tuser_permission_f(QWidget* parent) : QDialog(parent) {
     m_name = new QLabel(page);
     m_name->setObjectName(QStringLiteral("DBT_n_permission"));
     auto button = [page](const char* name, const QString& text) {
-        auto* b = new QPushButton(text, page);
-        b->setObjectName(QLatin1String(name));
-        b->setAutoDefault(false);
-        return b;
+        return formButton(page, name, text);
     };
     m_revokeAll = button("BB_Deactive_All", QStringLiteral("غیر فعال همه"));
     m_revokeAll->setToolTip(QStringLiteral("2456"));
@@ -156,12 +154,7 @@ Tuser_permission_f::Tuser_permission_f(QWidget* parent) : QDialog(parent) {
     addAction(m_save);
     connect(m_update, &QAction::triggered, this, &Tuser_permission_f::startDescriptionEdit);
     connect(m_save, &QAction::triggered, this, &Tuser_permission_f::saveDescription);
-    for (QWidget* w : {static_cast<QWidget*>(m_search), static_cast<QWidget*>(m_descr),
-                       static_cast<QWidget*>(m_sectionCombo)}) {
-        w->setContextMenuPolicy(Qt::CustomContextMenu);
-        connect(w, &QWidget::customContextMenuRequested, this,
-                [this, w](const QPoint& pos) { m_popup->popup(w->mapToGlobal(pos)); });
-    }
+    popUpMenuOn(m_popup, {m_search, m_descr, m_sectionCombo});
 
     if (QFileInfo::exists(m_option->fileName()))
         placeWindow(this, readFormBounds(*m_option, normalBounds(this)));

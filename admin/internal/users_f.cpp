@@ -21,6 +21,7 @@
 #include "core/ui/formoptions.h"
 #include "core/ui/openers.h"
 #include "core/ui/quickperson.h"
+#include "core/ui/windowparts.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -109,8 +110,7 @@ Tusers_f::Tusers_f(QWidget* parent) : QDialog(parent) {
     layout->addWidget(m_pages, 1);
     resize(1008, 665);
     move(0, 0);
-    if (const auto bounds = readLocationSizeFile(locationSizePath()))
-        placeWindow(this, *bounds);
+    restoreLocationSize(this, locationSizePath());
     m_pages->setCurrentIndex(0);
 
     connect(m_users, &DataSet::currentChanged, this, &Tusers_f::usersScrolled);
@@ -130,13 +130,6 @@ DataGrid* Tusers_f::makeGrid(const char* name, DataSet* table, QWidget* parent) 
     connect(grid, &QWidget::customContextMenuRequested, this,
             [this, grid](const QPoint& at) { m_menu->popup(grid->viewport()->mapToGlobal(at)); });
     return grid;
-}
-
-QPushButton* Tusers_f::makeButton(const char* name, const QString& caption, QWidget* parent) {
-    auto* button = new QPushButton(caption, parent);
-    button->setObjectName(QLatin1String(name));
-    button->setAutoDefault(false);
-    return button;
 }
 
 QWidget* Tusers_f::buildTopPanel() {
@@ -186,7 +179,7 @@ QWidget* Tusers_f::buildTopPanel() {
     m_userLabels->bind(np, QStringLiteral("np"));
     m_userLabels->bind(nu, QStringLiteral("nu"));
 
-    m_menuButton = makeButton("BB_menu", QStringLiteral("..."), panel);
+    m_menuButton = formButton(panel, "BB_menu", QStringLiteral("..."));
     m_menuButton->setFixedWidth(30);
     connect(m_menuButton, &QPushButton::clicked, this, [this] { m_menu->popup(QCursor::pos()); });
 
@@ -230,7 +223,7 @@ QWidget* Tusers_f::buildUsersPage() {
     m_permissionToDelete = new QLineEdit(page);
     m_permissionToDelete->setObjectName(QStringLiteral("E_c_permission_del"));
     m_permissionToDelete->setFixedWidth(90);
-    m_deletePermission = makeButton("BB_Del_Permission", QStringLiteral("del permission"), page);
+    m_deletePermission = formButton(page, "BB_Del_Permission", QStringLiteral("del permission"));
     m_deletePermission->setEnabled(false);
     m_deletePermission->installEventFilter(this);
     m_userPermissionCount = new QLabel(QStringLiteral("0"), page);
@@ -259,16 +252,16 @@ QWidget* Tusers_f::buildUsersPage() {
     paintEveryOtherRow(m_allPersonGrid);
     m_allPersonGrid->hide();
 
-    auto* addUser = makeButton("BB_add_user", QStringLiteral("کاربر جدید"), page);
-    auto* rights = makeButton("bb_user_permission", QStringLiteral("حقوق دسترسی"), page);
+    auto* addUser = formButton(page, "BB_add_user", QStringLiteral("کاربر جدید"));
+    auto* rights = formButton(page, "bb_user_permission", QStringLiteral("حقوق دسترسی"));
     auto* roleCaption = new QLabel(QStringLiteral("User Role :"), page);
     m_roleBox = new QComboBox(page);
     m_roleBox->setObjectName(QStringLiteral("DBLCB_n_role"));
     m_roleBox->setMinimumWidth(180);
-    auto* updateRole = makeButton("BB_update_role_for_user", QStringLiteral("update user role"), page);
-    auto* change = makeButton("BB_Change_Password", QStringLiteral("Change Password"), page);
-    auto* reset = makeButton("BB_Reset_Password", QStringLiteral("Reset Password"), page);
-    auto* holders = makeButton("BB_all_users_for_permission", QStringLiteral("user permission"), page);
+    auto* updateRole = formButton(page, "BB_update_role_for_user", QStringLiteral("update user role"));
+    auto* change = formButton(page, "BB_Change_Password", QStringLiteral("Change Password"));
+    auto* reset = formButton(page, "BB_Reset_Password", QStringLiteral("Reset Password"));
+    auto* holders = formButton(page, "BB_all_users_for_permission", QStringLiteral("user permission"));
 
     auto* left = new QVBoxLayout;
     left->addWidget(m_usersGrid, 1);
@@ -330,22 +323,22 @@ QWidget* Tusers_f::buildRolesPage() {
     auto* page = new QWidget;
     m_rolesGrid = makeGrid("DBG_users_role_itm", m_roles, page);
     m_rolesGrid->setToolTip(QStringLiteral("2731"));
-    auto* rolePermission = makeButton("BB_Role_permission", QStringLiteral("Role permission"), page);
+    auto* rolePermission = formButton(page, "BB_Role_permission", QStringLiteral("Role permission"));
     m_roleLabel = new QLabel(page);
     m_roleLabel->setObjectName(QStringLiteral("L_users_role_permission"));
     m_rolePermissionGrid = makeGrid("DBG_users_role_permission", m_rolePermissions, page);
     m_rolePermissionGrid->setToolTip(QStringLiteral("2732"));
-    auto* removePermission = makeButton("BB_Del_Permission_role", QStringLiteral("Del Permission"), page);
+    auto* removePermission = formButton(page, "BB_Del_Permission_role", QStringLiteral("Del Permission"));
     m_searchRoleCatalogue = new QLineEdit(page);
     m_searchRoleCatalogue->setObjectName(QStringLiteral("E_Search_permission_itm"));
     m_catalogueCount = new QLabel(QStringLiteral("0"), page);
     m_catalogueCount->setObjectName(QStringLiteral("L_all_permission_count"));
     m_roleCatalogueGrid = makeGrid("DBG_permission_itm", m_catalogue, page);
     m_roleCatalogueGrid->setToolTip(QStringLiteral("2446"));
-    auto* addPermission = makeButton("BB_add_permission_role", QStringLiteral("add permission"), page);
-    auto* updateAll = makeButton("BB_update_roles_all_users", QStringLiteral("update all users"), page);
+    auto* addPermission = formButton(page, "BB_add_permission_role", QStringLiteral("add permission"));
+    auto* updateAll = formButton(page, "BB_update_roles_all_users", QStringLiteral("update all users"));
     auto* holders =
-        makeButton("BB_all_users_for_permission_role", QStringLiteral("users for permission"), page);
+        formButton(page, "BB_all_users_for_permission_role", QStringLiteral("users for permission"));
 
     auto* roles = new QVBoxLayout;
     roles->addWidget(m_rolesGrid, 1);
@@ -440,11 +433,7 @@ QString Tusers_f::locationSizePath() const {
 }
 
 void Tusers_f::done(int result) {
-    try {
-        writeLocationSizeFile(locationSizePath(), normalBounds(this));
-    } catch (const Error&) {
-        showEscapedException(std::current_exception());
-    }
+    keepLocationSize(this, locationSizePath());
     // Rights may have changed: later checks see the user's current set.
     const QString failure = reloadPermissionSet(mainTables());
     if (!failure.isEmpty())

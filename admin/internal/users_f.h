@@ -39,7 +39,6 @@ private:
     QWidget* buildUsersPage();
     QWidget* buildRolesPage();
     DataGrid* makeGrid(const char* name, DataSet* table, QWidget* parent);
-    QPushButton* makeButton(const char* name, const QString& caption, QWidget* parent);
     void buildPopupMenu();
 
     // Users and their permissions

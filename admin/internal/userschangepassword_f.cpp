@@ -6,6 +6,7 @@
 #include "core/base/programstate.h"
 #include "core/net/gateway.h"
 #include "core/session/session.h"
+#include "core/ui/windowparts.h"
 
 #include <QCheckBox>
 #include <QFormLayout>
@@ -27,10 +28,7 @@ QLineEdit* passwordBox(QWidget* parent, const char* name) {
 }
 
 QPushButton* plainButton(const QString& caption, const char* name, QWidget* parent) {
-    auto* button = new QPushButton(caption, parent);
-    button->setObjectName(QLatin1String(name));
-    button->setAutoDefault(false);
-    return button;
+    return formButton(parent, name, caption);
 }
 
 } // namespace

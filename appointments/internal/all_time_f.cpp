@@ -1,6 +1,5 @@
 #include "appointments/internal/all_time_f.h"
 
-#include "appointments/internal/dialogplace.h"
 #include "appointments/internal/sepasrules.h"
 #include "core/base/interaction.h"
 #include "core/base/programstate.h"
@@ -10,8 +9,10 @@
 #include "core/session/session.h"
 #include "core/ui/datagrid.h"
 #include "core/ui/formcalls.h"
+#include "core/ui/formoptions.h"
 #include "core/ui/gridlayout.h"
 #include "core/ui/menuitems.h"
+#include "core/ui/windowparts.h"
 
 #include <QDir>
 #include <QFile>
@@ -122,9 +123,7 @@ Tall_time_f::Tall_time_f(QWidget* parent) : QDialog(parent) {
     item("MN_Save_Grid", QStringLiteral("Save Grid"), [this] { saveGrid(); });
     item("MN_Delete_Grid", QStringLiteral("Delete Grid"), [this] { deleteGrid(); });
     item("MN_Delete_Font", QStringLiteral("Delete Font"), [this] { deleteFont(); });
-    m_grid->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(m_grid, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint& at) { m_menu->popup(m_grid->viewport()->mapToGlobal(at)); });
+    popUpMenuOn(m_menu, {m_grid});
 
     connect(refreshButton, &QPushButton::clicked, this, &Tall_time_f::refresh);
     connect(m_timer, &QTimer::timeout, this, &Tall_time_f::refresh);
@@ -137,7 +136,7 @@ Tall_time_f::Tall_time_f(QWidget* parent) : QDialog(parent) {
     });
 
     resize(1000, 620);
-    restoreDialogPlace(this, formName);
+    restoreLocationSize(this, windowLocationSizePath(formName));
 }
 
 Tall_time_f::~Tall_time_f() = default;
@@ -234,7 +233,7 @@ void Tall_time_f::deleteFont() {
 
 void Tall_time_f::done(int result) {
     m_timer->stop();
-    storeDialogPlace(this, formName);
+    keepLocationSize(this, windowLocationSizePath(formName));
     QDialog::done(result);
 }
 

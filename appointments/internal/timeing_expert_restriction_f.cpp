@@ -1,6 +1,5 @@
 #include "appointments/internal/timeing_expert_restriction_f.h"
 
-#include "appointments/internal/dialogplace.h"
 #include "appointments/internal/sepasrules.h"
 #include "appointments/internal/timeingrules.h"
 #include "core/base/interaction.h"
@@ -8,11 +7,14 @@
 #include "core/data/dataset.h"
 #include "core/net/spparam.h"
 #include "core/session/maintables.h"
+#include "core/session/optionfiles.h"
 #include "core/session/session.h"
 #include "core/ui/datagrid.h"
 #include "core/ui/fieldbinder.h"
 #include "core/ui/formcalls.h"
+#include "core/ui/formoptions.h"
 #include "core/ui/lookupcombo.h"
+#include "core/ui/windowparts.h"
 
 #include <QCheckBox>
 #include <QFocusEvent>
@@ -45,11 +47,7 @@ Ttimeing_expert_restriction_f::Ttimeing_expert_restriction_f(QWidget* parent) : 
     MainTables& main = mainTables();
 
     auto button = [this](const char* name, const QString& caption, const QString& hint) {
-        auto* b = new QPushButton(caption, this);
-        b->setObjectName(QLatin1String(name));
-        b->setToolTip(hint);
-        b->setAutoDefault(false);
-        return b;
+        return formButton(this, name, caption, hint);
     };
     m_insert = button("BB_Insert", QStringLiteral("Insert"), QStringLiteral("Insert Add"));
     m_update = button("BB_update", QStringLiteral("Update"), QStringLiteral("Update Edit"));
@@ -154,7 +152,7 @@ Ttimeing_expert_restriction_f::Ttimeing_expert_restriction_f(QWidget* parent) : 
     connect(search, &QPushButton::clicked, this, &Ttimeing_expert_restriction_f::BB_SearchClick);
 
     resize(760, 520);
-    restoreDialogPlace(this, formName);
+    restoreLocationSize(this, windowLocationSizePath(formName));
 }
 
 Ttimeing_expert_restriction_f::~Ttimeing_expert_restriction_f() = default;
@@ -326,7 +324,7 @@ bool Ttimeing_expert_restriction_f::eventFilter(QObject* watched, QEvent* event)
 }
 
 void Ttimeing_expert_restriction_f::done(int result) {
-    storeDialogPlace(this, formName);
+    keepLocationSize(this, windowLocationSizePath(formName));
     QDialog::done(result);
 }
 

@@ -22,6 +22,7 @@
 #include "core/ui/menuitems.h"
 #include "core/ui/openers.h"
 #include "core/ui/reportprint.h"
+#include "core/ui/windowparts.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -34,7 +35,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMdiArea>
 #include <QMenu>
 #include <QPushButton>
 #include <QTabWidget>
@@ -105,11 +105,7 @@ Ttimeing_f::Ttimeing_f(QWidget* parent) {
     buildLayout();
     buildMenu();
 
-    resize(1200, 680);
-    if (auto* area = qobject_cast<QMdiArea*>(parent))
-        area->addSubWindow(this);
-    else if (parent)
-        setParent(parent, Qt::Window);
+    mountWindow(this, parent, QSize(1200, 680));
 
     m_option = std::make_unique<IniFile>(windowOptionFilePath(formName));
     Write_Prog_Log(m_option->fileName());

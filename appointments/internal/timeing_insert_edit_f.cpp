@@ -21,6 +21,7 @@
 #include "core/ui/menuitems.h"
 #include "core/ui/openers.h"
 #include "core/ui/quickperson.h"
+#include "core/ui/windowparts.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -579,16 +580,13 @@ bool Ttimeing_insert_edit_f::eventFilter(QObject* watched, QEvent* event) {
             return true;
         }
         // The Enter chain of the data edits.
-        const QList<QPair<QWidget*, QWidget*>> chain{{m_cs, m_ns},       {m_ns, m_from},    {m_from, m_to},
-                                                     {m_to, m_unit},     {m_unit, m_kind},  {m_kind, m_descr},
-                                                     {m_descr, m_save},  {m_nr, m_save},    {m_timeC, m_timeO},
-                                                     {m_timeO, m_descr}};
-        for (const auto& [from, to] : chain)
-            if (widget == from) {
-                if (to != m_save || m_save->isEnabled())
-                    to->setFocus();
-                return true;
-            }
+        const QHash<QWidget*, QWidget*> chain{
+            {m_cs, m_ns},      {m_ns, m_from},    {m_from, m_to}, {m_to, m_unit},     {m_unit, m_kind},
+            {m_kind, m_descr}, {m_descr, m_save}, {m_nr, m_save}, {m_timeC, m_timeO}, {m_timeO, m_descr}};
+        if (chain.contains(widget)) {
+            focusNextInChain(chain, widget, m_save);
+            return true;
+        }
     }
     return QDialog::eventFilter(watched, event);
 }

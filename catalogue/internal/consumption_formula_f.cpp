@@ -17,6 +17,7 @@
 #include "core/ui/formcalls.h"
 #include "core/ui/formoptions.h"
 #include "core/ui/menuitems.h"
+#include "core/ui/windowparts.h"
 
 #include <QAction>
 #include <QDir>
@@ -161,11 +162,7 @@ QWidget* T_1053_consumption_formula_f::buildEditPage() {
     m_unit = combo("DBLCB_n_unit", m_units, "c_combo", "n_combo", "c_unit");
 
     auto button = [top](const char* name, const QString& caption, const QString& hint) {
-        auto* b = new QPushButton(caption, top);
-        b->setObjectName(QLatin1String(name));
-        b->setToolTip(hint);
-        b->setAutoDefault(false);
-        return b;
+        return formButton(top, name, caption, hint);
     };
     m_insert = button("BB_Insert", QStringLiteral("جدید"), QStringLiteral("insert item"));
     m_update = button("BB_update", QStringLiteral("اصلاح"), QStringLiteral("update item"));
@@ -234,15 +231,11 @@ void T_1053_consumption_formula_f::buildMenu() {
     add("PMN_ConfigFile", QStringLiteral("Config File"), QKeySequence(), [this] { configFile(); });
     add("PMN_Exit", QStringLiteral("Exit"), QKeySequence(Qt::Key_Escape),
         [this] { done(QDialog::Rejected); });
-    setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(this, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint& at) { m_menu->popup(mapToGlobal(at)); });
+    popUpMenuOn(m_menu, {this});
     for (QWidget* w : findChildren<QWidget*>()) {
         if (w == m_menu)
             continue;
-        w->setContextMenuPolicy(Qt::CustomContextMenu);
-        connect(w, &QWidget::customContextMenuRequested, this,
-                [this, w](const QPoint& at) { m_menu->popup(w->mapToGlobal(at)); });
+        popUpMenuOn(m_menu, {w});
     }
 }
 

@@ -25,6 +25,7 @@
 #include "core/ui/menuitems.h"
 #include "core/ui/moneyeditmask.h"
 #include "core/ui/quickperson.h"
+#include "core/ui/windowparts.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -164,11 +165,7 @@ QWidget* Tinsura_ceiling_f::buildCeilingsPage() {
             [this](const QPoint& at) { m_menu->popup(m_editPanel->mapToGlobal(at)); });
 
     auto button = [this](const char* name, const QString& caption, const QString& hint) {
-        auto* b = new QPushButton(caption, m_editPanel);
-        b->setObjectName(QLatin1String(name));
-        b->setToolTip(hint);
-        b->setAutoDefault(false);
-        return b;
+        return formButton(m_editPanel, name, caption, hint);
     };
     m_save = button("BB_Save", QStringLiteral("ذخیره"), QStringLiteral("ذخيره (F8)"));
     m_insert = button("BB_Insert", QStringLiteral("جدید"), QStringLiteral("Insert Add"));

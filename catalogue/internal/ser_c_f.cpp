@@ -41,8 +41,7 @@ Tser_c_f::Tser_c_f(QWidget* parent) : QDialog(parent) {
     layout->addWidget(ok);
     resize(420, 460);
 
-    if (const auto bounds = readLocationSizeFile(locationSizePath()))
-        placeWindow(this, *bounds);
+    restoreLocationSize(this, locationSizePath());
     ProgramState& state = programState();
     state.ser_c_select_codes.clear();
     state.ser_c_select_names.clear();
@@ -87,11 +86,7 @@ void Tser_c_f::BB_ser_c_selectClick() {
 }
 
 void Tser_c_f::done(int result) {
-    try {
-        writeLocationSizeFile(locationSizePath(), normalBounds(this));
-    } catch (const Error&) {
-        showEscapedException(std::current_exception());
-    }
+    keepLocationSize(this, locationSizePath());
     QDialog::done(result);
 }
 

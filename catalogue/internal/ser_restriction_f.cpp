@@ -19,6 +19,7 @@
 #include "core/ui/formoptions.h"
 #include "core/ui/moneyeditmask.h"
 #include "core/ui/openers.h"
+#include "core/ui/windowparts.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -212,11 +213,7 @@ QWidget* Tser_restriction_f::buildEditPage() {
     m_preview->hide();
 
     auto button = [panel](const char* name, const QString& caption, const QString& hint) {
-        auto* b = new QPushButton(caption, panel);
-        b->setObjectName(QLatin1String(name));
-        b->setToolTip(hint);
-        b->setAutoDefault(false);
-        return b;
+        return formButton(panel, name, caption, hint);
     };
     m_insert = button("BB_Insert", QStringLiteral("جدید"), QStringLiteral("Insert"));
     m_update = button("BB_update", QStringLiteral("اصلاح"), QStringLiteral("Update"));

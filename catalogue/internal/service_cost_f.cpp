@@ -20,6 +20,7 @@
 #include "core/ui/fieldbinder.h"
 #include "core/ui/formcalls.h"
 #include "core/ui/formoptions.h"
+#include "core/ui/windowparts.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -143,13 +144,7 @@ Tservice_cost_f::Tservice_cost_f(QWidget* parent) : QDialog(parent) {
     item("N_Delete_All", QStringLiteral("حذف کلی"), {}, &Tservice_cost_f::N_Delete_AllClick);
     m_menu->addSeparator();
     item("MN_Config", QStringLiteral("Config  تنظیمات"), {}, &Tservice_cost_f::MN_ConfigClick);
-    for (QWidget* w : {static_cast<QWidget*>(tariffPage), static_cast<QWidget*>(m_insurerGrid),
-                       static_cast<QWidget*>(m_expertGrid), static_cast<QWidget*>(m_serviceGrid),
-                       static_cast<QWidget*>(m_tariffGrid)}) {
-        w->setContextMenuPolicy(Qt::CustomContextMenu);
-        connect(w, &QWidget::customContextMenuRequested, this,
-                [this, w](const QPoint& at) { m_menu->popup(w->mapToGlobal(at)); });
-    }
+    popUpMenuOn(m_menu, {tariffPage, m_insurerGrid, m_expertGrid, m_serviceGrid, m_tariffGrid});
 
     m_pages->setTabVisible(1, false);
     m_pages->setTabVisible(2, false);
@@ -184,15 +179,6 @@ DataGrid* Tservice_cost_f::makeGrid(const char* name, DataSet* table, const QCol
     return grid;
 }
 
-QPushButton* Tservice_cost_f::makeButton(const char* name, const QString& caption, const QString& hint,
-                                         QWidget* parent) {
-    auto* button = new QPushButton(caption, parent);
-    button->setObjectName(QLatin1String(name));
-    button->setToolTip(hint);
-    button->setAutoDefault(false);
-    return button;
-}
-
 QLineEdit* Tservice_cost_f::makeBox(const char* name, const QString& hint, const QString& text,
                                     QWidget* parent) {
     auto* box = new QLineEdit(text, parent);
@@ -205,7 +191,7 @@ void Tservice_cost_f::buildPage(QWidget* page) {
     // insurers
     auto* insurerSearch = makeBox("E_Search_Insura", QString(), QString(), page);
     insurerSearch->setPlaceholderText(QStringLiteral("جستجوی بیمه"));
-    auto* allInsurers = makeButton("BB_All_Insura", QStringLiteral("All"), QString(), page);
+    auto* allInsurers = formButton(page, "BB_All_Insura", QStringLiteral("All"));
     m_insurerGrid = makeGrid("DBG_Insura_1566", m_insurers, infoBackground, page);
     m_subInsurerBox = new LookupCombo(&m_subInsurers->table(), QStringLiteral("c_insura_sub"),
                                       QStringLiteral("n_insura_sub"), page);
@@ -226,7 +212,7 @@ void Tservice_cost_f::buildPage(QWidget* page) {
     // experts
     auto* expertSearch = makeBox("E_Search_Expert", QString(), QString(), page);
     expertSearch->setPlaceholderText(QStringLiteral("جستجوی متخصص"));
-    auto* allExperts = makeButton("BB_All_Expert", QStringLiteral("All"), QString(), page);
+    auto* allExperts = formButton(page, "BB_All_Expert", QStringLiteral("All"));
     m_expertGrid = makeGrid("DBG_Expert_1567", m_experts, infoBackground, page);
     auto* expertColumn = new QVBoxLayout;
     auto* expertTop = new QHBoxLayout;
@@ -247,7 +233,7 @@ void Tservice_cost_f::buildPage(QWidget* page) {
         new LookupCombo(&m_subCategories->table(), QStringLiteral("ccs"), QStringLiteral("ncs"), page);
     m_subCategoryBox->setObjectName(QStringLiteral("DBLCB_ncs"));
     m_subCategoryBox->hide();
-    m_allServices = makeButton("BB_All_Service", QStringLiteral("All"), QString(), page);
+    m_allServices = formButton(page, "BB_All_Service", QStringLiteral("All"));
     m_serviceGrid = makeGrid("DBG_Ser_1568", m_services, silver, page);
     auto* serviceColumn = new QVBoxLayout;
     auto* serviceTop = new QHBoxLayout;
@@ -267,7 +253,7 @@ void Tservice_cost_f::buildPage(QWidget* page) {
     // tariffs
     auto* tariffSearch = makeBox("E_Search_Ser_Cost", QString(), QString(), page);
     tariffSearch->setPlaceholderText(QStringLiteral("جستجوی تعرفه"));
-    auto* showTariffs = makeButton("BitBtn1", QStringLiteral("نمایش تعرفه"), QString(), page);
+    auto* showTariffs = formButton(page, "BitBtn1", QStringLiteral("نمایش تعرفه"));
     m_tariffGrid = makeGrid("DBG_Ser_Cost_1570", m_tariffs, infoBackground, page);
     auto* tariffTop = new QHBoxLayout;
     tariffTop->addWidget(tariffSearch, 1);
@@ -298,7 +284,7 @@ void Tservice_cost_f::buildPage(QWidget* page) {
     auto* operationSearch = makeBox("E_Search_Operation", QString(), QString(), page);
     m_operationGrid = makeGrid("DBG_Operation_3851", m_operations, infoBackground, page);
     m_operationGrid->setMaximumHeight(160);
-    auto* run = makeButton("BB_OK", QStringLiteral("اجرا"), QString(), page);
+    auto* run = formButton(page, "BB_OK", QStringLiteral("اجرا"));
     auto* operations = new QHBoxLayout;
     auto* operationSide = new QVBoxLayout;
     operationSide->addLayout(factors);
@@ -420,9 +406,9 @@ QWidget* Tservice_cost_f::buildEditStrip(QWidget* parent) {
     m_aPerson = m_amountBoxes.at(3);
     m_aRound = m_amountBoxes.at(11);
 
-    m_update = makeButton("BB_Update", QStringLiteral("ویرایش"), QStringLiteral("1570,3850   (F7)"), strip);
-    m_save = makeButton("BB_Save", QStringLiteral("ذخیره"), QStringLiteral("3850   (F8)"), strip);
-    m_cancel = makeButton("BB_Cancel", QStringLiteral("انصراف"), QStringLiteral("cancel"), strip);
+    m_update = formButton(strip, "BB_Update", QStringLiteral("ویرایش"), QStringLiteral("1570,3850   (F7)"));
+    m_save = formButton(strip, "BB_Save", QStringLiteral("ذخیره"), QStringLiteral("3850   (F8)"));
+    m_cancel = formButton(strip, "BB_Cancel", QStringLiteral("انصراف"), QStringLiteral("cancel"));
     m_save->setEnabled(false);
     m_cancel->setEnabled(false);
     grid->addWidget(m_update, 2, column++);

@@ -53,7 +53,6 @@ private:
     void buildPage(QWidget* page);
     QWidget* buildEditStrip(QWidget* parent);
     DataGrid* makeGrid(const char* name, DataSet* table, const QColor& colour, QWidget* parent);
-    QPushButton* makeButton(const char* name, const QString& caption, const QString& hint, QWidget* parent);
     QLineEdit* makeBox(const char* name, const QString& hint, const QString& text, QWidget* parent);
     QString optionPath() const;
 

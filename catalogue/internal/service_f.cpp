@@ -22,6 +22,7 @@
 #include "core/ui/formoptions.h"
 #include "core/ui/gridlayout.h"
 #include "core/ui/reportprint.h"
+#include "core/ui/windowparts.h"
 
 #include <QCheckBox>
 #include <QCursor>
@@ -197,7 +198,7 @@ Tservice_f::Tservice_f(QWidget* parent) : QDialog(parent) {
         m_pages->widget(tab)->setObjectName(QStringLiteral("TabSheet_%1").arg(tab));
     buildMenus();
 
-    m_menuButton = makeButton("BB_Menu", QStringLiteral("..."), QStringLiteral("منو"), this);
+    m_menuButton = formButton(this, "BB_Menu", QStringLiteral("..."), QStringLiteral("منو"));
     m_menuButton->setFixedWidth(40);
     connect(m_menuButton, &QPushButton::clicked, this, [this] { m_serviceMenu->popup(QCursor::pos()); });
     auto* top = new QHBoxLayout;
@@ -220,15 +221,6 @@ DataGrid* Tservice_f::makeGrid(const char* name, DataSet* table, QWidget* parent
     auto* grid = new DataGrid(table, parent);
     grid->setObjectName(QLatin1String(name));
     return grid;
-}
-
-QPushButton* Tservice_f::makeButton(const char* name, const QString& caption, const QString& hint,
-                                    QWidget* parent) {
-    auto* button = new QPushButton(caption, parent);
-    button->setObjectName(QLatin1String(name));
-    button->setToolTip(hint);
-    button->setAutoDefault(false);
-    return button;
 }
 
 QLineEdit* Tservice_f::makeEdit(const char* name, const QString& hint, QWidget* parent) {
@@ -373,11 +365,11 @@ QWidget* Tservice_f::buildServicesPage() {
     m_labValue = new QCheckBox(QStringLiteral("سرویس لابراتواری"), page);
     m_labValue->setObjectName(QStringLiteral("CB_lab_search"));
     m_labValue->setEnabled(false);
-    auto* search = makeButton("BB_Search", QStringLiteral("جستجو"), QStringLiteral("Search"), page);
+    auto* search = formButton(page, "BB_Search", QStringLiteral("جستجو"), QStringLiteral("Search"));
     auto* cancelSearch =
-        makeButton("BB_Cancel_Search", QStringLiteral("X"), QStringLiteral("Cancel Search"), page);
-    auto* refresh = makeButton("BB_Refresh_Ser_Main", QStringLiteral("Refresh"),
-                               QStringLiteral("Refresh Ser Main"), page);
+        formButton(page, "BB_Cancel_Search", QStringLiteral("X"), QStringLiteral("Cancel Search"));
+    auto* refresh = formButton(page, "BB_Refresh_Ser_Main", QStringLiteral("Refresh"),
+                               QStringLiteral("Refresh Ser Main"));
     m_serviceCount = new QLabel(QStringLiteral("0"), page);
     m_serviceCount->setObjectName(QStringLiteral("L_Record_Count"));
     auto* searchRow = new QHBoxLayout;
@@ -500,12 +492,12 @@ QWidget* Tservice_f::buildServicesPage() {
         quadrants->addWidget(holder);
     }
 
-    m_serviceNew = makeButton("BB_Insert", QStringLiteral("جدید"), QStringLiteral("2741"), editor);
-    m_serviceUpdate = makeButton("BB_Update", QStringLiteral("اصلاح"), QStringLiteral("2742"), editor);
-    m_serviceSave = makeButton("BB_Save", QStringLiteral("ذخیره"), QStringLiteral("2741,2742,2744"), editor);
+    m_serviceNew = formButton(editor, "BB_Insert", QStringLiteral("جدید"), QStringLiteral("2741"));
+    m_serviceUpdate = formButton(editor, "BB_Update", QStringLiteral("اصلاح"), QStringLiteral("2742"));
+    m_serviceSave = formButton(editor, "BB_Save", QStringLiteral("ذخیره"), QStringLiteral("2741,2742,2744"));
     m_serviceCancel =
-        makeButton("BB_Cancel", QStringLiteral("لغو"), QStringLiteral("لغو تغييرات (F9)"), editor);
-    m_serviceDelete = makeButton("BB_Del", QStringLiteral("حذف"), QStringLiteral("2743"), editor);
+        formButton(editor, "BB_Cancel", QStringLiteral("لغو"), QStringLiteral("لغو تغييرات (F9)"));
+    m_serviceDelete = formButton(editor, "BB_Del", QStringLiteral("حذف"), QStringLiteral("2743"));
     m_serviceSave->setEnabled(false);
     m_serviceCancel->setEnabled(false);
     auto* buttons = new QHBoxLayout;
@@ -801,9 +793,7 @@ void Tservice_f::buildMenus() {
     QAction* codes = m_serviceMenu->addAction(QStringLiteral("بروز رسانی کلی کد ارتباط و بارکد"), this,
                                               [this] { bulkUpdate(3902); });
     codes->setObjectName(QStringLiteral("MN_3902"));
-    m_serviceGrid->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(m_serviceGrid, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint& at) { m_serviceMenu->popup(m_serviceGrid->viewport()->mapToGlobal(at)); });
+    popUpMenuOn(m_serviceMenu, {m_serviceGrid});
 
     m_tariffMenu = new QMenu(this);
     m_tariffMenu->setObjectName(QStringLiteral("PM_ser_cost"));
@@ -820,9 +810,7 @@ void Tservice_f::buildMenus() {
     QAction* rc =
         m_tariffMenu->addAction(QStringLiteral("بروز رسانی کد ارتباط"), this, [this] { bulkUpdate(3903); });
     rc->setObjectName(QStringLiteral("MN_3903"));
-    m_tariffGrid->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(m_tariffGrid, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint& at) { m_tariffMenu->popup(m_tariffGrid->viewport()->mapToGlobal(at)); });
+    popUpMenuOn(m_tariffMenu, {m_tariffGrid});
 }
 
 bool Tservice_f::eventFilter(QObject* watched, QEvent* event) {

@@ -52,7 +52,6 @@ private:
     QWidget* buildOneServicePage();
     void buildMenus();
     DataGrid* makeGrid(const char* name, DataSet* table, QWidget* parent);
-    QPushButton* makeButton(const char* name, const QString& caption, const QString& hint, QWidget* parent);
     QLineEdit* makeEdit(const char* name, const QString& hint, QWidget* parent);
     KeyCombo* makeCombo(const char* name, TableView* list, const char* key, const char* nameField,
                         QWidget* parent);

@@ -19,6 +19,7 @@
 #include "core/ui/fieldbinder.h"
 #include "core/ui/formcalls.h"
 #include "core/ui/openers.h"
+#include "core/ui/windowparts.h"
 
 #include <QAbstractItemView>
 #include <QGridLayout>
@@ -56,10 +57,10 @@ QWidget* Tservice_f::buildInsurersPage() {
     m_subInsurerGrid = makeGrid("DBG_insura_sub", m_subInsurers, page);
     m_insurerName = makeEdit("E_n_insura", QStringLiteral("بیمه"), page);
     m_subInsurerName = makeEdit("E_n_insura_sub", QStringLiteral("زیر بیمه"), page);
-    auto* insert = makeButton("BB_Insert_insura", QStringLiteral("+"), QStringLiteral("2501"), page);
-    auto* insertSub = makeButton("BB_Insert_insura_sub", QStringLiteral("+"), QStringLiteral("2506"), page);
+    auto* insert = formButton(page, "BB_Insert_insura", QStringLiteral("+"), QStringLiteral("2501"));
+    auto* insertSub = formButton(page, "BB_Insert_insura_sub", QStringLiteral("+"), QStringLiteral("2506"));
     m_ceilingButton =
-        makeButton("BB_insura_ceiling", QStringLiteral("insura_ceiling"), QStringLiteral("1042"), page);
+        formButton(page, "BB_insura_ceiling", QStringLiteral("insura_ceiling"), QStringLiteral("1042"));
     auto* layout = new QGridLayout(page);
     layout->addWidget(m_insurerName, 0, 0);
     layout->addWidget(insert, 0, 1);
@@ -86,12 +87,12 @@ QWidget* Tservice_f::buildCategoriesPage() {
     m_subCategoryGrid = makeGrid("DBG_ser_cs", m_subCategories, page);
     m_categoryName = makeEdit("E_nc", QStringLiteral("بخش"), page);
     m_subCategoryName = makeEdit("E_ncs", QStringLiteral("زیر بخش"), page);
-    auto* insert = makeButton("BB_Insert_ser_c", QStringLiteral("+"), QStringLiteral("2511"), page);
-    auto* insertSub = makeButton("BB_Insert_ser_cs", QStringLiteral("+"), QStringLiteral("2516"), page);
+    auto* insert = formButton(page, "BB_Insert_ser_c", QStringLiteral("+"), QStringLiteral("2511"));
+    auto* insertSub = formButton(page, "BB_Insert_ser_cs", QStringLiteral("+"), QStringLiteral("2516"));
     auto* saveOrder =
-        makeButton("BB_Save_Order", QStringLiteral("ذخیره ترتیب"), QStringLiteral("2648"), page);
+        formButton(page, "BB_Save_Order", QStringLiteral("ذخیره ترتیب"), QStringLiteral("2648"));
     auto* resetOrder =
-        makeButton("BB_Reset_Order", QStringLiteral("ریست ترتیب"), QStringLiteral("2659"), page);
+        formButton(page, "BB_Reset_Order", QStringLiteral("ریست ترتیب"), QStringLiteral("2659"));
     // The display order (third column) is typed in place; Save order sends it.
     editableColumns(m_categoryGrid, {2});
     auto* layout = new QGridLayout(page);
@@ -120,8 +121,8 @@ QWidget* Tservice_f::buildGroupsPage() {
     m_subGroupGrid = makeGrid("DBG_ser_gs", m_subGroups, page);
     m_groupName = makeEdit("E_ng", QStringLiteral("گروه"), page);
     m_subGroupName = makeEdit("E_ngs", QStringLiteral("زیر گروه"), page);
-    auto* insert = makeButton("BB_Insert_ser_g", QStringLiteral("+"), QStringLiteral("2521"), page);
-    auto* insertSub = makeButton("BB_Insert_ser_gs", QStringLiteral("+"), QStringLiteral("2526"), page);
+    auto* insert = formButton(page, "BB_Insert_ser_g", QStringLiteral("+"), QStringLiteral("2521"));
+    auto* insertSub = formButton(page, "BB_Insert_ser_gs", QStringLiteral("+"), QStringLiteral("2526"));
     auto* layout = new QGridLayout(page);
     layout->addWidget(m_groupName, 0, 0);
     layout->addWidget(insert, 0, 1);
@@ -346,8 +347,8 @@ QWidget* Tservice_f::buildOperationsPage() {
                  from ? QStringLiteral("کد سرویس مبدا") : QStringLiteral("کد سرویس مقصد"));
         QLineEdit* csStr = edit((QStringLiteral("E_cs_str") + s).toLatin1().constData(),
                                 ("cs_str" + s).toLatin1().constData(), QStringLiteral("سرویس"));
-        auto* pick = makeButton((QStringLiteral("BB_cs_str") + s).toLatin1().constData(),
-                                QStringLiteral("..."), QStringLiteral("..."), page);
+        auto* pick = formButton(page, (QStringLiteral("BB_cs_str") + s).toLatin1().constData(),
+                                QStringLiteral("..."), QStringLiteral("..."));
         const std::pair<QString, QWidget*> rows[] = {
             {QStringLiteral("بیمه"), insura},      {QStringLiteral("زیر بیمه"), insuraSub},
             {QStringLiteral("نوع"), kind},         {QStringLiteral("بخش"), cc},
@@ -388,9 +389,9 @@ QWidget* Tservice_f::buildOperationsPage() {
         ++row;
     }
     m_dateBoxes = {fdate, tdate};
-    auto* ok = makeButton("BB_ok", QStringLiteral("ok"), QStringLiteral("ok"), page);
+    auto* ok = formButton(page, "BB_ok", QStringLiteral("ok"), QStringLiteral("ok"));
     auto* clear =
-        makeButton("BB_Cancel_Search_operation", QStringLiteral("X"), QStringLiteral("Cancel Search"), page);
+        formButton(page, "BB_Cancel_Search_operation", QStringLiteral("X"), QStringLiteral("Cancel Search"));
     grid->addWidget(ok, row, 0);
     grid->addWidget(clear, row, 1);
 

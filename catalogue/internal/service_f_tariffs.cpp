@@ -19,6 +19,7 @@
 #include "core/ui/gridlayout.h"
 #include "core/ui/openers.h"
 #include "core/ui/reportprint.h"
+#include "core/ui/windowparts.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -95,15 +96,15 @@ QWidget* Tservice_f::buildTariffsPage() {
     m_franchiseSplit->setObjectName(QStringLiteral("CB_franchise_split"));
     m_franchiseSplit->setToolTip(QStringLiteral("ضرب درصد فرانشیز در تعرفه"));
     auto* search =
-        makeButton("BB_Search_ser_cost", QStringLiteral("جستجو"), QStringLiteral("Search"), filter);
+        formButton(filter, "BB_Search_ser_cost", QStringLiteral("جستجو"), QStringLiteral("Search"));
     auto* cancelSearch =
-        makeButton("BB_Cancel_Search_ser_cost", QStringLiteral("X"), QStringLiteral("Cancel Search"), filter);
-    auto* addAll = makeButton("BB_Add_All", QStringLiteral("اضافه کلی"), QStringLiteral("2755"), filter);
-    auto* deleteAll = makeButton("BB_Del_All", QStringLiteral("حذف کلی"), QStringLiteral("2756"), filter);
-    auto* operations = makeButton("BB_service_cost_f", QStringLiteral("عملیات نعرفه"),
-                                  QStringLiteral("عملیات نعرفه"), filter);
-    auto* refresh = makeButton("BB_Refresh_Ser_Cost_Main", QStringLiteral("Refresh"),
-                               QStringLiteral("Refresh Ser Cost Main"), filter);
+        formButton(filter, "BB_Cancel_Search_ser_cost", QStringLiteral("X"), QStringLiteral("Cancel Search"));
+    auto* addAll = formButton(filter, "BB_Add_All", QStringLiteral("اضافه کلی"), QStringLiteral("2755"));
+    auto* deleteAll = formButton(filter, "BB_Del_All", QStringLiteral("حذف کلی"), QStringLiteral("2756"));
+    auto* operations = formButton(filter, "BB_service_cost_f", QStringLiteral("عملیات نعرفه"),
+                                  QStringLiteral("عملیات نعرفه"));
+    auto* refresh = formButton(filter, "BB_Refresh_Ser_Cost_Main", QStringLiteral("Refresh"),
+                               QStringLiteral("Refresh Ser Cost Main"));
     m_tariffCount = new QLabel(QStringLiteral("0"), filter);
     m_tariffCount->setObjectName(QStringLiteral("L_Record_Count_ser_cost"));
     auto* filterGrid = new QGridLayout(filter);
@@ -216,13 +217,13 @@ QWidget* Tservice_f::buildTariffsPage() {
     m_serviceDropDown->setAlternateMoneyGreen(true);
     m_serviceDropDown->hide();
 
-    m_tariffNew = makeButton("BB_Insert_ser_cost", QStringLiteral("جدید"), QStringLiteral("2746"), page);
-    m_tariffUpdate = makeButton("BB_Update_ser_cost", QStringLiteral("اصلاح"), QStringLiteral("2747"), page);
+    m_tariffNew = formButton(page, "BB_Insert_ser_cost", QStringLiteral("جدید"), QStringLiteral("2746"));
+    m_tariffUpdate = formButton(page, "BB_Update_ser_cost", QStringLiteral("اصلاح"), QStringLiteral("2747"));
     m_tariffSave =
-        makeButton("BB_Save_ser_cost", QStringLiteral("ذخیره"), QStringLiteral("ذخيره (F8)"), page);
+        formButton(page, "BB_Save_ser_cost", QStringLiteral("ذخیره"), QStringLiteral("ذخيره (F8)"));
     m_tariffCancel =
-        makeButton("BB_Cancel_ser_cost", QStringLiteral("لغو"), QStringLiteral("لغو تغييرات (F9)"), page);
-    m_tariffDelete = makeButton("BB_Del_ser_cost", QStringLiteral("حذف"), QStringLiteral("2748"), page);
+        formButton(page, "BB_Cancel_ser_cost", QStringLiteral("لغو"), QStringLiteral("لغو تغييرات (F9)"));
+    m_tariffDelete = formButton(page, "BB_Del_ser_cost", QStringLiteral("حذف"), QStringLiteral("2748"));
     m_tariffSave->setEnabled(false);
     m_tariffCancel->setEnabled(false);
     auto* buttons = new QHBoxLayout;

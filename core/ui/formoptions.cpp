@@ -5,6 +5,7 @@
 #include "core/base/inifile.h"
 #include "core/base/proglog.h"
 #include "core/base/text.h"
+#include "core/ui/application.h"
 
 #include <QDir>
 #include <QEvent>
@@ -254,6 +255,27 @@ FormBounds normalBounds(QWidget* window) {
 
 FormBounds currentBounds(const QWidget* window) {
     return FormBounds{window->y(), window->x(), window->height(), window->width()};
+}
+
+void writeWindowBounds(QWidget* window, const QString& path) {
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    IniFile ini(path);
+    IniFile::Update update(ini);
+    writeFormBounds(ini, normalBounds(window));
+    update.commit();
+}
+
+void restoreLocationSize(QWidget* window, const QString& path) {
+    if (const auto bounds = readLocationSizeFile(path))
+        placeWindow(window, *bounds);
+}
+
+void keepLocationSize(QWidget* window, const QString& path) {
+    try {
+        writeLocationSizeFile(path, normalBounds(window));
+    } catch (const Error&) {
+        showEscapedException(std::current_exception());
+    }
 }
 
 } // namespace kv

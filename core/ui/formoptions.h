@@ -65,4 +65,12 @@ FormBounds currentBounds(const QWidget* window);
 // The frame's bounds in its normal state (a maximised or minimised window is restored first).
 FormBounds normalBounds(QWidget* window);
 
+// Writes the window's place and size to the option file at `path` (its folder made when missing).
+void writeWindowBounds(QWidget* window, const QString& path);
+// A window takes the place and size kept in its location-size file, when the file holds them.
+void restoreLocationSize(QWidget* window, const QString& path);
+// Keeps the window's place and size in its location-size file as it goes; a file that cannot be
+// written is shown (the window goes all the same).
+void keepLocationSize(QWidget* window, const QString& path);
+
 } // namespace kv

@@ -16,6 +16,7 @@
 #include "core/ui/datagrid.h"
 #include "core/ui/formoptions.h"
 #include "core/ui/pickerrules.h"
+#include "core/ui/windowparts.h"
 
 #include <QHBoxLayout>
 #include <QLineEdit>
@@ -70,8 +71,7 @@ MarkingPicker::MarkingPicker(const Names& names, QWidget* parent) : QDialog(pare
     layout->addWidget(m_grid, 1);
     resize(560, 460);
 
-    if (const auto bounds = readLocationSizeFile(locationSizePath()))
-        placeWindow(this, *bounds);
+    restoreLocationSize(this, locationSizePath());
 
     // Double-click only: Enter and typing edit the cells of an editable grid.
     connect(m_grid, &QAbstractItemView::doubleClicked, this, [this] { toggleSelected(*m_list); });
@@ -80,9 +80,7 @@ MarkingPicker::MarkingPicker(const Names& names, QWidget* parent) : QDialog(pare
 }
 
 QPushButton* MarkingPicker::addButton(const char* name, const QString& text) {
-    auto* button = new QPushButton(text, m_buttons);
-    button->setObjectName(QLatin1String(name));
-    button->setAutoDefault(false);
+    auto* button = formButton(m_buttons, name, text);
     m_buttons->layout()->addWidget(button);
     return button;
 }
@@ -92,11 +90,7 @@ QString MarkingPicker::locationSizePath() const {
 }
 
 void MarkingPicker::done(int result) {
-    try {
-        writeLocationSizeFile(locationSizePath(), normalBounds(this));
-    } catch (const Error&) {
-        showEscapedException(std::current_exception());
-    }
+    keepLocationSize(this, locationSizePath());
     QDialog::done(result);
 }
 

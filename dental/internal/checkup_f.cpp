@@ -1,7 +1,7 @@
 #include "dental/internal/checkup_f.h"
 
 #include "dental/internal/examrules.h"
-#include "dental/internal/windowparts.h"
+#include "core/ui/windowparts.h"
 
 #include "core/base/interaction.h"
 #include "core/base/programstate.h"
@@ -221,8 +221,7 @@ Tcheckup_f::Tcheckup_f(QWidget* parent) {
     popUpMenuOn(m_menu, {this});
 
     mountWindow(this, parent);
-    if (const auto bounds = readLocationSizeFile(windowLocationSizePath(formName)))
-        placeWindow(this, *bounds);
+    restoreLocationSize(this, windowLocationSizePath(formName));
 
     connect(m_perGrid, &DataGrid::activated, this, &Tcheckup_f::choosePerson);
     connect(m_insert, &QPushButton::clicked, this, &Tcheckup_f::BB_InsertClick);

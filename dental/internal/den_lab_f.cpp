@@ -1,7 +1,7 @@
 #include "dental/internal/den_lab_f.h"
 
 #include "dental/internal/denlabrules.h"
-#include "dental/internal/windowparts.h"
+#include "core/ui/windowparts.h"
 
 #include "core/base/clientconfig.h"
 #include "core/base/inifile.h"

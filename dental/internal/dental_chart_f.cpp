@@ -1,5 +1,5 @@
 #include "dental/internal/dental_chart_f.h"
-#include "dental/internal/windowparts.h"
+#include "core/ui/windowparts.h"
 
 #include "catalogue/catalogue.h"
 #include "core/base/clientconfig.h"
@@ -137,8 +137,7 @@ Tdental_chart_f::Tdental_chart_f(QWidget* parent) {
     mountWindow(this, parent);
 
     // The place and the two switches of the last close.
-    if (const auto bounds = readLocationSizeFile(locationSizePath()))
-        placeWindow(this, *bounds);
+    restoreLocationSize(this, locationSizePath());
     m_settings = chartListSettings(readLocationSizeExtraLines(locationSizePath()));
     m_defaultSwitch->setChecked(m_settings.showDefaultList);
     m_timerBox->setText(m_settings.timerText);

@@ -1,7 +1,7 @@
 #include "dental/internal/exam_2_f.h"
 
 #include "dental/internal/examrules.h"
-#include "dental/internal/windowparts.h"
+#include "core/ui/windowparts.h"
 
 #include "core/base/interaction.h"
 #include "core/base/programstate.h"
@@ -150,8 +150,7 @@ Texam_2_f::Texam_2_f(QWidget* parent) {
     popUpMenuOn(m_menu, {p0, m_hdrGrid, m_detailGrid, m_scroll, m_itmGrid});
 
     mountWindow(this, parent);
-    if (const auto bounds = readLocationSizeFile(windowLocationSizePath(formName)))
-        placeWindow(this, *bounds);
+    restoreLocationSize(this, windowLocationSizePath(formName));
     m_pages->setCurrentIndex(0);
     m_cp = programState().selected_cp;
 

@@ -1,7 +1,7 @@
 #include "dental/internal/exam_a_f.h"
 
 #include "dental/internal/examrules.h"
-#include "dental/internal/windowparts.h"
+#include "core/ui/windowparts.h"
 
 #include "core/base/clientconfig.h"
 #include "core/base/inifile.h"

@@ -1,7 +1,7 @@
 #include "dental/internal/examiniation_1_f.h"
 
 #include "dental/internal/examrules.h"
-#include "dental/internal/windowparts.h"
+#include "core/ui/windowparts.h"
 
 #include "core/base/clientconfig.h"
 #include "core/base/helpers.h"
@@ -147,8 +147,7 @@ TExaminiation_1_F::TExaminiation_1_F(QWidget* parent) {
     popUpMenuOn(m_menu, {m_docGrid, m_templates, topPanel, insert, update, m_save, del});
 
     mountWindow(this, parent);
-    if (const auto bounds = readLocationSizeFile(windowLocationSizePath(formName)))
-        placeWindow(this, *bounds);
+    restoreLocationSize(this, windowLocationSizePath(formName));
 
     connect(insert, &QPushButton::clicked, this, &TExaminiation_1_F::newDocument);
     connect(m_templates, &QListWidget::itemDoubleClicked, this, &TExaminiation_1_F::newDocument);

@@ -1,7 +1,7 @@
 #include "dental/internal/tplan_f.h"
 
 #include "dental/internal/tooth_number_f.h"
-#include "dental/internal/windowparts.h"
+#include "core/ui/windowparts.h"
 
 #include "core/base/clientconfig.h"
 #include "core/base/inifile.h"
@@ -30,7 +30,6 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QCloseEvent>
-#include <QDir>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -582,11 +581,7 @@ void Ttplan_f::prepareLookups() {
 }
 
 void Ttplan_f::closeEvent(QCloseEvent* event) {
-    closeModuleWindow(this, event, [this] {
-        QDir().mkpath(windowTempFolder(formName));
-        IniFile ini(sizeFilePath());
-        writeFormBounds(ini, normalBounds(this));
-    });
+    closeModuleWindow(this, event, [this] { writeWindowBounds(this, sizeFilePath()); });
 }
 
 // ---------------------------------------------------------------- persons and plans

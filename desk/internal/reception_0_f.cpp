@@ -23,6 +23,7 @@
 #include "core/ui/quickperson.h"
 #include "core/ui/reportprint.h"
 #include "core/ui/toothdelegate.h"
+#include "core/ui/windowparts.h"
 #include "desk/desk.h"
 #include "desk/internal/cashbox.h"
 #include "desk/internal/deskconfig.h"
@@ -41,7 +42,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMdiArea>
 #include <QMenu>
 #include <QPushButton>
 #include <QSplitter>
@@ -130,11 +130,7 @@ Treception_0_f::Treception_0_f(QWidget* parent) {
     m_timer->setObjectName(QStringLiteral("Timer_reception_0"));
     connect(m_timer, &QTimer::timeout, this, &Treception_0_f::Load_Default_Person_List);
 
-    resize(sizeHint());
-    if (auto* area = qobject_cast<QMdiArea*>(parent))
-        area->addSubWindow(this);
-    else if (parent)
-        setParent(parent, Qt::Window);
+    mountWindow(this, parent);
 
     Read_From_Local_config_file();
     m_pages->setCurrentIndex(0);
@@ -189,11 +185,7 @@ DataGrid* Treception_0_f::grid(DataSet* table, const char* name, const QString& 
 
 QPushButton* Treception_0_f::button(const char* name, const QString& caption, const QString& hint,
                                     QWidget* parent) {
-    auto* b = new QPushButton(caption, parent);
-    b->setObjectName(QLatin1String(name));
-    b->setAutoDefault(false);
-    if (!hint.isEmpty())
-        b->setToolTip(hint);
+    auto* b = formButton(parent, name, caption, hint);
     m_controls.insert(b->objectName(), b);
     return b;
 }

@@ -5,6 +5,7 @@
 #include "core/session/session.h"
 #include "core/ui/datagrid.h"
 #include "core/ui/formcalls.h"
+#include "core/ui/windowparts.h"
 #include "desk/desk.h"
 #include "desk/internal/rowdialogrules.h"
 
@@ -51,10 +52,7 @@ QGroupBox* modeGroup(QWidget* parent, const QString& caption, QButtonGroup*& gro
 }
 
 QPushButton* okButton(QWidget* parent, const char* name) {
-    auto* b = new QPushButton(QStringLiteral("OK"), parent);
-    b->setObjectName(QLatin1String(name));
-    b->setAutoDefault(false);
-    return b;
+    return formButton(parent, name, QStringLiteral("OK"));
 }
 
 } // namespace

@@ -17,6 +17,7 @@
 #include "core/ui/datagrid.h"
 #include "core/ui/formcalls.h"
 #include "core/ui/openers.h"
+#include "core/ui/windowparts.h"
 #include "eprescription/internal/benchrules.h"
 #include "eprescription/internal/insurerclients.h"
 #include "eprescription/internal/taminthreads.h"
@@ -130,9 +131,7 @@ QLineEdit* Ttest_f::addEdit(QWidget* page, QGridLayout* grid, const char* name, 
 
 QPushButton* Ttest_f::addButton(QWidget* page, const char* name, const QString& caption,
                                 std::function<void()> action) {
-    auto* b = new QPushButton(caption, page);
-    b->setObjectName(QLatin1String(name));
-    b->setAutoDefault(false);
+    auto* b = formButton(page, name, caption);
     connect(b, &QPushButton::clicked, this, [action] { guarded(action); });
     return b;
 }

@@ -20,6 +20,7 @@
 #include "core/ui/quickperson.h"
 #include "core/ui/menuitems.h"
 #include "core/ui/openers.h"
+#include "core/ui/windowparts.h"
 #include "finance/internal/chequerules.h"
 #include "finance/internal/financekit.h"
 #include "finance/internal/financerules.h"
@@ -223,7 +224,7 @@ QWidget* Tcheque_f::buildEditorPage() {
     auto* barLayout = new QHBoxLayout(bar);
     barLayout->setContentsMargins(0, 0, 0, 0);
     auto button = [bar](const char* name, const QString& caption, const QString& hint) {
-        return makeButton(bar, name, caption, hint);
+        return formButton(bar, name, caption, hint);
     };
     m_insert = button("BB_Insert", QStringLiteral("جدید"), QStringLiteral("Insert Add"));
     m_delete = button("BB_Del", QStringLiteral("حذف"), QStringLiteral("Delete"));
@@ -313,7 +314,7 @@ QWidget* Tcheque_f::buildNotesPage() {
     m_followBox->bindTo(m_noteEdit, QStringLiteral("c_follow"));
     m_followBox->setMinimumWidth(140);
     auto button = [page](const char* name, const QString& caption) {
-        return makeButton(page, name, caption);
+        return formButton(page, name, caption);
     };
     m_insert2 = button("BB_Insert_2", QStringLiteral("جدید"));
     m_delete2 = button("BB_Delete_2", QStringLiteral("حذف"));

@@ -18,12 +18,12 @@
 #include "core/ui/menuitems.h"
 #include "core/ui/openers.h"
 #include "core/ui/quickperson.h"
+#include "core/ui/windowparts.h"
 #include "finance/internal/financekit.h"
 
 #include <QAction>
 #include <QCloseEvent>
 #include <QCursor>
-#include <QDir>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -138,7 +138,7 @@ QWidget* Tdeposit_f::buildEntryPage() {
             [this, panel](const QPoint& at) { m_menu->popup(panel->mapToGlobal(at)); });
 
     auto button = [panel](const char* name, const QString& caption, const QString& hint) {
-        return makeButton(panel, name, caption, hint);
+        return formButton(panel, name, caption, hint);
     };
     m_insert = button("BB_Insert", QStringLiteral("جدید"), QStringLiteral("Insert Add"));
     m_delete = button("BB_Del", QStringLiteral("حذف"), QStringLiteral("Delete"));
@@ -327,13 +327,7 @@ void Tdeposit_f::readSettings() {
 
 void Tdeposit_f::closeEvent(QCloseEvent* event) {
     m_timer->stop();
-    closeModuleWindow(this, event, [this] {
-        QDir().mkpath(windowTempFolder(formName));
-        IniFile options(windowOptionFilePath(formName));
-        IniFile::Update update(options);
-        writeFormBounds(options, normalBounds(this));
-        update.commit();
-    });
+    closeModuleWindow(this, event, [this] { writeWindowBounds(this, windowOptionFilePath(formName)); });
 }
 
 // ---- showing and hand-offs

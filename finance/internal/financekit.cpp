@@ -22,7 +22,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
-#include <QPushButton>
 #include <QTableView>
 
 namespace kv {
@@ -179,15 +178,6 @@ void openConfigFile(QWidget* window, const QString& folder, const QString& file)
         return;
     window->close();
     interaction().openPath(file);
-}
-
-QPushButton* makeButton(QWidget* parent, const char* name, const QString& caption, const QString& hint) {
-    auto* b = new QPushButton(caption, parent);
-    b->setObjectName(QLatin1String(name));
-    if (!hint.isEmpty())
-        b->setToolTip(hint);
-    b->setAutoDefault(false);
-    return b;
 }
 
 QLineEdit* makeBox(QWidget* parent, const char* name, const QString& hint, const QString& placeholder) {

@@ -11,7 +11,6 @@ class QAbstractButton;
 class QLabel;
 class QLineEdit;
 class QMenu;
-class QPushButton;
 class QRect;
 class QTableView;
 class QWidget;
@@ -80,8 +79,6 @@ void addGridConfigItems(QWidget* window, QMenu* menu, QTableView* grid, const QS
 // closes (which writes the file) and the file is opened.
 void openConfigFile(QWidget* window, const QString& folder, const QString& file);
 
-// A button with its name and hint that Enter in a box never presses.
-QPushButton* makeButton(QWidget* parent, const char* name, const QString& caption, const QString& hint = {});
 // A line box with its name, hint and place-holder text.
 QLineEdit* makeBox(QWidget* parent, const char* name, const QString& hint = {}, const QString& placeholder = {});
 

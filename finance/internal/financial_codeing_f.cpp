@@ -67,17 +67,12 @@ Tfinancial_codeing_f::Tfinancial_codeing_f(QWidget* parent) : QDialog(parent) {
     bar->addWidget(add);
     layout->addLayout(bar);
     resize(900, 680);
-    if (const auto bounds = readLocationSizeFile(windowLocationSizePath(formName)))
-        placeWindow(this, *bounds);
+    restoreLocationSize(this, windowLocationSizePath(formName));
     connect(add, &QPushButton::clicked, this, &Tfinancial_codeing_f::addAccount);
 }
 
 void Tfinancial_codeing_f::done(int result) {
-    try {
-        writeLocationSizeFile(windowLocationSizePath(formName), normalBounds(this));
-    } catch (const Error&) {
-        showEscapedException(std::current_exception());
-    }
+    keepLocationSize(this, windowLocationSizePath(formName));
     QDialog::done(result);
 }
 

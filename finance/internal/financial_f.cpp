@@ -15,6 +15,7 @@
 #include "core/ui/lookupcombo.h"
 #include "core/ui/menuitems.h"
 #include "core/ui/openers.h"
+#include "core/ui/windowparts.h"
 #include "finance/internal/accountrules.h"
 #include "finance/internal/financekit.h"
 
@@ -191,7 +192,7 @@ QWidget* Tfinancial_f::buildEditor() {
     pay->addWidget(bankBox, 1);
 
     auto button = [editor](const char* name, const QString& caption, const QString& hint) {
-        return makeButton(editor, name, caption, hint);
+        return formButton(editor, name, caption, hint);
     };
     m_save = button("BB_Save", QStringLiteral("ذخیره"), QStringLiteral("ذخيره (F8)"));
     m_insert = button("BB_Insert", QStringLiteral("جدید"), QStringLiteral("Insert Add"));

@@ -14,6 +14,7 @@
 #include "core/ui/formoptions.h"
 #include "core/ui/lookupcombo.h"
 #include "core/ui/quickperson.h"
+#include "core/ui/windowparts.h"
 #include "finance/internal/financekit.h"
 #include "finance/internal/instalmentrules.h"
 
@@ -95,8 +96,7 @@ Tinstallments_f::Tinstallments_f(QWidget* parent) : QDialog(parent) {
     layout->addLayout(top);
     layout->addWidget(m_pages, 1);
     resize(1000, 620);
-    if (const auto bounds = readLocationSizeFile(windowLocationSizePath(formName)))
-        placeWindow(this, *bounds);
+    restoreLocationSize(this, windowLocationSizePath(formName));
 
     connect(searchButton, &QPushButton::clicked, this, &Tinstallments_f::searchPersons);
     connect(m_perGrid, &DataGrid::activated, this, &Tinstallments_f::choosePerson);
@@ -131,7 +131,7 @@ QWidget* Tinstallments_f::buildLinesPage() {
     serviceBox->bindTo(m_edit, QStringLiteral("cs"));
 
     auto button = [panel](const char* name, const QString& caption, const QString& hint) {
-        return makeButton(panel, name, caption, hint);
+        return formButton(panel, name, caption, hint);
     };
     m_insert = button("BB_Insert", QStringLiteral("جدید"), QStringLiteral("Insert Add"));
     auto* del = button("BB_Del", QStringLiteral("حذف"), QStringLiteral("Delete"));
@@ -219,7 +219,7 @@ QWidget* Tinstallments_f::buildSchedulePage() {
     m_createService->bindTo(m_create, QStringLiteral("cs"));
     m_idHdr = makeBox(page, "E_id_hdr", {}, QStringLiteral("شماره عنوان قسط"));
     auto button = [page](const char* name, const QString& caption) {
-        return makeButton(page, name, caption);
+        return formButton(page, name, caption);
     };
     auto* create = button("BB_Create_ins", QStringLiteral("ایجاد اقساط"));
     auto* remove = button("BB_delete_batch_installments", QStringLiteral("حذف اقساط"));
@@ -256,11 +256,7 @@ QWidget* Tinstallments_f::buildSchedulePage() {
 }
 
 void Tinstallments_f::done(int result) {
-    try {
-        writeLocationSizeFile(windowLocationSizePath(formName), normalBounds(this));
-    } catch (const Error&) {
-        showEscapedException(std::current_exception());
-    }
+    keepLocationSize(this, windowLocationSizePath(formName));
     QDialog::done(result);
 }
 

@@ -7,6 +7,7 @@
 #include "core/session/session.h"
 #include "core/ui/formoptions.h"
 #include "core/ui/openers.h"
+#include "core/ui/windowparts.h"
 #include "finance/internal/financekit.h"
 #include "finance/internal/pcposclients.h"
 
@@ -111,7 +112,7 @@ TSaman_Kish_Send_To_Web_MyKV_F::TSaman_Kish_Send_To_Web_MyKV_F(QWidget* parent) 
     };
     auto* tokenPage = new QWidget;
     tokenPage->setObjectName(QStringLiteral("Tab_Sheet_0"));
-    auto* tokenButton = makeButton(tokenPage, "Btn_Token", QStringLiteral("Get Token"));
+    auto* tokenButton = formButton(tokenPage, "Btn_Token", QStringLiteral("Get Token"));
     m_tokenMemo = memo(tokenPage, "Mem_Respons_Token");
     m_username = makeBox(tokenPage, "E_Username");
     m_password = makeBox(tokenPage, "E_Password");
@@ -126,7 +127,7 @@ TSaman_Kish_Send_To_Web_MyKV_F::TSaman_Kish_Send_To_Web_MyKV_F(QWidget* parent) 
 
     auto* identifierPage = new QWidget;
     identifierPage->setObjectName(QStringLiteral("Tab_Sheet_1"));
-    auto* identifierButton = makeButton(identifierPage, "Btn_ReciveIdentifier", QStringLiteral("ReciveIdentifier"));
+    auto* identifierButton = formButton(identifierPage, "Btn_ReciveIdentifier", QStringLiteral("ReciveIdentifier"));
     m_identifierMemo = memo(identifierPage, "Mem_Respons_Identifier");
     auto* identifierLayout = new QVBoxLayout(identifierPage);
     identifierLayout->addWidget(identifierButton);
@@ -134,7 +135,7 @@ TSaman_Kish_Send_To_Web_MyKV_F::TSaman_Kish_Send_To_Web_MyKV_F(QWidget* parent) 
 
     auto* payPage = new QWidget;
     payPage->setObjectName(QStringLiteral("Tab_Sheet_2"));
-    auto* payButton = makeButton(payPage, "Btn_StartPayment", QStringLiteral("StartPayment"));
+    auto* payButton = formButton(payPage, "Btn_StartPayment", QStringLiteral("StartPayment"));
     m_payMemo = memo(payPage, "Mem_Respons_Pay");
     m_terminalId = makeBox(payPage, "E_TerminalID");
     m_amount = makeBox(payPage, "E_Amount");

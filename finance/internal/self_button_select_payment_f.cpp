@@ -11,6 +11,7 @@
 #include "core/ui/formcalls.h"
 #include "core/ui/formoptions.h"
 #include "core/ui/reportprint.h"
+#include "core/ui/windowparts.h"
 #include "finance/internal/financekit.h"
 #include "finance/internal/pcposclients.h"
 
@@ -126,8 +127,8 @@ Tself_button_select_payment_f::Tself_button_select_payment_f(QWidget* parent) : 
     m_grid = new DataGrid(m_items, paying);
     m_grid->setObjectName(QStringLiteral("DBG_1731"));
     m_grid->viewport()->installEventFilter(this);
-    auto* back = makeButton(paying, "BB_Return", QStringLiteral("بازگشت"));
-    m_pay = makeButton(paying, "BB_payment", QStringLiteral("پرداخت"));
+    auto* back = formButton(paying, "BB_Return", QStringLiteral("بازگشت"));
+    m_pay = formButton(paying, "BB_payment", QStringLiteral("پرداخت"));
     m_pay->setMinimumHeight(60);
     back->setMinimumHeight(60);
     m_response = new QPlainTextEdit(paying);
@@ -177,9 +178,7 @@ Tself_button_select_payment_f::Tself_button_select_payment_f(QWidget* parent) : 
     QAction* config = menu->addAction(QStringLiteral("Config File"));
     config->setObjectName(QStringLiteral("ConfigFile1"));
     connect(config, &QAction::triggered, this, [this] { openConfig(folder(), settingsPath()); });
-    setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(this, &QWidget::customContextMenuRequested, this,
-            [this, menu](const QPoint& at) { menu->popup(mapToGlobal(at)); });
+    popUpMenuOn(menu, {this});
 
     m_timer = new QTimer(this);
     m_timer->setObjectName(QStringLiteral("Timer_self_payment"));

@@ -11,6 +11,7 @@
 #include "core/ui/formcalls.h"
 #include "core/ui/formoptions.h"
 #include "core/ui/reportprint.h"
+#include "core/ui/windowparts.h"
 #include "ehealth/ehealth.h"
 #include "finance/internal/financekit.h"
 #include "finance/internal/pcposclients.h"
@@ -120,7 +121,7 @@ Tself_select_payment_f::Tself_select_payment_f(QWidget* parent) : KioskDialog(pa
     m_code->setFont(big);
     auto* keys = new QGridLayout;
     auto key = [&](const char* name, const QString& caption) {
-        QPushButton* b = makeButton(keypad, name, caption);
+        QPushButton* b = formButton(keypad, name, caption);
         b->setFont(big);
         b->setMinimumHeight(56);
         return b;
@@ -142,8 +143,8 @@ Tself_select_payment_f::Tself_select_payment_f(QWidget* parent) : KioskDialog(pa
     m_grid1724 = new DataGrid(m_1724, keypad);
     m_grid1724->setObjectName(QStringLiteral("DBG_1724"));
     m_grid1724->setMaximumHeight(110);
-    QPushButton* cancel = makeButton(keypad, "BB_Cansel_Time", QStringLiteral("لغو نوبت"));
-    QPushButton* identity = makeButton(keypad, "BB_GetPersonByBirth", QStringLiteral("اهراز هویت سپاس"));
+    QPushButton* cancel = formButton(keypad, "BB_Cansel_Time", QStringLiteral("لغو نوبت"));
+    QPushButton* identity = formButton(keypad, "BB_GetPersonByBirth", QStringLiteral("اهراز هویت سپاس"));
     connect(cancel, &QPushButton::clicked, this, &Tself_select_payment_f::BB_Cansel_TimeClick);
     connect(identity, &QPushButton::clicked, this, &Tself_select_payment_f::BB_GetPersonByBirthClick);
     auto* actions = new QHBoxLayout;
@@ -160,8 +161,8 @@ Tself_select_payment_f::Tself_select_payment_f(QWidget* parent) : KioskDialog(pa
     list->setObjectName(QStringLiteral("TabSheet_P0_1"));
     m_grid1720 = new DataGrid(m_1720, list);
     m_grid1720->setObjectName(QStringLiteral("DBG_1720"));
-    QPushButton* refresh = makeButton(list, "BB_Refresh", QStringLiteral("بروز"));
-    QPushButton* next = makeButton(list, "BB_Ok_0", QStringLiteral("OK  ادامه"));
+    QPushButton* refresh = formButton(list, "BB_Refresh", QStringLiteral("بروز"));
+    QPushButton* next = formButton(list, "BB_Ok_0", QStringLiteral("OK  ادامه"));
     connect(refresh, &QPushButton::clicked, this, &Tself_select_payment_f::refreshList);
     connect(next, &QPushButton::clicked, this, &Tself_select_payment_f::BB_Ok_0Click);
     m_np = makeBox(list, "DBE_np");
@@ -204,8 +205,8 @@ Tself_select_payment_f::Tself_select_payment_f(QWidget* parent) : KioskDialog(pa
     m_status->setObjectName(QStringLiteral("Label_PC_POS_Status"));
     m_status->setFont(big);
     m_status->setAlignment(Qt::AlignCenter);
-    QPushButton* back = makeButton(chosen, "BB_Return", QStringLiteral("بازگشت"));
-    QPushButton* pay = makeButton(chosen, "BB_Payment", QStringLiteral("پرداخت"));
+    QPushButton* back = formButton(chosen, "BB_Return", QStringLiteral("بازگشت"));
+    QPushButton* pay = formButton(chosen, "BB_Payment", QStringLiteral("پرداخت"));
     back->setMinimumHeight(56);
     pay->setMinimumHeight(56);
     connect(back, &QPushButton::clicked, this, &Tself_select_payment_f::BB_ReturnClick);
@@ -266,9 +267,7 @@ Tself_select_payment_f::Tself_select_payment_f(QWidget* parent) : KioskDialog(pa
     QAction* config = menu->addAction(QStringLiteral("ConFig File"));
     config->setObjectName(QStringLiteral("ConFigFile1"));
     connect(config, &QAction::triggered, this, [this] { openConfig(folder(), settingsPath()); });
-    setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(this, &QWidget::customContextMenuRequested, this,
-            [this, menu](const QPoint& at) { menu->popup(mapToGlobal(at)); });
+    popUpMenuOn(menu, {this});
 
     m_timer = new QTimer(this);
     m_timer->setObjectName(QStringLiteral("Timer_self_select_payment"));

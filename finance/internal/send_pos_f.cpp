@@ -11,6 +11,7 @@
 #include "core/ui/datagrid.h"
 #include "core/ui/formoptions.h"
 #include "core/ui/openers.h"
+#include "core/ui/windowparts.h"
 #include "finance/internal/financekit.h"
 #include "finance/internal/pcposclients.h"
 
@@ -58,7 +59,7 @@ Tsend_pos_f::Tsend_pos_f(QWidget* parent) : QDialog(parent) {
     m_amountLabel = new QLabel(this);
     m_amountLabel->setObjectName(QStringLiteral("L_amount_sent_pos"));
     m_amountLabel->setFont(big);
-    m_pay = makeButton(this, "BB_payment", QStringLiteral("پرداخت"));
+    m_pay = formButton(this, "BB_payment", QStringLiteral("پرداخت"));
     m_sendToWeb = new QLabel(QStringLiteral("---"), this);
     m_sendToWeb->setObjectName(QStringLiteral("L_send_to_web"));
 
@@ -92,9 +93,7 @@ Tsend_pos_f::Tsend_pos_f(QWidget* parent) : QDialog(parent) {
     QAction* config = menu->addAction(QStringLiteral("Config File"));
     config->setObjectName(QStringLiteral("MN_ConfigFile"));
     connect(config, &QAction::triggered, this, [this] { openConfigFile(this, folder(), optionPath()); });
-    setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(this, &QWidget::customContextMenuRequested, this,
-            [this, menu](const QPoint& at) { menu->popup(mapToGlobal(at)); });
+    popUpMenuOn(menu, {this});
 
     auto* top = new QHBoxLayout;
     top->addWidget(new QLabel(QStringLiteral("مبلغ"), this));

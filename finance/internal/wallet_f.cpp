@@ -14,6 +14,7 @@
 #include "core/ui/formoptions.h"
 #include "core/ui/lookupcombo.h"
 #include "core/ui/quickperson.h"
+#include "core/ui/windowparts.h"
 #include "finance/internal/financekit.h"
 #include "finance/internal/instalmentrules.h"
 
@@ -103,7 +104,7 @@ Twallet_f::Twallet_f(QWidget* parent) : QDialog(parent) {
         box->installEventFilter(this);
 
     auto button = [this](const char* name, const QString& caption, const QString& hint) {
-        return makeButton(m_editor, name, caption, hint);
+        return formButton(m_editor, name, caption, hint);
     };
     m_insert = button("BB_Insert", QStringLiteral("جدید"), QStringLiteral("Insert Add"));
     auto* del = button("BB_Del", QStringLiteral("حذف"), QStringLiteral("Delete"));
@@ -168,8 +169,7 @@ Twallet_f::Twallet_f(QWidget* parent) : QDialog(parent) {
     layout->addLayout(top);
     layout->addWidget(m_pages, 1);
     resize(960, 600);
-    if (const auto bounds = readLocationSizeFile(windowLocationSizePath(formName)))
-        placeWindow(this, *bounds);
+    restoreLocationSize(this, windowLocationSizePath(formName));
 
     connect(searchButton, &QPushButton::clicked, this, &Twallet_f::searchPersons);
     connect(m_perGrid, &DataGrid::activated, this, &Twallet_f::choosePerson);
@@ -181,11 +181,7 @@ Twallet_f::Twallet_f(QWidget* parent) : QDialog(parent) {
 }
 
 void Twallet_f::done(int result) {
-    try {
-        writeLocationSizeFile(windowLocationSizePath(formName), normalBounds(this));
-    } catch (const Error&) {
-        showEscapedException(std::current_exception());
-    }
+    keepLocationSize(this, windowLocationSizePath(formName));
     QDialog::done(result);
 }
 

@@ -24,6 +24,7 @@
 #include "core/ui/openers.h"
 #include "core/ui/quickperson.h"
 #include "core/ui/reportprint.h"
+#include "core/ui/windowparts.h"
 #include "core/ui/wraplayout.h"
 #include "persons/internal/perlistrules.h"
 
@@ -39,7 +40,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMdiArea>
 #include <QMenu>
 #include <QPushButton>
 #include <QTabWidget>
@@ -269,11 +269,7 @@ TPer_F::TPer_F(QWidget* parent) {
     m_timer->setInterval(1000);
     connect(m_timer, &QTimer::timeout, this, &TPer_F::BB_SearchClick);
 
-    resize(900, 550);
-    if (auto* area = qobject_cast<QMdiArea*>(parent))
-        area->addSubWindow(this);
-    else if (parent)
-        setParent(parent, Qt::Window);
+    mountWindow(this, parent, QSize(900, 550));
 
     // Options kept beside the window; sites edit the file by hand.
     m_option = std::make_unique<IniFile>(windowOptionFilePath(QStringLiteral("Per_F")));

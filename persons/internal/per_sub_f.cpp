@@ -19,6 +19,7 @@
 #include "core/ui/formoptions.h"
 #include "core/ui/lookupcombo.h"
 #include "core/ui/openers.h"
+#include "core/ui/windowparts.h"
 #include "persons/internal/persubrules.h"
 
 #include <QAction>
@@ -104,12 +105,8 @@ Tper_sub_f::Tper_sub_f(QWidget* parent) : QDialog(parent) {
     m_persons = new DataSet(QStringLiteral("CDS_per"), this);
     m_percentages = new DataSet(QStringLiteral("CDS_2805"), this);
 
-    auto button = [this](const char* name, const QString& caption, const QString& hint, QWidget* owner) {
-        auto* b = new QPushButton(caption, owner);
-        b->setObjectName(QLatin1String(name));
-        b->setToolTip(hint);
-        b->setAutoDefault(false);
-        return b;
+    auto button = [](const char* name, const QString& caption, const QString& hint, QWidget* owner) {
+        return formButton(owner, name, caption, hint);
     };
     auto edit = [](const char* name, QWidget* owner) {
         auto* e = new QLineEdit(owner);
@@ -280,18 +277,13 @@ Tper_sub_f::Tper_sub_f(QWidget* parent) : QDialog(parent) {
     m_personGrid->installEventFilter(this);
 
     resize(1111, 684);
-    if (const auto bounds = readLocationSizeFile(locationSizePath()))
-        placeWindow(this, *bounds);
+    restoreLocationSize(this, locationSizePath());
 }
 
 Tper_sub_f::~Tper_sub_f() = default;
 
 void Tper_sub_f::done(int result) {
-    try {
-        writeLocationSizeFile(locationSizePath(), normalBounds(this));
-    } catch (const Error&) {
-        showEscapedException(std::current_exception());
-    }
+    keepLocationSize(this, locationSizePath());
     QDialog::done(result);
 }
 

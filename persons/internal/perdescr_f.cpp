@@ -11,6 +11,7 @@
 #include "core/ui/datagrid.h"
 #include "core/ui/formcalls.h"
 #include "core/ui/formoptions.h"
+#include "core/ui/windowparts.h"
 #include "persons/internal/personsrules.h"
 
 #include <QAction>
@@ -37,11 +38,7 @@ Tper_descr_f::Tper_descr_f(QWidget* parent) : QDialog(parent) {
     m_memo->document()->setDefaultTextOption(rightToLeft);
 
     auto button = [this](const char* name, const QString& caption, const QString& hint) {
-        auto* b = new QPushButton(caption, this);
-        b->setObjectName(QLatin1String(name));
-        b->setToolTip(hint);
-        b->setAutoDefault(false);
-        return b;
+        return formButton(this, name, caption, hint);
     };
     m_save = button("BB_Save", QStringLiteral("Save"), QStringLiteral("ذخيره (F8)"));
     m_insert = button("BB_Insert", QStringLiteral("Insert"), QStringLiteral("Insert Add"));
@@ -60,8 +57,7 @@ Tper_descr_f::Tper_descr_f(QWidget* parent) : QDialog(parent) {
     layout->addWidget(m_grid, 1);
     layout->addWidget(m_memo, 1);
     resize(620, 460);
-    if (const auto bounds = readLocationSizeFile(locationSizePath()))
-        placeWindow(this, *bounds);
+    restoreLocationSize(this, locationSizePath());
 
     // PM_per_descr: always enabled, whatever the buttons say.
     setContextMenuPolicy(Qt::ActionsContextMenu);
@@ -104,11 +100,7 @@ void Tper_descr_f::showEvent(QShowEvent* event) {
 }
 
 void Tper_descr_f::done(int result) {
-    try {
-        writeLocationSizeFile(locationSizePath(), normalBounds(this));
-    } catch (const Error&) {
-        showEscapedException(std::current_exception());
-    }
+    keepLocationSize(this, locationSizePath());
     QDialog::done(result);
 }
 

@@ -22,6 +22,7 @@
 #include "core/ui/lookupcombo.h"
 #include "core/ui/openers.h"
 #include "core/ui/toothdelegate.h"
+#include "core/ui/windowparts.h"
 #include "reception/internal/receptionceiling.h"
 #include "reception/internal/receptionmodel.h"
 #include "reception/internal/receptionrules.h"
@@ -220,10 +221,7 @@ LookupCombo* Treception_0_ui_f::lookup(const char* name, DataSet* list, const QS
 
 QPushButton* Treception_0_ui_f::button(const char* name, const QString& caption, const QString& hint,
                                         QWidget* parent) {
-    auto* b = new QPushButton(caption, parent);
-    b->setObjectName(QLatin1String(name));
-    b->setToolTip(hint);
-    b->setAutoDefault(false);
+    auto* b = formButton(parent, name, caption, hint);
     m_controls.insert(b->objectName(), b);
     return b;
 }

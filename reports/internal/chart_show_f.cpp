@@ -53,8 +53,7 @@ TChart_Show_F::TChart_Show_F(TReport_1_F* runner) : QDialog(runner), m_runner(ru
     connect(ok, &QPushButton::clicked, this, &TChart_Show_F::build);
     connect(save, &QPushButton::clicked, this, [this] { this->save(); });
     connect(change, &QPushButton::clicked, this, &TChart_Show_F::changeToPie);
-    if (const auto bounds = readLocationSizeFile(locationFile()))
-        placeWindow(this, *bounds);
+    restoreLocationSize(this, locationFile());
     build();
 }
 

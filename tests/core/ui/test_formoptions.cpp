@@ -4,12 +4,14 @@
 #include "core/base/inifile.h"
 #include "core/base/programstate.h"
 #include "tests/support/filereplacements.h"
+#include "tests/support/recordinginteraction.h"
 #include "tests/support/testfiles.h"
 
 #include <QGuiApplication>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QVariant>
+#include <QWidget>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -208,4 +210,43 @@ TEST(FormBounds, ALocationSizeFileLiesOnTheScreen) {
     ASSERT_TRUE(read);
     EXPECT_TRUE(screen.contains(read->rect())) << read->left << "," << read->top;
     EXPECT_EQ(read->width, 900);
+}
+
+// A window's place and size go to its location-size file as it closes and come back when the next
+// one opens; a file that cannot be written is shown once and nothing is raised.
+TEST(FormBounds, AWindowKeepsItsPlaceInItsLocationSizeFile) {
+    QTemporaryDir dir;
+    test::RecordingInteraction ui;
+    const QString path = dir.filePath(QStringLiteral("w_location_size.ini"));
+    QWidget closing;
+    closing.setGeometry(120, 90, 420, 310);
+    keepLocationSize(&closing, path);
+    EXPECT_TRUE(ui.of(QStringLiteral("error")).isEmpty());
+
+    QWidget opening;
+    opening.resize(200, 100);
+    restoreLocationSize(&opening, path);
+    EXPECT_EQ(opening.size(), QSize(420, 310));
+
+    QWidget fresh;
+    fresh.resize(200, 100);
+    restoreLocationSize(&fresh, dir.filePath(QStringLiteral("missing.ini")));
+    EXPECT_EQ(fresh.size(), QSize(200, 100));
+
+    // A plain file where the folder should be: the file cannot be written.
+    test::writeFile(dir.filePath(QStringLiteral("blocked")), "");
+    keepLocationSize(&closing, dir.filePath(QStringLiteral("blocked/w_location_size.ini")));
+    EXPECT_EQ(ui.of(QStringLiteral("error")).size(), 1);
+}
+
+// The bounds go to the Form section of the option file, in a folder made for it.
+TEST(FormBounds, AWindowsBoundsAreWrittenToItsOptionFileInANewFolder) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Temp/w/w_option.ini"));
+    QWidget window;
+    window.setGeometry(120, 90, 420, 310);
+    writeWindowBounds(&window, path);
+    const FormBounds read = readFormBounds(IniFile(path), FormBounds{1, 2, 3, 4});
+    EXPECT_EQ(read.width, 420);
+    EXPECT_EQ(read.height, 310);
 }

@@ -1,11 +1,12 @@
+#include "core/ui/windowparts.h"
 #include "core/ui/reportprint.h"
-#include "dental/internal/windowparts.h"
-#include "tests/dental/dentalfixture.h"
+#include "tests/support/formtest.h"
 
 #include <QAction>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QTableView>
 #include <QTest>
 #include <QWidget>
 #include <gtest/gtest.h>
@@ -50,7 +51,38 @@ TEST(PrintGroup, ItemsNamesKeysAndModes) {
     }
 }
 
-class DeleteRow : public test::DentalTest {};
+// The menu opens where the right click was: a grid reports the click in its viewport, a plain
+// widget in its own coordinates.
+TEST(PopUpMenu, OpensWhereTheClickWas) {
+    QWidget window;
+    window.setGeometry(100, 100, 400, 300);
+    auto* panel = new QWidget(&window);
+    panel->setGeometry(10, 10, 150, 100);
+    auto* grid = new QTableView(&window);
+    grid->setGeometry(10, 150, 300, 120);
+    QMenu menu(&window);
+    menu.addAction(QStringLiteral("Item"));
+    popUpMenuOn(&menu, {panel, grid});
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+
+    const QPoint at(20, 15);
+    for (QWidget* clicked : {panel, static_cast<QWidget*>(grid)}) {
+        QWidget* origin = clicked == grid ? grid->viewport() : clicked;
+        SCOPED_TRACE(clicked == grid ? "grid" : "panel");
+        // Where the same menu opens when asked at the clicked point itself.
+        QMenu reference;
+        reference.addAction(QStringLiteral("Item"));
+        reference.popup(origin->mapToGlobal(at));
+        emit clicked->customContextMenuRequested(at);
+        EXPECT_TRUE(menu.isVisible());
+        EXPECT_EQ(menu.pos(), reference.pos());
+        menu.hide();
+        reference.hide();
+    }
+}
+
+class DeleteRow : public test::FormTest {};
 
 // Nothing is asked without a saved row; a No or a refusing server deletes nothing.
 TEST_F(DeleteRow, AsksForASavedRowAndTellsWhetherTheServerDeletedIt) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QHash>
+#include <QSize>
 #include <QString>
 #include <functional>
 #include <initializer_list>
@@ -23,9 +24,9 @@ QPushButton* formButton(QWidget* parent, const char* name, const QString& captio
 // A right click anywhere on these widgets opens the window's pop-up menu where it was clicked.
 void popUpMenuOn(QMenu* menu, std::initializer_list<QWidget*> widgets);
 
-// A new window at its own size: a child window of the main window's work area, or a window of its
-// own over any other parent.
-void mountWindow(QWidget* window, QWidget* parent);
+// A new window at the given size (its own when none is given): a child window of the main window's
+// work area, or a window of its own over any other parent.
+void mountWindow(QWidget* window, QWidget* parent, QSize size = {});
 
 // One report group of a window's Print menu: Print, Show, the design caption and Target, each
 // handing its report mode to run. A group with a digit from 1 to 9 also prints on Alt and that digit.

@@ -1,4 +1,4 @@
-#include "dental/internal/windowparts.h"
+#include "core/ui/windowparts.h"
 
 #include "core/base/interaction.h"
 #include "core/base/text.h"
@@ -6,6 +6,7 @@
 #include "core/ui/formcalls.h"
 #include "core/ui/reportprint.h"
 
+#include <QAbstractScrollArea>
 #include <QAction>
 #include <QMdiArea>
 #include <QMenu>
@@ -25,13 +26,17 @@ QPushButton* formButton(QWidget* parent, const char* name, const QString& captio
 void popUpMenuOn(QMenu* menu, std::initializer_list<QWidget*> widgets) {
     for (QWidget* w : widgets) {
         w->setContextMenuPolicy(Qt::CustomContextMenu);
+        // A grid or other scroll area reports the click in its viewport's coordinates.
+        QWidget* origin = w;
+        if (auto* area = qobject_cast<QAbstractScrollArea*>(w))
+            origin = area->viewport();
         QObject::connect(w, &QWidget::customContextMenuRequested, menu,
-                         [menu, w](const QPoint& at) { menu->popup(w->mapToGlobal(at)); });
+                         [menu, origin](const QPoint& at) { menu->popup(origin->mapToGlobal(at)); });
     }
 }
 
-void mountWindow(QWidget* window, QWidget* parent) {
-    window->resize(window->sizeHint());
+void mountWindow(QWidget* window, QWidget* parent, QSize size) {
+    window->resize(size.isValid() ? size : window->sizeHint());
     if (auto* area = qobject_cast<QMdiArea*>(parent))
         area->addSubWindow(window);
     else if (parent)
