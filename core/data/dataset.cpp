@@ -1094,6 +1094,32 @@ DataSet::Loader::~Loader() {
     m_ds.enableControls();
 }
 
+void DataSet::takeLoaded(DataSet& loaded) {
+    if (fieldCount() != 0 || isActive())
+        throw DataSetError(QStringLiteral("%1: a loaded answer is handed only to a closed table without columns")
+                               .arg(objectName()));
+    // What a load into this table would have signalled: columns, rows, the cursor on the first row.
+    ControlsDisabled quiet(*this);
+    if (!loaded.isActive())
+        return;
+    m_fields = std::move(loaded.m_fields);
+    m_fieldIndex = std::move(loaded.m_fieldIndex);
+    m_records = std::move(loaded.m_records);
+    loaded.m_fields.clear();
+    loaded.m_fieldIndex.clear();
+    loaded.m_records.clear();
+    loaded.close();
+    m_state = State::Browse;
+    m_cursor = -1;
+    m_editBase = -1;
+    ++m_version;
+    notifyStructure();
+    rebuildView();
+    notifyReset();
+    setCursor(0, false);
+    m_eof = m_bof = recordCount() == 0;
+}
+
 int DataSet::Loader::column(std::string_view utf8Name) {
     // Rows of one answer nearly always repeat their keys in the same order.
     if (m_position < m_lastKeys.size() && m_lastKeys[m_position].first == utf8Name)
