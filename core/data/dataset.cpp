@@ -961,6 +961,56 @@ int DataSet::compareRows(int a, int b) const {
     return 0;
 }
 
+std::function<bool(int)> DataSet::filterMatcher() const {
+    using Op = Filter::Op;
+    const Qt::CaseSensitivity cs = m_filterCaseInsensitive ? Qt::CaseInsensitive : Qt::CaseSensitive;
+    // A search box's "like %text%" on a plain column is a search for the text in
+    // the cell as stored: no copy of the cell, no name lookup per row.
+    std::function<std::function<bool(int)>(const Filter&)> compile = [&](const Filter& f) -> std::function<bool(int)> {
+        switch (f.m_op) {
+        case Op::All:
+            return [](int) { return true; };
+        case Op::And: {
+            auto a = compile(*f.m_left), b = compile(*f.m_right);
+            return [a, b](int base) { return a(base) && b(base); };
+        }
+        case Op::Or: {
+            auto a = compile(*f.m_left), b = compile(*f.m_right);
+            return [a, b](int base) { return a(base) || b(base); };
+        }
+        case Op::Not: {
+            auto a = compile(*f.m_left);
+            return [a](int base) { return !a(base); };
+        }
+        default:
+            break;
+        }
+        const int col = fieldIndex(f.m_field);
+        if (col < 0)
+            throw missingField(f.m_field);
+        if ((f.m_op == Op::Like || f.m_op == Op::Contains) && !m_fields[size_t(col)].isLookup) {
+            const QString literal = literalText(f.m_value);
+            if (f.m_op == Op::Like) {
+                // %text% with no wildcard inside is a plain search; any other pattern goes the long way.
+                const bool wrapped = literal.size() >= 2 && literal.startsWith(u'%') && literal.endsWith(u'%');
+                const QString inner = wrapped ? literal.mid(1, literal.size() - 2) : QString();
+                if (!wrapped || inner.contains(u'%') || inner.contains(u'_'))
+                    return [this, col, literal, cs](int base) {
+                        return likeMatch(cellView(m_records[size_t(base)], col), literal, cs);
+                    };
+                return [this, col, inner, cs](int base) {
+                    return cellView(m_records[size_t(base)], col).contains(inner, cs);
+                };
+            }
+            return [this, col, literal, cs](int base) {
+                return cellView(m_records[size_t(base)], col).contains(literal, cs);
+            };
+        }
+        return [this, &f](int base) { return matches(f, base); };
+    };
+    return compile(m_filter);
+}
+
 void DataSet::rebuildView() {
     m_filterActive = m_filtered && !m_filter.isEmpty();
     m_view.clear();
@@ -969,8 +1019,11 @@ void DataSet::rebuildView() {
     if (viewIsIdentity())
         return;
     m_view.reserve(m_records.size());
+    // A filter naming a missing column fails only where there is a row to test.
+    const std::function<bool(int)> passes =
+        m_filterActive && !m_records.empty() ? filterMatcher() : std::function<bool(int)>();
     for (int i = 0; i < int(m_records.size()); ++i)
-        if (!m_filterActive || i == m_editBase || matches(m_filter, i))
+        if (!m_filterActive || i == m_editBase || passes(i))
             m_view.push_back(i);
     if (!m_sort.isEmpty())
         std::stable_sort(m_view.begin(), m_view.end(),
@@ -980,7 +1033,10 @@ void DataSet::rebuildView() {
 void DataSet::narrowView() {
     const auto keepCursorInView = qScopeGuard([this] { m_cursor = std::min(m_cursor, recordCount() - 1); });
     // A subset of the shown rows keeps their order, sorted or not.
-    std::erase_if(m_view, [this](int base) { return base != m_editBase && !matches(m_filter, base); });
+    if (m_view.empty())
+        return;
+    const std::function<bool(int)> passes = filterMatcher();
+    std::erase_if(m_view, [&](int base) { return base != m_editBase && !passes(base); });
 }
 
 // ---------------------------------------------------------------- controls and notifications

@@ -311,6 +311,8 @@ private:
     void setCell(Record& r, int column, const QString& value);
     QString lookupValue(int baseRowIndex, const FieldDef& def) const;
     bool matches(const Filter& f, int baseRowIndex) const;
+    // The filter's test of one record, with its columns and literals looked up once.
+    std::function<bool(int baseRowIndex)> filterMatcher() const;
     int compareRows(int a, int b) const;
     void rebuildView();
     // Keeps of the rows shown those the (narrower) filter passes.

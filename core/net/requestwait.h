@@ -41,7 +41,7 @@ RequestWaitIndicator* indicator();
 inline constexpr int indicatorDelayMs = 1000;
 // An answer that comes within this time is simply waited for, as if the
 // request ran on the caller's thread: the windows have nothing to show meanwhile.
-inline constexpr int quietWaitMs = 40;
+inline constexpr int quietWaitMs = 25;
 
 } // namespace RequestWait
 
