@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstring>
 #include <optional>
 
 namespace kv {
@@ -1219,32 +1220,46 @@ void DataSet::Loader::setCell(int column, std::string_view utf8Value) {
 }
 
 namespace {
-// Appends valid UTF-8 as UTF-16 units.
-inline void appendUtf8(std::vector<char16_t>& out, const unsigned char* s, size_t n) {
-    size_t i = 0;
+// Writes UTF-8 as UTF-16 units at `out` (room for `n` units is enough) and
+// returns the units written. Runs of ASCII, most of an answer, go eight bytes a step.
+inline size_t writeUtf8(char16_t* out, const char* text, size_t n) {
+    const auto* s = reinterpret_cast<const unsigned char*>(text);
+    size_t i = 0, o = 0;
     while (i < n) {
+        while (i + 8 <= n) {
+            quint64 chunk;
+            std::memcpy(&chunk, s + i, 8);
+            if (chunk & 0x8080808080808080ull)
+                break;
+            for (int k = 0; k < 8; ++k)
+                out[o + size_t(k)] = s[i + size_t(k)];
+            i += 8;
+            o += 8;
+        }
+        while (i < n && s[i] < 0x80)
+            out[o++] = s[i++];
+        if (i >= n)
+            break;
         const unsigned char c = s[i];
-        if (c < 0x80) {
-            out.push_back(c);
-            ++i;
-        } else if ((c >> 5) == 0x6 && i + 1 < n) {
-            out.push_back(char16_t(((c & 0x1F) << 6) | (s[i + 1] & 0x3F)));
+        if ((c >> 5) == 0x6 && i + 1 < n) {
+            out[o++] = char16_t(((c & 0x1F) << 6) | (s[i + 1] & 0x3F));
             i += 2;
         } else if ((c >> 4) == 0xE && i + 2 < n) {
-            out.push_back(char16_t(((c & 0x0F) << 12) | ((s[i + 1] & 0x3F) << 6) | (s[i + 2] & 0x3F)));
+            out[o++] = char16_t(((c & 0x0F) << 12) | ((s[i + 1] & 0x3F) << 6) | (s[i + 2] & 0x3F));
             i += 3;
         } else if ((c >> 3) == 0x1E && i + 3 < n) {
             char32_t cp = (char32_t(c & 0x07) << 18) | (char32_t(s[i + 1] & 0x3F) << 12) |
                           (char32_t(s[i + 2] & 0x3F) << 6) | char32_t(s[i + 3] & 0x3F);
             cp -= 0x10000;
-            out.push_back(char16_t(0xD800 + (cp >> 10)));
-            out.push_back(char16_t(0xDC00 + (cp & 0x3FF)));
+            out[o++] = char16_t(0xD800 + (cp >> 10));
+            out[o++] = char16_t(0xDC00 + (cp & 0x3FF));
             i += 4;
         } else {
-            out.push_back(0xFFFD);
+            out[o++] = 0xFFFD;
             ++i;
         }
     }
+    return o;
 }
 } // namespace
 
@@ -1255,15 +1270,21 @@ void DataSet::Loader::endRow() {
     size_t n = m_cells.size();
     while (n > 0 && !m_cells[n - 1].set)
         --n;
-    m_scratch.clear();
+    // UTF-8 never takes fewer bytes than UTF-16 takes units: the row's bytes are room enough.
+    size_t bytes = 0;
+    for (size_t i = 0; i < n; ++i)
+        bytes += m_cells[i].set ? m_cells[i].size : 0;
+    if (m_scratch.size() < bytes)
+        m_scratch.resize(std::max(bytes, m_scratch.size() * 2));
     m_ends.resize(n);
+    size_t units = 0;
     for (size_t i = 0; i < n; ++i) {
         const Cell& c = m_cells[i];
         if (c.set)
-            appendUtf8(m_scratch, reinterpret_cast<const unsigned char*>(c.data), c.size);
-        m_ends[i] = quint32(m_scratch.size());
+            units += writeUtf8(m_scratch.data() + units, c.data, c.size);
+        m_ends[i] = quint32(units);
     }
-    m_ds.m_records.push_back(Record{assembleRow(m_ends, m_scratch.data(), m_scratch.size())});
+    m_ds.m_records.push_back(Record{assembleRow(m_ends, m_scratch.data(), units)});
     ++m_rows;
 }
 

@@ -28,6 +28,9 @@ std::string_view trimmedBytes(std::string_view v) {
     throw AnswerError(text);
 }
 
+// Raised before any row is visited when the text is not valid UTF-8.
+struct NotUtf8 {};
+
 sj::ondemand::parser& threadParser() {
     thread_local sj::ondemand::parser parser;
     return parser;
@@ -48,8 +51,11 @@ void walkAnswer(const char* data, size_t size, size_t capacity, Begin&& begin, M
         view = padded;
     }
     sj::ondemand::document doc;
-    if (auto err = parser.iterate(view).get(doc))
+    if (auto err = parser.iterate(view).get(doc)) {
+        if (err == sj::UTF8_ERROR)
+            throw NotUtf8{};
         badAnswer("not JSON", err);
+    }
     sj::ondemand::object root;
     if (auto err = doc.get_object().get(root))
         badAnswer("not a JSON object", err);
@@ -122,6 +128,13 @@ void walkAnswer(const char* data, size_t size, size_t capacity, Begin&& begin, M
 void loadJsonAnswer(const char* data, size_t size, size_t capacity, DataSet* table) {
     if (!table)
         return;
+    if (!loadJsonAnswerIfUtf8(data, size, capacity, table))
+        badAnswer("not JSON", sj::UTF8_ERROR);
+}
+
+bool loadJsonAnswerIfUtf8(const char* data, size_t size, size_t capacity, DataSet* table) {
+    if (!table)
+        return true;
     DataSet::Loader load(*table);
     int row = -1;
     try {
@@ -132,21 +145,29 @@ void loadJsonAnswer(const char* data, size_t size, size_t capacity, DataSet* tab
                 load.endRow();
                 ++row;
             });
+    } catch (const NotUtf8&) {
+        load.abandon();
+        return false;
     } catch (...) {
         load.abandon();
         throw;
     }
+    return true;
 }
 
 QStringList jsonAnswerLines(const char* data, size_t size, size_t capacity) {
     QStringList out;
     QStringList row;
-    walkAnswer(
-        data, size, capacity, [&] { row.clear(); },
-        [&](std::string_view, std::string_view value) {
-            row << QString::fromUtf8(value.data(), qsizetype(value.size()));
-        },
-        [&] { out << row.join(QLatin1Char(',')); });
+    try {
+        walkAnswer(
+            data, size, capacity, [&] { row.clear(); },
+            [&](std::string_view, std::string_view value) {
+                row << QString::fromUtf8(value.data(), qsizetype(value.size()));
+            },
+            [&] { out << row.join(QLatin1Char(',')); });
+    } catch (const NotUtf8&) {
+        badAnswer("not JSON", sj::UTF8_ERROR);
+    }
     return out;
 }
 

@@ -84,11 +84,10 @@ void TJsonToTable::MyJsonToTable(const QByteArray& answer, DataSet* table, int c
     if (!table)
         return;
     if (codingMode == 0) {
-        // Plain answers go to the parser as received; only invalid UTF-8 takes the slow road.
-        if (isValidUtf8(answer.constData(), size_t(answer.size()))) {
-            loadJsonAnswer(answer.constData(), size_t(answer.size()), size_t(answer.capacity()), table);
+        // Plain answers go to the parser as received (it checks the UTF-8 as it
+        // indexes the text); only invalid UTF-8 takes the slow road.
+        if (loadJsonAnswerIfUtf8(answer.constData(), size_t(answer.size()), size_t(answer.capacity()), table))
             return;
-        }
     }
     QByteArray utf8 = Decode_Wire_Text(QString::fromUtf8(answer), codingMode).toUtf8();
     utf8.reserve(utf8.size() + HttpClient::answerPadding);
