@@ -202,6 +202,12 @@ TEST_F(RequestWaitTest, ATenMegabyteCellIsLoadedPaintedShortAndSavedWhole) {
     ASSERT_EQ(table.recordCount(), 2);
     const QAbstractItemModel* model = grid.model();
     EXPECT_LE(model->data(model->index(0, 1), Qt::DisplayRole).toString().size(), 1001);
+    // The tooltip shows much more of the cut text, bounded, as plain text; a short cell has none.
+    const QString tip = model->data(model->index(0, 1), Qt::ToolTipRole).toString();
+    EXPECT_GT(tip.size(), 10000);
+    EXPECT_LT(tip.size(), 21000);
+    EXPECT_TRUE(tip.contains(QString(5000, QLatin1Char('x'))));
+    EXPECT_FALSE(model->data(model->index(1, 1), Qt::ToolTipRole).isValid());
     table.first();
     EXPECT_TRUE(table.value(u"descr") == huge); // not printed: ten megabytes
 
