@@ -3,18 +3,18 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QEventLoop>
-#include <QFuture>
 #include <QPointer>
 #include <QThread>
-#include <QThreadPool>
 #include <QTimer>
 #include <QTimerEvent>
-#include <QtConcurrent/QtConcurrentRun>
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <deque>
 #include <exception>
 #include <mutex>
+#include <thread>
 #include <memory>
 #include <vector>
 
@@ -24,18 +24,57 @@ namespace {
 
 RequestWaitIndicator* g_indicator = nullptr;
 
+constexpr int spinWaitUs = 1000;
+
 // One thread carries every request, so requests reach the server one at a
 // time and in the order they were made, and the answer parser it keeps is
-// reused from request to request.
-QThreadPool& requestThread() {
-    static QThreadPool* pool = [] {
-        auto* p = new QThreadPool;
-        p->setMaxThreadCount(1);
-        p->setExpiryTimeout(-1);
-        return p;
-    }();
-    return *pool;
-}
+// reused from request to request. After a request it stays awake a moment:
+// a window's requests mostly come one right after another.
+class RequestThread {
+public:
+    void post(std::function<void()> job) {
+        {
+            const std::lock_guard<std::mutex> lock(m_mutex);
+            m_jobs.push_back(std::move(job));
+        }
+        m_pending.fetch_add(1, std::memory_order_release);
+        m_wake.notify_one();
+    }
+
+    static RequestThread& instance() {
+        // Never destroyed: the thread sleeps on it until the process ends.
+        static RequestThread* thread = [] {
+            auto* t = new RequestThread;
+            std::thread([t] { t->serve(); }).detach();
+            return t;
+        }();
+        return *thread;
+    }
+
+private:
+    void serve() {
+        for (;;) {
+            const auto awake = std::chrono::steady_clock::now() + std::chrono::microseconds(stayAwakeUs);
+            while (m_pending.load(std::memory_order_acquire) == 0 && std::chrono::steady_clock::now() < awake)
+                std::this_thread::yield();
+            std::function<void()> job;
+            {
+                std::unique_lock<std::mutex> lock(m_mutex);
+                m_wake.wait(lock, [this] { return !m_jobs.empty(); });
+                job = std::move(m_jobs.front());
+                m_jobs.pop_front();
+            }
+            m_pending.fetch_sub(1, std::memory_order_acq_rel);
+            job();
+        }
+    }
+
+    static constexpr int stayAwakeUs = 200;
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    std::deque<std::function<void()>> m_jobs;
+    std::atomic<int> m_pending{0};
+};
 
 // What a waiting caller shares with its work; the work may end after the
 // caller's loop was left (the program quitting), so it lives on its own.
@@ -45,6 +84,8 @@ struct WaitState {
     std::mutex mutex;
     std::condition_variable ended;
     bool done = false;
+    bool looping = false; // the caller waits in its event loop: the end must wake that
+    std::atomic<bool> finished{false};
 };
 
 bool isWindowTimer(QObject* object) {
@@ -180,38 +221,47 @@ void RequestWait::run(const std::function<QString()>& operation, const std::func
     }
 
     auto state = std::make_shared<WaitState>();
-    QFuture<void> done = QtConcurrent::run(&requestThread(), [state, &work] {
+    RequestThread::instance().post([state, &work] {
         try {
             work();
         } catch (...) {
             state->failure = std::current_exception();
         }
+        bool looping = false;
         {
             const std::lock_guard<std::mutex> lock(state->mutex);
             state->done = true;
+            looping = state->looping;
         }
+        state->finished.store(true, std::memory_order_release);
         state->ended.notify_all();
-        QMetaObject::invokeMethod(
-            qApp,
-            [state] {
-                if (state->loop)
-                    state->loop->quit();
-            },
-            Qt::QueuedConnection);
+        if (looping)
+            QMetaObject::invokeMethod(
+                qApp,
+                [state] {
+                    if (state->loop)
+                        state->loop->quit();
+                },
+                Qt::QueuedConnection);
     });
 
     // Most answers come at once: the caller simply waits for them, and nothing
     // else of the program runs meanwhile. Only a request that takes longer
     // lets the windows paint and the program's own timers tick.
+    // A loopback or local-network answer often comes within a fraction of a
+    // millisecond: the caller looks for it a little before it sleeps.
+    const auto spinUntil = std::chrono::steady_clock::now() + std::chrono::microseconds(spinWaitUs);
+    while (!state->finished.load(std::memory_order_acquire) && std::chrono::steady_clock::now() < spinUntil)
+        std::this_thread::yield();
     {
         std::unique_lock<std::mutex> lock(state->mutex);
         if (state->ended.wait_for(lock, std::chrono::milliseconds(quietWaitMs), [&] { return state->done; })) {
             lock.unlock();
-            done.waitForFinished();
             if (state->failure)
                 std::rethrow_exception(state->failure);
             return;
         }
+        state->looping = true;
     }
 
     if (g_waits.empty()) {
@@ -225,12 +275,15 @@ void RequestWait::run(const std::function<QString()>& operation, const std::func
     state->loop = &loop;
     // The request thread's quit may already be queued: the loop then runs
     // just long enough to receive it.
-    if (!done.isFinished())
+    if (!state->finished.load(std::memory_order_acquire))
         loop.exec(QEventLoop::ExcludeUserInputEvents);
     state->loop = nullptr;
     // Left early only when the program quits; the work still ends before its
     // caller's data goes.
-    done.waitForFinished();
+    {
+        std::unique_lock<std::mutex> lock(state->mutex);
+        state->ended.wait(lock, [&] { return state->done; });
+    }
 
     g_waits.pop_back();
     if (delay.shown() && g_indicator) {
