@@ -36,6 +36,19 @@ sj::ondemand::parser& threadParser() {
     return parser;
 }
 
+// The text of a key between its quotes, or nothing when it holds an escape.
+// The parser has checked the document's structure: the closing quote is there.
+std::string_view plainKey(sj::ondemand::raw_json_string key) {
+    const char* start = key.raw();
+    const char* end = start;
+    while (*end != '"') {
+        if (*end == '\\')
+            return {};
+        ++end;
+    }
+    return std::string_view(start, size_t(end - start));
+}
+
 // Visits the "Data" array's objects: for each row `begin`, each member
 // (key, value text) and `end`. Values: strings unescaped, numbers as written,
 // literals as words, nested values empty; all trimmed.
@@ -82,9 +95,13 @@ void walkAnswer(const char* data, size_t size, size_t capacity, Begin&& begin, M
                 sj::ondemand::field m;
                 if (auto err = std::move(memberResult).get(m))
                     badAnswer("broken JSON", err);
-                std::string_view name;
-                if (auto err = m.unescaped_key().get(name))
-                    badAnswer("broken JSON", err);
+                // A key as written, when it holds no escape (column names never do):
+                // no copy of it is made. An escaped key is unescaped.
+                std::string_view name = plainKey(m.key());
+                if (name.data() == nullptr) {
+                    if (auto err = m.unescaped_key().get(name))
+                        badAnswer("broken JSON", err);
+                }
                 sj::ondemand::value value = m.value();
                 sj::ondemand::json_type type;
                 if (auto err = value.type().get(type))

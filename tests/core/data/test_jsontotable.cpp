@@ -274,3 +274,10 @@ TEST(JsonLoader, TextOfEveryLengthAndScriptIsKeptExactly) {
     for (int r = 0; r < ds.recordCount(); ++r)
         EXPECT_EQ(ds.valueAt(r, 0), values[r]) << r;
 }
+
+TEST(JsonLoader, AnEscapedColumnNameIsReadAsItsText) {
+    DataSet ds;
+    load(QStringLiteral(R"({"Data":[{"c\u0070":"7","n\"p":"x"},{"cp":"8","n\"p":"y"}]})"), ds);
+    EXPECT_EQ(ds.fieldNames(), (QStringList{"cp", "n\"p"}));
+    EXPECT_EQ(rowsOf(ds), (QList<QStringList>{{"7", "x"}, {"8", "y"}}));
+}
