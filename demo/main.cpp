@@ -3,6 +3,7 @@
 
 #include "demo/clinic.h"
 #include "demo/server/loopbackserver.h"
+#include "demo/server/devicestandins.h"
 
 #include <QCalendar>
 #include <QCommandLineParser>
@@ -155,6 +156,8 @@ int main(int argc, char** argv) {
                                       R"("RRN":"731200458812","CardHashNumber":"A1F3"}})"));
         server.setHandler([&clinic](const Request& request) -> std::optional<Reply> {
             logRequest(request);
+            if (std::optional<Reply> reply = kv::loopback::deviceStandIn(request))
+                return reply;
             if (std::optional<Reply> reply = demoReply(request))
                 return reply;
             return clinic.answer(request);

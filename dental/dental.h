@@ -1,6 +1,6 @@
 #pragma once
 
-// The module's only public header: the dental chart, treatment plans and the dental laboratory.
+// The module's only public header: the dental chart, treatment plans, the dental laboratory and the examinations.
 
 namespace kv {
 

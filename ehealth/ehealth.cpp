@@ -69,6 +69,7 @@ NationalIdentity readNationalIdentity() {
     identity.committerNationalCode = key("CommitterNationalCode");
     identity.instituteName = key("InstituteName");
     identity.dentalSystemId = key("DentalSystemID");
+    identity.referralSystemId = key("ReferralSystemID");
     identity.province = {key("ProvinceCode"), key("ProvinceName")};
     identity.city = {key("CityCode"), key("CityName")};
     identity.town = {key("TownCode"), key("TownName")};

@@ -63,6 +63,7 @@ struct NationalIdentity {
     QString committerNationalCode; // CommitterNationalCode: who commits the clinic's messages
     QString instituteName;         // InstituteName
     QString dentalSystemId;        // DentalSystemID: the system identifier of dental cases
+    QString referralSystemId;      // ReferralSystemID: the system identifier of referral cases
     // ProvinceCode/ProvinceName, CityCode/CityName, TownCode/TownName, DistrictCode/DistrictName
     AreaDivision province, city, town, district;
 };
@@ -150,6 +151,8 @@ public:
     virtual QString sendFeedbackPatientRecord(Handle srv, const RReferralFeedbackMessageVO& message, RResultVO& result) = 0;
     virtual QString getReferralPatientRecord(Handle srv, const RDO_IDENTIFIER& referralId, RReferralCaseMessageVO& result) = 0;
     virtual QString getFeedbackPatienRecord(Handle srv, const RDO_IDENTIFIER& id, RReferralFeedbackMessageVO& result) = 0;
+    // A drug of the national list by its IRC code.
+    virtual QString getDrugInfoByIRC(Handle srv, const QString& irc, RDrugInfoVO& result) = 0;
 };
 
 // The service in force: the installed one, else the one bound to libTolvane.

@@ -6,6 +6,7 @@ PACKAGES=(
   qt6-base-dev qt6-charts-dev libqt6opengl6-dev qt6-qpa-plugins libgl-dev libqt6sql6-sqlite
   libcurl4-openssl-dev libssl-dev libsimdjson-dev nlohmann-json3-dev
   libxlsxwriter-dev libfreexl-dev libzip-dev qtkeychain-qt6-dev libqrencode-dev
+  libsane-dev qt6-multimedia-dev
   libmono-2.0-dev mono-runtime mono-mcs libmono-system-xml4.0-cil libmono-corlib4.5-cil
   libcpp-httplib-dev libgtest-dev libgmock-dev libbenchmark-dev
   fonts-farsiweb fonts-noto-core xvfb python3 poppler-utils

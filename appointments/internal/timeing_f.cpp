@@ -78,6 +78,11 @@ Ttimeing_f::Ttimeing_f(QWidget* parent) {
     m_status402 = new DataSet(QStringLiteral("CDS_1538_CK402_Status"), this);
     m_specialty255 = new DataSet(QStringLiteral("CDS_1538_CK255_Specialty"), this);
     m_reasonRemove401 = new DataSet(QStringLiteral("CDS_1538_CK401_Reason_Remove"), this);
+    m_create = new DataSet(QStringLiteral("CDS_Create_Timeing"), this);
+    m_percent = new DataSet(QStringLiteral("CDS_5505_Time_c_kind"), this);
+    m_3711 = new DataSet(QStringLiteral("CDS_3711"), this);
+    m_locks = new DataSet(QStringLiteral("CDS_3754_lock_time"), this);
+    m_5506 = new DataSet(QStringLiteral("CDS_5506"), this);
     for (int op : {3701, 3702, 3703, 3704, 3705, 3712, 3713, 3714})
         m_lists.append({op, new DataSet(QStringLiteral("CDS_%1").arg(op), this)});
     MainTables& main = mainTables();
@@ -112,7 +117,8 @@ Ttimeing_f::Ttimeing_f(QWidget* parent) {
     m_pages1->setCurrentIndex(0);
     m_pages2->setCurrentIndex(0);
     m_pages3->setCurrentIndex(0);
-    // National synchronisation is switched off in this client: its entries stay hidden.
+    Load_Sepas_Time_Config();
+    setupSepas();
     m_reportSlots = std::make_unique<ReportDataSetRegistration>(QStringLiteral("Timeing"), m_slots);
     for (int i = 0; i < 3; ++i)
         m_reportLists[i] =
@@ -120,23 +126,9 @@ Ttimeing_f::Ttimeing_f(QWidget* parent) {
     Write_Prog_Log(QStringLiteral("END FormCreate "));
 }
 
-Ttimeing_f::~Ttimeing_f() = default;
-
-QLineEdit* Ttimeing_f::lineEdit(QWidget* parent, const char* name, const QString& hint, bool readOnly) {
-    auto* e = new QLineEdit(parent);
-    e->setObjectName(QLatin1String(name));
-    if (!hint.isEmpty())
-        e->setToolTip(hint);
-    e->setReadOnly(readOnly);
-    return e;
-}
-
-QPushButton* Ttimeing_f::pushButton(QWidget* parent, const char* name, const QString& caption, const QString& hint) {
-    auto* b = new QPushButton(caption, parent);
-    b->setObjectName(QLatin1String(name));
-    if (!hint.isEmpty())
-        b->setToolTip(hint);
-    return b;
+Ttimeing_f::~Ttimeing_f() {
+    if (m_srv)
+        nationalService().unload(m_srv);
 }
 
 QSize Ttimeing_f::sizeHint() const {
@@ -186,6 +178,7 @@ void Ttimeing_f::buildLayout() {
     auto* settings = new QWidget(m_pages1);
     settings->setObjectName(QStringLiteral("Tab_sheet_4"));
     m_pages1->addTab(settings, QStringLiteral("تنظیمات"));
+    buildSettingsTab(settings);
 
     // The day and expert column keeps its left-to-right order whatever the window's direction.
     auto* left = new QWidget(book);
@@ -293,6 +286,8 @@ void Ttimeing_f::buildLayout() {
     QPushButton* sms = pushButton(book, "BB_SMS", QStringLiteral("SMS"));
     QPushButton* menu = pushButton(book, "BB_Menu", QStringLiteral("..."));
     menu->setFixedWidth(40);
+    // The menu acts on the slot under the grid's cursor: opening it leaves the focus on the grid.
+    menu->setFocusPolicy(Qt::NoFocus);
     for (QPushButton* b : {timeC, delTimeC, startDone, finishDone, del, sms, menu})
         actions->addWidget(b);
     actions->addStretch(1);
@@ -337,6 +332,9 @@ void Ttimeing_f::buildLayout() {
     connect(nextMonth, &QPushButton::clicked, this, [this] { moveDays(30); });
     connect(m_searchExpert, &QLineEdit::textEdited, this, &Ttimeing_f::filterExperts);
     connect(m_slotGrid, &DataGrid::activated, this, &Ttimeing_f::takeSlotFromGrid);
+    m_slotGrid->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(m_slotGrid, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& at) { m_menu->popup(m_slotGrid->viewport()->mapToGlobal(at)); });
     connect(m_pages3, &QTabWidget::currentChanged, this, &Ttimeing_f::listTabShown);
     connect(m_pages1, &QTabWidget::currentChanged, this, &Ttimeing_f::mainTabShown);
     for (QWidget* w : {static_cast<QWidget*>(m_dayGrid), static_cast<QWidget*>(m_expertGrid)})
@@ -367,6 +365,11 @@ void Ttimeing_f::buildMenu() {
     item(m_menu, "MN_Change_np_expert", QStringLiteral("تغییر نام متخصص"), {}, [this] { changeExpert(); });
     item(m_menu, "MN_set_Off_On_day", QStringLiteral("Set Off/On day"), QKeySequence(Qt::ALT | Qt::Key_F),
          [this] { setDayOffOn(); });
+    item(m_menu, "MN_timeing_expert_restriction", QStringLiteral("تقویم کاری متخصص"), {}, [this] {
+        programState().selected_cp_expert = slotCode(currentExpert());
+        Show_timeing_expert_restriction_f();
+    });
+    buildSepasMenu();
     m_menu->addSeparator();
     item(m_menu, "MN_Search_Person", QStringLiteral("جستجوی شخص"), QKeySequence(Qt::CTRL | Qt::Key_S),
          [this] { searchPersons(false); });
@@ -504,6 +507,7 @@ void Ttimeing_f::loadOnShow() {
     }
     m_quiet = false;
     prepareWorkingRow();
+    Init_Create_Timeing();
     m_searchDay->setText(today);
     if (mainTables().CDS_ser.isActive()) {
         m_serGrid->translateTitles();

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "appointments/internal/namedwidgets.h"
+#include "appointments/internal/sepasrules.h"
 #include "appointments/internal/timeingrules.h"
+#include "ehealth/ehealth.h"
 
 #include <QWidget>
 #include <memory>
@@ -11,6 +14,7 @@ class QLineEdit;
 class QMenu;
 class QPushButton;
 class QTabWidget;
+class QTimer;
 
 namespace kv {
 
@@ -85,15 +89,53 @@ public:
     void showPersonNotes();
     void newUser();
 
+    // The settings tab: charts, the settings list, locks and clean-up.
+    DataSet* criteria() const { return m_create; }
+    DataSet* percentages() const { return m_percent; }
+    void Load_3711_List();
+    QString Build_Time_c_kind_Percentage() const;
+    void BB_Create_TimeingClick();
+    void BB_Create_Timeing_3726Click();
+    void CB_Time_c_kind_percentageClick();
+    void BB_timeing_expert_restrictionClick();
+    void BB_Insert_LockClick();
+    void BB_Select_LockClick();
+    void BB_Delete_LockClick();
+    void BitBtn2Click();
+    void BB_Delete_All_Null_Timeing_PeriorClick();
+    void BB_Delete_Null_Timeing_For_ExpertClick();
+    void BitBtn1Click();
+
+    // The national appointment exchange.
+    DataSet* workTable() const { return m_5506; }
+    QTimer* sepasTimer() const { return m_timerSepas; }
+    NationalService::Handle serviceHandle() const { return m_srv; }
+    void Load_Sepas_Time_Config();
+    void Take_All_TQ_ID();
+    void Take_One_TQ_ID();
+    void behdasht_timeing_CIS_AddProviderScheduling();
+    void Remove_All_TQ_ID();
+    void Remove_One_TQ_ID();
+    void Remove_All_TQ_ID_In_Sync();
+    bool behdasht_timeing_CIS_RemoveProviderScheduling();
+    void behdasht_timeing_CIS_RemoveProviderScheduling_in_sync();
+    void Sync_All_Procedure_For_Sepas(bool fromMenu);
+    void Remove_All_TQ_ID_With_Select_Reason();
+    void Take_All_Status();
+    void Take_One_Status();
+    void Expire_Booking_time();
+    void behdasht_timeing_CIS_GetAppointments();
+    void for_fix_param_behdasht_timeing_CIS_GetAppointments();
+    void behdasht_timeing_CIS_GetRemovedAppointmentList();
+    void behdasht_timeing_CIS_GetRemovedProviderSchedulingList();
+    void behdasht_timeing_CIS_SetAppointmentStatus();
+
 protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    static QLineEdit* lineEdit(QWidget* parent, const char* name, const QString& hint = {}, bool readOnly = false);
-    static QPushButton* pushButton(QWidget* parent, const char* name, const QString& caption,
-                                   const QString& hint = {});
     void keyedAction(const QString& question, int op, bool withOne, const QString& success);
     void setChosenPerson(int cp, const QString& np);
     void buildLayout();
@@ -113,6 +155,29 @@ private:
     void workingRowExpertFromGrid();
     SlotValues workingSlot() const;
     void toIdle();
+    void buildSettingsTab(QWidget* page);
+    void buildSepasMenu();
+    void Init_Create_Timeing();
+    void setupSepas();
+    QString chartConfirmation(const QString& countLabel) const;
+    void chartDone();
+    void showLocks();
+    // A write the user confirms first; true when the server took it.
+    bool confirmedWrite(const QString& question, int op, const QString& param);
+    bool lockAction(const QString& question, int op, const QString& param);
+    void cleanup(const QString& question, int op, const QString& param);
+    bool slotGridChosen();
+    bool settingsTabShowing(bool needsService, bool needsReason);
+    void publishRows(const QString& driver);
+    void recordAppointments(const RPersonAppointmentVOArray& list, bool interactive);
+    bool askRemovedRange(const QString& title, RDO_DATE_TIME& start, RDO_DATE_TIME& end);
+    void reportRefusedBlocks();
+    // Asks the service to withdraw the selected block; the error, empty when the service said yes.
+    QString withdrawSelectedBlock(const QString& routine, Coded& reason);
+    // Posts a block's new state and reloads the slots when the server took it.
+    void recordThenReload(int op, const QStringList& values);
+    // Reads the national status of every 5506 row that has a tracking id, then reloads the slots.
+    void readStatusesOfRows();
     bool slotAction(const QString& question, int op, const QString& param, const QString& success);
     void listTabShown(int index);
     void mainTabShown(int index);
@@ -178,6 +243,30 @@ private:
     LookupCombo* m_serS = nullptr;
     LookupCombo* m_nr = nullptr;
     LookupCombo* m_expertS = nullptr;
+    // The settings tab.
+    DataSet* m_create;
+    DataSet* m_percent;
+    DataSet* m_3711;
+    DataSet* m_locks;
+    DataSet* m_5506;
+    FieldBinder* m_createBinder = nullptr;
+    QList<LookupCombo*> m_createCombos;
+    QWidget* m_settingsTab = nullptr;
+    DataGrid* m_grid3711 = nullptr;
+    DataGrid* m_grid3754 = nullptr;
+    DataGrid* m_grid5505 = nullptr;
+    QCheckBox* m_percentCheck = nullptr;
+    QPushButton* m_chartB = nullptr;
+    QLineEdit* m_createExpertEdit = nullptr;
+    QLineEdit* m_createServiceEdit = nullptr;
+    QLineEdit* m_createReasonEdit = nullptr;
+    // The national side.
+    QMenu* m_sepasMenu = nullptr;
+    QTimer* m_timerSepas = nullptr;
+    NationalService::Handle m_srv = nullptr;
+    bool m_syncRunning = false;
+    bool m_timerRun = false;         // the run under way was started by the timer
+    QStringList m_refusedBlocks;     // slots whose tracking id the server did not record
     QPushButton* m_newTime = nullptr;
     QPushButton* m_save = nullptr;
     QCheckBox* m_active = nullptr;

@@ -1,6 +1,7 @@
 // Actions on one slot, the list tabs, reports and the hand-offs to other windows.
 #include "appointments/internal/timeing_f.h"
 
+#include "appointments/appointments.h"
 #include "core/base/clientconfig.h"
 #include "core/base/interaction.h"
 #include "core/base/proglog.h"
@@ -36,11 +37,13 @@ QString keyText(int key) {
 
 } // namespace
 
+bool Ttimeing_f::confirmedWrite(const QString& question, int op, const QString& param) {
+    return interaction().askYesNo(question) && execOperation(op, param) > 0;
+}
+
 // One confirmed write on the current slot, then the reload and the success message.
 bool Ttimeing_f::slotAction(const QString& question, int op, const QString& param, const QString& success) {
-    if (!interaction().askYesNo(question))
-        return false;
-    if (execOperation(op, param) <= 0)
+    if (!confirmedWrite(question, op, param))
         return false;
     Load_Slots();
     interaction().showMessage(success);
@@ -135,7 +138,30 @@ void Ttimeing_f::cancelSlot() {
     if (!reason || reason->code <= 0)
         return;
     timeingState().edit_time_id_timeing = key;
-    // National synchronisation is off in this client: every cancellation is recorded locally.
+    ExchangeValues& x = exchangeValues();
+    NationalAppointmentValues& v = nationalAppointmentValues();
+    x.selected_id_timeing = key;
+    x.selected_TQ_ID = slot.TQ_ID.trimmed();
+    x.patient_nid = slot.nid;
+    v.cancel_reason_rc = reason->rc;
+    v.cancel_reason_name = reason->name;
+    if (sepasSettings().Act_Sepas_Timeing && !x.selected_TQ_ID.isEmpty()) {
+        // Booked through the national service: cancelled there, which also records it here.
+        Write_Prog_Log(QStringLiteral(" Act_Sepas_Timeing and  Time_Selected_TrackingQueueID <> null  and  selected_nid <> null "));
+        Write_Prog_Log(QStringLiteral("check Status ... "));
+        v.national_status_code.clear();
+        readNationalAppointmentStatus(m_srv);
+        if (v.national_status_code == sepasSettings().Cancel_Blocked_Status) {
+            Write_Prog_Log(QStringLiteral("NOk  Status  for  RemoveAppointment"));
+            interaction().showMessage(QStringLiteral(" وضعیت این نوبت در سپاس اجازه لغو نمی دهد  : ") +
+                                      v.national_status_code);
+            return;
+        }
+        const NationalCancelResult result = cancelAppointmentAtNationalService(m_srv, [this] { Load_Slots(); });
+        if (!result.error.isEmpty())
+            interaction().showMessage(result.error);
+        return;
+    }
     Write_Prog_Log(QStringLiteral(" Act_Sepas_Timeing=false OR  Time_Selected_TrackingQueueID <> null  OR  "
                                   "selected_nid <> null "));
     if (execOperation(3722, cancelSlotParam(Login_Session().sessionPrefix, key, reason->code, reason->rc)) <= 0)

@@ -1,5 +1,6 @@
 #include "appointments/internal/timeing_insert_edit_f.h"
 
+#include "appointments/internal/namedwidgets.h"
 #include "appointments/internal/timeingrules.h"
 #include "core/base/inifile.h"
 #include "core/base/interaction.h"
@@ -41,12 +42,6 @@ namespace kv {
 namespace {
 
 const QString formName = QStringLiteral("timeing_insert_edit_f");
-
-QLineEdit* lineEdit(QWidget* parent, const char* name) {
-    auto* e = new QLineEdit(parent);
-    e->setObjectName(QLatin1String(name));
-    return e;
-}
 
 QString userCode() {
     return Login_Session().userCodeText;

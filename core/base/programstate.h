@@ -44,6 +44,7 @@ struct ProgramState {
     QString descr_np;          // and that person's name
     QString sms_mobile;        // the number the SMS window proposes
     QString sms_text;          // and its message
+    QString patient_nid;       // the national code of the last identity-card scan or search
     int per_sub_c_kind = 0;    // the kind the person sub-sets dialog opens on (0: none); never reset
     // The pickers' results. A caller may fill the code lists before it opens the
     // expert or service picker to have that choice marked again; the codes come

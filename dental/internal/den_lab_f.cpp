@@ -1,6 +1,7 @@
 #include "dental/internal/den_lab_f.h"
 
 #include "dental/internal/denlabrules.h"
+#include "dental/internal/windowparts.h"
 
 #include "core/base/clientconfig.h"
 #include "core/base/inifile.h"
@@ -231,9 +232,7 @@ QWidget* Tden_lab_f::buildOrderPage() {
     auto* barRow = new QHBoxLayout(bar);
     barRow->setContentsMargins(0, 0, 0, 0);
     auto button = [bar, barRow](const char* name, const QString& caption) {
-        auto* b = new QPushButton(caption, bar);
-        b->setObjectName(QLatin1String(name));
-        b->setAutoDefault(false);
+        auto* b = formButton(bar, name, caption);
         barRow->addWidget(b);
         return b;
     };
@@ -469,22 +468,9 @@ void Tden_lab_f::buildMenu() {
     m_menu->setObjectName(QStringLiteral("PM_Den_Lab"));
     QMenu* print = m_menu->addMenu(QStringLiteral("Print"));
     print->setObjectName(QStringLiteral("MN_Print"));
-    for (int group = 1; group <= 4; ++group) {
-        QMenu* sub = print->addMenu(QStringLiteral("P    %1").arg(group));
-        sub->setObjectName(QStringLiteral("MN_P_%1").arg(group));
-        const std::pair<const char*, int> modes[] = {
-            {"Print", ReportPrint}, {"Show", ReportPreview}, {"Design", ReportDesign}, {"Target", ReportOpenFolder}};
-        for (const auto& [caption, mode] : modes) {
-            QAction* action = sub->addAction(QLatin1String(caption));
-            action->setObjectName(QStringLiteral("MN_P_%1_%2").arg(group).arg(QLatin1String(caption)));
-            if (mode == ReportPrint) {
-                action->setShortcut(QKeySequence(Qt::ALT | (Qt::Key_0 + group)));
-                action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-                addAction(action);
-            }
-            connect(action, &QAction::triggered, this, [this, group, mode = mode] { printReport(group, mode); });
-        }
-    }
+    for (int group = 1; group <= 4; ++group)
+        addPrintGroup(this, print, QStringLiteral("P    %1").arg(group), QStringLiteral("MN_P_%1").arg(group), "Design",
+                      group, [this, group](int mode) { printReport(group, mode); });
     m_menu->addSeparator();
     connect(addMenuItem(this, m_menu, "MN_Recive_From_Reception", QStringLiteral("دریافت از پذیرش")),
             &QAction::triggered, this, [this] { takeOverFromReception(); });
@@ -512,11 +498,7 @@ void Tden_lab_f::buildMenu() {
         programState().person_cp_to_edit = 0;
         Show_per_ui_fast_f();
     });
-    for (QWidget* w : {static_cast<QWidget*>(m_orderPage)}) {
-        w->setContextMenuPolicy(Qt::CustomContextMenu);
-        connect(w, &QWidget::customContextMenuRequested, this,
-                [this, w](const QPoint& at) { m_menu->popup(w->mapToGlobal(at)); });
-    }
+    popUpMenuOn(m_menu, {m_orderPage});
 }
 
 // ---------------------------------------------------------------- settings
@@ -1045,9 +1027,7 @@ bool Tden_lab_f::eventFilter(QObject* watched, QEvent* event) {
         return false;
     }
     if (enter && m_enterChain.contains(widget)) {
-        QWidget* next = m_enterChain.value(widget);
-        if (next != m_save || m_save->isEnabled())
-            next->setFocus();
+        focusNextInChain(m_enterChain, widget, m_save);
         return true;
     }
     return QDialog::eventFilter(watched, event);

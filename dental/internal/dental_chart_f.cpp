@@ -1,4 +1,5 @@
 #include "dental/internal/dental_chart_f.h"
+#include "dental/internal/windowparts.h"
 
 #include "catalogue/catalogue.h"
 #include "core/base/clientconfig.h"
@@ -38,7 +39,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMdiArea>
 #include <QMenu>
 #include <QPainter>
 #include <QPushButton>
@@ -132,18 +132,9 @@ Tdental_chart_f::Tdental_chart_f(QWidget* parent) {
     layout->addWidget(buildTopPanel());
     layout->addLayout(body, 1);
     buildMenu();
-    for (QWidget* w : {static_cast<QWidget*>(m_pages), m_picture, m_entryPanel, static_cast<QWidget*>(m_listGrid),
-                       m_defaultPanel}) {
-        w->setContextMenuPolicy(Qt::CustomContextMenu);
-        connect(w, &QWidget::customContextMenuRequested, this,
-                [this, w](const QPoint& at) { m_menu->popup(w->mapToGlobal(at)); });
-    }
+    popUpMenuOn(m_menu, {m_pages, m_picture, m_entryPanel, m_listGrid, m_defaultPanel});
 
-    resize(sizeHint());
-    if (auto* area = qobject_cast<QMdiArea*>(parent))
-        area->addSubWindow(this);
-    else if (parent)
-        setParent(parent, Qt::Window);
+    mountWindow(this, parent);
 
     // The place and the two switches of the last close.
     if (const auto bounds = readLocationSizeFile(locationSizePath()))
@@ -402,11 +393,7 @@ QWidget* Tdental_chart_f::buildEntryPanel() {
     auto* cpTechnician = edit("DBE_cp_technician", "cp_technician", QStringLiteral("کد تکنسین"), 60);
 
     auto button = [this](const char* name, const QString& caption, const QString& hint) {
-        auto* b = new QPushButton(caption, m_entryPanel);
-        b->setObjectName(QLatin1String(name));
-        b->setToolTip(hint);
-        b->setAutoDefault(false);
-        return b;
+        return formButton(m_entryPanel, name, caption, hint);
     };
     m_save = button("BB_Save", QStringLiteral("ذخیره"), QStringLiteral("ذخيره (F8)"));
     m_cancel = button("BB_Cancel", QStringLiteral("لغو"), QStringLiteral("لغو تغييرات (F9)"));
@@ -498,9 +485,7 @@ QWidget* Tdental_chart_f::buildListPage() {
 
     auto* commands = new QHBoxLayout;
     auto button = [page, commands](const char* name, const QString& caption) {
-        auto* b = new QPushButton(caption, page);
-        b->setObjectName(QLatin1String(name));
-        b->setAutoDefault(false);
+        auto* b = formButton(page, name, caption);
         commands->addWidget(b);
         return b;
     };

@@ -1,6 +1,7 @@
 #include "dental/internal/tplan_f.h"
 
 #include "dental/internal/tooth_number_f.h"
+#include "dental/internal/windowparts.h"
 
 #include "core/base/clientconfig.h"
 #include "core/base/inifile.h"
@@ -37,7 +38,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMdiArea>
 #include <QMenu>
 #include <QPushButton>
 #include <QTabWidget>
@@ -143,18 +143,9 @@ Ttplan_f::Ttplan_f(QWidget* parent) {
     layout->setContentsMargins(2, 2, 2, 2);
     layout->addWidget(m_outer);
     buildMenu();
-    for (QWidget* w : {static_cast<QWidget*>(m_search), static_cast<QWidget*>(m_planGrid),
-                       static_cast<QWidget*>(m_itemGrid)}) {
-        w->setContextMenuPolicy(Qt::CustomContextMenu);
-        connect(w, &QWidget::customContextMenuRequested, this,
-                [this, w](const QPoint& at) { m_menu->popup(w->mapToGlobal(at)); });
-    }
+    popUpMenuOn(m_menu, {m_search, m_planGrid, m_itemGrid});
 
-    resize(sizeHint());
-    if (auto* area = qobject_cast<QMdiArea*>(parent))
-        area->addSubWindow(this);
-    else if (parent)
-        setParent(parent, Qt::Window);
+    mountWindow(this, parent);
     if (QFileInfo::exists(sizeFilePath())) {
         IniFile ini(sizeFilePath());
         placeWindow(this, readFormBounds(ini, normalBounds(this)));
@@ -251,12 +242,7 @@ QWidget* Ttplan_f::buildPlanPage() {
         m_hdrBinder->refresh();
     });
     top->addWidget(m_expertBox);
-    auto button = [page](const char* name, const QString& caption) {
-        auto* b = new QPushButton(caption, page);
-        b->setObjectName(QLatin1String(name));
-        b->setAutoDefault(false);
-        return b;
-    };
+    auto button = [page](const char* name, const QString& caption) { return formButton(page, name, caption); };
     m_insert = button("BB_Insert", QStringLiteral("جدید"));
     m_update = button("BB_Update", QStringLiteral("ویرایش"));
     m_delete = button("BB_Delete", QStringLiteral("حذف"));
@@ -480,9 +466,7 @@ QWidget* Ttplan_f::buildItemBar() {
     auto* row = new QHBoxLayout(bar);
     row->setContentsMargins(0, 0, 0, 0);
     auto button = [bar, row](const char* name, const QString& caption) {
-        auto* b = new QPushButton(caption, bar);
-        b->setObjectName(QLatin1String(name));
-        b->setAutoDefault(false);
+        auto* b = formButton(bar, name, caption);
         row->addWidget(b);
         return b;
     };
@@ -521,21 +505,10 @@ void Ttplan_f::buildMenu() {
     QMenu* print = m_menu->addMenu(QStringLiteral("Print"));
     print->setObjectName(QStringLiteral("MN_Print"));
     for (const char* group : {"1", "2", "3", "4", "5", "5351", "5352", "5353"}) {
-        QMenu* sub = print->addMenu(QLatin1String(group));
-        sub->setObjectName(QStringLiteral("MN_Print_") + QLatin1String(group));
-        const std::pair<const char*, int> modes[] = {
-            {"Print", ReportPrint}, {"Show", ReportPreview}, {"Desgin", ReportDesign}, {"Target", ReportOpenFolder}};
-        for (const auto& [caption, mode] : modes) {
-            QAction* action = sub->addAction(QLatin1String(caption));
-            action->setObjectName(QStringLiteral("MN_Print_%1_%2").arg(QLatin1String(group), QLatin1String(caption)));
-            const QString g = QLatin1String(group);
-            if (mode == ReportPrint && g.size() == 1) {
-                action->setShortcut(QKeySequence(Qt::ALT | (Qt::Key_0 + g.toInt())));
-                action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-                addAction(action);
-            }
-            connect(action, &QAction::triggered, this, [this, g, mode = mode] { printGroup(g, mode); });
-        }
+        const QString g = QLatin1String(group);
+        // Only the one-digit groups have a key.
+        addPrintGroup(this, print, g, QStringLiteral("MN_Print_") + g, "Desgin", g.size() == 1 ? g.toInt() : 0,
+                      [this, g](int mode) { printGroup(g, mode); });
     }
     m_menu->addSeparator();
     connect(m_menu->addAction(QStringLiteral("برگشت از انجام")), &QAction::triggered, this,

@@ -1,6 +1,7 @@
 #include "desk/internal/deskconfig.h"
 
 #include "core/base/inifile.h"
+#include "core/session/credentialstore.h"
 #include "core/session/optionfiles.h"
 #include "core/ui/formoptions.h"
 
@@ -162,6 +163,11 @@ void writeDeskOptions(IniFile& ini, const DeskSettings& s) {
         ini.writeBool(tabSection(i), QStringLiteral("Enabled"), s.tabs[size_t(i)].enabled);
         ini.writeString(tabSection(i), QStringLiteral("Caption"), s.tabs[size_t(i)].caption);
     }
+}
+
+QString otherServerPassword() {
+    IniFile ini(deskConfigPath());
+    return configPassword(ini, QStringLiteral("Form"), QStringLiteral("Other_Server_Password"));
 }
 
 } // namespace kv

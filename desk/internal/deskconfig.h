@@ -77,6 +77,11 @@ QString deskTimerText(const QString& configured);
 // names it) and the reading goes on with the next key.
 void readDeskConfig(const IniFile& ini, DeskSettings& s);
 
+// The second image server's password (Other_Server_Password). It lives in the
+// credential store: a password found in the config file moves there and the
+// key is blanked. Raises kv::Error when the file cannot be blanked.
+QString otherServerPassword();
+
 // The option file's full copy of the settings (without the place, which the
 // window writes in the same update).
 void writeDeskOptions(IniFile& ini, const DeskSettings& s);

@@ -5,6 +5,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <QtGlobal>
 #include <array>
 #include <functional>
 
@@ -53,5 +54,64 @@ inline bool usableRoot(const QString& root) {
 inline bool waitSeesNewPicture(qint64 mark, qint64 now) {
     return now != mark;
 }
+
+// The three ways a new picture comes in: what each asks, which operation
+// hands out its name, and what it says when the teeth are required but none
+// were chosen.
+enum class CaptureWay { File, Scanner, WebCam };
+struct CaptureWayTexts {
+    QString question;     // followed by the person's name, two line breaks and code
+    int nameOperation;    // 4215, 4212, 4214
+    QString toothLogKey;  // logged with the tooth switch
+    QString toothMessage; // no teeth chosen
+};
+CaptureWayTexts captureWayTexts(CaptureWay way);
+
+// The file a scanner or webcam leaves: the target path without extension,
+// ".", the configured format.
+QString capturedFilePath(const QString& targetWithoutExtension, const QString& format);
+
+// The fixed code the upload service expects in each picture's parameter text.
+inline const QString uploadCode = QStringLiteral("789");
+
+// The answer of a picture upload: how many elements its "Data" array holds
+// (0 for an answer that is no such object) and, with exactly one, its values.
+struct UploadAnswer {
+    int elements = 0;
+    QString id_images, cp, guid_images;
+};
+UploadAnswer readUploadAnswer(const QString& text);
+// The answer is exactly one element with a whole-number id_images.
+bool uploadSucceeded(const UploadAnswer& answer);
+// The new picture's key, or 0 when the upload did not succeed.
+qint64 uploadedPictureId(const UploadAnswer& answer);
+// What the user is told after a send.
+QString uploadResultMessage(const UploadAnswer& answer);
+
+// The person values the second server receives, in the order they are sent.
+const QStringList& personCopyFields();
+
+// The second server's login (1401): branch, computer name, "Machine#IP",
+// machine identifier, user name, password.
+struct SessionPlace {
+    QString shift, branch, computer, machineIp, machineId;
+};
+QStringList secondServerLoginValues(const SessionPlace& place, const QString& user, const QString& password);
+// The person copy (1417): a session prefix whose token and user code are the
+// second server's, then the person's values.
+QStringList personCopyValues(const SessionPlace& place, const QString& token, const QString& userCode,
+                             const QStringList& person);
+
+// Picture sheets: the selection sheet's template for n marked pictures (1 to
+// 12), its picture objects by place (1-based), and the day sheet's pages.
+inline constexpr int maxSheetPictures = 12;
+inline constexpr int dayPicturesPerPage = 8;
+QString selectionSheetTemplate(int n);
+QString imageSheetPictureObject(int place);
+inline int dayPageCount(int pictures) {
+    return (pictures + dayPicturesPerPage - 1) / dayPicturesPerPage;
+}
+QString dayPrintQuestion(int pictures);
+QString dayPictureCaption(const QString& id, const QString& cp, const QString& np, const QString& lnum);
 
 } // namespace kv

@@ -1,6 +1,7 @@
 #include "desk/internal/reception_0_f.h"
 
 #include "core/base/clientconfig.h"
+#include "core/base/errors.h"
 #include "core/base/inifile.h"
 #include "core/base/interaction.h"
 #include "core/base/proglog.h"
@@ -477,6 +478,10 @@ void Treception_0_f::buildMenus() {
             });
     action(other, "Mn_num_IN_branch", QStringLiteral("شماره پرونده در شعبات"),
            &Treception_0_f::MN_Num_In_BranchClick);
+    connect(action(other, "MN_Images", QStringLiteral("تصاویر"), nullptr, QKeySequence(Qt::ALT | Qt::Key_T)),
+            &QAction::triggered, this, [] { Show_images_f(); });
+    connect(action(other, "MN_Linke_Quenzo2", QStringLiteral("Quenzo"), nullptr), &QAction::triggered, this,
+            [this] { startCameraProgram(deskInteger(currentText(*m_defaultPer, u"cp")), QStringLiteral("0")); });
 
     action(m_pm, "MN_update_per_2", QStringLiteral("ویرایش  شخص"), &Treception_0_f::MN_update_per_2Click);
     action(m_pm, "mn_time_c_2", QStringLiteral("ورود"), &Treception_0_f::mn_time_c_2Click);
@@ -544,6 +549,8 @@ void Treception_0_f::buildMenus() {
             &QAction::triggered, this, fromSearch(&Show_exam_a_f));
     connect(action(otherPer, "_1062_tplan_Reception_1_PM", QStringLiteral("طرح درمان"), nullptr),
             &QAction::triggered, this, fromSearch(&Show_tplan_f));
+    connect(action(m_pmPer, "Mn_Link_Quenzo_1", QStringLiteral("Quenzo"), nullptr), &QAction::triggered, this,
+            [this] { startCameraProgram(deskInteger(currentText(*m_per, u"cp")), QStringLiteral("0")); });
 
     // The person area's popup; the search grid has its own.
     auto popup = [this](QMenu* menu) {
@@ -582,9 +589,18 @@ void Treception_0_f::Read_From_Local_config_file() {
     Write_Prog_Log(QStringLiteral("Read From _1033_Config_File  "));
     Write_Prog_Log(configPath);
     Write_Prog_Log(QString());
-    if (QFileInfo::exists(configPath))
-        readDeskConfig(IniFile(configPath), s);
-    else
+    if (QFileInfo::exists(configPath)) {
+        const IniFile config(configPath);
+        readDeskConfig(config, s);
+        // A second-server password written into the file goes to the credential store at once.
+        if (!config.readString(QStringLiteral("Form"), QStringLiteral("Other_Server_Password")).isEmpty()) {
+            try {
+                otherServerPassword();
+            } catch (const Error& e) {
+                Write_Prog_Log(e.message());
+            }
+        }
+    } else
         interaction().showMessage(QStringLiteral("No File : \n\r") + configPath + QStringLiteral("\n\r") +
                                   QStringLiteral("_1033_reception_0_f_Config.ini"));
     applySettings();
@@ -727,6 +743,9 @@ bool Treception_0_f::tabShowing(int index) const {
 }
 
 void Treception_0_f::pageChanged(int index) {
+    // F12 reloads the pictures on the picture page and the receptions elsewhere.
+    if (QAction* refresh = findChild<QAction*>(QStringLiteral("MN_Refresh_reception")))
+        refresh->setEnabled(index != 1);
     if (m_quiet || m_closing)
         return;
     if (index == 0) {

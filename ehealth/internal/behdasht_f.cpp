@@ -16,7 +16,9 @@
 #include "core/ui/lookupcombo.h"
 #include "core/ui/openers.h"
 #include "ehealth/internal/behdashtrules.h"
+#include "ehealth/internal/exchangehelpers.h"
 #include "ehealth/internal/recorddump.h"
+#include "ehealth/internal/referralsender.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -38,11 +40,11 @@
 
 namespace kv {
 
+using namespace exchange;
+
 namespace {
 
 const QString formName = QStringLiteral("_1063_behdasht_f");
-const QString br = QStringLiteral("\n\r");
-
 // The 18 tabs in the order of the settings file's keys: the outer two, then the inner sixteen.
 QStringList tabKeys() {
     QStringList keys{QStringLiteral("TS_P0_0"), QStringLiteral("TS_P0_1")};
@@ -61,13 +63,6 @@ QString settingsFilePath() {
     return settingsFolder() + QStringLiteral("/_1063_behdasht_f_Config.ini");
 }
 
-QPushButton* button(const char* name, const QString& caption, QWidget* parent) {
-    auto* b = new QPushButton(caption, parent);
-    b->setObjectName(QLatin1String(name));
-    b->setAutoDefault(false);
-    return b;
-}
-
 QLineEdit* edit(const char* name, const QString& text, QWidget* parent) {
     auto* e = new QLineEdit(text, parent);
     e->setObjectName(QLatin1String(name));
@@ -78,20 +73,6 @@ DataSet* oneColumnTable(const char* name, const char* column, QObject* parent) {
     auto* table = new DataSet(QLatin1String(name), parent);
     table->addField(QLatin1String(column));
     return table;
-}
-
-// Empties a one-column result table and fills it one line a row, the cursor on the first.
-void fillLines(DataSet& table, const QStringList& lines) {
-    if (!table.isActive())
-        table.open();
-    table.emptyDataSet();
-    for (const QString& line : lines)
-        table.appendRecord({line});
-    table.first();
-}
-
-QString trueFalse(bool value) {
-    return value ? QStringLiteral("True") : QStringLiteral("False");
 }
 
 // Enter moves on to the next control instead of reaching the window.
@@ -242,9 +223,7 @@ void T_1063_behdasht_f::Active_CDS_And_Lookup_Behdasht() {
     for (const char* column : {"stime", "TimeofCollection"})
         m_hdr->setValue(m_hdr->fieldIndex(QString::fromLatin1(column)), now);
     m_hdr->setValue(m_hdr->fieldIndex(u"Repeats"), QStringLiteral("2"));
-    m_hdrBinder->refresh();
-    for (LookupCombo* combo : m_headerLookups)
-        combo->refresh();
+    refreshEntry(*m_hdrBinder, m_headerLookups);
 }
 
 void T_1063_behdasht_f::loadService() {
@@ -283,8 +262,11 @@ void T_1063_behdasht_f::closeEvent(QCloseEvent* event) {
         writeFormBounds(*m_sizeFile, normalBounds(this));
         update.commit();
     });
-    if (event->isAccepted())
+    if (event->isAccepted()) {
+        // A referral still with the outside sender is given up with the window: its sender is ended.
+        m_handOff->cancel();
         nationalService().unload(m_srv);
+    }
     else
         m_closing = false;
 }
@@ -310,6 +292,10 @@ void T_1063_behdasht_f::tabShown(int index) {
         guarded([this] { Setup_Bill_Tab(); });
     if (index == 11)
         guarded([this] { Setup_Death_Tab(); });
+    if (index == 8)
+        guarded([this] { Active_CDS_And_Lookup_Dental(); });
+    if (index == 12)
+        guarded([this] { Active_CDS_And_Lookup_Referral(); });
 }
 
 void T_1063_behdasht_f::guarded(const std::function<void()>& handler) {
@@ -359,19 +345,6 @@ QWidget* T_1063_behdasht_f::buildPersonPage() {
         l->addWidget(comments);
         l->addWidget(button("BB_Visit", QStringLiteral("ویزیت"), visit), 0, Qt::AlignLeft);
     }
-    auto subTabs = [this](const char* sendList, const QString& caption, int operation, const char* table,
-                          const char* grid, const char* refresh, int width) {
-        auto* tabs = new QTabWidget;
-        auto* entry = new QWidget;
-        entry->setObjectName(QLatin1String(sendList) + QStringLiteral("_Entry"));
-        tabs->addTab(entry, QStringLiteral("[ ... ]"));
-        tabs->addTab(buildSentListPage(operation, QLatin1String(table), grid, refresh, width), caption);
-        auto* holder = new QWidget;
-        auto* l = new QVBoxLayout(holder);
-        l->setContentsMargins(0, 0, 0, 0);
-        l->addWidget(tabs);
-        return holder;
-    };
     addTab(visit, "TabSheet_P1_0", QStringLiteral("[  ]  "));
     addTab(buildDrugTab(), "TabSheet_P1_1", QStringLiteral("[  دارو ]"));
     addTab(new QWidget, "TabSheet_P1_2", QStringLiteral("[  ]"));
@@ -380,9 +353,7 @@ QWidget* T_1063_behdasht_f::buildPersonPage() {
     addTab(new QWidget, "TabSheet_P1_5", QStringLiteral("[]"));
     addTab(buildImagingTab(), "TabSheet_P1_6", QStringLiteral("[CT Scan]"));
     addTab(new QWidget, "TabSheet_P1_7", QStringLiteral("[]"));
-    addTab(subTabs("Dental", QStringLiteral("[ Send List ]"), 5578, "CDS_5578_Dental_Send_List", "DBG_5578",
-                   "BB_Refresh_CDS_5578_Dental_Send_List", 110),
-           "TabSheet_P1_8", QStringLiteral("[دندانپزشکی]"));
+    addTab(buildDentalTab(), "TabSheet_P1_8", QStringLiteral("[دندانپزشکی]"));
     addTab(buildAppointmentTab(), "TabSheet_P1_9", QStringLiteral("[نوبت]"));
     addTab(buildBillTab(), "TabSheet_P1_10", QStringLiteral("[ صورت حساب ]"));
     addTab(buildDeathTab(), "TabSheet_P1_11", QStringLiteral("[فوت ]"));
@@ -538,51 +509,6 @@ QWidget* T_1063_behdasht_f::buildSentListPage(int operation, const QString& tabl
     return page;
 }
 
-QWidget* T_1063_behdasht_f::buildReferralTab() {
-    auto* tabs = new QTabWidget;
-    tabs->setObjectName(QStringLiteral("PageControl_Referral"));
-    tabs->addTab(buildSentListPage(5488, QStringLiteral("CDS_5488_Referr_Hdr_List"), "DBG_5488",
-                                   "BB_Refresh_CDS_5488_Referr_Hdr_List", 110),
-                 QStringLiteral("[ Send List ]"));
-    auto* followup = new QWidget;
-    followup->setObjectName(QStringLiteral("TS_FollowupPlan"));
-    auto* fl = new QVBoxLayout(followup);
-    auto* group = new QGroupBox(QStringLiteral("[ Get HID TEXT ]"), followup);
-    group->setObjectName(QStringLiteral("GB_Get_HID_TEXT"));
-    auto* gl = new QGridLayout(group);
-    m_eType = edit("E_Type", QStringLiteral("HID"), group);
-    m_eHid = edit("E_HID", {}, group);
-    m_eAssigner = edit("E_Assigner", QStringLiteral("TAMIN"), group);
-    m_eIssuer = edit("E_Issuer", QStringLiteral("TAMIN"), group);
-    const std::pair<const char*, QLineEdit*> boxes[] = {
-        {"Type", m_eType}, {"HID", m_eHid}, {"Assigner", m_eAssigner}, {"Issuer", m_eIssuer}};
-    int row = 0;
-    for (const auto& [label, box] : boxes) {
-        gl->addWidget(new QLabel(QLatin1String(label), group), row, 0);
-        gl->addWidget(box, row, 1);
-        ++row;
-    }
-    auto* urgent = button("BB_CIS_GetHIDurgent", QStringLiteral("GetHIDurgent"), group);
-    auto* eliminate = button("BB_CIS_EliminateHID", QStringLiteral("EliminateHID"), group);
-    auto* update = button("BB_CIS_UpdateHID", QStringLiteral("UpdateHID"), group);
-    auto* verify = button("BB_CIS_VerifyHIDStatus", QStringLiteral("VerifyHIDStatus"), group);
-    auto* batch = button("BB_CIS_GenerateBatchHID", QStringLiteral("گرفتن چند HID  رزرو"), group);
-    int n = 0;
-    for (QPushButton* b : {urgent, eliminate, update, verify, batch}) {
-        gl->addWidget(b, n % 4, 2 + n / 4);
-        ++n;
-    }
-    fl->addWidget(group);
-    fl->addStretch(1);
-    tabs->addTab(followup, QStringLiteral("[FollowupPlan]"));
-    connect(urgent, &QPushButton::clicked, this, [this] { guarded([this] { GetHIDurgent(); }); });
-    connect(eliminate, &QPushButton::clicked, this, [this] { guarded([this] { BB_CIS_EliminateHIDClick(); }); });
-    connect(update, &QPushButton::clicked, this, [this] { guarded([this] { BB_CIS_UpdateHIDClick(); }); });
-    connect(verify, &QPushButton::clicked, this, [this] { guarded([this] { BB_CIS_VerifyHIDStatusClick(); }); });
-    connect(batch, &QPushButton::clicked, this, [this] { guarded([this] { BB_CIS_GenerateBatchHIDClick(); }); });
-    return tabs;
-}
-
 QWidget* T_1063_behdasht_f::buildDeductionTab() {
     auto* tab = new QWidget;
     auto* l = new QGridLayout(tab);
@@ -624,28 +550,6 @@ QWidget* T_1063_behdasht_f::buildDefaultIdTab() {
     l->setColumnStretch(2, 1);
     l->setRowStretch(8, 1);
     connect(select, &QPushButton::clicked, this, [this] { guarded([this] { BB_select_Defualt_IDClick(); }); });
-    return tab;
-}
-
-QWidget* T_1063_behdasht_f::buildTestTab() {
-    auto* tab = new QWidget;
-    auto* l = new QVBoxLayout(tab);
-    auto* row = new QHBoxLayout;
-    auto* reload = button("Button20", QStringLiteral("Reload Service"), tab);
-    auto* add = button("BB_AddProviderScheduling1", QStringLiteral("CIS_AddProviderScheduling"), tab);
-    m_sepas = new QCheckBox(QStringLiteral("Just Sepas Validation"), tab);
-    m_sepas->setObjectName(QStringLiteral("ChckSepas"));
-    row->addWidget(reload);
-    row->addWidget(add);
-    row->addWidget(m_sepas);
-    row->addStretch(1);
-    l->addLayout(row);
-    m_memo1 = new QPlainTextEdit(QStringLiteral("Load service first"), tab);
-    m_memo1->setObjectName(QStringLiteral("Memo1"));
-    m_memo1->setLayoutDirection(Qt::LeftToRight);
-    l->addWidget(m_memo1, 1);
-    connect(reload, &QPushButton::clicked, this, [this] { guarded([this] { reloadService(); }); });
-    connect(add, &QPushButton::clicked, this, [this] { guarded([this] { BB_AddProviderScheduling1Click(); }); });
     return tab;
 }
 

@@ -18,6 +18,7 @@ namespace kv {
 
 class DataGrid;
 class DataSet;
+class ReferralHandOff;
 class FieldBinder;
 class IniFile;
 class LookupCombo;
@@ -46,6 +47,10 @@ public:
     NationalService::Handle serviceHandle() const { return m_srv; }
 
     // Routines other tabs use.
+    void Active_CDS_And_Lookup_Referral();
+    int Record_Referral_Message();
+    void Active_CDS_And_Lookup_Dental();
+    int Record_Dental_Case();
     void Active_CDS_Time();
     int Record_Time_Send();
     void Setup_Drug_Tab();
@@ -88,18 +93,28 @@ private:
     void BB_Combined_medicineClick();
     void resetDrugEntry();
     void takeResult(const RResultVO& result);
-    // Identity, insurance, HID and the person read that every prescription send starts with.
-    bool prepareSend();
+    // The identifier a message was sent under becomes the default one a correction names.
+    void takeSentIdentifier(const RDO_IDENTIFIER& shebad);
+    // The send's error text and the result the default IDs now hold.
+    void logResult(const QString& error);
+    // Identity, insurance, HID and the person read that every prescription send starts with; the
+    // clinical cases check the identifiers they name themselves.
+    bool prepareSend(bool checkIdentity = true);
     void logLines(const QStringList& lines);
+    // Runs a message builder; the lines it logged are written out when it refuses, too.
+    void buildLogged(const QStringList& log, const std::function<void()>& build);
 
-    // The imaging and laboratory tabs: an entry row copied into a row list.
-    struct RowTab {
+    // An entry row copied into a row list, the boxes that edit it and the grid that shows the list.
+    struct EntryRows {
         DataSet* entry = nullptr;
         DataSet* rows = nullptr;
         FieldBinder* binder = nullptr;
         QList<LookupCombo*> lookups;
         DataGrid* grid = nullptr;
         QLineEdit* search = nullptr;
+    };
+    // The imaging and laboratory tabs.
+    struct RowTab : EntryRows {
         QCheckBox* correction = nullptr;
         QList<QLineEdit*> boxes;
         QList<QPushButton*> buttons;
@@ -137,6 +152,59 @@ public:
 private:
     void Send_Patient_Bill();
     int Mark_Patient_Bill_Sent(int headerKey);
+    // The ordered drugs of the referral and dental tabs.
+    struct OrderedDrugs : EntryRows {
+        bool genericNameDefault = false; // the dental entry row starts its generic name as "DrugGenericName"
+    };
+public:
+    // An entry page of controls bound to one row.
+    struct EntryControl {
+        enum Kind { Edit, Lookup, Units, Check };
+        const char* column; // the bound column; for a lookup, its name field
+        QString label;
+        Kind kind = Edit;
+        QStringList items = {};
+    };
+
+private:
+    // Controls are named DBE_, DBCB_, DBChB_ or DBLCB_, then `names`, then their column.
+    QWidget* buildEntryPage(const QString& names, DataSet* row, FieldBinder* binder, QList<LookupCombo*>& combos,
+                            const QList<RowLookup>& lookups, const QList<EntryControl>& controls, int perRow = 3);
+    QWidget* buildOrderedDrugsPage(OrderedDrugs& drugs, const char* search, const char* grid,
+                                   const QList<const char*>& boxes, const char* insert, const char* remove);
+    void setupOrderedDrugs(OrderedDrugs& drugs);
+    void resetOrderedDrugEntry(OrderedDrugs& drugs);
+    void insertOrderedDrug(OrderedDrugs& drugs);
+    void deleteOrderedDrug(OrderedDrugs& drugs);
+    void addLookupFields(DataSet& table, const QList<RowLookup>& lookups);
+
+    // The referral tab.
+    void BB_CIS_ReferPatientRecordClick();
+    void ReferPatientRecord();
+    void referralAnswered(const QString& answer, const QString& error);
+    void setReferralSending(bool sending);
+    void BB_Save_ReferPatientRecordClick();
+    void BB_GetReferralPatientRecordClick();
+    void GetReferralPatientRecord(const QString& issuer, const QString& assigner, const QString& id,
+                                  const QString& type);
+    void Send_Referral_Feedback();
+    void BB_GetFeedbackPatienRecordClick();
+    void Fetch_Feedback_Patient_Record(const QString& issuer, const QString& assigner, const QString& id,
+                                       const QString& type);
+    void showReferralSendList();
+    // The identifiers a clinical case names; the message for the first one missing.
+    QString caseRefusal(std::initializer_list<std::pair<const char*, QString>> keys);
+
+    // The dental tab.
+    QWidget* buildDentalTab();
+    void BB_CIS_SaveDentalCaseClick();
+    void Send_Dental_Case();
+    void BB_SavaDB_SaveDentalCaseClick();
+
+    // The test bench.
+    void benchAnswer(const QString& error, const std::function<QString()>& dump);
+    void benchButton(const char* name);
+
     void readSettings();
     void applyTabSettings();
     void Active_CDS_And_Lookup_Behdasht();
@@ -275,6 +343,24 @@ private:
     DataSet* m_billGroups = nullptr; // CDS_5430_SG
     DataSet* m_billTotal = nullptr;  // CDS_5431_SUM
     RowTab m_causes;                 // CDS_CauseOfDeath_UI, CDS_CauseOfDeath
+    // The referral tab.
+    QTabWidget* m_referralPages = nullptr;
+    DataSet* m_referral = nullptr; // CDS_Referr
+    FieldBinder* m_referralBinder = nullptr;
+    QList<LookupCombo*> m_referralLookups;
+    OrderedDrugs m_referralDrugs; // CDS_R_DrugeOrdered_UI, CDS_R_DrugeOrdered
+    QCheckBox* m_referralCorrection = nullptr;
+    QCheckBox* m_feedbackCorrection = nullptr;
+    QList<QPushButton*> m_referralSends;
+    ReferralHandOff* m_handOff = nullptr;
+    // The dental tab.
+    QTabWidget* m_dentalPages = nullptr;
+    DataSet* m_dental = nullptr;   // CDS_Den
+    DataSet* m_dentalHistory = nullptr; // CDS_Den_DH
+    FieldBinder* m_dentalBinder = nullptr;
+    QList<LookupCombo*> m_dentalLookups;
+    OrderedDrugs m_dentalDrugs; // CDS_Den_Drug_UI, CDS_Den_Drug
+    QCheckBox* m_dentalCorrection = nullptr;
     DataSet* m_death = nullptr;      // CDS_Death
     FieldBinder* m_deathBinder = nullptr;
     QList<LookupCombo*> m_deathLookups;

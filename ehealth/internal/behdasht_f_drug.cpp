@@ -14,13 +14,13 @@
 #include "core/ui/openers.h"
 #include "ehealth/internal/behdasht_f.h"
 #include "ehealth/internal/behdashtrules.h"
+#include "ehealth/internal/exchangehelpers.h"
 #include "ehealth/internal/prescriptionrules.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -29,9 +29,9 @@
 
 namespace kv {
 
-namespace {
+using namespace exchange;
 
-const QString br = QStringLiteral("\n\r");
+namespace {
 
 struct DrugLookup {
     int operation;
@@ -55,17 +55,6 @@ const DrugLookup drugLookups[] = {
     {1839, "CDS_1839_BodySite", "C_BodySite", "N_BodySite", "C_BodySite", "N_BodySite", "DBLCB_N_BodySite"},
     {1840, "CDS_1840_Method", "C_Method", "N_Method", "C_Method", "N_Method", "DBLCB_N_Method"},
 };
-
-QPushButton* button(const char* name, const QString& caption, QWidget* parent) {
-    auto* b = new QPushButton(caption, parent);
-    b->setObjectName(QLatin1String(name));
-    b->setAutoDefault(false);
-    return b;
-}
-
-void setValue(DataSet& table, const char* column, const QString& value) {
-    table.setValue(table.fieldIndex(QString::fromLatin1(column)), value);
-}
 
 } // namespace
 
@@ -245,7 +234,7 @@ void T_1063_behdasht_f::Setup_Drug_Tab() {
     }
     if (!m_drugs->isActive()) {
         // The grid shows the columns in this order, with these titles.
-        const std::pair<const char*, const char*> shown[] = {
+        const QList<std::pair<const char*, QString>> shown{
             {"vo", "ردیف"},        {"ns", "نام"},                {"tedad", "تعداد"},       {"unit_", "unit_"},
             {"Description", "Description"}, {"PatientInstruction", "PatientInstruction"},
             {"N_Frequency", "Frequency"}, {"N_Route", "Route"}, {"N_AsNeeded", "AsNeeded"}, {"N_Priority", "Priority"},
@@ -262,16 +251,7 @@ void T_1063_behdasht_f::Setup_Drug_Tab() {
         m_drugs->addField(QStringLiteral("id_hdr"), FieldType::Integer);
         addLookups(*m_drugs);
         m_drugs->open();
-        QHeaderView* header = m_drugGrid->horizontalHeader();
-        for (int i = 0; i < m_drugs->fieldCount(); ++i)
-            m_drugGrid->setColumnHidden(i, true);
-        int position = 0;
-        for (const auto& [name, title] : shown) {
-            const int index = m_drugs->fieldIndex(QString::fromLatin1(name));
-            m_drugs->fieldDef(index).displayLabel = QString::fromUtf8(title);
-            m_drugGrid->setColumnHidden(index, false);
-            header->moveSection(header->visualIndex(index), position++);
-        }
+        showColumns(*m_drugGrid, *m_drugs, shown);
     }
     if (!m_itemEntry->isActive() || !m_items->isActive()) {
         for (DataSet* table : {m_itemEntry, m_items}) {
@@ -298,9 +278,7 @@ void T_1063_behdasht_f::Setup_Drug_Tab() {
             setValue(*m_itemEntry, "C_Role", QStringLiteral("766941000"));
         }
     }
-    m_drugBinder->refresh();
-    for (LookupCombo* combo : m_drugLookups)
-        combo->refresh();
+    refreshEntry(*m_drugBinder, m_drugLookups);
 }
 
 T_1063_behdasht_f::DrugTables T_1063_behdasht_f::drugTables() const {
@@ -317,9 +295,7 @@ void T_1063_behdasht_f::resetDrugEntry() {
     setValue(*m_drugEntry, "unit_", QStringLiteral("Each"));
     setValue(*m_drugEntry, "C_Frequency", QStringLiteral("229798009"));
     setValue(*m_drugEntry, "C_Route", QStringLiteral("386359008"));
-    m_drugBinder->refresh();
-    for (LookupCombo* combo : m_drugLookups)
-        combo->refresh();
+    refreshEntry(*m_drugBinder, m_drugLookups);
 }
 
 void T_1063_behdasht_f::BB_Insert_DrugClick() {
@@ -401,8 +377,25 @@ void T_1063_behdasht_f::takeResult(const RResultVO& result) {
     showDefaultIds();
 }
 
-bool T_1063_behdasht_f::prepareSend() {
-    if (const QString refusal = senderRefusal(readNationalIdentity()); !refusal.isEmpty()) {
+void T_1063_behdasht_f::takeSentIdentifier(const RDO_IDENTIFIER& shebad) {
+    ExchangeValues& v = exchangeValues();
+    v.default_id_issuer = kvQString(shebad.Issuer);
+    v.default_id_assigner = kvQString(shebad.Assigner);
+    v.default_id_value = kvQString(shebad.ID);
+    v.default_id_type = kvQString(shebad.Type_);
+}
+
+void T_1063_behdasht_f::logResult(const QString& error) {
+    const ExchangeValues& v = exchangeValues();
+    Write_Prog_Log(error);
+    Write_Prog_Log(QStringLiteral("CompositionUID = ") + v.default_composition_uid);
+    Write_Prog_Log(QStringLiteral("MessageUID = ") + v.default_message_uid);
+    Write_Prog_Log(QStringLiteral("PatientUID = ") + v.default_patient_uid);
+    Write_Prog_Log(QStringLiteral("ErrorMessage = ") + v.last_result_error);
+}
+
+bool T_1063_behdasht_f::prepareSend(bool checkIdentity) {
+    if (const QString refusal = checkIdentity ? senderRefusal(readNationalIdentity()) : QString(); !refusal.isEmpty()) {
         interaction().showMessage(refusal);
         return false;
     }
@@ -423,6 +416,15 @@ void T_1063_behdasht_f::logLines(const QStringList& lines) {
         Write_Prog_Log(line);
 }
 
+void T_1063_behdasht_f::buildLogged(const QStringList& log, const std::function<void()>& build) {
+    try {
+        build();
+    } catch (const Error&) {
+        logLines(log);
+        throw;
+    }
+}
+
 void T_1063_behdasht_f::Send_Medication_Prescription() {
     if (!prepareSend())
         return;
@@ -431,30 +433,17 @@ void T_1063_behdasht_f::Send_Medication_Prescription() {
     MessageSources from{m_hdr, m_person, v, readNationalIdentity(), programState().serverDate, QTime::currentTime(),
                         m_drugCorrection->isChecked(), &log};
     Held<RMedicationPrescriptionsMessageVO> message;
-    try {
-        buildMedicationMessage(*message, from, *m_drugs, *m_items);
-    } catch (const Error&) {
-        logLines(log);
-        throw;
-    }
+    buildLogged(log, [&] { buildMedicationMessage(*message, from, *m_drugs, *m_items); });
     logLines(log);
     // The identifier sent is the one a correction of this message names.
-    const RDO_IDENTIFIER& shebad = message->Composition.Insurance.SHEBAD;
-    v.default_id_issuer = kvQString(shebad.Issuer);
-    v.default_id_assigner = kvQString(shebad.Assigner);
-    v.default_id_value = kvQString(shebad.ID);
-    v.default_id_type = kvQString(shebad.Type_);
+    takeSentIdentifier(message->Composition.Insurance.SHEBAD);
 
     Write_Prog_Log(QStringLiteral("Send To server CIS_SaveMedicationPrescription"));
     Held<RResultVO> result;
     const QString error =
         nationalService().saveMedicationPrescription(m_srv, *message, m_sepas->isChecked(), *result);
     takeResult(*result);
-    Write_Prog_Log(error);
-    Write_Prog_Log(QStringLiteral("CompositionUID = ") + v.default_composition_uid);
-    Write_Prog_Log(QStringLiteral("MessageUID = ") + v.default_message_uid);
-    Write_Prog_Log(QStringLiteral("PatientUID = ") + v.default_patient_uid);
-    Write_Prog_Log(QStringLiteral("ErrorMessage = ") + v.last_result_error);
+    logResult(error);
     if (!error.isEmpty()) {
         interaction().showMessage(error);
     } else {

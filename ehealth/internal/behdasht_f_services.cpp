@@ -13,6 +13,7 @@
 #include "core/ui/lookupcombo.h"
 #include "ehealth/internal/behdasht_f.h"
 #include "ehealth/internal/behdashtrules.h"
+#include "ehealth/internal/exchangehelpers.h"
 #include "ehealth/internal/prescriptionrules.h"
 
 #include <QCheckBox>
@@ -20,7 +21,6 @@
 #include <QHash>
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -30,9 +30,9 @@
 
 namespace kv {
 
-namespace {
+using namespace exchange;
 
-const QString br = QStringLiteral("\n\r");
+namespace {
 
 const QList<RowLookup>& imagingLookups() {
     static const QList<RowLookup> lookups{
@@ -54,10 +54,6 @@ const QList<RowLookup>& laboratoryLookups() {
          "DBLCB_N_ReasonCode_Lab"},
     };
     return lookups;
-}
-
-void setValue(DataSet& table, const char* column, const QString& value) {
-    table.setValue(table.fieldIndex(QString::fromLatin1(column)), value);
 }
 
 } // namespace
@@ -148,22 +144,11 @@ void T_1063_behdasht_f::setupRowTab(RowTab& tab, const QList<RowLookup>& lookups
             table->append();
             resetRowEntry(tab, true);
         } else {
-            QHeaderView* header = tab.grid->horizontalHeader();
-            for (int i = 0; i < table->fieldCount(); ++i)
-                tab.grid->setColumnHidden(i, true);
-            int position = 0;
-            for (const auto& [name, title] : shown) {
-                const int index = table->fieldIndex(QString::fromLatin1(name));
-                table->fieldDef(index).displayLabel = title;
-                tab.grid->setColumnHidden(index, false);
-                header->moveSection(header->visualIndex(index), position++);
-            }
+            showColumns(*tab.grid, *table, shown);
             tab.grid->resizeColumnsToContents();
         }
     }
-    tab.binder->refresh();
-    for (LookupCombo* combo : tab.lookups)
-        combo->refresh();
+    refreshEntry(*tab.binder, tab.lookups);
 }
 
 void T_1063_behdasht_f::resetRowEntry(RowTab& tab, bool all) {
@@ -174,9 +159,7 @@ void T_1063_behdasht_f::resetRowEntry(RowTab& tab, bool all) {
         for (const char* c : {"Unit_", "C_Cause", "C_Status"})
             setValue(entry, c, QString());
         setValue(entry, "Magnitude", QStringLiteral("1"));
-        tab.binder->refresh();
-        for (LookupCombo* combo : tab.lookups)
-            combo->refresh();
+        refreshEntry(*tab.binder, tab.lookups);
         return;
     }
     setValue(entry, "cs", QString());
@@ -204,9 +187,7 @@ void T_1063_behdasht_f::resetRowEntry(RowTab& tab, bool all) {
         setValue(entry, "Note", QString());
         setValue(entry, "PatientInstruction", QString());
     }
-    tab.binder->refresh();
-    for (LookupCombo* combo : tab.lookups)
-        combo->refresh();
+    refreshEntry(*tab.binder, tab.lookups);
 }
 
 void T_1063_behdasht_f::insertRow(RowTab& tab, const QString& question, const RequiredValue& required,
@@ -328,12 +309,7 @@ void T_1063_behdasht_f::Send_Imaging_Prescription() {
     MessageSources from{m_hdr, m_person, exchangeValues(), readNationalIdentity(), programState().serverDate,
                         QTime::currentTime(), false, &log};
     Held<RImagingPrescriptionsMessageVO> message;
-    try {
-        buildImagingMessage(*message, from, *m_imaging.rows);
-    } catch (const Error&) {
-        logLines(log);
-        throw;
-    }
+    buildLogged(log, [&] { buildImagingMessage(*message, from, *m_imaging.rows); });
     logLines(log);
     Write_Prog_Log(QStringLiteral("Send to server  CIS_SaveMedicalImagingPrescriptions "));
     Held<RResultVO> result;
@@ -411,12 +387,7 @@ void T_1063_behdasht_f::Send_Laboratory_Prescription() {
     MessageSources from{m_hdr, m_person, v, readNationalIdentity(), programState().serverDate, QTime::currentTime(),
                         m_laboratory.correction->isChecked(), &log};
     Held<RLaboratoryPrescriptionsMessageVO> message;
-    try {
-        buildLaboratoryMessage(*message, from, *m_laboratory.rows);
-    } catch (const Error&) {
-        logLines(log);
-        throw;
-    }
+    buildLogged(log, [&] { buildLaboratoryMessage(*message, from, *m_laboratory.rows); });
     logLines(log);
     // The identifier sent is the one a correction of this message names.
     const RDO_IDENTIFIER& sent = message->Composition.ServicePrescriptions.ePrescriptionID;
@@ -607,12 +578,7 @@ void T_1063_behdasht_f::Send_Patient_Bill() {
                         m_bill.correction->isChecked(), &log};
     Held<RPatientBillMessageVO> message;
     // Every row and date is checked before the bill is stored: a bill that cannot go out is not kept.
-    try {
-        buildPatientBillMessage(*message, from, *m_bill.rows);
-    } catch (const Error&) {
-        logLines(log);
-        throw;
-    }
+    buildLogged(log, [&] { buildPatientBillMessage(*message, from, *m_bill.rows); });
     logLines(log);
     log.clear();
     Write_Prog_Log(QStringLiteral("  insert  to gov_hdr and gov_itm"));
@@ -625,18 +591,9 @@ void T_1063_behdasht_f::Send_Patient_Bill() {
     const QString keyParam = Login_Session().withPrefix({QString::number(key)});
     openTable(*m_billGroups, 5430, keyParam);
     openTable(*m_billTotal, 5431, keyParam);
-    try {
-        fillBillSummary(message->Composition.BillSummary, from, *m_billGroups, *m_billTotal);
-    } catch (const Error&) {
-        logLines(log);
-        throw;
-    }
+    buildLogged(log, [&] { fillBillSummary(message->Composition.BillSummary, from, *m_billGroups, *m_billTotal); });
     logLines(log);
-    const RDO_IDENTIFIER& shebad = message->Composition.Insurance.Data[0].SHEBAD;
-    v.default_id_issuer = kvQString(shebad.Issuer);
-    v.default_id_assigner = kvQString(shebad.Assigner);
-    v.default_id_value = kvQString(shebad.ID);
-    v.default_id_type = kvQString(shebad.Type_);
+    takeSentIdentifier(message->Composition.Insurance.Data[0].SHEBAD);
     Write_Prog_Log(QStringLiteral(" Send to server  CIS_SavePatientBill ... "));
     Held<RResultVO> result;
     const QString error = nationalService().savePatientBill(m_srv, *message, m_sepas->isChecked(), *result);
@@ -856,9 +813,7 @@ void T_1063_behdasht_f::Setup_Death_Tab() {
         for (const auto& [column, value] : defaults)
             setValue(*m_death, column, value);
     }
-    m_deathBinder->refresh();
-    for (LookupCombo* combo : m_deathLookups)
-        combo->refresh();
+    refreshEntry(*m_deathBinder, m_deathLookups);
     for (DataSet* table : {m_causes.entry, m_causes.rows}) {
         if (table->isActive())
             continue;
@@ -881,12 +836,7 @@ void T_1063_behdasht_f::Send_Death_Certificate() {
     MessageSources from{m_hdr, m_person, v, readNationalIdentity(), programState().serverDate, QTime::currentTime(),
                         false, &log};
     Held<RDeathCertificateMessageVO> message;
-    try {
-        buildDeathMessage(*message, from, *m_death, *m_causes.rows);
-    } catch (const Error&) {
-        logLines(log);
-        throw;
-    }
+    buildLogged(log, [&] { buildDeathMessage(*message, from, *m_death, *m_causes.rows); });
     logLines(log);
     Write_Prog_Log(QStringLiteral("Send to server  CIS_SaveDeathCertificate "));
     Held<RResultVO> result;

@@ -11,6 +11,7 @@
 #include "core/ui/formcalls.h"
 #include "ehealth/internal/behdasht_f.h"
 #include "ehealth/internal/behdashtrules.h"
+#include "ehealth/internal/exchangehelpers.h"
 #include "ehealth/internal/recorddump.h"
 
 #include <QGridLayout>
@@ -26,20 +27,9 @@
 
 namespace kv {
 
+using namespace exchange;
+
 namespace {
-
-const QString br = QStringLiteral("\n\r");
-
-QPushButton* button(const char* name, const QString& caption, QWidget* parent) {
-    auto* b = new QPushButton(caption, parent);
-    b->setObjectName(QLatin1String(name));
-    b->setAutoDefault(false);
-    return b;
-}
-
-QString trueFalse(bool value) {
-    return value ? QStringLiteral("True") : QStringLiteral("False");
-}
 
 struct TimeColumn {
     const char* name;

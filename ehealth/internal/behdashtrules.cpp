@@ -278,4 +278,13 @@ bool isTrackingQueueId(const QString& answer) {
     return answer.size() > 10;
 }
 
+void fillLines(DataSet& table, const QStringList& lines) {
+    if (!table.isActive())
+        table.open();
+    table.emptyDataSet();
+    for (const QString& line : lines)
+        table.appendRecord({line});
+    table.first();
+}
+
 } // namespace kv

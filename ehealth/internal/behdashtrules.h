@@ -81,6 +81,8 @@ QString defaultIdsMessage(const DefaultIds& ids);
 // Year, month and day without leading zeros: 1362/5/7.
 QString dateText(const RDO_DATE& date);
 QStringList personRows(const RPersonVO& person);
+// Empties a one-column result table and fills it one line a row, the cursor on the first.
+void fillLines(DataSet& table, const QStringList& lines);
 QStringList insuranceRows(const RInsuranceInquiryVOArray& answer);
 // The provider of the inquiries and the social-security insurer.
 void setInquiryProvider(RDO_IDENTIFIER& provider, const QString& facilityId);

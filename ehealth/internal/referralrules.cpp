@@ -92,7 +92,8 @@ QString orderedDrugsRefusal(int rows) {
 
 namespace kv {
 
-const char* const kMinistryNamespace = "http://schemas.datacontract.org/2004/07/ValueObjects";
+// The service's value objects live in the .NET namespace SDK.DataModel; its schema names them so.
+const char* const kMinistryNamespace = "http://schemas.datacontract.org/2004/07/SDK.DataModel";
 
 namespace {
 
@@ -127,6 +128,73 @@ void date(RDO_DATE& target, DataSet& table, const char* name) {
 
 void time(RDO_TIME& target, DataSet& table, const char* name) {
     setTextTime(target, column(table, name), QLatin1String(name));
+}
+
+void fixedQuantity(RDO_QUANTITY& target, DataSet& table, const char* magnitude, const char* unit) {
+    target.Magnitude = entryNumber(column(table, magnitude), QLatin1String(magnitude));
+    setKvText(target.Unit_, QLatin1String(unit));
+}
+
+void fillCareAction(RGeneralActionReportVO& action, DataSet& referral) {
+    date(action.StartDate, referral, "CareAction_Sdate");
+    time(action.StartTime, referral, "CareAction_Stime");
+    date(action.EndDate, referral, "CareAction_Edate");
+    time(action.EndTime, referral, "CareAction_Etime");
+    setCoded(action.ActionName, referral, "CareAction_N_ActionName", "RVU3", "CareAction_C_ActionName");
+    setKvText(action.ActionDescription, column(referral, "CareAction_descr"));
+    setQuantity(action.TimeTaken, referral, "CareAction_TT_M", "CareAction_TT_U");
+}
+
+// The referral names the finding by SNOMED CT, the feedback by ICD-10; their severities differ too.
+void fillFinding(RClinicalFindingGeneralVO& finding, DataSet& referral, const char* terminology, int severity) {
+    setQuantity(finding.AgeOfOnset, referral, "ClinicalFinding_AOO_M", "ClinicalFinding_AOO_U");
+    finding.NillSignificant = flag(referral, "ClinicalFinding_NSF");
+    setQuantity(finding.OnsetDuration2Present, referral, "ClinicalFinding_AOP_M", "ClinicalFinding_AOP_U");
+    setCoded(finding.Finding, referral, "ClinicalFinding_F_N", terminology, "ClinicalFinding_F_C");
+    setKvText(finding.Description, column(referral, "ClinicalFinding_F_descr"));
+    date(finding.DateofOnset, referral, "ClinicalFinding_Date_O");
+    time(finding.TimeofOnset, referral, "ClinicalFinding_Time_O");
+    setCoded(finding.Severity.Symbol, referral, "ClinicalFinding_N_Severity", "thritaEHR.OrdinalTerm",
+             "ClinicalFinding_C_Severity");
+    finding.Severity.Value = severity;
+}
+
+void fillAbuse(RAbuseHistoryVO& abuse, DataSet& referral) {
+    setQuantity(abuse.AbuseDuration, referral, "AbuseHistory_AD_M", "AbuseHistory_AD_U");
+    setCoded(abuse.SubstanceType, referral, "AbuseHistory_ST_N", "snomedct", "AbuseHistory_ST_C");
+    setQuantity(abuse.AmountOfAbuse, referral, "AbuseHistory_AOA_M", "AbuseHistory_AOA_U");
+    date(abuse.StartDate, referral, "AbuseHistory_S_Date");
+    date(abuse.QuitDate, referral, "AbuseHistory_Q_Date");
+}
+
+void fillPastHistory(RPMHVO& past, DataSet& row) {
+    setCoded(past.Condition, row, "PastMedicalHistory_C_N", "ICD10", "PastMedicalHistory_C_C");
+    setKvText(past.Description, column(row, "PastMedicalHistory_descr"));
+    date(past.DateofOnset, row, "PastMedicalHistory_DO");
+    setQuantity(past.OnsetDurationToPresent, row, "PastMedicalHistory_ODT_M", "PastMedicalHistory_ODT_U");
+}
+
+void fillFamilyHistory(RFamilyHistoryVO& family, DataSet& row) {
+    setCoded(family.Condition, row, "FamilyHistory_C_N", "ICD10", "FamilyHistory_C_C");
+    setKvText(family.Description, column(row, "FamilyHistory_descr"));
+    setCoded(family.RelatedPerson, row, "FamilyHistory_RP_N", "thritaEHR.RelatedPerson", "FamilyHistory_RP_C");
+    family.Is_CauseofDeath = flag(row, "FamilyHistory_ICD");
+}
+
+// The referral names the route's terminology in small letters, the dental case in capitals.
+void fillDrugHistory(RDrugHistoryVO& history, DataSet& row, const char* routeTerminology) {
+    setCoded(history.Medication, row, "DrugHistory_NS", "eRx", "DrugHistory_CS");
+    setCoded(history.Routeofadministration, row, "DrugHistory_N_Rote", routeTerminology, "DrugHistory_C_Rote");
+}
+
+void fillAdverseReaction(RAdverseReactionVO& reaction, DataSet& row) {
+    setCoded(reaction.Reaction, row, "N_Reaction", "SNOMEDCT", "C_Reaction");
+    setCoded(reaction.ReactionCategory, row, "N_ReactionCategory", "SNOMEDCT", "C_ReactionCategory");
+    setKvText(reaction.Description, column(row, "Reaction_descr"));
+    setCoded(reaction.Severity.Symbol, row, "N_Severity", "thritaEHR.ordinalTerm", "C_Severity");
+    reaction.Severity.Value = 1;
+    setCoded(reaction.CausativeAgent, row, "N_CausativeAgent", "eRx", "C_CausativeAgent");
+    setCoded(reaction.CausativeAgentCategory, row, "N_CausativeAgentCategory", "SNOMEDCT", "C_CausativeAgentCategory");
 }
 
 void setDoctor(RHealthcareProviderVO& doctor, const QString& first, const QString& last, const QString& id) {
@@ -200,6 +268,152 @@ QString medicalRecordWarning(int selectedCp) {
     return QStringLiteral(" شماره پرونده پزشکی معتبر نیست   \n\rselected_cp");
 }
 
+void buildReferralCaseMessage(RReferralCaseMessageVO& message, const MessageSources& from, DataSet& referral,
+                              DataSet& drugs) {
+    Clear(message);
+    if (const QString refusal = orderedDrugsRefusal(drugs.recordCount()); !refusal.isEmpty())
+        throw Error(refusal);
+    const ExchangeValues& v = from.values;
+    auto& c = message.Composition;
+
+    note(from, QStringLiteral("Person"));
+    fillPersonBlock(message.Person, *from.person);
+    note(from, QStringLiteral("FirstName  :  ") + kvQString(message.Person.FirstName));
+    note(from, QStringLiteral("LastName  :  ") + kvQString(message.Person.LastName));
+    note(from, QStringLiteral("NationalCode  :  ") + kvQString(message.Person.Nationalcode));
+    setKvText(message.xmlns, QLatin1String(kMinistryNamespace));
+
+    // The prescriptions' header, naming the referral software instead.
+    MessageSources header = from;
+    header.identity.systemId = from.identity.referralSystemId;
+    header.log = from.log;
+    fillMessageHeader(message.MsgID, header, true);
+
+    note(from, QStringLiteral("Composition"));
+    note(from, QStringLiteral("PhysicalExams"));
+    c.PhysicalExams.Count = 5;
+    auto observed = [&](RDO_DATE& day, RDO_TIME& at) {
+        date(day, referral, "ObservationDate");
+        time(at, referral, "ObservationTime");
+    };
+    note(from, QStringLiteral("Pulse"));
+    RPhysicalExamVO& pulseExam = c.PhysicalExams.Data[0];
+    pulseExam.Type_ = kPulseExam;
+    RPulseVO& pulse = pulseExam.PulseVO;
+    pulse.Is_Pulse_Present = flag(referral, "Pulse_Present");
+    pulse.PulseRate.Magnitude = entryNumber(column(referral, "Pulse_Rate_Mag"), QStringLiteral("Pulse_Rate_Mag"));
+    setKvText(pulse.PulseRate.Unit_, QStringLiteral("/min"));
+    setCoded(pulse.Regularity, referral, "Pulse_Reg_N", "SNOMEDCT", "Pulse_Reg_C");
+    setCoded(pulse.Volume, referral, "Pulse_Vol_N", "SNOMEDCT", "Pulse_Vol_C");
+    setCoded(pulse.Character, referral, "Pulse_Char_N", "SNOMEDCT", "Pulse_Char_C");
+    setKvText(pulse.ClinicalDescription, column(referral, "Pulse_ClinicalDescription"));
+    setCoded(pulse.LocationOfMeasurement, referral, "Pulse_LOM_N", "SNOMEDCT", "Pulse_LOM_C");
+    setCoded(pulse.Method, referral, "Pulse_Met_N", "SNOMEDCT", "Pulse_Met_C");
+    observed(pulse.ObservationDate, pulse.ObservationTime);
+
+    note(from, QStringLiteral("WaistHip"));
+    RPhysicalExamVO& waistExam = c.PhysicalExams.Data[1];
+    waistExam.Type_ = kWaistHipExam;
+    fixedQuantity(waistExam.WaistHipVO.WaistCircumference, referral, "WaistHip_WC_Mag", "cm");
+    fixedQuantity(waistExam.WaistHipVO.HipCircumference, referral, "WaistHip_HC_Mag", "cm");
+    observed(waistExam.WaistHipVO.ObservationDate, waistExam.WaistHipVO.ObservationTime);
+
+    note(from, QStringLiteral("HeightWeight"));
+    RPhysicalExamVO& heightExam = c.PhysicalExams.Data[2];
+    heightExam.Type_ = kHeightWeightExam;
+    fixedQuantity(heightExam.HeightWeightVO.Height, referral, "HeightWeight_H_M", "cm");
+    fixedQuantity(heightExam.HeightWeightVO.Weight, referral, "HeightWeight_W_M", "kg");
+    observed(heightExam.HeightWeightVO.ObservationDate, heightExam.HeightWeightVO.ObservationTime);
+
+    note(from, QStringLiteral("VitalSignsVO"));
+    RPhysicalExamVO& vitalExam = c.PhysicalExams.Data[3];
+    vitalExam.Type_ = kVitalSignsExam;
+    RVitalSignsVO& vital = vitalExam.VitalSignsVO;
+    fixedQuantity(vital.PulseRate, referral, "VS_PulseRate_M", "/min");
+    fixedQuantity(vital.RespiratoryRate, referral, "VS_RespiratoryRate_M", "/min");
+    fixedQuantity(vital.Temperature, referral, "VS_Temp_M", "C");
+    setCoded(vital.TemperatureLocation, referral, "VS_TL_N", "SNOMEDCT", "VS_TL_C");
+    observed(vital.ObservationDate, vital.ObservationTime);
+
+    note(from, QStringLiteral("BloodPressure"));
+    RPhysicalExamVO& pressureExam = c.PhysicalExams.Data[4];
+    pressureExam.Type_ = kBloodPressureExam;
+    RBloodPressureVO& pressure = pressureExam.BloodPressureVO;
+    fixedQuantity(pressure.SystolicBP, referral, "BP_SBP_M", "mm Hg");
+    fixedQuantity(pressure.DiastolicBP, referral, "BP_DBP_M", "mm Hg");
+    setCoded(pressure.Position, referral, "BP_Pos_N", "SNOMEDCT", "BP_Pos_C");
+    observed(pressure.ObservationDate, pressure.ObservationTime);
+    note(from, QStringLiteral("END PhysicalExams "));
+
+    note(from, QStringLiteral("ReferralID"));
+    setIdentifier(c.ReferralID, QStringLiteral("TAMIN"), v.taken_hid, QStringLiteral("TAMIN"), QStringLiteral("HID"));
+    note(from, QStringLiteral("ReferralID  :  ") + v.taken_hid);
+
+    RReferralInfoVO& info = c.ReferralInfo;
+    date(info.ReferredDate, referral, "ReferredDate");
+    time(info.ReferredTime, referral, "ReferredTime");
+    setCoded(info.ReferredReason, referral, "N_ReferredReason", "thritaEHR.ReferredReason", "C_ReferredReason");
+    setCoded(info.ReferredType, referral, "N_ReferredType", "thritaEHR.ReferredType", "C_ReferredType");
+    setKvText(info.ReferredFacility.Name, column(referral, "ReferredFacility_Name"));
+    // The facility the user names on the tab, which starts as the clinic's own.
+    setIdentifier(info.ReferredFacility.ID, QStringLiteral("MOHME_IT"), column(referral, "ReferredFacility_ID"),
+                  QStringLiteral("MOHME_IT"), QStringLiteral("Org_ID"));
+    setCoded(info.ReferredFacility.Type_, referral, "ReferredFacility_N_Type_", "thritaEHR.organizationType",
+             "ReferredFacility_C_Type_");
+    note(from, QStringLiteral("ReferredProvider "));
+    RHealthcareProviderVO& provider = info.ReferredProvider;
+    setKvText(provider.FirstName, column(referral, "ReferredProvider_FN"));
+    setKvText(provider.LastName, column(referral, "ReferredProvider_LN"));
+    setCoded(provider.Specialty, referral, "ReferredProvider_NS", "thritaEHR.specialty", "ReferredProvider_CS");
+    setIdentifier(provider.Identifier, QStringLiteral("Med_Council"), column(referral, "ReferredProvider_ID"),
+                  QStringLiteral("Med_Council"), QStringLiteral("Med_ID"));
+    setCoded(provider.Role, referral, "ReferredProvider_NR", "thritaEHR.healthcareProvider.role",
+             "ReferredProvider_CR");
+    setKvText(info.Description, column(referral, "Referred_descr"));
+
+    note(from, QStringLiteral("CareAction "));
+    c.CareAction.Count = 1;
+    fillCareAction(c.CareAction.Data[0], referral);
+
+    note(from, QStringLiteral("ClinicalFinding "));
+    c.ClinicalFinding.Count = 1;
+    RClinicalFindingGeneralVO& finding = c.ClinicalFinding.Data[0];
+    fillFinding(finding, referral, "SNOMEDCT", 1);
+    date(finding.ResolutionDate, referral, "ClinicalFinding_R_Date");
+    time(finding.ResolutionTime, referral, "ClinicalFinding_R_Time");
+
+    note(from, QStringLiteral("AbuseHistory "));
+    c.AbuseHistory.Count = 1;
+    fillAbuse(c.AbuseHistory.Data[0], referral);
+
+    note(from, QStringLiteral("PastMedicalHistory "));
+    c.PastMedicalHistory.Count = 1;
+    fillPastHistory(c.PastMedicalHistory.Data[0], referral);
+
+    note(from, QStringLiteral("FamilyHistory "));
+    c.FamilyHistory.Count = 1;
+    fillFamilyHistory(c.FamilyHistory.Data[0], referral);
+
+    note(from, QStringLiteral("Begin DrugeOrdered"));
+    fillOrderedDrugs(c.DrugOrdered, from, drugs);
+
+    note(from, QStringLiteral("DrugHistory"));
+    c.DrugHistory.Count = 1;
+    fillDrugHistory(c.DrugHistory.Data[0], referral, "snomedct");
+
+    note(from, QStringLiteral("* AdverseReaction *"));
+    c.AdverseReaction.Count = 1;
+    fillAdverseReaction(c.AdverseReaction.Data[0], referral);
+
+    note(from, QStringLiteral("Admission"));
+    fillAdmissionBlock(c.Admission, from, false, false);
+    setKvText(c.Admission.MedicalRecordNumber, QString::number(v.selected_cp));
+
+    fillInsuranceBlock(c.Insurance, from, true, false);
+
+    fillDiagnosisBlock(c.Diagnosis, from, 2, QStringLiteral("تشخیص نهایی ارجاع"));
+}
+
 void buildReferralFeedbackMessage(RReferralFeedbackMessageVO& message, const MessageSources& from, DataSet& referral,
                                   DataSet& drugs) {
     Clear(message);
@@ -229,37 +443,15 @@ void buildReferralFeedbackMessage(RReferralFeedbackMessageVO& message, const Mes
 
     note(from, QStringLiteral("CareAction "));
     c.CareAction.Count = 1;
-    RGeneralActionReportVO& action = c.CareAction.Data[0];
-    date(action.StartDate, referral, "CareAction_Sdate");
-    time(action.StartTime, referral, "CareAction_Stime");
-    date(action.EndDate, referral, "CareAction_Edate");
-    time(action.EndTime, referral, "CareAction_Etime");
-    setCoded(action.ActionName, referral, "CareAction_N_ActionName", "RVU3", "CareAction_C_ActionName");
-    setKvText(action.ActionDescription, column(referral, "CareAction_descr"));
-    setQuantity(action.TimeTaken, referral, "CareAction_TT_M", "CareAction_TT_U");
+    fillCareAction(c.CareAction.Data[0], referral);
 
     note(from, QStringLiteral("ClinicalFinding "));
     c.ClinicalFinding.Count = 1;
-    RClinicalFindingGeneralVO& finding = c.ClinicalFinding.Data[0];
-    setQuantity(finding.AgeOfOnset, referral, "ClinicalFinding_AOO_M", "ClinicalFinding_AOO_U");
-    finding.NillSignificant = flag(referral, "ClinicalFinding_NSF");
-    setQuantity(finding.OnsetDuration2Present, referral, "ClinicalFinding_AOP_M", "ClinicalFinding_AOP_U");
-    setCoded(finding.Finding, referral, "ClinicalFinding_F_N", "ICD10", "ClinicalFinding_F_C");
-    setKvText(finding.Description, column(referral, "ClinicalFinding_F_descr"));
-    date(finding.DateofOnset, referral, "ClinicalFinding_Date_O");
-    time(finding.TimeofOnset, referral, "ClinicalFinding_Time_O");
-    setCoded(finding.Severity.Symbol, referral, "ClinicalFinding_N_Severity", "thritaEHR.OrdinalTerm",
-             "ClinicalFinding_C_Severity");
-    finding.Severity.Value = 3;
+    fillFinding(c.ClinicalFinding.Data[0], referral, "ICD10", 3);
 
     note(from, QStringLiteral("AbuseHistory "));
     c.AbuseHistory.Count = 1;
-    RAbuseHistoryVO& abuse = c.AbuseHistory.Data[0];
-    setQuantity(abuse.AbuseDuration, referral, "AbuseHistory_AD_M", "AbuseHistory_AD_U");
-    setCoded(abuse.SubstanceType, referral, "AbuseHistory_ST_N", "snomedct", "AbuseHistory_ST_C");
-    setQuantity(abuse.AmountOfAbuse, referral, "AbuseHistory_AOA_M", "AbuseHistory_AOA_U");
-    date(abuse.StartDate, referral, "AbuseHistory_S_Date");
-    date(abuse.QuitDate, referral, "AbuseHistory_Q_Date");
+    fillAbuse(c.AbuseHistory.Data[0], referral);
 
     note(from, QStringLiteral("*Admission"));
     RAdmissionVO& admission = c.Admission;
@@ -285,19 +477,11 @@ void buildReferralFeedbackMessage(RReferralFeedbackMessageVO& message, const Mes
 
     note(from, QStringLiteral("PastMedicalHistory "));
     c.PastMedicalHistory.Count = 1;
-    RPMHVO& past = c.PastMedicalHistory.Data[0];
-    setCoded(past.Condition, referral, "PastMedicalHistory_C_N", "ICD10", "PastMedicalHistory_C_C");
-    setKvText(past.Description, column(referral, "PastMedicalHistory_descr"));
-    date(past.DateofOnset, referral, "PastMedicalHistory_DO");
-    setQuantity(past.OnsetDurationToPresent, referral, "PastMedicalHistory_ODT_M", "PastMedicalHistory_ODT_U");
+    fillPastHistory(c.PastMedicalHistory.Data[0], referral);
 
     note(from, QStringLiteral("FamilyHistory "));
     c.FamilyHistory.Count = 1;
-    RFamilyHistoryVO& family = c.FamilyHistory.Data[0];
-    setCoded(family.Condition, referral, "FamilyHistory_C_N", "ICD10", "FamilyHistory_C_C");
-    setKvText(family.Description, column(referral, "FamilyHistory_descr"));
-    setCoded(family.RelatedPerson, referral, "FamilyHistory_RP_N", "thritaEHR.RelatedPerson", "FamilyHistory_RP_C");
-    family.Is_CauseofDeath = flag(referral, "FamilyHistory_ICD");
+    fillFamilyHistory(c.FamilyHistory.Data[0], referral);
 
     fillDiagnosisBlock(c.Diagnosis, from, 3, QStringLiteral("تشخيص بازخوراند"));
 
@@ -307,9 +491,7 @@ void buildReferralFeedbackMessage(RReferralFeedbackMessageVO& message, const Mes
 
     note(from, QStringLiteral("DrugHistory"));
     c.DrugHistory.Count = 1;
-    setCoded(c.DrugHistory.Data[0].Medication, referral, "DrugHistory_NS", "eRx", "DrugHistory_CS");
-    setCoded(c.DrugHistory.Data[0].Routeofadministration, referral, "DrugHistory_N_Rote", "snomedct",
-             "DrugHistory_C_Rote");
+    fillDrugHistory(c.DrugHistory.Data[0], referral, "snomedct");
 }
 
 void buildDentalMessage(RDentalCareMessageVO& message, const MessageSources& from, DataSet& dental, DataSet& drugs) {
@@ -390,19 +572,11 @@ void buildDentalMessage(RDentalCareMessageVO& message, const MessageSources& fro
 
     note(from, QStringLiteral("PastMedicalHistory"));
     c.PastMedicalHistory.Count = 1;
-    RPMHVO& past = c.PastMedicalHistory.Data[0];
-    setCoded(past.Condition, dental, "PastMedicalHistory_C_N", "ICD10", "PastMedicalHistory_C_C");
-    setKvText(past.Description, column(dental, "PastMedicalHistory_descr"));
-    date(past.DateofOnset, dental, "PastMedicalHistory_DO");
-    setQuantity(past.OnsetDurationToPresent, dental, "PastMedicalHistory_ODT_M", "PastMedicalHistory_ODT_U");
+    fillPastHistory(c.PastMedicalHistory.Data[0], dental);
 
     note(from, QStringLiteral("FamilyHistory"));
     c.FamilyHistory.Count = 1;
-    RFamilyHistoryVO& family = c.FamilyHistory.Data[0];
-    setCoded(family.Condition, dental, "FamilyHistory_C_N", "ICD10", "FamilyHistory_C_C");
-    setKvText(family.Description, column(dental, "FamilyHistory_descr"));
-    setCoded(family.RelatedPerson, dental, "FamilyHistory_RP_N", "thritaEHR.RelatedPerson", "FamilyHistory_RP_C");
-    family.Is_CauseofDeath = flag(dental, "FamilyHistory_ICD");
+    fillFamilyHistory(c.FamilyHistory.Data[0], dental);
 
     fillDiagnosisBlock(c.Diagnosis, from, 2, QStringLiteral("تشخيص نهايي دندان 1"));
     fillOrderedDrugs(c.DrugOrdered, from, drugs);
@@ -411,21 +585,11 @@ void buildDentalMessage(RDentalCareMessageVO& message, const MessageSources& fro
 
     note(from, QStringLiteral("DrugHistory"));
     c.DrugHistory.Count = 1;
-    setCoded(c.DrugHistory.Data[0].Medication, dental, "DrugHistory_NS", "eRx", "DrugHistory_CS");
-    setCoded(c.DrugHistory.Data[0].Routeofadministration, dental, "DrugHistory_N_Rote", "SNOMEDCT",
-             "DrugHistory_C_Rote");
+    fillDrugHistory(c.DrugHistory.Data[0], dental, "SNOMEDCT");
 
     note(from, QStringLiteral("AdverseReaction"));
     c.AdverseReaction.Count = 1;
-    RAdverseReactionVO& reaction = c.AdverseReaction.Data[0];
-    setCoded(reaction.Reaction, dental, "N_Reaction", "SNOMEDCT", "C_Reaction");
-    setCoded(reaction.ReactionCategory, dental, "N_ReactionCategory", "SNOMEDCT", "C_ReactionCategory");
-    setKvText(reaction.Description, column(dental, "Reaction_descr"));
-    setCoded(reaction.Severity.Symbol, dental, "N_Severity", "thritaEHR.ordinalTerm", "C_Severity");
-    reaction.Severity.Value = 1;
-    setCoded(reaction.CausativeAgent, dental, "N_CausativeAgent", "eRx", "C_CausativeAgent");
-    setCoded(reaction.CausativeAgentCategory, dental, "N_CausativeAgentCategory", "SNOMEDCT",
-             "C_CausativeAgentCategory");
+    fillAdverseReaction(c.AdverseReaction.Data[0], dental);
 }
 
 std::optional<QString> referredPersonParam(const LoginSession& session, const RPersonInfoVO& person,

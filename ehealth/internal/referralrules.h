@@ -30,6 +30,17 @@ QString referralRecordParam(const LoginSession& session, const QString& serverDa
 // Operation 5575: a sent dental case (22 values).
 QString dentalRecordParam(const LoginSession& session, const QString& serverDate, const ExchangeValues& values);
 
+// The kinds of a physical exam (RPhysicalExamVO.Type_).
+enum : uint8_t {
+    kPulseExam = 0,
+    kGeneralAssessmentExam = 1,
+    kPulseOximetryExam = 2,
+    kHeightWeightExam = 3,
+    kWaistHipExam = 4,
+    kVitalSignsExam = 5,
+    kBloodPressureExam = 6,
+};
+
 // The most drugs one message carries; a send with more rows is refused.
 constexpr int kMaxOrderedDrugs = 16;
 // The message that refuses `rows` ordered drugs, or empty when they fit.
@@ -37,6 +48,12 @@ QString orderedDrugsRefusal(int rows);
 
 // The message shown, before the send goes on, when the person read has no medical record number.
 QString medicalRecordWarning(int selectedCp);
+
+// The referral case from the referral row (CDS_Referr), its ordered drugs (CDS_R_DrugeOrdered), the
+// header and the person read. The insurance's SHEBAD is always the HID just taken; a correction only
+// names the default UIDs in the header. Raises kv::Error as the feedback does.
+void buildReferralCaseMessage(RReferralCaseMessageVO& message, const MessageSources& from, DataSet& referral,
+                              DataSet& drugs);
 
 // The referral feedback from the referral row (CDS_Referr), its ordered drugs (CDS_R_DrugeOrdered), the
 // header and the person read: it answers the referral the default IDs name. Raises kv::Error naming the

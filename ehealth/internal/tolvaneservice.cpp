@@ -169,6 +169,9 @@ public:
     QString getFeedbackPatienRecord(Handle srv, const RDO_IDENTIFIER& id, RReferralFeedbackMessageVO& result) override {
         return taken(CIS_GetFeedbackPatienRecord(srv, &id, &result));
     }
+    QString getDrugInfoByIRC(Handle srv, const QString& irc, RDrugInfoVO& result) override {
+        return taken(CIS_GetDrugInfoByIRC(srv, Arg(irc), &result));
+    }
 };
 
 #else
@@ -249,6 +252,7 @@ public:
     QString sendFeedbackPatientRecord(Handle, const RReferralFeedbackMessageVO&, RResultVO&) override { return absent(); }
     QString getReferralPatientRecord(Handle, const RDO_IDENTIFIER&, RReferralCaseMessageVO&) override { return absent(); }
     QString getFeedbackPatienRecord(Handle, const RDO_IDENTIFIER&, RReferralFeedbackMessageVO&) override { return absent(); }
+    QString getDrugInfoByIRC(Handle, const QString&, RDrugInfoVO&) override { return absent(); }
 };
 
 #endif

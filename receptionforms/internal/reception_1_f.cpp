@@ -1,4 +1,5 @@
 #include "receptionforms/internal/reception_1_f.h"
+#include "receptionforms/internal/receptionkit.h"
 
 #include "core/base/clientconfig.h"
 #include "core/base/helpers.h"
@@ -23,6 +24,8 @@
 #include "core/ui/openers.h"
 #include "core/ui/reportprint.h"
 #include "core/ui/toothdelegate.h"
+#include "core/report/reportsources.h"
+#include "receptionforms/internal/singlelinedeskrules.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -36,7 +39,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMdiArea>
 #include <QMenu>
 #include <QPushButton>
 #include <QScrollArea>
@@ -45,6 +47,8 @@
 #include <QVBoxLayout>
 
 namespace kv {
+
+using namespace receptionkit;
 
 SingleLineState& singleLineState() {
     static SingleLineState state;
@@ -82,17 +86,6 @@ QString listLayoutPath() {
     return folder() + QStringLiteral("/DBG_Reception_List.txt");
 }
 
-void titleGrid(DataGrid& grid, int width, int column = -1, int columnWidth = 0, bool evenEmpty = false) {
-    DataSet* t = grid.table();
-    if (!t || !t->isActive() || (!evenEmpty && t->isEmpty()))
-        return;
-    grid.translateTitles();
-    if (column >= 0)
-        grid.setColumnWidths(width, {{column, columnWidth}});
-    else
-        grid.setColumnWidths(width);
-}
-
 int toInt(const QString& text) {
     bool ok = false;
     const int v = text.trimmed().toInt(&ok);
@@ -106,12 +99,7 @@ const QStringList moneyEdits{"DBE_a_price",   "DBE_a_cost",     "DBE_a_insura", 
 } // namespace
 
 TReception_1_F::TReception_1_F(QWidget* parent) {
-    setObjectName(formName);
-    setWindowTitle(QStringLiteral("Reception"));
-    setLayoutDirection(Qt::RightToLeft);
-    QFont f(QStringLiteral("Tahoma"));
-    f.setPixelSize(12);
-    setFont(f);
+    dressWindow(*this, formName, QStringLiteral("Reception"));
     Write_Prog_Log(QStringLiteral("Begin  FormCreate ... "));
     Write_Prog_Log(QString());
 
@@ -126,9 +114,7 @@ TReception_1_F::TReception_1_F(QWidget* parent) {
     m_page0 = new QTabWidget(this);
     m_page0->setObjectName(QStringLiteral("PageControl_0"));
     m_page0->addTab(buildWorkPage(), QString());
-    auto* cash = new QWidget;
-    cash->setObjectName(QStringLiteral("Tab_Sheet_P0_1"));
-    m_page0->addTab(cash, QString());
+    m_page0->addTab(buildCashPage(), QString());
     for (int i = 0; i < 8; ++i) {
         const int op = i == 0 ? 2570 : 2572 + i;
         auto* page = new QWidget;
@@ -144,8 +130,16 @@ TReception_1_F::TReception_1_F(QWidget* parent) {
     settings->setObjectName(QStringLiteral("Tab_Sheet_P0_10"));
     m_page0->addTab(settings, QString());
     connect(m_page0, &QTabWidget::currentChanged, this, [this](int page) {
-        if (!m_closing && isVisible() && page >= 2 && page <= 9)
+        if (m_closing || !isVisible())
+            return;
+        if (page == 1) {
+            if (!mainTables().settings.act_auto_cash)
+                interaction().showMessage(
+                    QStringLiteral(" reception_setting   act_auto_cash \n\r  تنظیمات   درست انجام نشده  "));
+            Refresh_Cash_Tab();
+        } else if (page >= 2 && page <= 9) {
             showListPage(page - 2);
+        }
     });
 
     auto* layout = new QVBoxLayout(this);
@@ -153,11 +147,7 @@ TReception_1_F::TReception_1_F(QWidget* parent) {
     layout->addWidget(m_page0);
     buildMenu();
 
-    resize(sizeHint());
-    if (auto* area = qobject_cast<QMdiArea*>(parent))
-        area->addSubWindow(this);
-    else if (parent)
-        setParent(parent, Qt::Window);
+    openIn(*this, parent);
 
     Load_config_and_size_file();
     m_page0->setCurrentIndex(0);
@@ -242,7 +232,7 @@ QWidget* TReception_1_F::buildWorkPage() {
     auto* pe = new QHBoxLayout(personEntry);
     pe->setContentsMargins(0, 0, 0, 0);
     for (auto [name, hint] : {std::pair{"E_nid", "کد ملی"}, std::pair{"E_fname", "نام"},
-                              std::pair{"E_lname", "نام خانوادگی"}, std::pair{"E_father", "نام پدر"}}) {
+                              std::pair{"E_lname", "نام خانوادگی"}, std::pair{"E_father", "پدر / موبایل"}}) {
         auto* e = new QLineEdit(personEntry);
         e->setObjectName(QLatin1String(name));
         e->setPlaceholderText(QString::fromUtf8(hint));
@@ -301,32 +291,61 @@ QWidget* TReception_1_F::buildWorkPage() {
                 m_shortcuts[2]->setFiltered(f.keep || !f.filter.isEmpty());
             });
         }
+        if (i == 0) {
+            m_shortcutCount = new QLineEdit(QStringLiteral("1"), p);
+            m_shortcutCount->setObjectName(QStringLiteral("E_onum_short_cut"));
+            m_shortcutCount->setToolTip(QStringLiteral("تعداد متفاوت از تعریف اولیه"));
+            m_shortcutCount->setMaximumWidth(80);
+            m_shortcutCount->installEventFilter(this);
+            l->addWidget(m_shortcutCount);
+        }
         auto* g = new DataGrid(m_shortcuts[i], p);
-        g->setObjectName(QStringLiteral("DBG_%1").arg(i == 0 ? 2593 : i == 1 ? 2592 : 2585));
+        const int op = i == 0 ? 2593 : i == 1 ? 2592 : 2585;
+        g->setObjectName(QStringLiteral("DBG_%1").arg(op));
+        g->setToolTip(i == 2 ? QStringLiteral("2585 , 2586 , 2587") : QString::number(op));
         l->addWidget(g);
+        if (i < 2) {
+            g->setAlternateMoneyGreen(true);
+            // The hint names the row under the cursor and the operations behind the list.
+            connect(m_shortcuts[i], &DataSet::currentChanged, g, [this, g, i] {
+                const QString d = currentText(*m_shortcuts[i], u"descr");
+                g->setToolTip(i == 0 ? d + QStringLiteral("\n\rlist\n\r2593\n\rInsert\n\r2596")
+                                     : d + QStringLiteral("\n\rList\n\r2592Insert\n\r2598"));
+            });
+        }
+        connect(g, &DataGrid::activated, this, [this, i] {
+            if (i == 0)
+                Insert_Shortcut_Service();
+            else if (i == 1)
+                Insert_Package();
+        });
+        if (i == 2) {
+            g->setEditTriggers(QAbstractItemView::NoEditTriggers);
+            connect(g, &QAbstractItemView::doubleClicked, this, [this] { selectableInsert(); });
+            buildRapidPayment(p);
+        }
         m_page1->addTab(p, QString::fromUtf8(rightPages[i]));
     }
     rv->addWidget(m_page1, 1);
+    connect(m_page1, &QTabWidget::currentChanged, this, [this](int index) {
+        if (!m_closing && isVisible() && index == 3)
+            filterSelectableBySection();
+    });
 
     auto* buttons = new QWidget;
     buttons->setObjectName(QStringLiteral("Panel_Buttons"));
     auto* bg = new QGridLayout(buttons);
     bg->setContentsMargins(0, 0, 0, 0);
     bg->setSpacing(2);
-    auto button = [buttons](const char* name, const QString& caption, const QString& hint) {
-        auto* b = new QPushButton(caption, buttons);
-        b->setObjectName(QLatin1String(name));
-        b->setToolTip(hint);
-        b->setAutoDefault(false);
-        return b;
-    };
-    m_save = button("BB_Save", QStringLiteral("ذخیره"), QStringLiteral("2670 , 2601 , 2603"));
-    m_insert = button("BB_Insert", QStringLiteral("اضافه"), QStringLiteral("2601 F5   اضافه"));
-    m_update = button("BB_update", QStringLiteral("ویرایش"), QStringLiteral("2603 F7   ویرایش"));
-    m_delete = button("BB_Delete", QStringLiteral("حذف"), QStringLiteral("2602 F6  حذف"));
-    m_cancel = button("BB_Cancel", QStringLiteral("لغو"), QStringLiteral("لغو تغييرات (F9)"));
-    m_print = button("BB_Print", QStringLiteral("چاپ"), QStringLiteral("چاپ"));
-    auto* pos = button("BB_Show_Pc_Pos", QStringLiteral("کارتخوان"), QStringLiteral("کارتخوان"));
+    m_save = makeButton(buttons, "BB_Save", QStringLiteral("ذخیره"), QStringLiteral("2670 , 2601 , 2603"));
+    m_insert = makeButton(buttons, "BB_Insert", QStringLiteral("اضافه"), QStringLiteral("2601 F5   اضافه"));
+    m_update = makeButton(buttons, "BB_update", QStringLiteral("ویرایش"), QStringLiteral("2603 F7   ویرایش"));
+    m_delete = makeButton(buttons, "BB_Delete", QStringLiteral("حذف"), QStringLiteral("2602 F6  حذف"));
+    m_cancel = makeButton(buttons, "BB_Cancel", QStringLiteral("لغو"), QStringLiteral("لغو تغييرات (F9)"));
+    m_print = makeButton(buttons, "BB_Print", QStringLiteral("چاپ"), QStringLiteral("چاپ"));
+    auto* pos = makeButton(buttons, "BB_Show_Pc_Pos", QStringLiteral("POS"),
+                           QStringLiteral("ارسال به پوز  send to pc pos"));
+    connect(pos, &QPushButton::clicked, this, [this] { sendToPos(); });
     m_save->setEnabled(false);
     m_cancel->setEnabled(false);
     int col = 0;
@@ -341,7 +360,7 @@ QWidget* TReception_1_F::buildWorkPage() {
     m_to = new QLineEdit(buttons);
     m_to->setObjectName(QStringLiteral("E_To"));
     m_to->setToolTip(QStringLiteral("تا  تاریخ یا شماره "));
-    auto* search = button("BB_Search", QStringLiteral("جستجو"), QStringLiteral("2588 , 2589"));
+    auto* search = makeButton(buttons, "BB_Search", QStringLiteral("جستجو"), QStringLiteral("2588 , 2589"));
     bg->addWidget(m_from, 1, 2, 1, 2);
     bg->addWidget(m_to, 1, 4, 1, 2);
     bg->addWidget(search, 1, 6);
@@ -410,6 +429,7 @@ QWidget* TReception_1_F::buildWorkPage() {
     connect(m_serGrid, &DataGrid::activated, this, [this] { chooseService(); });
     for (QWidget* g : {static_cast<QWidget*>(m_expertGrid), static_cast<QWidget*>(m_serGrid)})
         g->installEventFilter(this);
+    buildPersonSearch(page);
     return page;
 }
 
@@ -469,6 +489,15 @@ QWidget* TReception_1_F::buildEditor() {
         place(cb, span);
         return cb;
     };
+    // A button opening the list of persons of one kind (experts, technicians).
+    auto perSubList = [&](const char* name, const QString& caption, int kind) {
+        auto* b = makeButton(panel, name, caption);
+        place(b);
+        connect(b, &QPushButton::clicked, this, [kind] {
+            programState().per_sub_c_kind = kind;
+            Show_per_sub_f();
+        });
+    };
 
     newPanel("Panel_Field_Insura");
     edit("DBE_c_insura", "c_insura", QStringLiteral("کد بیمه"));
@@ -496,14 +525,7 @@ QWidget* TReception_1_F::buildEditor() {
     searchExpert->setPlaceholderText(QStringLiteral("جستجوی پزشک"));
     edit("DBE_cp_expert", "cp_expert");
     combo("DBLCB_name_expert", &main.CDS_expert, "cp", "name_expert", "cp_expert");
-    auto* perSubExpert = new QPushButton(QStringLiteral("لیست پزشکان"), panel);
-    perSubExpert->setObjectName(QStringLiteral("BB_Select_per_sub_Expert"));
-    perSubExpert->setAutoDefault(false);
-    place(perSubExpert);
-    connect(perSubExpert, &QPushButton::clicked, this, [] {
-        programState().per_sub_c_kind = 2;
-        Show_per_sub_f();
-    });
+    perSubList("BB_Select_per_sub_Expert", QStringLiteral("لیست پزشکان"), 2);
     connect(searchExpert, &QLineEdit::textChanged, this, [this](const QString& t) {
         if (!m_closing)
             showSearchMatches(*m_expert, *m_expertGrid, t, QStringLiteral("cp"),
@@ -514,14 +536,7 @@ QWidget* TReception_1_F::buildEditor() {
     edit("DBE_cp_technician", "cp_technician");
     combo("DBLCB_n_technician", &main.CDS_technician, "cp", "n_technician", "cp_technician");
     edit("E_Search_technician", nullptr, QString(), 2);
-    auto* perSubTech = new QPushButton(QStringLiteral("لیست"), panel);
-    perSubTech->setObjectName(QStringLiteral("BB_Select_per_sub_tech"));
-    perSubTech->setAutoDefault(false);
-    place(perSubTech);
-    connect(perSubTech, &QPushButton::clicked, this, [] {
-        programState().per_sub_c_kind = 3;
-        Show_per_sub_f();
-    });
+    perSubList("BB_Select_per_sub_tech", QStringLiteral("لیست"), 3);
 
     newPanel("Panel_Field_Service");
     auto* searchSer = edit("E_Search_Ser", nullptr, QString(), 2);
@@ -550,6 +565,7 @@ QWidget* TReception_1_F::buildEditor() {
     serList->setObjectName(QStringLiteral("BB_Select_ser_list"));
     serList->setAutoDefault(false);
     place(serList);
+    connect(serList, &QPushButton::clicked, this, [] { Show_service_f(); });
     connect(searchSer, &QLineEdit::textChanged, this, [this](const QString& t) {
         if (!m_closing)
             searchServices(t);
@@ -591,9 +607,11 @@ QWidget* TReception_1_F::buildEditor() {
 
     newPanel("Panel_Field_payment");
     label(QStringLiteral("قابل پرداخت"));
-    auto* paid = new QLabel(QStringLiteral("پرداختی"), panel);
-    paid->setObjectName(QStringLiteral("L_Payment"));
-    place(paid);
+    m_paymentLabel = new QLabel(QStringLiteral("پرداختی"), panel);
+    m_paymentLabel->setObjectName(QStringLiteral("L_Payment"));
+    m_paymentLabel->setCursor(Qt::PointingHandCursor);
+    m_paymentLabel->installEventFilter(this);
+    place(m_paymentLabel);
     label(QStringLiteral("نوع پرداخت"));
     label(QStringLiteral("بانک"));
     ++r;
@@ -647,6 +665,8 @@ void TReception_1_F::buildMenu() {
     m_menu = new QMenu(this);
     m_menu->setObjectName(QStringLiteral("PM_Reception"));
     QMenu* ops = m_menu->addMenu(QStringLiteral("عملیات"));
+    ops->setObjectName(QStringLiteral("MN_Operation"));
+    m_operations = ops;
     auto item = [this, ops](const char* name, const QString& caption, Qt::Key key,
                             std::function<void()> act) {
         auto* a = ops->addAction(caption);
@@ -734,6 +754,8 @@ void TReception_1_F::buildMenu() {
     m_mainGrids->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(m_mainGrids, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& at) { m_menu->popup(m_mainGrids->mapToGlobal(at)); });
+    buildPrintMenus();
+    buildRowMenus();
 }
 
 void TReception_1_F::Load_config_and_size_file() {
@@ -813,6 +835,15 @@ void TReception_1_F::focusFirstShown(const QStringList& names) {
     }
 }
 
+// The line's actions need a chosen person: without one the window says so and returns to the search.
+bool TReception_1_F::personChosen() {
+    if (singleLineState().form_cp > 0)
+        return true;
+    interaction().showMessage(QStringLiteral(" لطفا شخص انتخاب شود "));
+    focusPerson();
+    return false;
+}
+
 void TReception_1_F::focusPerson() {
     focusFirstShown({QStringLiteral("E_nid"), QStringLiteral("E_Search_Per")});
 }
@@ -855,12 +886,11 @@ void TReception_1_F::firstShow() {
     else
         dayLoad();
     focusPerson();
-    const QString four = spParam(
-        {Login_Session().machineId, Login_Session().shiftCodeText, Login_Session().branchCodeText, user()});
-    const int shortcutOps[] = {2593, 2592, 2585};
     for (int i = 0; i < 3; ++i)
-        openTable(*m_shortcuts[i], OpNumber(shortcutOps[i]), four);
+        loadShortcuts(i);
     m_page1->setCurrentIndex(0);
+    m_settlementDate->setText(programState().serverDate);
+    restartDepositEntry();
     Write_Prog_Log(QStringLiteral("8309, 8310 .. 8400   reception_field readonly   "));
     applyFieldRights();
     Write_Prog_Log(QStringLiteral("End  FormShow  "));
@@ -954,12 +984,7 @@ void TReception_1_F::pickDefaultPerson() {
     m_searchPer->setText(np + QStringLiteral("  ") + QString::number(cp));
     if (cp <= 0)
         return;
-    openTable(*m_detail, OpNumber(2600), defaultPickParam(cp, user()));
-    titleGrid(*m_detailGrid, 100, 2, 200);
-    openTable(*m_list, OpNumber(2605), defaultPickParam(cp, user()));
-    titleList();
-    openTable(*m_sum, OpNumber(2591), defaultPickSumParam(cp, user()));
-    titleGrid(*m_sumGrid, 100, -1, 0, true);
+    personReloadUserLast();
     programState().confirmSwitch = true;
     execOperation(OpNumber(2431), personParam(prefix(), cp));
 }
@@ -1019,12 +1044,9 @@ void TReception_1_F::setIdle(bool idle) {
 }
 
 void TReception_1_F::BB_InsertClick() {
-    SingleLineState& s = singleLineState();
-    if (s.form_cp < 1) {
-        interaction().showMessage(QStringLiteral(" لطفا شخص انتخاب شود "));
-        focusPerson();
+    if (!personChosen())
         return;
-    }
+    SingleLineState& s = singleLineState();
     if (m_config.insuraFromPerson) {
         s.last_c_insura = toInt(currentText(*m_detail, u"c_insura"));
         s.last_c_insura_sub = toInt(currentText(*m_detail, u"c_insura_sub"));
@@ -1154,13 +1176,7 @@ void TReception_1_F::BB_SaveClick() {
         m_row->cancel();
     refreshRow();
     if (!update) {
-        if (m_printAfterSave->isChecked()) {
-            const QString file = QStringLiteral("Reception_1_1.fr3");
-            const int id = toInt(currentText(*m_list, u"id_reception"));
-            if (Reception_Print_Allowed(id, 0, file))
-                Print_Report(clientConfig().programFolder, QStringLiteral("FR"),
-                             QStringLiteral("Reception_1"), ReportPrint, file);
-        }
+        printAfterSave();
         focusPerson();
     }
     m_ser->setFilter(Filter());
@@ -1413,8 +1429,26 @@ bool TReception_1_F::enterKey(QWidget* w) {
 
 void TReception_1_F::enterField(QWidget* w) {
     const QString n = w->objectName();
-    if (n.startsWith(QStringLiteral("DBE_")) && n != QStringLiteral("DBE_a_help"))
+    if ((n.startsWith(QStringLiteral("DBE_")) && n != QStringLiteral("DBE_a_help")) ||
+        std::find(std::begin(m_personBoxes), std::end(m_personBoxes), w) != std::end(m_personBoxes) ||
+        w == m_searchPer || w == m_cashPayment)
         setBaseColour(w, whiteColour);
+    if (w == m_searchPer) {
+        m_searchPer->clear();
+        return;
+    }
+    if (n == QStringLiteral("DBE_payment_rapid")) {
+        if (singleLineState().form_cp > 0) {
+            const QString remain = currentText(*m_detail, u"today_remain");
+            if (lineActive()) {
+                setRow("payment", lineAmount(remain).toText());
+                refreshRow();
+            } else {
+                qobject_cast<QLineEdit*>(w)->setText(remain);
+            }
+        }
+        return;
+    }
     if (n == QStringLiteral("DBE_payment") && lineActive()) {
         const SingleLineState& s = singleLineState();
         if (proposesPayment(*m_row, s.id_reception_to_edit > 0 && s.edit_mode, programState().serverDate)) {
@@ -1438,6 +1472,24 @@ void TReception_1_F::enterField(QWidget* w) {
 
 void TReception_1_F::leaveField(QWidget* w) {
     const QString n = w->objectName();
+    if (std::find(std::begin(m_personBoxes), std::end(m_personBoxes), w) != std::end(m_personBoxes) ||
+        w == m_cashPayment) {
+        setBaseColour(w, skyBlueColour);
+        return;
+    }
+    if (w == m_searchPer) {
+        setBaseColour(w, skyBlueColour);
+        m_searchPer->clear();
+        return;
+    }
+    if (w == m_perGrid) {
+        m_perGrid->hide();
+        return;
+    }
+    if (w == m_shortcutCount) {
+        m_shortcutCount->setText(shortcutCount(m_shortcutCount->text()));
+        return;
+    }
     if (n == QStringLiteral("DBE_onum") || n == QStringLiteral("DBE_a_price"))
         setBaseColour(w, silverColour);
     else if (n.startsWith(QStringLiteral("DBE_")) && n != QStringLiteral("DBE_a_help"))
@@ -1516,10 +1568,13 @@ bool TReception_1_F::eventFilter(QObject* watched, QEvent* event) {
         // The service's whole name as the hint: the box may be too narrow for it.
         if (auto* services = qobject_cast<QComboBox*>(w))
             w->setToolTip(services->currentText());
+    } else if (event->type() == QEvent::MouseButtonRelease && w == m_paymentLabel) {
+        offerPayableWithDebt();
+        return true;
     } else if (event->type() == QEvent::KeyPress && isEnterPress(event)) {
-        if (w == m_serGrid || w == m_expertGrid)
+        if (w == m_serGrid || w == m_expertGrid || w == m_perGrid)
             return QWidget::eventFilter(watched, event);
-        if (enterKey(w))
+        if (personKey(w) || cashKey(w) || enterKey(w))
             return true;
     } else if (event->type() == QEvent::FocusIn) {
         const auto reason = static_cast<QFocusEvent*>(event)->reason();

@@ -5,9 +5,13 @@
 
 #include <QHash>
 #include <QWidget>
+#include <memory>
+#include <optional>
+#include <vector>
 
 class QAbstractItemDelegate;
 class QCheckBox;
+class QLabel;
 class QLineEdit;
 class QMenu;
 class QPushButton;
@@ -20,6 +24,7 @@ class DataGrid;
 class DataSet;
 class FieldBinder;
 class LookupCombo;
+class ReportDataSetRegistration;
 class TableView;
 
 // What the single-line reception keeps between its openings.
@@ -50,6 +55,11 @@ public:
     DataSet* lines() const { return m_list; }
     const SingleLineConfig& config() const { return m_config; }
     QTimer* refreshTimer() const { return m_timer; }
+    DataSet* persons() const { return m_per; }
+    DataSet* deposits() const { return m_cash[0]; }
+    DataSet* cashRows() const { return m_cash[2]; }
+    DataSet* depositEntry() const { return m_depositUi; }
+    DataSet* selectable() const { return m_shortcuts[2]; }
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -99,9 +109,76 @@ private:
     void searchServices(const QString& typed);
     void percentEnter(QLineEdit* edit, PercentEdit kind);
     void focusPerson();
+    bool personChosen();
     void refreshRow();
     QString rowText(const char* field) const;
     void setRow(const char* field, const QString& value);
+    // Sets a field of the line in whatever state the line is.
+    void setLineField(const char* field, const QString& value);
+
+    // the person
+    void buildPersonSearch(QWidget* page);
+    void Search_Person_If_Any_Edit();
+    void Search_Person_By_Edits();
+    void Insert_Person_From_Edits();
+    void Search_Person_On_Server(const QString& text);
+    void Insert_Person_Fast_With_Permission(const QString& text);
+    void layOutPersons();
+    void pickPerson();
+    void fullRegistration();
+    void quickRegistration();
+    void updatePerson();
+    void personReloadUserLast();
+    bool personKey(QWidget* w);
+
+    // the cash page
+    QWidget* buildCashPage();
+    void Refresh_Cash_Tab();
+    void loadDeposits();
+    void loadDepositLinks();
+    void loadRowLinks(bool fromFocus);
+    void markCashRow();
+    void insertDeposit();
+    bool Settle_Item_From_Deposit();
+    void Settle_Amount_Of_Item();
+    void Settle_Person_Automatically();
+    void deleteDeposit();
+    void deleteSettlement();
+    void restartDepositEntry();
+    bool cashKey(QWidget* w);
+
+    // quick payment, card terminal, ready-made lines
+    void buildRapidPayment(QWidget* page);
+    void Insert_Rapid_Paid();
+    void sendToPos();
+    void offerPayableWithDebt();
+    void afterPersonInsert(bool printAndFocus);
+    void printAfterSave();
+    void addReadyMade(int which, const QString& question, int op, const QString& param);
+    void removeReadyMade(int which, const QString& question, int op);
+    void Insert_Shortcut_Service();
+    void Insert_Package();
+    void addLineAsShortcut();
+    void deleteShortcut();
+    void Create_Package();
+    void deletePackage();
+    void Add_Line_To_Package();
+    void selectableInsert();
+    void filterSelectableBySection();
+    void loadShortcuts(int which);
+    QString summaryText() const;
+
+    // prints and row menus
+    void buildPrintMenus();
+    void buildRowMenus();
+    void printEntry(int entry, int mode);
+    bool specialRows(int op);
+    void Start_Visit_Prescription();
+    std::optional<QString> confirmedListedLine(QString (*question)(const QString& id));
+    void cancelRecord();
+    void returnRecord();
+    void showPersonNotes();
+    void openConfigFile();
 
     FirstShowLoad m_firstShow;
     SingleLineConfig m_config;
@@ -148,6 +225,31 @@ private:
     QPushButton* m_print = nullptr;
     QTimer* m_timer = nullptr;
     QMenu* m_menu = nullptr;
+    QMenu* m_operations = nullptr;
+
+    DataSet* m_per = nullptr;
+    DataGrid* m_perGrid = nullptr;
+    QLineEdit* m_personBoxes[4] = {};
+    DataSet* m_cash[4] = {};
+    DataGrid* m_cashGrids[4] = {};
+    DataSet* m_depositUi = nullptr;
+    FieldBinder* m_depositBinder = nullptr;
+    QList<LookupCombo*> m_depositCombos;
+    QLineEdit* m_settlementDate = nullptr;
+    QLineEdit* m_cashPayment = nullptr;
+    QLabel* m_depositCount = nullptr;
+    QPushButton* m_insertDeposit = nullptr;
+    QMenu* m_depositMenu = nullptr;
+    int m_formIdDeposit = 0;
+    int m_formIdReception = 0;
+    bool m_cashLoading = false;
+    QLineEdit* m_shortcutCount = nullptr;
+    QLineEdit* m_onum = nullptr;
+    QLineEdit* m_selectableDescr = nullptr;
+    QLabel* m_paymentLabel = nullptr;
+    DataSet* m_help = nullptr;
+    DataSet* m_visit = nullptr;
+    std::vector<std::unique_ptr<ReportDataSetRegistration>> m_reportSets;
 };
 
 } // namespace kv

@@ -1,4 +1,6 @@
 #include "receptionforms/internal/reception_all_f.h"
+#include "receptionforms/internal/receptionkit.h"
+#include "receptionforms/internal/receptionparams.h"
 
 #include "core/base/errors.h"
 #include "core/base/helpers.h"
@@ -21,6 +23,7 @@
 #include "core/ui/lookupcombo.h"
 #include "core/ui/openers.h"
 #include "core/ui/quickperson.h"
+#include "core/ui/workingrecord.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -33,7 +36,6 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMdiArea>
 #include <QMenu>
 #include <QPushButton>
 #include <QScrollArea>
@@ -41,6 +43,8 @@
 #include <QVBoxLayout>
 
 namespace kv {
+
+using namespace receptionkit;
 
 ReceptionAllState& receptionAllState() {
     static ReceptionAllState state;
@@ -58,10 +62,6 @@ QString user() {
     return Login_Session().userCodeText;
 }
 
-bool editing(const DataSet& ds) {
-    return ds.state() == DataSet::State::Edit || ds.state() == DataSet::State::Insert;
-}
-
 void postIfEditing(DataSet& ds) {
     if (editing(ds))
         ds.post();
@@ -71,16 +71,6 @@ void postIfEditing(DataSet& ds) {
 void shownFields(DataSet& t, const QStringList& fields) {
     for (int i = 0; i < t.fieldCount(); ++i)
         t.fieldDef(i).visible = fields.contains(t.fieldDef(i).name);
-}
-
-void titleEvery(DataGrid& grid, int width, int firstWidth = -1) {
-    if (!hasRows(*grid.table()))
-        return;
-    grid.translateTitles();
-    if (firstWidth > 0)
-        grid.setColumnWidths(width, {{0, firstWidth}});
-    else
-        grid.setColumnWidths(width);
 }
 
 QLineEdit* box(const char* name, QWidget* parent, int width = 0) {
@@ -94,12 +84,7 @@ QLineEdit* box(const char* name, QWidget* parent, int width = 0) {
 } // namespace
 
 Treception_all_f::Treception_all_f(QWidget* parent) {
-    setObjectName(formName);
-    setWindowTitle(QStringLiteral("پذیرش کلی"));
-    setLayoutDirection(Qt::RightToLeft);
-    QFont f(QStringLiteral("Tahoma"));
-    f.setPixelSize(12);
-    setFont(f);
+    dressWindow(*this, formName, QStringLiteral("پذیرش کلی"));
 
     buildTables();
 
@@ -107,16 +92,9 @@ Treception_all_f::Treception_all_f(QWidget* parent) {
     top->setObjectName(QStringLiteral("Panel_Top"));
     auto* topLayout = new QHBoxLayout(top);
     topLayout->setContentsMargins(2, 2, 2, 2);
-    auto button = [top](const char* name, const QString& caption, const QString& hint) {
-        auto* b = new QPushButton(caption, top);
-        b->setObjectName(QLatin1String(name));
-        b->setToolTip(hint);
-        b->setAutoDefault(false);
-        return b;
-    };
-    m_insert = button("BB_Insert", QStringLiteral("جدید"), QStringLiteral(" جدید    F5"));
-    m_save = button("BB_Save", QStringLiteral("ذخیره"), QStringLiteral("ذخيره   F8"));
-    m_update = button("BB_Update", QStringLiteral("ویرایش"), QStringLiteral("ویرایش    F7"));
+    m_insert = makeButton(top, "BB_Insert", QStringLiteral("جدید"), QStringLiteral(" جدید    F5"));
+    m_save = makeButton(top, "BB_Save", QStringLiteral("ذخیره"), QStringLiteral("ذخيره   F8"));
+    m_update = makeButton(top, "BB_Update", QStringLiteral("ویرایش"), QStringLiteral("ویرایش    F7"));
     m_save->setEnabled(false);
     connect(m_insert, &QPushButton::clicked, this, [this] { New_Insert_HDR(); });
     connect(m_save, &QPushButton::clicked, this, [this] { Check_And_Write_HDR_ITM(); });
@@ -178,11 +156,7 @@ Treception_all_f::Treception_all_f(QWidget* parent) {
     connect(showPayment, &QCheckBox::toggled, m_paymentPanel, &QWidget::setVisible);
     buildMenu();
 
-    resize(sizeHint());
-    if (auto* area = qobject_cast<QMdiArea*>(parent))
-        area->addSubWindow(this);
-    else if (parent)
-        setParent(parent, Qt::Window);
+    openIn(*this, parent);
     if (QFileInfo::exists(windowOptionFilePath(formName))) {
         IniFile ini(windowOptionFilePath(formName));
         placeWindow(this, readFormBounds(ini, normalBounds(this)));
@@ -317,6 +291,17 @@ QWidget* Treception_all_f::buildEditorPage() {
     return page;
 }
 
+LookupCombo* Treception_all_f::lookup(QWidget* panel, const char* name, const QString& list, const char* key,
+                                      const char* shown, DataSet* record, const char* field,
+                                      QList<LookupCombo*>& kept) {
+    auto* c = new LookupCombo(m_lists.value(list), QLatin1String(key), QLatin1String(shown), panel);
+    c->setObjectName(QLatin1String(name));
+    c->setMaxVisibleItems(30);
+    c->bindTo(record, QLatin1String(field));
+    kept << c;
+    return c;
+}
+
 QWidget* Treception_all_f::buildRowEditor() {
     auto* panel = new QWidget;
     panel->setObjectName(QStringLiteral("Panel_ITM_Fields"));
@@ -331,12 +316,7 @@ QWidget* Treception_all_f::buildRowEditor() {
     auto label = [panel](const QString& text) { return new QLabel(text, panel); };
     auto combo = [this, panel](const char* name, const QString& list, const char* key, const char* shown,
                                const char* field) {
-        auto* c = new LookupCombo(m_lists.value(list), QLatin1String(key), QLatin1String(shown), panel);
-        c->setObjectName(QLatin1String(name));
-        c->setMaxVisibleItems(30);
-        c->bindTo(m_ui, QLatin1String(field));
-        m_editorCombos << c;
-        return c;
+        return lookup(panel, name, list, key, shown, m_ui, field, m_editorCombos);
     };
     m_cs = box("DBE_cs", panel, 70);
     m_uiBinder->bind(m_cs, QStringLiteral("cs"));
@@ -355,7 +335,7 @@ QWidget* Treception_all_f::buildRowEditor() {
         DataSet* services = m_serGrid->table();
         if (!hasRows(*services))
             return;
-        editEditor();
+        startRecordEdit(*m_ui);
         m_ui->fieldByName(u"cs").setAsString(currentText(*services, u"cs"));
         refreshEditor();
         priceRow();
@@ -535,12 +515,7 @@ QWidget* Treception_all_f::buildHeaderFields() {
 
     auto combo = [this, panel](const char* name, const QString& list, const char* key, const char* shown,
                                const char* field) {
-        auto* c = new LookupCombo(m_lists.value(list), QLatin1String(key), QLatin1String(shown), panel);
-        c->setObjectName(QLatin1String(name));
-        c->setMaxVisibleItems(30);
-        c->bindTo(m_hdr, QLatin1String(field));
-        m_headerCombos << c;
-        return c;
+        return lookup(panel, name, list, key, shown, m_hdr, field, m_headerCombos);
     };
     m_npExpert = box("E_selected_np_expert", panel, 70);
     g->addWidget(new QLabel(QStringLiteral("پزشک"), panel), 1, 2);
@@ -627,7 +602,7 @@ void Treception_all_f::Load_Reception_All_Lookups() {
         openTable(*m_lists.value(l.table), l.operation, l.param);
     DataSet* services = m_lists.value(QStringLiteral("CDS_4325_Ser"));
     if (hasRows(*services)) {
-        titleEvery(*m_serGrid, 120, 400);
+        titleGrid(*m_serGrid, 120, 0, 400);
         services->first();
     }
     struct Lookup {
@@ -689,28 +664,6 @@ void Treception_all_f::refreshEditor() {
         c->refresh();
 }
 
-void Treception_all_f::editHeader() {
-    if (editing(*m_hdr))
-        return;
-    if (!m_hdr->isActive())
-        m_hdr->open();
-    if (m_hdr->isEmpty())
-        m_hdr->append();
-    else
-        m_hdr->edit();
-}
-
-void Treception_all_f::editEditor() {
-    if (editing(*m_ui))
-        return;
-    if (!m_ui->isActive())
-        m_ui->open();
-    if (m_ui->isEmpty())
-        m_ui->append();
-    else
-        m_ui->edit();
-}
-
 bool Treception_all_f::eventFilter(QObject* watched, QEvent* event) {
     if (isEnterPress(event)) {
         if (watched == m_npBox) {
@@ -768,7 +721,7 @@ void Treception_all_f::searchPersons() {
         return;
     }
     openTable(*m_per, 4312, personSearchParam(text, user()));
-    titleEvery(*m_perGrid, 100, 200);
+    titleGrid(*m_perGrid, 100, 0, 200);
     const QRect area = m_page1->geometry();
     m_perGrid->setGeometry(area.x(), area.y(), area.width() - 10, area.height() - 40);
     m_perGrid->setVisible(hasRows(*m_per));
@@ -818,10 +771,10 @@ void Treception_all_f::pickPerson() {
         return;
     openTable(*m_per4316, 4316, personDetailsParam(mine.cp, user()));
     if (hasRows(*m_per4316)) {
-        titleEvery(*m_detailsGrid, 120);
+        titleGrid(*m_detailsGrid, 120);
         m_per4316->first();
     }
-    editHeader();
+    startRecordEdit(*m_hdr);
     m_hdr->fieldByName(u"cp").setAsInteger(mine.cp);
     m_hdrBinder->refresh();
     m_npExpert->setFocus();
@@ -868,7 +821,7 @@ void Treception_all_f::New_Insert_HDR() {
 }
 
 void Treception_all_f::priceRow() {
-    editEditor();
+    startRecordEdit(*m_ui);
     if (keyOf(editorText("c_kind")) < 1)
         m_ui->fieldByName(u"c_kind").setAsInteger(0);
     Get_Remain_Insura_Ceiling();
@@ -923,7 +876,7 @@ void Treception_all_f::Get_ITM_Ser_Cost() {
     openTable(*m_serCost, 4326, param);
     if (!tariffUsable(*m_serCost))
         return;
-    editEditor();
+    startRecordEdit(*m_ui);
     priceFromTariff(*m_ui, *m_serCost, q);
     const QString remain = capToCeiling(*m_ui, m_ceiling);
     if (!remain.isEmpty())
@@ -959,7 +912,7 @@ void Treception_all_f::cancelEditorRow() {
         m_ui->cancel();
     if (m_ui->isActive() && !m_ui->isEmpty())
         m_ui->deleteRecord();
-    editEditor();
+    startRecordEdit(*m_ui);
     m_countEdited = false;
     refreshEditor();
 }
@@ -1020,7 +973,7 @@ void Treception_all_f::Write_HDR_ITM() {
         state.hdr_result = execOperation(4333, spParam(header));
         if (state.hdr_result > 0) {
             // The header is stored: a second save updates it rather than adding another.
-            editHeader();
+            startRecordEdit(*m_hdr);
             m_hdr->fieldByName(u"id_hdr").setAsInteger(state.hdr_result);
             m_hdr->post();
         }
@@ -1046,15 +999,7 @@ void Treception_all_f::Write_HDR_ITM() {
                                      : spParam(values);
                       },
                       QStringLiteral("s_result"));
-    int refused = -1;
-    try {
-        refused = save.post(count, Login_Session().sessionToken, Login_Session().userCodeText);
-    } catch (const Error&) {
-        showEscapedException(std::current_exception());
-        refused = 0;
-        while (refused < count && save.isWritten(refused))
-            ++refused;
-    }
+    const int refused = postRowsShowingFailure(save, count);
     for (int row = 0; row < count; ++row) {
         if (!save.isWritten(row))
             continue;
@@ -1102,7 +1047,7 @@ void Treception_all_f::BB_UpdateClick() {
 void Treception_all_f::showList(int page) {
     DataSet& list = *m_listTables[page];
     openTable(list, 4351 + page, receptionListParam(receptionAllState().cp, user()));
-    titleEvery(*m_listGrids[page], 120);
+    titleGrid(*m_listGrids[page], 120);
 }
 
 } // namespace kv

@@ -60,6 +60,8 @@ private:
     QWidget* buildEditorPage();
     QWidget* buildRowEditor();
     QWidget* buildHeaderFields();
+    LookupCombo* lookup(QWidget* panel, const char* name, const QString& list, const char* key,
+                        const char* shown, DataSet* record, const char* field, QList<LookupCombo*>& kept);
     void buildMenu();
     void Load_Reception_All_Lookups();
 
@@ -85,8 +87,6 @@ private:
     void showList(int page);
     void setButtons(bool editing);
     void refreshEditor();
-    void editHeader();
-    void editEditor();
 
     QString headerText(const char* field) const;
     QString editorText(const char* field) const;

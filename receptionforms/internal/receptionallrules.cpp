@@ -4,34 +4,13 @@
 #include "core/base/helpers.h"
 #include "core/data/dataset.h"
 #include "core/net/spparam.h"
+#include "receptionforms/internal/receptionparams.h"
 
 #include <cmath>
 
 namespace kv {
 
-namespace {
-
-QString textOf(const DataSet& ds, const QString& field) {
-    const int i = ds.fieldIndex(field);
-    return i >= 0 && ds.isActive() && !ds.isEmpty() ? ds.value(i) : QString();
-}
-
-// An amount as the server reads it: the decimal mark is always ".".
-QString amountParam(const QString& text) {
-    return QString(text).replace(u'/', u'.');
-}
-
-QString flagParam(const QString& text) {
-    const QString t = text.trimmed().toLower();
-    const bool on = t == u"-1" || t == u"1" || t.startsWith(u't') || t.startsWith(u'y');
-    return on ? QStringLiteral("-1") : QStringLiteral("0");
-}
-
-void setText(DataSet& ds, const QString& field, const QString& value) {
-    ds.fieldByName(field).setAsString(value);
-}
-
-} // namespace
+using namespace receptionkit;
 
 void addReceptionAllHeaderFields(DataSet& h) {
     h.addField(QStringLiteral("sdate"), FieldType::Text, 10);
@@ -72,7 +51,7 @@ void addReceptionAllRowFields(DataSet& r) {
     add(QStringLiteral("LNUM"), FieldType::Text, 500);
     for (const char* f : {"UR", "UL", "LL", "LR", "num_insura_ceiling"})
         add(QLatin1String(f), FieldType::Text, 20);
-    for (const QString& f : receptionAllFlagFields())
+    for (const QString& f : receptionItemFlagFields())
         add(f, FieldType::Boolean);
 }
 
@@ -164,12 +143,6 @@ const QStringList& receptionAllAmountFields() {
                                     "a_insura2", "a_discount", "a_discount1", "a_discount2",
                                     "a_differ",  "a_tax",      "a_expert",    "a_lab",
                                     "a_help",    "a_round",    "cost",        "payment"};
-    return fields;
-}
-
-const QStringList& receptionAllFlagFields() {
-    static const QStringList fields{"finished", "insura_settle", "insura_send", "insura_deductions",
-                                    "expert_settle"};
     return fields;
 }
 
@@ -279,7 +252,7 @@ QString insertItemParam(DataSet& h, DataSet& e, const QString& user) {
             v << amountParam(textOf(e, f));
     for (const char* f : {"c_pay", "c_bnk", "descr", "num_insura_ceiling"})
         v << textOf(e, QLatin1String(f));
-    for (const QString& f : receptionAllFlagFields())
+    for (const QString& f : receptionItemFlagFields())
         v << flagParam(textOf(e, f));
     for (const char* f : {"cc", "ccs", "c_kind"})
         v << textOf(e, QLatin1String(f));
@@ -297,7 +270,7 @@ void appendEditorRow(DataSet& e, DataSet& rows) {
     QStringList fields{"id_reception", "c_insura", "c_insura_sub", "cs",         "inum",
                        "onum",         "LNUM",     "c_kind",       "cp_den_lab", "descr"};
     fields << receptionAllAmountFields() << QStringList{"c_pay", "c_bnk"} << receptionAllPercentFields()
-           << QStringLiteral("num_insura_ceiling") << receptionAllFlagFields()
+           << QStringLiteral("num_insura_ceiling") << receptionItemFlagFields()
            << QStringList{"cc", "ccs", "UR", "UL", "LL", "LR"};
     QStringList values;
     for (const QString& f : fields) {
@@ -372,19 +345,13 @@ QStringList rowValues(DataSet& r, const QString& headerKey, bool check, const QS
     for (const QString& f : receptionAllPercentFields())
         v << textOf(r, f);
     v << textOf(r, QStringLiteral("descr")) << textOf(r, QStringLiteral("num_insura_ceiling"));
-    for (const QString& f : receptionAllFlagFields())
+    for (const QString& f : receptionItemFlagFields())
         v << flagParam(textOf(r, f));
     for (const char* f : {"cc", "ccs", "c_kind"})
         v << textOf(r, QLatin1String(f));
     v << QString() << textOf(r, QStringLiteral("cp_den_lab"))
       << (check ? QStringLiteral("1") : QStringLiteral("0")) << user;
     return v;
-}
-
-qint64 keyOf(const QString& text) {
-    bool ok = false;
-    const qint64 v = text.trimmed().toLongLong(&ok);
-    return ok ? v : 0;
 }
 
 QString reopenQuestion(qint64 idHdr) {
@@ -419,7 +386,7 @@ bool copyLoadedRows(DataSet& loaded, DataSet& rows) {
                        "c_kind",       "cp_technician", "cp_den_lab", "cs",           "onum"};
     fields << receptionAllAmountFields() << QStringList{"c_pay", "c_bnk"} << receptionAllPercentFields()
            << QStringList{"descr", "LNUM", "UR", "UL", "LL", "LR", "num_insura_ceiling"}
-           << receptionAllFlagFields();
+           << receptionItemFlagFields();
     if (rows.state() == DataSet::State::Edit || rows.state() == DataSet::State::Insert)
         rows.cancel();
     rows.emptyDataSet();

@@ -70,7 +70,6 @@ CeilingDisplay ceilingDisplay(KeptCeiling& kept);
 
 // The sixteen amounts of a row in the order the save sends them.
 const QStringList& receptionAllAmountFields();
-const QStringList& receptionAllFlagFields();
 const QStringList& receptionAllPercentFields();
 
 struct TariffRequest {
@@ -129,9 +128,6 @@ bool rowsComplete(DataSet& rows);
 QStringList headerValues(DataSet& header, bool check, const QString& userCode);
 // The 47 values of the current row; 4338 puts id_reception before them.
 QStringList rowValues(DataSet& rows, const QString& headerKey, bool check, const QString& userCode);
-
-// A key column read as a number: 0 when empty or not a number.
-qint64 keyOf(const QString& text);
 
 // The question before a saved header is reopened.
 QString reopenQuestion(qint64 idHdr);

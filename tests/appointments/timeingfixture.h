@@ -1,5 +1,7 @@
 #pragma once
 
+#include "appointments/appointments.h"
+#include "appointments/internal/sepasrules.h"
 #include "appointments/internal/timeingrules.h"
 #include "core/base/programstate.h"
 #include "core/data/dataset.h"
@@ -7,6 +9,10 @@
 #include "core/session/session.h"
 #include "core/ui/openers.h"
 #include "tests/admin/adminfixture.h"
+
+#include <QDir>
+#include <QFile>
+#include <QMap>
 
 namespace kv::test {
 
@@ -42,13 +48,38 @@ protected:
         server.answerRows(2334, {expert("7", "Dr Karimi", "1"), expert("8", "Dr Ahmadi", "2")});
         server.answerRows(2331, {slot("55", "9", "Ali Rezaei"), slot("56", "0", "")});
         server.answerRows(1538, {});
+        sepasSettings() = SepasSettings{};
+        nationalAppointmentValues() = NationalAppointmentValues{};
+        exchangeValues().patient_nid.clear();
+        exchangeValues().selected_TQ_ID.clear();
+        exchangeValues().selected_id_timeing = 0;
+        writeSepasSettings({{"Act_Sepas_Timeing", "0"}});
     }
     void TearDown() override {
+        sepasSettings() = SepasSettings{};
         programState().permissionSet = nullptr;
         for (auto& [form, factory] : replaced)
             formRegistry().replace(form, factory);
         timeingState() = TimeingState{};
         AdminFormTest::TearDown();
+    }
+
+    // The book's national settings file: the keys given, the rest at working values.
+    void writeSepasSettings(const QList<QPair<const char*, QString>>& keys) {
+        QMap<QString, QString> values{{"Act_Sepas_Timeing", "0"},
+                                      {"Act_Take_TQ_ID_After_Charting", "0"},
+                                      {"default_cs_to_create_time", "0"},
+                                      {"default_cp_expert_to_create_time", "0"},
+                                      {"Synchronization_Sepas_Timer", "0"}};
+        for (const auto& [key, value] : keys)
+            values[QString::fromLatin1(key)] = value;
+        QDir().mkpath(dir.path() + QStringLiteral("/Temp/timeing_f"));
+        QFile file(sepasSettingsPath());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        QByteArray text = "[Form]\n";
+        for (auto it = values.cbegin(); it != values.cend(); ++it)
+            text += (it.key() + u'=' + it.value() + u'\n').toUtf8();
+        file.write(text);
     }
 
     static Row day(const char* daysy, const char* week, const char* off) {

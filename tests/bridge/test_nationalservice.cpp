@@ -90,3 +90,59 @@ TEST_F(NationalServiceOverLibrary, SchedulingAndAppointments) {
     EXPECT_EQ(service.getRemovedProviderSchedulingList(srv, *facility, *bookingStart, *bookingEnd, list), QString());
     EXPECT_TRUE(list.contains(trackingQueueId));
 }
+
+// The calls the appointment book and the kiosk make on a booked appointment, each once.
+TEST_F(NationalServiceOverLibrary, BookedAppointmentStatusesListsAndCancellation) {
+    NationalService& service = nationalService();
+    Held<RHealthcareProviderVO> provider;
+    Held<RHealthOrganizationUnitVO> unit;
+    Held<RDO_DATE_TIME> start, end;
+    Held<RDO_CODED_TEXT> code, quota;
+    setIdentifier(provider->Identifier, "Med_Council", "M-9", "Med_Council", "Med_ID");
+    start->Year = 1402;
+    setCodedText(*code, "970015", "RVU3", "visit");
+    QString trackingQueueId;
+    ASSERT_EQ(service.addProviderScheduling(srv, *provider, *unit, *start, 15, 2, *code, *quota, "74", *start, *end,
+                                            trackingQueueId),
+              QString());
+    Held<RPersonInfoVO> person;
+    setKvText(person->Nationalcode, "0012345678");
+    setKvText(person->FirstName, "Ali");
+    Held<RDO_IDENTIFIER> hid;
+    Held<RDO_QUANTITY> deposit;
+    bool booked = false;
+    ASSERT_EQ(service.setAppointment(srv, *person, trackingQueueId, *hid, *code, *deposit, booked), QString());
+    ASSERT_TRUE(booked);
+
+    Held<RPersonAppointmentVOArray> appointments;
+    EXPECT_EQ(service.getAppointments(srv, *unit, *provider, *start, *end, *code, *appointments), QString());
+    ASSERT_EQ(appointments->Count, 1);
+    EXPECT_EQ(kvQString(appointments->Data[0].TrackingQeueID), trackingQueueId);
+    EXPECT_EQ(kvQString(appointments->Data[0].Person.Nationalcode), "0012345678");
+
+    Held<RDO_CODED_TEXT> status, newStatus;
+    EXPECT_EQ(service.getAppointmentStatus(srv, trackingQueueId, *status), QString());
+    EXPECT_EQ(kvQString(status->Coded_string), "1");
+    bool set = false;
+    setCodedText(*newStatus, "5", "HQS", QStringLiteral("لغو شده توسط پزشک"));
+    EXPECT_EQ(service.setAppointmentStatus(srv, trackingQueueId, *newStatus, set), QString());
+    EXPECT_TRUE(set);
+
+    Held<RDO_IDENTIFIER> someoneElse, patient;
+    Held<RDO_CODED_TEXT> reason;
+    setIdentifier(*someoneElse, "National_Org_Civil_Reg", "0098765432", "National_Org_Civil_Reg", "National_Code");
+    setIdentifier(*patient, "National_Org_Civil_Reg", "0012345678", "National_Org_Civil_Reg", "National_Code");
+    setCodedText(*reason, "301", "HQS", QStringLiteral("عدم امکان حضور بیمار"));
+    bool removed = true;
+    // Another person's code: the service answers false without an error text.
+    EXPECT_EQ(service.removeAppointment(srv, trackingQueueId, *someoneElse, *reason, removed), QString());
+    EXPECT_FALSE(removed);
+    EXPECT_EQ(service.removeAppointment(srv, trackingQueueId, *patient, *reason, removed), QString());
+    EXPECT_TRUE(removed);
+    Held<RDO_CODED_TEXT> after;
+    EXPECT_EQ(service.getAppointmentStatus(srv, trackingQueueId, *after), QString());
+    EXPECT_EQ(kvQString(after->Coded_string), "3");
+    QString list;
+    EXPECT_EQ(service.getRemovedAppointmentList(srv, *start, *end, list), QString());
+    EXPECT_TRUE(list.contains(trackingQueueId));
+}

@@ -7,7 +7,9 @@
 #include "core/ui/reportprint.h"
 #include "tests/support/formtest.h"
 
+#include <QPushButton>
 #include <QStringList>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace kv::test {
@@ -58,6 +60,26 @@ protected:
     void TearDown() override {
         programState().permissionSet = nullptr;
         resetMainTables();
+    }
+
+    // Clicks the window's button of that name.
+    static void click(QWidget& w, const char* name) {
+        auto* b = w.findChild<QPushButton*>(QLatin1String(name));
+        ASSERT_TRUE(b) << name;
+        QTest::mouseClick(b, Qt::LeftButton);
+    }
+    static bool enabled(QWidget& w, const char* name) {
+        auto* b = w.findChild<QPushButton*>(QLatin1String(name));
+        EXPECT_TRUE(b) << name;
+        return b && b->isEnabled();
+    }
+    // The requests of one operation, as operation and parameter text, in order.
+    QList<QPair<QString, QString>> sentOf(const char* id) const {
+        QList<QPair<QString, QString>> out;
+        for (const auto& p : sent())
+            if (p.first == QLatin1String(id))
+                out << p;
+        return out;
     }
 
 };

@@ -6,7 +6,7 @@
 #include "desk/internal/deskimages.h"
 #include "desk/internal/imagerules.h"
 #include "desk/internal/reception_0_f.h"
-#include "tests/desk/deskfixture.h"
+#include "tests/desk/deskimagefixture.h"
 
 #include <QBuffer>
 #include <QCheckBox>
@@ -47,7 +47,7 @@ TEST(ImageRules, ThumbnailsTakeTheirRowsPlaceAndStopAtFifteen) {
 TEST(ImageRules, ExtensionIsThePickedFilesOwnSuffixOfAtMostFourCharacters) {
     const QList<std::pair<QString, QString>> cases{
         {"a.b/scan.JPEG", "JPEG"}, {"x.abcde", "abcd"}, {"/tmp/p.png", "png"}, {"/tmp/noext", ""},
-        {"/tmp/two.tar.gz", "tar."}};
+        {"/tmp/two.tar.gz", "gz"}};
     for (const auto& [path, ext] : cases)
         EXPECT_EQ(pickedFileExtension(path), ext) << path.toStdString();
 }
@@ -67,33 +67,8 @@ TEST(ImageRules, NewPictureNameAndTheRegisterValues) {
     EXPECT_EQ(toggledMark(""), "1");
 }
 
-class DeskImages : public DeskTest {
+class DeskImages : public DeskImageTest {
 protected:
-    void SetUp() override {
-        DeskTest::SetUp();
-        root = dir.path() + QStringLiteral("/images");
-        QDir().mkpath(root);
-        writeConfig({{"Form", "MyImage_Path", root},
-                     {"Load_Images_Direct_From_Folder", "Enabeld", "1"},
-                     {"Show_Images_AfterScroll_CDS_images", "Enabeld", "1"}});
-        grant({"2533", "2834"});
-    }
-
-    std::unique_ptr<Treception_0_f> open() {
-        auto form = std::make_unique<Treception_0_f>();
-        form->show();
-        deskState().desk_cp = 500;
-        deskState().desk_np = QStringLiteral("Ali Rezaei");
-        return form;
-    }
-
-    // A small picture in person 500's folder.
-    void picture(const QString& name) {
-        QImage image(20, 10, QImage::Format_RGB32);
-        image.fill(Qt::blue);
-        ASSERT_TRUE(image.save(Person_Folder_Path(root, 500) + QLatin1Char('/') + name, "PNG"));
-    }
-
     using Rows = QList<QList<std::pair<QString, QString>>>;
     static Rows imageRows(int count, const QString& refRow = QStringLiteral("3")) {
         Rows rows;
@@ -107,8 +82,6 @@ protected:
     QCheckBox* mark(QWidget& form, int n) {
         return child<QCheckBox>(form, qPrintable(QStringLiteral("CB_Img_%1").arg(n)));
     }
-
-    QString root;
 };
 
 TEST_F(DeskImages, ShowingTheTabLoadsThePersonsPicturesWithTheMarkAndLeavesGaps) {
@@ -212,6 +185,9 @@ TEST_F(DeskImages, AddingFromAFileCopiesItWithItsTeethAndRegistersIt) {
     server.answerStatus(4213, "1");
     server.answerRows(2537, imageRows(1, "7"));
     server.answerStatus(2547, "1");
+    clientConfig().setPort(QStringLiteral("Port_06"), server.url() + QStringLiteral("/upload"));
+    server.answerRoute(QStringLiteral("POST"), QUrl(server.url() + QStringLiteral("/upload")).path(),
+                       Reply::json(QStringLiteral(R"({"Data":[{"id_images":9}]})")));
     ui.answers.enqueue(Interaction::Answer::Yes);
     ui.files.enqueue(source);
     child<QPushButton>(*form, "BB_add_Image")->click();
@@ -225,7 +201,10 @@ TEST_F(DeskImages, AddingFromAFileCopiesItWithItsTeethAndRegistersIt) {
     ASSERT_EQ(v.size(), 24);
     EXPECT_EQ(v.mid(7), (QStringList{"0", "1402/05/10", "500", "", "", "", "7", "1ç", "UR", "UL", "LL", "LR", "",
                                      "N500_1.JPEG", "", "", ""}));
-    EXPECT_EQ(sentIds().mid(2), (QStringList{"2537", "2547"}));
+    // Reloaded, then the new picture goes on to the image service.
+    EXPECT_EQ(sentIds().mid(2), (QStringList{"2537", "2547", ""}));
+    EXPECT_EQ(server.requests().last().path, QUrl(server.url() + QStringLiteral("/upload")).path());
+    EXPECT_EQ(server.requests().last().field(QStringLiteral("Sp_params")).section(',', 9), "'N500_1.JPEG'");
     EXPECT_EQ(deskSettings().image_local_format_save, "JPEG");
     EXPECT_EQ(ui.of("ask").size(), 1);
 }
@@ -358,7 +337,8 @@ TEST_F(DeskImages, DownloadFetchesOnlyTheMissingPicturesWithPlainNames) {
     EXPECT_EQ(fetched.readAll(), png);
     EXPECT_EQ(present.size(), presentSize);
     EXPECT_FALSE(QFile::exists(root + QStringLiteral("/0-9999/500-599/p4.png")));
-    EXPECT_EQ(ui.messages(), QStringList{QStringLiteral(" نام فایل تصویر نامعتبر است  \n\r../p4.png")});
+    // Told by the download and again by the reloaded list.
+    EXPECT_EQ(ui.messages(), QStringList(2, QStringLiteral(" نام فایل تصویر نامعتبر است  \n\r../p4.png")));
 
     // Answered No: nothing is fetched or reloaded.
     server.clearRequests();

@@ -124,8 +124,11 @@ TEST_F(Behdasht, CreationLoadsEachListOnceAndTheServiceHandle) {
     EXPECT_FALSE(setUp.isEmpty());
     const QSet<QPair<QString, QString>> distinct(setUp.begin(), setUp.end());
     EXPECT_EQ(distinct.size(), setUp.size());
+    // The referral tab brings its sent list too.
     for (const auto& [id, param] : setUp)
-        EXPECT_TRUE(id == "1538" || param == prefix + ",'01'") << id.toStdString();
+        EXPECT_TRUE(id == "1538" || param == prefix + ",'01'" ||
+                    (id == "5488" && param == prefix + ",'0','1402/05/10','0','0','0','0','0'"))
+            << id.toStdString();
     before = sent().size();
     for (int i = tabs->count() - 1; i >= 0; --i)
         tabs->setCurrentIndex(i);

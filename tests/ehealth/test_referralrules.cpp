@@ -4,7 +4,11 @@
 #include "ehealth/ehealth.h"
 #include "ehealth/internal/prescriptionrules.h"
 #include "ehealth/internal/referralrules.h"
+#include "ehealth/internal/referralxml.h"
 #include "tests/support/fakenationalservice.h"
+
+#include <QFile>
+#include <QLocale>
 
 #include <gtest/gtest.h>
 
@@ -525,4 +529,205 @@ TEST(ReferredPerson, TakenOnlyWithAWholeNationalCode) {
     EXPECT_EQ(referredPersonMessage(*p),
               "GetReferralPatientRecord \n\rAli\n\rO'Brien\n\rReza\n\r0012345678\n\r0912\n\r021\n\r");
     EXPECT_EQ(referredPersonSummary(*p, "H-9", QTime(8, 5, 3)), "H-9 08:05:03\n\r0012345678 - Ali - O'Brien - 1370");
+}
+
+namespace {
+
+// The referral row with every page of the tab filled, over the feedback's columns.
+class ReferralCase : public Feedback {
+protected:
+    void SetUp() override {
+        Feedback::SetUp();
+        sources.identity.referralSystemId = "REFERRAL-SYS";
+        const QList<std::pair<QString, QString>> extra = {
+            {"ObservationDate", "1403/05/09"}, {"ObservationTime", "09:05:00"},
+            {"Pulse_Present", "1"}, {"Pulse_Rate_Mag", "95"}, {"Pulse_Reg_C", "275954009"}, {"Pulse_Reg_N", "Regular"},
+            {"Pulse_Vol_C", "421014001"}, {"Pulse_Vol_N", ""}, {"Pulse_Char_C", ""}, {"Pulse_Char_N", ""},
+            {"Pulse_ClinicalDescription", "نبض بیمار"}, {"Pulse_LOM_C", ""}, {"Pulse_LOM_N", ""},
+            {"Pulse_Met_C", ""}, {"Pulse_Met_N", ""}, {"Pulse_Pos_C", "99"},
+            {"WaistHip_WC_Mag", "110"}, {"WaistHip_HC_Mag", "65.5"},
+            {"HeightWeight_H_M", "175"}, {"HeightWeight_W_M", "93"},
+            {"VS_PulseRate_M", "95"}, {"VS_RespiratoryRate_M", "16"}, {"VS_Temp_M", "37.2"}, {"VS_TL_C", "164292006"},
+            {"VS_TL_N", "Oral"}, {"BP_SBP_M", "180"}, {"BP_DBP_M", "130"}, {"BP_Pos_C", "163035008"},
+            {"BP_Pos_N", "Sitting"},
+            {"ReferredDate", "1403/05/09"}, {"ReferredTime", "09:10:00"}, {"Referred_descr", "A & B < C"},
+            {"C_ReferredReason", "3"}, {"N_ReferredReason", "Specialist"}, {"C_ReferredType", "1"},
+            {"N_ReferredType", "Outpatient"}, {"ReferredFacility_Name", "Hospital \"One\""},
+            {"ReferredFacility_ID", "FAC-2"}, {"ReferredFacility_C_Type_", "4"}, {"ReferredFacility_N_Type_", "Hospital"},
+            {"ReferredProvider_FN", "Maryam"}, {"ReferredProvider_LN", "Nouri"}, {"ReferredProvider_ID", "M-7"},
+            {"ReferredProvider_CS", "15105"}, {"ReferredProvider_NS", "Cardiology"}, {"ReferredProvider_CR", "1.1"},
+            {"ReferredProvider_NR", "Doctor"},
+            {"ClinicalFinding_R_Date", "1403/05/08"}, {"ClinicalFinding_R_Time", "18:00:00"},
+            {"C_Reaction", "56018004"}, {"N_Reaction", "Rash"}, {"C_ReactionCategory", "418634005"},
+            {"N_ReactionCategory", "Allergy"}, {"C_CausativeAgent", "65870"}, {"N_CausativeAgent", "Penicillin"},
+            {"C_CausativeAgentCategory", "X"}, {"N_CausativeAgentCategory", ""}, {"C_Severity", "2"},
+            {"N_Severity", "Moderate"}, {"Reaction_descr", ""}};
+        QStringList columns, values;
+        for (int i = 0; i < referral.fieldCount(); ++i) {
+            columns << referral.field(i).name();
+            values << referral.field(i).asString();
+        }
+        for (const auto& [c, value] : extra) {
+            columns << c;
+            values << value;
+        }
+        referral.close();
+        referral.clearFields();
+        fill(referral, columns, {values});
+    }
+};
+
+} // namespace
+
+TEST_F(ReferralCase, FillsEveryPageAsTheTabHoldsIt) {
+    Held<RReferralCaseMessageVO> m;
+    QStringList log;
+    sources.log = &log;
+    buildReferralCaseMessage(*m, sources, referral, drugs);
+    const auto& c = m->Composition;
+
+    EXPECT_EQ(identifier(m->MsgID.SystemID), QStringList({"MOHME_IT", "MOHME_IT", "REFERRAL-SYS", "System_ID"}));
+    EXPECT_EQ(identifier(m->MsgID.Committer.Identifier),
+              QStringList({"National_Org_Civil_Reg", "National_Org_Civil_Reg", "0099", "National_Code"}));
+    EXPECT_EQ(kvQString(m->MsgID.PatientUID), "");
+
+    // Pulse, waist-hip, height-weight, vital signs and blood pressure, in that order.
+    ASSERT_EQ(c.PhysicalExams.Count, 5);
+    const uint8_t kinds[] = {kPulseExam, kWaistHipExam, kHeightWeightExam, kVitalSignsExam, kBloodPressureExam};
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(c.PhysicalExams.Data[i].Type_, kinds[i]) << i;
+    const RPulseVO& pulse = c.PhysicalExams.Data[0].PulseVO;
+    EXPECT_TRUE(pulse.Is_Pulse_Present);
+    EXPECT_EQ(pulse.PulseRate.Magnitude, 95);
+    EXPECT_EQ(kvQString(pulse.PulseRate.Unit_), "/min");
+    EXPECT_EQ(coded(pulse.Regularity), QStringList({"Regular", "SNOMEDCT", "275954009"}));
+    EXPECT_EQ(coded(pulse.Volume), QStringList({"", "SNOMEDCT", "421014001"})); // a code its list lacks
+    EXPECT_TRUE(IsAbsent(pulse.Position));
+    EXPECT_EQ(pulse.ObservationTime.Minute, 5);
+    EXPECT_EQ(kvQString(c.PhysicalExams.Data[1].WaistHipVO.HipCircumference.Unit_), "cm");
+    EXPECT_EQ(kvQString(c.PhysicalExams.Data[2].HeightWeightVO.Weight.Unit_), "kg");
+    EXPECT_EQ(kvQString(c.PhysicalExams.Data[3].VitalSignsVO.Temperature.Unit_), "C");
+    EXPECT_EQ(kvQString(c.PhysicalExams.Data[4].BloodPressureVO.SystolicBP.Unit_), "mm Hg");
+
+    EXPECT_EQ(identifier(c.ReferralID), QStringList({"TAMIN", "TAMIN", "HID-NEW", "HID"}));
+    EXPECT_EQ(identifier(c.ReferralInfo.ReferredFacility.ID), QStringList({"MOHME_IT", "MOHME_IT", "FAC-2", "Org_ID"}));
+    EXPECT_EQ(coded(c.ReferralInfo.ReferredReason), QStringList({"Specialist", "thritaEHR.ReferredReason", "3"}));
+    EXPECT_EQ(coded(c.ReferralInfo.ReferredProvider.Role),
+              QStringList({"Doctor", "thritaEHR.healthcareProvider.role", "1.1"}));
+
+    const auto& finding = c.ClinicalFinding.Data[0];
+    EXPECT_EQ(coded(finding.Finding), QStringList({"Headache", "SNOMEDCT", "R51"}));
+    EXPECT_EQ(kvQString(finding.Description), "typed finding");
+    EXPECT_EQ(finding.Severity.Value, 1);
+    EXPECT_EQ(finding.ResolutionTime.Hour, 18);
+    // The terminologies go in the case each list is written with.
+    EXPECT_EQ(kvQString(c.AbuseHistory.Data[0].SubstanceType.Terminology_id), "snomedct");
+    EXPECT_EQ(coded(c.AdverseReaction.Data[0].Severity.Symbol),
+              QStringList({"Moderate", "thritaEHR.ordinalTerm", "2"}));
+    EXPECT_EQ(coded(c.AdverseReaction.Data[0].CausativeAgent), QStringList({"Penicillin", "eRx", "65870"}));
+
+    EXPECT_EQ(kvQString(c.Admission.MedicalRecordNumber), "41");
+    EXPECT_TRUE(IsAbsent(c.Admission.ReasonForEncounter));
+    EXPECT_TRUE(IsAbsent(c.Admission.ArrivalMode));
+    EXPECT_EQ(identifier(c.Insurance.SHEBAD), QStringList({"TAMIN", "TAMIN", "HID-NEW", "HID"}));
+    EXPECT_EQ(c.Insurance.InsuranceExpirationDate.Month, 5);
+
+    ASSERT_EQ(c.Diagnosis.Count, 1);
+    EXPECT_EQ(kvQString(c.Diagnosis.Data[0].Comment), "تشخیص نهایی ارجاع");
+    EXPECT_EQ(c.Diagnosis.Data[0].Severity.Value, 2);
+    EXPECT_EQ(c.DrugOrdered.Count, 2);
+    EXPECT_TRUE(log.contains("END PhysicalExams "));
+}
+
+TEST_F(ReferralCase, ACorrectionNamesTheDefaultUidsButNotTheShebad) {
+    sources.correction = true;
+    Held<RReferralCaseMessageVO> m;
+    buildReferralCaseMessage(*m, sources, referral, drugs);
+    EXPECT_EQ(kvQString(m->MsgID.PatientUID), "P-OLD");
+    EXPECT_EQ(kvQString(m->MsgID.CompositionUID), "C-OLD");
+    EXPECT_EQ(identifier(m->Composition.Insurance.SHEBAD), QStringList({"TAMIN", "TAMIN", "HID-NEW", "HID"}));
+}
+
+// The document the outside sender reads, compared whole with the file kept beside this test.
+TEST_F(ReferralCase, XmlDocumentMatchesTheGoldenFile) {
+    // A comma-decimal locale must change nothing.
+    const QLocale previous;
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    Held<RReferralCaseMessageVO> m;
+    buildReferralCaseMessage(*m, sources, referral, drugs);
+    m->Composition.DrugOrdered.Data[1].TotalNumber = 0;
+    setKvText(m->Person.FullAddress, "Tehran\nAzadi St.");
+    const QString document = referralCaseXml(*m);
+    QLocale::setDefault(previous);
+
+    const QByteArray bytes = xmlFileBytes(document);
+    const QString golden = QStringLiteral(KV_SOURCE_DIR "/tests/ehealth/golden/referral_case.xml");
+    if (!qEnvironmentVariableIsEmpty("KV_UPDATE_GOLDEN")) {
+        QFile out(golden);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(bytes);
+    }
+    QFile in(golden);
+    ASSERT_TRUE(in.open(QIODevice::ReadOnly)) << golden.toStdString();
+    EXPECT_EQ(bytes.toStdString(), in.readAll().toStdString());
+
+    EXPECT_TRUE(bytes.startsWith("\xEF\xBB\xBF<?xml version=\"1.0\"?>\r\n<ReferralCaseMessageVO "
+                                 "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" "
+                                 "xmlns:xsd=\"http://www.w3.org/2001/XMLSchema\">\r\n\t<Person "));
+    EXPECT_TRUE(bytes.endsWith("\r\n</ReferralCaseMessageVO>\r\n"));
+    const QString ns = QStringLiteral(" xmlns=\"%1\">").arg(QLatin1String(kMinistryNamespace));
+    for (const char* element : {"\t<Person FirstName=\"Ali\" LastName=\"Rezaei\" NationalCode=\"0012345678\"",
+                                "\t<MsgID", "\t<Composition"})
+        EXPECT_TRUE(document.contains(QLatin1String(element) + ns)) << element;
+    EXPECT_TRUE(document.contains("<PhysicalExamVO xsi:type=\"Height_WeightVO\">"));
+    EXPECT_TRUE(document.contains("<Magnitude>95</Magnitude>"));
+    EXPECT_TRUE(document.contains("<Magnitude>65.5</Magnitude>"));
+    EXPECT_TRUE(document.contains("<totalNumber>0</totalNumber>"));
+    EXPECT_TRUE(document.contains("<Description>A &amp; B &lt; C</Description>"));
+    EXPECT_TRUE(document.contains("<Name>Hospital \"One\"</Name>"));
+    EXPECT_TRUE(document.contains("<CausativeAgentCategory Value=\"\" Terminology_id=\"SNOMEDCT\" Coded_string=\"X\" />"));
+    EXPECT_TRUE(bytes.contains("Tehran\r\nAzadi St."));
+    // Absent parts are left out: no UIDs without a correction, no position on the pulse.
+    EXPECT_FALSE(document.contains("PatientUID"));
+    EXPECT_FALSE(document.contains("CompositionUID"));
+    EXPECT_FALSE(document.contains("<Position Value=\"\" Terminology_id=\"SNOMEDCT\" Coded_string=\"99\""));
+}
+
+TEST(ReferralXml, AbsentValuesAndLists) {
+    Held<RFamilyHistoryVO> family;
+    EXPECT_EQ(xmlElement(*family, "FamilyHistoryVO", 2), "");
+    family->Is_CauseofDeath = false;
+    EXPECT_EQ(xmlElement(*family, "FamilyHistoryVO", 2), "");
+    setKvText(family->Description, "father");
+    EXPECT_EQ(xmlElement(*family, "FamilyHistoryVO", 1),
+              "\r\n\t<FamilyHistoryVO>\r\n\t\t<Description>father</Description>\r\n\t\t<Is_CauseofDeath>false"
+              "</Is_CauseofDeath>\r\n\t</FamilyHistoryVO>");
+
+    Held<RDO_CODED_TEXT> code;
+    setKvText(code->Coded_string, "X");
+    EXPECT_EQ(xmlElement(*code, "Finding", 1), "\r\n\t<Finding Value=\"\" Terminology_id=\"\" Coded_string=\"X\" />");
+
+    Held<RHealthcareProviderVO> provider;
+    setIdentifier(provider->Identifier, "Med_Council", "M-1", "Med_Council", "Med_ID");
+    EXPECT_EQ(xmlElement(*provider, "ReferredProvider", 0),
+              "\r\n<ReferredProvider>\r\n\t<Identifier Assigner=\"Med_Council\" ID=\"M-1\" Issuer=\"Med_Council\" "
+              "Type=\"Med_ID\" />\r\n</ReferredProvider>");
+
+    Held<RReferralCompositionVO> composition;
+    composition->Diagnosis.Count = 0;
+    setKvText(composition->ReferralInfo.Description, "x");
+    EXPECT_FALSE(xmlElement(*composition, "Composition", 1).contains("Diagnosis"));
+
+    Held<RDO_DATE> date;
+    date->Year = 1403;
+    date->Month = 5;
+    date->Day = 9;
+    setKvText(date->ISOString, "1403-05-09");
+    EXPECT_EQ(xmlElement(*date, "D", 0), "\r\n<D ISOString=\"1403-05-09\">\r\n\t<Year>1403</Year>\r\n\t<Month>5"
+                                         "</Month>\r\n\t<Day>9</Day>\r\n</D>");
+    Held<RDO_TIME> time;
+    time->Hour = 9;
+    setKvText(time->ISOString, "09:00");
+    EXPECT_EQ(xmlElement(*time, "T", 0), "\r\n<T>\r\n\t<ISOString>09:00</ISOString>\r\n\t<Hour>9</Hour>\r\n\t"
+                                         "<Minute>0</Minute>\r\n\t<Second>0</Second>\r\n</T>");
 }

@@ -357,6 +357,11 @@ public:
         add(c, "HID", id);
         return run(c, srv, &result);
     }
+    QString getDrugInfoByIRC(Handle srv, const QString& irc, RDrugInfoVO& result) override {
+        Call c{QStringLiteral("CIS_GetDrugInfoByIRC"), {}};
+        add(c, "DrugIRC", irc);
+        return run(c, srv, &result);
+    }
 
 private:
     // The saving exports: the message and the validation-only flag, answered with a result.

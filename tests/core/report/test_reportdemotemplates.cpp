@@ -118,6 +118,13 @@ TEST(DemoTemplates, PrepareWithNothingLeftOut) {
                            "1403/09/25", "1403/10/02", QStringLiteral("لابراتوار مهر")};
     });
     reportDataSets().add(QStringLiteral("DB_den_lab"), &labOrders);
+    // The header-and-items reception's header list.
+    DataSet headers;
+    fill(headers, {"id_hdr", "np", "sdate", "n_insura", "n_expert"}, 3, [](int i) {
+        return QStringList{QString::number(5101 + i), QStringLiteral("علی محمدی"), "1403/02/15",
+                           QStringLiteral("تامین اجتماعی"), QStringLiteral("دکتر سارا احمدی")};
+    });
+    reportDataSets().add(QStringLiteral("R_Hdr"), &headers);
 
     int templates = 0;
     QDirIterator it(demoTemplates(), {QStringLiteral("*.fr3")}, QDir::Files, QDirIterator::Subdirectories);

@@ -377,7 +377,8 @@ TEST_F(LauncherTest, OpenFormByPermissionCodeOpensTheFormOfEachCode) {
     }
     // A window whose settings file is missing says so when it opens; nothing else is shown.
     ui.shown.removeIf([](const test::RecordingInteraction::Shown& s) {
-        return s.kind == QStringLiteral("message") && s.text.startsWith(QStringLiteral(" File Not Found "));
+        return s.kind == QStringLiteral("message") && (s.text.startsWith(QStringLiteral(" File Not Found ")) ||
+                                                       s.text.startsWith(QStringLiteral("FILE NOT FOUND\n\r")));
     });
     EXPECT_TRUE(ui.shown.isEmpty());
 

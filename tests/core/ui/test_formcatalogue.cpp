@@ -83,8 +83,12 @@ protected:
         for (const QString& key : portKeys())
             clientConfig().setPort(key, m_server.url());
         test::writeFile(m_folder.filePath("Config/Client_Config.ini"), "[config]\r\n");
-        // The deposit window opens only with its config file; the laboratory says when it lacks its own.
+        // The deposit and card-scan windows open only with their setting files; the laboratory says
+        // when it lacks its own.
         test::writeFile(m_folder.filePath("Temp/deposit_f/_1012_deposit_f_Config.ini"), "[Form]\r\n");
+        test::writeFile(
+            m_folder.filePath("Temp/_1066_scan_identity_doc_f/_1066_scan_identity_doc_f_setting.ini"),
+            "[Form]\r\n");
         test::writeFile(m_folder.filePath("Temp/den_lab_f/_1021_den_lab_f_Config.ini"), "[Form]\r\n");
         m_window.resize(1000, 700);
         auto* layout = new QVBoxLayout(&m_window);
@@ -97,7 +101,8 @@ protected:
         mainTables();
         m_permissions.addField(QStringLiteral("c_permission"));
         m_permissions.open();
-        m_permissions.appendRecord({QStringLiteral("1062")});
+        for (const char* code : {"1031", "1061", "1062"})
+            m_permissions.appendRecord({QLatin1String(code)});
         programState().permissionSet = &m_permissions;
     }
 
@@ -158,15 +163,21 @@ TEST(FormCatalogue, RowsAreWellFormedAndUnique) {
 }
 
 TEST_F(FormCatalogueTest, AModuleStandInOpensAtItsDesignedSizeInsideTheFrame) {
-    // Any module window that is not built yet.
+    // The first module window, with its factory taken away for this test.
     const OpenerEntry* standIn = nullptr;
     for (const OpenerEntry& row : openerTable())
-        if (row.kind == FormKind::ModuleWindow && row.open && !isFormRegistered(row.formClass)) {
+        if (row.kind == FormKind::ModuleWindow && row.open) {
             standIn = &row;
             break;
         }
-    if (!standIn)
-        GTEST_SKIP() << "every module window is built";
+    ASSERT_TRUE(standIn);
+    const FormFactory built = formRegistry().replace(standIn->formClass, {});
+    struct Restore {
+        QString formClass;
+        FormFactory factory;
+        ~Restore() { formRegistry().replace(formClass, factory); }
+    } restore{standIn->formClass, built};
+    ASSERT_FALSE(isFormRegistered(standIn->formClass));
     standIn->open();
     QWidget* window = formInstance(standIn->formClass);
     ASSERT_TRUE(window);
@@ -174,6 +185,7 @@ TEST_F(FormCatalogueTest, AModuleStandInOpensAtItsDesignedSizeInsideTheFrame) {
     EXPECT_GE(window->height(), 140);
     EXPECT_TRUE(m_area->viewport()->rect().contains(window->parentWidget()->geometry()));
     EXPECT_FALSE(window->windowIcon().isNull()); // the program's icon
+    window->parentWidget()->close();
 }
 
 TEST_F(FormCatalogueTest, EveryRowOpensAsItsWindowOrAsAStandInOfItsKind) {

@@ -71,7 +71,8 @@ protected:
         setFormHost(m_area);
         // These windows load from the server as they show; the tests here are about
         // the openers, so they serve as plain module windows: their stand-ins talk to no server.
-        for (const char* formClass : {"Tdeposit_f", "Tcheque_f", "TReport_1_F", "Tdo_operation_f"}) {
+        for (const char* formClass :
+             {"Tdeposit_f", "Tcheque_f", "TReport_1_F", "Tdo_operation_f", "Tcalls_f", "Tmes_f"}) {
             const OpenerEntry* row = findOpenerOfForm(QLatin1String(formClass));
             registerForTest(QLatin1String(formClass),
                             [row](QWidget* parent) -> QWidget* { return createStandIn(*row, parent); });
@@ -592,9 +593,12 @@ TEST_F(OpenersTest, OpenReportIsNotBroughtToTheFrontWithoutThePassword) {
     EXPECT_EQ(formInstance("TReport_1_F"), report);
 }
 
-TEST_F(OpenersTest, ReportPromptIsTheSecondPasswordPlaceholderUntilItIsBuilt) {
-    if (isFormRegistered("Tsecond_password_f"))
-        GTEST_SKIP() << "the second-password prompt is built";
+TEST_F(OpenersTest, ReportPromptIsTheSecondPasswordStandInWhenThePromptIsNotBuilt) {
+    const FormFactory built = formRegistry().replace("Tsecond_password_f", {});
+    struct Restore {
+        FormFactory factory;
+        ~Restore() { formRegistry().replace("Tsecond_password_f", factory); }
+    } restore{built};
     programState().stored_second_password = "s3cret";
     const auto seen = runClosingModal([] { Show_Report_1_F(); });
     ASSERT_TRUE(seen);

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QHash>
+#include <QString>
+#include <functional>
+#include <initializer_list>
+
+class QMenu;
+class QPushButton;
+class QWidget;
+
+namespace kv {
+
+class DataSet;
+
+// Enter in a field of the chain moves the focus to the field after it; the save button takes the
+// focus only while it can be pressed.
+void focusNextInChain(const QHash<QWidget*, QWidget*>& chain, QWidget* from, const QWidget* save);
+
+// A button of the window, named for the tests and the option files; Enter in a field never presses it.
+QPushButton* formButton(QWidget* parent, const char* name, const QString& caption, const QString& hint = {});
+
+// A right click anywhere on these widgets opens the window's pop-up menu where it was clicked.
+void popUpMenuOn(QMenu* menu, std::initializer_list<QWidget*> widgets);
+
+// A new window at its own size: a child window of the main window's work area, or a window of its
+// own over any other parent.
+void mountWindow(QWidget* window, QWidget* parent);
+
+// One report group of a window's Print menu: Print, Show, the design caption and Target, each
+// handing its report mode to run. A group with a digit from 1 to 9 also prints on Alt and that digit.
+void addPrintGroup(QWidget* window, QMenu* print, const QString& caption, const QString& objectName,
+                   const char* designCaption, int altDigit, const std::function<void(int mode)>& run);
+
+// Asks whether to delete the current row of rows (its key in keyField) and has the server delete it
+// with the operation; true once it has. A table without rows, or a row not saved yet, asks nothing.
+bool deleteCurrentRow(const DataSet& rows, QStringView keyField, int operation);
+
+} // namespace kv

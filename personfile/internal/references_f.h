@@ -1,0 +1,88 @@
+#pragma once
+
+#include <QString>
+#include <QWidget>
+
+class QLineEdit;
+class QMenu;
+class QPushButton;
+
+namespace kv {
+
+class DataGrid;
+class DataSet;
+class FieldBinder;
+class LookupCombo;
+class TableView;
+
+// Referrals between experts: the logged-in user refers the window's person to another
+// expert; a side list holds the referrals addressed to the user not seen yet.
+class Treferences_f : public QWidget {
+    Q_OBJECT
+public:
+    explicit Treferences_f(QWidget* parent = nullptr);
+
+    QSize sizeHint() const override;
+
+    // The window's person, kept for the whole run.
+    struct Person {
+        int cp = 0;
+        QString np;
+    };
+    static Person& windowPerson();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void loadReferrals();
+    void search();
+    void choosePerson();
+    void newReferral();
+    void editReferral();
+    void save();
+    void cancel();
+    void deleteReferral();
+    void pickTeeth();
+    void openUnseen();
+    void clearSentFields();
+    void setEditing(bool on);
+    void refreshEditors();
+
+    DataSet* m_per = nullptr;
+    DataSet* m_referrals = nullptr;
+    DataSet* m_unseen = nullptr;
+    DataSet* m_reasons = nullptr;
+    DataSet* m_experts = nullptr;
+    DataSet* m_edit = nullptr; // CDS_UI
+    TableView* m_mainExperts = nullptr;
+    DataGrid* m_perGrid = nullptr;
+    DataGrid* m_grid = nullptr;
+    DataGrid* m_unseenGrid = nullptr;
+    FieldBinder* m_binder = nullptr;
+    QList<LookupCombo*> m_combos;
+    QWidget* m_editPage = nullptr;
+    QLineEdit* m_search = nullptr;
+    QLineEdit* m_cpBox = nullptr;
+    QLineEdit* m_npBox = nullptr;
+    QLineEdit* m_sdate = nullptr;
+    QLineEdit* m_cpExpT = nullptr;
+    LookupCombo* m_npExpT = nullptr;
+    QLineEdit* m_cRfr = nullptr;
+    LookupCombo* m_nRfr = nullptr;
+    QLineEdit* m_descr = nullptr;
+    QLineEdit* m_result = nullptr;
+    QPushButton* m_insert = nullptr;
+    QPushButton* m_update = nullptr;
+    QPushButton* m_save = nullptr;
+    QPushButton* m_cancel = nullptr;
+    QPushButton* m_allReferences = nullptr;
+    QMenu* m_menu = nullptr;
+    int m_editedId = 0;
+    bool m_editing = false;
+    bool m_shownOnce = false;
+};
+
+} // namespace kv
