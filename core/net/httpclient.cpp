@@ -80,8 +80,8 @@ size_t onHeader(char* data, size_t size, size_t count, void* user) {
 // One transfer on a fresh handle. `prepare` adds the request's body and
 // headers to the handle; whatever it allocates is freed by `release` once the
 // handle is gone.
-HttpClient::Reply performHere(const QString& url, const std::function<void(CURL*, curl_slist*&)>& prepare,
-                              const std::function<void()>& release, bool raiseHttpStatus) {
+HttpClient::Reply perform(const QString& url, const std::function<void(CURL*, curl_slist*&)>& prepare,
+                          const std::function<void()>& release = {}, bool raiseHttpStatus = true) {
     initCurlOnce();
     CURL* curl = curl_easy_init();
     if (!curl)
@@ -134,11 +134,6 @@ HttpClient::Reply performHere(const QString& url, const std::function<void(CURL*
     if (t.body.capacity() < t.body.size() + HttpClient::answerPadding)
         t.body.reserve(t.body.size() + HttpClient::answerPadding);
     return HttpClient::Reply{int(status), std::move(t.body), std::move(t.contentType)};
-}
-
-HttpClient::Reply perform(const QString& url, const std::function<void(CURL*, curl_slist*&)>& prepare,
-                          const std::function<void()>& release = {}, bool raiseHttpStatus = true) {
-    return performHere(url, prepare, release, raiseHttpStatus);
 }
 
 HttpClient::Reply performPost(const QString& url, const QByteArray& body, const QByteArray& contentType) {
