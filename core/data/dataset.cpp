@@ -964,6 +964,22 @@ int DataSet::compareRows(int a, int b) const {
 
 std::function<bool(int)> DataSet::filterMatcher() const {
     using Op = Filter::Op;
+    // Cells are short: a plain scan for the first character beats a general
+    // string search's set-up on every cell.
+    const auto searchIn = [this](int col, const QString& text, Qt::CaseSensitivity cs) -> std::function<bool(int)> {
+        if (cs == Qt::CaseInsensitive || text.isEmpty())
+            return [this, col, text, cs](int base) { return cellView(m_records[size_t(base)], col).contains(text, cs); };
+        return [this, col, text](int base) {
+            const QStringView cell = cellView(m_records[size_t(base)], col);
+            const qsizetype n = text.size();
+            const char16_t* needle = reinterpret_cast<const char16_t*>(text.constData());
+            const char16_t* hay = reinterpret_cast<const char16_t*>(cell.data());
+            for (qsizetype i = 0, last = cell.size() - n; i <= last; ++i)
+                if (hay[i] == needle[0] && std::equal(needle + 1, needle + n, hay + i + 1))
+                    return true;
+            return false;
+        };
+    };
     const Qt::CaseSensitivity cs = m_filterCaseInsensitive ? Qt::CaseInsensitive : Qt::CaseSensitive;
     // A search box's "like %text%" on a plain column is a search for the text in
     // the cell as stored: no copy of the cell, no name lookup per row.
@@ -999,13 +1015,9 @@ std::function<bool(int)> DataSet::filterMatcher() const {
                     return [this, col, literal, cs](int base) {
                         return likeMatch(cellView(m_records[size_t(base)], col), literal, cs);
                     };
-                return [this, col, inner, cs](int base) {
-                    return cellView(m_records[size_t(base)], col).contains(inner, cs);
-                };
+                return searchIn(col, inner, cs);
             }
-            return [this, col, literal, cs](int base) {
-                return cellView(m_records[size_t(base)], col).contains(literal, cs);
-            };
+            return searchIn(col, literal, cs);
         }
         return [this, &f](int base) { return matches(f, base); };
     };
