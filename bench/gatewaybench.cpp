@@ -1,5 +1,6 @@
 // One operation through the gateway against a bare libcurl post of the same
-// form to the same loopback server: what the client adds to a round trip.
+// form to the same loopback server: what the client adds to a round trip. And
+// the longest pause of the main thread while a 100,000-row answer loads.
 
 #include "bench/answergenerator.h"
 #include "bench/ratioreporter.h"
@@ -9,6 +10,7 @@
 #include "core/data/dataset.h"
 #include "core/net/gateway.h"
 #include "core/net/httpclient.h"
+#include "core/net/jsontotable.h"
 #include "tests/support/fixtureserver.h"
 
 #include <QCoreApplication>
@@ -16,6 +18,8 @@
 #include <benchmark/benchmark.h>
 #include <curl/curl.h>
 
+#include <algorithm>
+#include <chrono>
 #include <string>
 
 namespace {
@@ -29,6 +33,8 @@ constexpr int answerColumns = 10;
 // Counted and repeated, so the loop ends by itself whatever the machine.
 constexpr int requestsPerRun = 200;
 constexpr int runs = 25;
+// The longest the main thread may stop while a large answer comes and loads.
+constexpr double pauseLimitMs = 50.0;
 
 kv::test::FixtureServer* server = nullptr;
 
@@ -97,6 +103,80 @@ void bare_libcurl_post(benchmark::State& state) {
     server->clearRequests();
 }
 
+// The main thread while a 100,000-row answer of twenty columns comes and
+// loads: a precise timer ticks on it, and the longest time between two ticks
+// (or between the call and the first tick, the last tick and the return) is
+// the longest time the windows could not paint.
+class PauseWatch : public QObject {
+public:
+    PauseWatch() { m_timer = startTimer(1, Qt::PreciseTimer); }
+    ~PauseWatch() override { killTimer(m_timer); }
+    void start() { m_last = std::chrono::steady_clock::now(); }
+    void stop() { tick(); }
+    double longestMs() const { return m_longest; }
+    void reset() { m_longest = 0; }
+
+protected:
+    void timerEvent(QTimerEvent*) override { tick(); }
+
+private:
+    void tick() {
+        const auto now = std::chrono::steady_clock::now();
+        m_longest = std::max(m_longest, std::chrono::duration<double, std::milli>(now - m_last).count());
+        m_last = now;
+    }
+    int m_timer = 0;
+    std::chrono::steady_clock::time_point m_last = std::chrono::steady_clock::now();
+    double m_longest = 0;
+};
+
+constexpr int largeOperation = 1512;
+constexpr int largeRows = 100000;
+
+template <typename Load> void measurePause(benchmark::State& state, Load&& load) {
+    kv::DataSet table; // one window's list, loaded again and again
+    PauseWatch watch;
+    double longest = 0;
+    try {
+        for (auto _ : state) {
+            watch.reset();
+            watch.start();
+            load(table);
+            watch.stop();
+            longest = std::max(longest, watch.longestMs());
+            state.PauseTiming();
+            QCoreApplication::processEvents(); // the ticks the load held up
+            state.ResumeTiming();
+        }
+    } catch (const kv::Error& e) {
+        state.SkipWithError(e.what());
+        return;
+    }
+    if (table.recordCount() != largeRows)
+        state.SkipWithError("the large answer was not loaded");
+    state.counters["longest_pause_ms"] = longest;
+    server->clearRequests();
+}
+
+void main_thread_pause_gateway(benchmark::State& state) {
+    measurePause(state, [](kv::DataSet& table) {
+        kv::Server_Open_DataSet(table, largeOperation, spParam, token, userCode);
+    });
+}
+
+// The same request posted and loaded on the main thread, as every request was
+// before the request thread: the figure the gateway's is measured against.
+void main_thread_pause_synchronous(benchmark::State& state) {
+    const QStringList lines{QStringLiteral("id=%1").arg(largeOperation), QStringLiteral("sp_param=") + spParam,
+                            QStringLiteral("Login_User_Token=") + token,
+                            QStringLiteral("Login_User_cp=") + userCode};
+    measurePause(state, [&](kv::DataSet& table) {
+        table.close();
+        table.clearFields();
+        kv::TJsonToTable::MyJsonToTable(kv::TJsonToTable::postLines(server->url(), lines), &table);
+    });
+}
+
 BENCHMARK(gateway_open_dataset)
     ->Unit(benchmark::kMicrosecond)
     ->UseRealTime()
@@ -112,6 +192,19 @@ BENCHMARK(bare_libcurl_post)
     ->UseRealTime()
     ->Iterations(requestsPerRun)
     ->Repetitions(runs);
+BENCHMARK(main_thread_pause_gateway)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(12);
+BENCHMARK(main_thread_pause_synchronous)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(6);
+
+kv::bench::Ratio pauseRatio(const std::string& name, const std::string& benchmark, const std::string& goal) {
+    return {name,
+            [benchmark](const kv::bench::RatioReporter& r) -> std::optional<double> {
+                const auto ms = r.counter(benchmark, "longest_pause_ms");
+                if (!ms)
+                    return std::nullopt;
+                return *ms / pauseLimitMs;
+            },
+            goal};
+}
 
 } // namespace
 
@@ -123,12 +216,15 @@ int main(int argc, char** argv) {
     fixture.setCodingMode(0);
     fixture.answerJson(operation,
                        QString::fromUtf8(kv::bench::generatePersonAnswer(answerRows, answerColumns).json));
+    fixture.answer(largeOperation, kv::test::Reply::raw(kv::bench::generateServiceAnswer(largeRows).json));
     kv::clientConfig().codingMode = 0;
     kv::clientConfig().setPort(QStringLiteral("Port_01"), fixture.url());
     const int rc = kv::bench::runBenchmarksWithRatios(
         argc, argv,
         {kv::bench::timeRatio("gateway/bare_libcurl", "gateway_open_dataset", "bare_libcurl_post", "<= 1.2"),
-         kv::bench::timeRatio("httpclient/bare_libcurl", "httpclient_post_form", "bare_libcurl_post", "")});
+         kv::bench::timeRatio("httpclient/bare_libcurl", "httpclient_post_form", "bare_libcurl_post", ""),
+         pauseRatio("main_thread_pause_100k/limit_50ms", "main_thread_pause_gateway", "<= 1.0"),
+         pauseRatio("main_thread_pause_100k_synchronous/limit_50ms", "main_thread_pause_synchronous", "")});
     server = nullptr;
     return rc;
 }

@@ -220,7 +220,7 @@ int main(int argc, char** argv) {
     return kv::bench::runBenchmarksWithRatios(
         argc, argv,
         {
-            timeRatio("loader/simdjson_walk", "loader_ours", "loader_simdjson_walk", "<= 2.5"),
+            timeRatio("loader/simdjson_walk", "loader_ours", "loader_simdjson_walk", "<= 1.4"),
             timeRatio("loader/qjson_model", "loader_ours", "loader_qjson_model", ""),
             counterRatio("memory/cell_text", "heap_bytes", "text_utf8_bytes", "< 2.0"),
             counterRatio("memory_rowbytes/cell_text", "row_bytes", "text_utf8_bytes", ""),

@@ -1,8 +1,8 @@
 // Searching a list of 100,000 persons as the user types: each keystroke sets
 // a new local filter (the typed text only as a literal value of "like") on the
 // person table, with a grid model over it that resets as the rows change. The
-// goal is under 30 ms per keystroke; the closing line prints the time of one
-// keystroke against that limit.
+// closing lines print the mean keystroke against the old 30 ms limit, and the
+// 95th percentile of single keystrokes against the goal of 5 ms.
 
 #include "bench/ratioreporter.h"
 
@@ -14,7 +14,10 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <array>
+#include <chrono>
+#include <vector>
 
 namespace {
 
@@ -23,6 +26,7 @@ using kv::Filter;
 
 constexpr int personRows = 100000;
 constexpr double keystrokeLimitSeconds = 0.030;
+constexpr double keystrokeP95LimitMs = 5.0;
 
 const std::array<const char16_t*, 12> firstNames = {u"علی",  u"محمد", u"حسین", u"مریم", u"زهرا", u"سارا",
                                                     u"رضا", u"فاطمه", u"مهدی", u"نرگس", u"امیر", u"لیلا"};
@@ -82,6 +86,39 @@ void person_filter_keystroke(benchmark::State& state) {
 }
 BENCHMARK(person_filter_keystroke)->Unit(benchmark::kMillisecond)->Repetitions(5);
 
+// The same typing timed keystroke by keystroke, from an unfiltered list each
+// time: the 95th percentile of all keystrokes of the run, in milliseconds.
+void person_filter_keystroke_p95(benchmark::State& state) {
+    kv::DataSetModel model(persons);
+    const QStringList typed = keystrokes();
+    std::vector<double> samples;
+    qint64 shown = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        persons->setFiltered(false);
+        state.ResumeTiming();
+        for (const QString& text : typed) {
+            const auto start = std::chrono::steady_clock::now();
+            persons->setFilter(typedFilter(text));
+            persons->setFiltered(!text.trimmed().isEmpty());
+            shown += model.rowCount();
+            samples.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+                                  .count());
+        }
+        benchmark::DoNotOptimize(shown);
+    }
+    persons->setFiltered(false);
+    if (samples.empty() || shown == 0) {
+        state.SkipWithError("no keystroke matched a person");
+        return;
+    }
+    std::sort(samples.begin(), samples.end());
+    state.counters["p95_ms"] = samples[std::min(samples.size() - 1, size_t(double(samples.size()) * 0.95))];
+    state.counters["max_ms"] = samples.back();
+    state.counters["keystrokes"] = double(samples.size());
+}
+BENCHMARK(person_filter_keystroke_p95)->Unit(benchmark::kMillisecond)->MinWarmUpTime(0.5)->MinTime(2.0);
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -98,7 +135,15 @@ int main(int argc, char** argv) {
                   return std::nullopt;
               return *seconds / keystrokeLimitSeconds;
           },
-          "< 1.0"}});
+          ""},
+         {"person_filter/keystroke_p95_limit_5ms",
+          [](const kv::bench::RatioReporter& r) -> std::optional<double> {
+              const auto p95 = r.counter("person_filter_keystroke_p95", "p95_ms");
+              if (!p95)
+                  return std::nullopt;
+              return *p95 / keystrokeP95LimitMs;
+          },
+          "<= 1.0"}});
     persons = nullptr;
     return rc;
 }

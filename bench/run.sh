@@ -16,6 +16,11 @@ if [[ "$(cacheValue CMAKE_BUILD_TYPE)" != Release || "$(cacheValue KV_BUILD_BENC
     cmake -S "$root" -B "$build" "${generator[@]}" -DCMAKE_BUILD_TYPE=Release -DKV_BUILD_BENCH=ON \
         -DKV_BUILD_TESTS=OFF
 fi
+# The companion library's benchmark needs the stand-in SDK of a build with tests
+# (KV_BENCH_BUILD_DIR=build); a build without them leaves it out.
+if cmake --build "$build" --target help 2>/dev/null | grep -q '^kv_bench_bridge:'; then
+    programs+=(kv_bench_bridge)
+fi
 cmake --build "$build" --target "${programs[@]}"
 
 export QT_QPA_PLATFORM=offscreen

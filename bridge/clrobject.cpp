@@ -74,7 +74,33 @@ struct AccessorKeyHash {
     }
 };
 
+MonoMethod* sharedAccessor(MonoClass* klass, std::string_view name, bool setter);
+
+// Each thread keeps the accessors it used last in a small table of its own, found
+// without a lock or a hash of the name: a proxy sets the same few properties again and again.
 MonoMethod* accessor(MonoClass* klass, std::string_view name, bool setter) {
+    struct Recent {
+        MonoClass* klass = nullptr;
+        bool setter = false;
+        std::string name;
+        MonoMethod* method = nullptr;
+    };
+    thread_local Recent recent[64];
+    const size_t slot = ((reinterpret_cast<uintptr_t>(klass) >> 4) ^ reinterpret_cast<uintptr_t>(name.data()) ^
+                         name.size() ^ size_t(setter)) &
+                        63;
+    Recent& r = recent[slot];
+    if (r.klass == klass && r.setter == setter && r.name == name)
+        return r.method;
+    MonoMethod* method = sharedAccessor(klass, name, setter);
+    r.klass = klass;
+    r.setter = setter;
+    r.name.assign(name);
+    r.method = method;
+    return method;
+}
+
+MonoMethod* sharedAccessor(MonoClass* klass, std::string_view name, bool setter) {
     static std::mutex mutex;
     static std::unordered_map<AccessorKey, MonoMethod*, AccessorKeyHash> resolved;
     thread_local AccessorKey probe{nullptr, false, {}};
@@ -392,6 +418,30 @@ void ClrObject::setProperty(std::string_view name, const ClrValue& value) const 
     MonoObject* object = require(*this);
     MonoClass* klass = mono_object_get_class(object);
     mono::call(accessor(klass, name, true), object, {value}, mono::MemberName(klass, name));
+}
+
+void ClrObject::setTextProperty(std::string_view name, std::u16string_view text) const {
+    MonoObject* object = require(*this);
+    MonoClass* klass = mono_object_get_class(object);
+    MonoMethod* setter = accessor(klass, name, true);
+    MonoMethodSignature* signature = mono_method_signature(setter);
+    void* iterator = nullptr;
+    MonoType* type = mono_signature_get_param_count(signature) == 1 ? mono_signature_get_params(signature, &iterator)
+                                                                     : nullptr;
+    MonoClass* target = type ? mono_class_from_mono_type(type) : nullptr;
+    if (target != mono_get_string_class()) {
+        setProperty(name, ClrValue(std::u16string(text))); // the general road says what does not fit
+        return;
+    }
+    // The string is referenced from this stack, which the collector scans, until the call returns.
+    void* arguments[] = {text.empty() ? nullptr : mono::newString(text)};
+    if (mono_method_get_flags(setter, nullptr) & MONO_METHOD_ATTR_VIRTUAL) {
+        mono::callRaw(setter, object, arguments); // an override of the object's own class
+        return;
+    }
+    MonoObject* exception = nullptr;
+    mono_runtime_invoke(setter, object, arguments, &exception);
+    mono::check(exception);
 }
 
 ClrValue ClrObject::invoke(std::string_view method, const std::vector<std::string>& parameterTypes,

@@ -55,6 +55,9 @@ public:
     ClrValue getProperty(std::string_view name) const;
     ClrObject getPropertyObject(std::string_view name) const;
     void setProperty(std::string_view name, const ClrValue& value) const;
+    // The same for a text, without a value or an argument list made for it; an
+    // empty text reaches .NET as null, as it does through setProperty.
+    void setTextProperty(std::string_view name, std::u16string_view text) const;
 
     // Methods by name; the .NET type names of the parameters pick the overload
     // ("System.String", "System.Int32", "System.Double", "System.Object", "SDK.DataModel.X").

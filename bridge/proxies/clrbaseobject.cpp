@@ -27,7 +27,7 @@ std::u16string TClrBaseObject::getText(std::string_view name) const {
 }
 
 void TClrBaseObject::setText(std::string_view name, const std::u16string& value) {
-    m_clrObject.setProperty(name, ClrValue(value));
+    m_clrObject.setTextProperty(name, value);
 }
 
 int32_t TClrBaseObject::getInteger(std::string_view name) const {

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstring>
 #include <optional>
 
 namespace kv {
@@ -961,6 +962,68 @@ int DataSet::compareRows(int a, int b) const {
     return 0;
 }
 
+std::function<bool(int)> DataSet::filterMatcher() const {
+    using Op = Filter::Op;
+    // Cells are short: a plain scan for the first character beats a general
+    // string search's set-up on every cell.
+    const auto searchIn = [this](int col, const QString& text, Qt::CaseSensitivity cs) -> std::function<bool(int)> {
+        if (cs == Qt::CaseInsensitive || text.isEmpty())
+            return [this, col, text, cs](int base) { return cellView(m_records[size_t(base)], col).contains(text, cs); };
+        return [this, col, text](int base) {
+            const QStringView cell = cellView(m_records[size_t(base)], col);
+            const qsizetype n = text.size();
+            const char16_t* needle = reinterpret_cast<const char16_t*>(text.constData());
+            const char16_t* hay = reinterpret_cast<const char16_t*>(cell.data());
+            for (qsizetype i = 0, last = cell.size() - n; i <= last; ++i)
+                if (hay[i] == needle[0] && std::equal(needle + 1, needle + n, hay + i + 1))
+                    return true;
+            return false;
+        };
+    };
+    const Qt::CaseSensitivity cs = m_filterCaseInsensitive ? Qt::CaseInsensitive : Qt::CaseSensitive;
+    // A search box's "like %text%" on a plain column is a search for the text in
+    // the cell as stored: no copy of the cell, no name lookup per row.
+    std::function<std::function<bool(int)>(const Filter&)> compile = [&](const Filter& f) -> std::function<bool(int)> {
+        switch (f.m_op) {
+        case Op::All:
+            return [](int) { return true; };
+        case Op::And: {
+            auto a = compile(*f.m_left), b = compile(*f.m_right);
+            return [a, b](int base) { return a(base) && b(base); };
+        }
+        case Op::Or: {
+            auto a = compile(*f.m_left), b = compile(*f.m_right);
+            return [a, b](int base) { return a(base) || b(base); };
+        }
+        case Op::Not: {
+            auto a = compile(*f.m_left);
+            return [a](int base) { return !a(base); };
+        }
+        default:
+            break;
+        }
+        const int col = fieldIndex(f.m_field);
+        if (col < 0)
+            throw missingField(f.m_field);
+        if ((f.m_op == Op::Like || f.m_op == Op::Contains) && !m_fields[size_t(col)].isLookup) {
+            const QString literal = literalText(f.m_value);
+            if (f.m_op == Op::Like) {
+                // %text% with no wildcard inside is a plain search; any other pattern goes the long way.
+                const bool wrapped = literal.size() >= 2 && literal.startsWith(u'%') && literal.endsWith(u'%');
+                const QString inner = wrapped ? literal.mid(1, literal.size() - 2) : QString();
+                if (!wrapped || inner.contains(u'%') || inner.contains(u'_'))
+                    return [this, col, literal, cs](int base) {
+                        return likeMatch(cellView(m_records[size_t(base)], col), literal, cs);
+                    };
+                return searchIn(col, inner, cs);
+            }
+            return searchIn(col, literal, cs);
+        }
+        return [this, &f](int base) { return matches(f, base); };
+    };
+    return compile(m_filter);
+}
+
 void DataSet::rebuildView() {
     m_filterActive = m_filtered && !m_filter.isEmpty();
     m_view.clear();
@@ -969,8 +1032,11 @@ void DataSet::rebuildView() {
     if (viewIsIdentity())
         return;
     m_view.reserve(m_records.size());
+    // A filter naming a missing column fails only where there is a row to test.
+    const std::function<bool(int)> passes =
+        m_filterActive && !m_records.empty() ? filterMatcher() : std::function<bool(int)>();
     for (int i = 0; i < int(m_records.size()); ++i)
-        if (!m_filterActive || i == m_editBase || matches(m_filter, i))
+        if (!m_filterActive || i == m_editBase || passes(i))
             m_view.push_back(i);
     if (!m_sort.isEmpty())
         std::stable_sort(m_view.begin(), m_view.end(),
@@ -980,7 +1046,10 @@ void DataSet::rebuildView() {
 void DataSet::narrowView() {
     const auto keepCursorInView = qScopeGuard([this] { m_cursor = std::min(m_cursor, recordCount() - 1); });
     // A subset of the shown rows keeps their order, sorted or not.
-    std::erase_if(m_view, [this](int base) { return base != m_editBase && !matches(m_filter, base); });
+    if (m_view.empty())
+        return;
+    const std::function<bool(int)> passes = filterMatcher();
+    std::erase_if(m_view, [&](int base) { return base != m_editBase && !passes(base); });
 }
 
 // ---------------------------------------------------------------- controls and notifications
@@ -1094,6 +1163,32 @@ DataSet::Loader::~Loader() {
     m_ds.enableControls();
 }
 
+void DataSet::takeLoaded(DataSet& loaded) {
+    if (fieldCount() != 0 || isActive())
+        throw DataSetError(QStringLiteral("%1: a loaded answer is handed only to a closed table without columns")
+                               .arg(objectName()));
+    // What a load into this table would have signalled: columns, rows, the cursor on the first row.
+    ControlsDisabled quiet(*this);
+    if (!loaded.isActive())
+        return;
+    m_fields = std::move(loaded.m_fields);
+    m_fieldIndex = std::move(loaded.m_fieldIndex);
+    m_records = std::move(loaded.m_records);
+    loaded.m_fields.clear();
+    loaded.m_fieldIndex.clear();
+    loaded.m_records.clear();
+    loaded.close();
+    m_state = State::Browse;
+    m_cursor = -1;
+    m_editBase = -1;
+    ++m_version;
+    notifyStructure();
+    rebuildView();
+    notifyReset();
+    setCursor(0, false);
+    m_eof = m_bof = recordCount() == 0;
+}
+
 int DataSet::Loader::column(std::string_view utf8Name) {
     // Rows of one answer nearly always repeat their keys in the same order.
     if (m_position < m_lastKeys.size() && m_lastKeys[m_position].first == utf8Name)
@@ -1137,32 +1232,46 @@ void DataSet::Loader::setCell(int column, std::string_view utf8Value) {
 }
 
 namespace {
-// Appends valid UTF-8 as UTF-16 units.
-inline void appendUtf8(std::vector<char16_t>& out, const unsigned char* s, size_t n) {
-    size_t i = 0;
+// Writes UTF-8 as UTF-16 units at `out` (room for `n` units is enough) and
+// returns the units written. Runs of ASCII, most of an answer, go eight bytes a step.
+inline size_t writeUtf8(char16_t* out, const char* text, size_t n) {
+    const auto* s = reinterpret_cast<const unsigned char*>(text);
+    size_t i = 0, o = 0;
     while (i < n) {
+        while (i + 8 <= n) {
+            quint64 chunk;
+            std::memcpy(&chunk, s + i, 8);
+            if (chunk & 0x8080808080808080ull)
+                break;
+            for (int k = 0; k < 8; ++k)
+                out[o + size_t(k)] = s[i + size_t(k)];
+            i += 8;
+            o += 8;
+        }
+        while (i < n && s[i] < 0x80)
+            out[o++] = s[i++];
+        if (i >= n)
+            break;
         const unsigned char c = s[i];
-        if (c < 0x80) {
-            out.push_back(c);
-            ++i;
-        } else if ((c >> 5) == 0x6 && i + 1 < n) {
-            out.push_back(char16_t(((c & 0x1F) << 6) | (s[i + 1] & 0x3F)));
+        if ((c >> 5) == 0x6 && i + 1 < n) {
+            out[o++] = char16_t(((c & 0x1F) << 6) | (s[i + 1] & 0x3F));
             i += 2;
         } else if ((c >> 4) == 0xE && i + 2 < n) {
-            out.push_back(char16_t(((c & 0x0F) << 12) | ((s[i + 1] & 0x3F) << 6) | (s[i + 2] & 0x3F)));
+            out[o++] = char16_t(((c & 0x0F) << 12) | ((s[i + 1] & 0x3F) << 6) | (s[i + 2] & 0x3F));
             i += 3;
         } else if ((c >> 3) == 0x1E && i + 3 < n) {
             char32_t cp = (char32_t(c & 0x07) << 18) | (char32_t(s[i + 1] & 0x3F) << 12) |
                           (char32_t(s[i + 2] & 0x3F) << 6) | char32_t(s[i + 3] & 0x3F);
             cp -= 0x10000;
-            out.push_back(char16_t(0xD800 + (cp >> 10)));
-            out.push_back(char16_t(0xDC00 + (cp & 0x3FF)));
+            out[o++] = char16_t(0xD800 + (cp >> 10));
+            out[o++] = char16_t(0xDC00 + (cp & 0x3FF));
             i += 4;
         } else {
-            out.push_back(0xFFFD);
+            out[o++] = 0xFFFD;
             ++i;
         }
     }
+    return o;
 }
 } // namespace
 
@@ -1173,15 +1282,21 @@ void DataSet::Loader::endRow() {
     size_t n = m_cells.size();
     while (n > 0 && !m_cells[n - 1].set)
         --n;
-    m_scratch.clear();
+    // UTF-8 never takes fewer bytes than UTF-16 takes units: the row's bytes are room enough.
+    size_t bytes = 0;
+    for (size_t i = 0; i < n; ++i)
+        bytes += m_cells[i].set ? m_cells[i].size : 0;
+    if (m_scratch.size() < bytes)
+        m_scratch.resize(std::max(bytes, m_scratch.size() * 2));
     m_ends.resize(n);
+    size_t units = 0;
     for (size_t i = 0; i < n; ++i) {
         const Cell& c = m_cells[i];
         if (c.set)
-            appendUtf8(m_scratch, reinterpret_cast<const unsigned char*>(c.data), c.size);
-        m_ends[i] = quint32(m_scratch.size());
+            units += writeUtf8(m_scratch.data() + units, c.data, c.size);
+        m_ends[i] = quint32(units);
     }
-    m_ds.m_records.push_back(Record{assembleRow(m_ends, m_scratch.data(), m_scratch.size())});
+    m_ds.m_records.push_back(Record{assembleRow(m_ends, m_scratch.data(), units)});
     ++m_rows;
 }
 

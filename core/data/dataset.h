@@ -276,6 +276,13 @@ public:
         bool m_wasActive = false;
     };
 
+    // Takes over the columns and rows `loaded` holds, as loading the same answer
+    // into this data set would have made them; `loaded` is left closed, without
+    // columns. This data set must have no columns and be closed (a request's
+    // table once reset). An answer is loaded off the main thread into a data
+    // set no window shows, then handed over at once.
+    void takeLoaded(DataSet& loaded);
+
     // A counter that changes whenever rows or columns change (lookups cache on it).
     quint64 version() const { return m_version; }
     // Bytes held by the rows (for the memory benchmark).
@@ -304,6 +311,8 @@ private:
     void setCell(Record& r, int column, const QString& value);
     QString lookupValue(int baseRowIndex, const FieldDef& def) const;
     bool matches(const Filter& f, int baseRowIndex) const;
+    // The filter's test of one record, with its columns and literals looked up once.
+    std::function<bool(int baseRowIndex)> filterMatcher() const;
     int compareRows(int a, int b) const;
     void rebuildView();
     // Keeps of the rows shown those the (narrower) filter passes.

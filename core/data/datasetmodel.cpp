@@ -86,6 +86,19 @@ QString cellText(const QString& text) {
     return QStringView(text).left(cellTextLimit).toString() + QChar(0x2026);
 }
 
+// A cut cell's tooltip shows far more of its text, still bounded: a tooltip lays
+// out all it is given. The text is shown as written, never as markup.
+constexpr qsizetype toolTipTextLimit = 20000;
+
+QString cutCellToolTip(const QString& text) {
+    if (text.size() <= cellTextLimit)
+        return {};
+    QString shown = QStringView(text).left(toolTipTextLimit).toString().toHtmlEscaped();
+    if (text.size() > toolTipTextLimit)
+        shown += QChar(0x2026);
+    return QLatin1String("<p style='white-space:pre-wrap'>") + shown + QLatin1String("</p>");
+}
+
 } // namespace
 
 QVariant DataSetModel::data(const QModelIndex& index, int role) const {
@@ -97,6 +110,10 @@ QVariant DataSetModel::data(const QModelIndex& index, int role) const {
         return cellText(m_ds->displayTextAt(index.row(), field));
     case Qt::EditRole:
         return m_ds->valueAt(index.row(), field);
+    case Qt::ToolTipRole: {
+        const QString tip = cutCellToolTip(m_ds->displayTextAt(index.row(), field));
+        return tip.isEmpty() ? QVariant() : QVariant(tip);
+    }
     case Qt::TextAlignmentRole:
         return m_ds->fieldDef(field).isNumeric() ? QVariant(Qt::AlignRight | Qt::AlignVCenter) : QVariant();
     default:

@@ -28,9 +28,25 @@ std::string_view trimmedBytes(std::string_view v) {
     throw AnswerError(text);
 }
 
+// Raised before any row is visited when the text is not valid UTF-8.
+struct NotUtf8 {};
+
 sj::ondemand::parser& threadParser() {
     thread_local sj::ondemand::parser parser;
     return parser;
+}
+
+// The text of a key between its quotes, or nothing when it holds an escape.
+// The parser has checked the document's structure: the closing quote is there.
+std::string_view plainKey(sj::ondemand::raw_json_string key) {
+    const char* start = key.raw();
+    const char* end = start;
+    while (*end != '"') {
+        if (*end == '\\')
+            return {};
+        ++end;
+    }
+    return std::string_view(start, size_t(end - start));
 }
 
 // Visits the "Data" array's objects: for each row `begin`, each member
@@ -48,8 +64,11 @@ void walkAnswer(const char* data, size_t size, size_t capacity, Begin&& begin, M
         view = padded;
     }
     sj::ondemand::document doc;
-    if (auto err = parser.iterate(view).get(doc))
+    if (auto err = parser.iterate(view).get(doc)) {
+        if (err == sj::UTF8_ERROR)
+            throw NotUtf8{};
         badAnswer("not JSON", err);
+    }
     sj::ondemand::object root;
     if (auto err = doc.get_object().get(root))
         badAnswer("not a JSON object", err);
@@ -76,9 +95,13 @@ void walkAnswer(const char* data, size_t size, size_t capacity, Begin&& begin, M
                 sj::ondemand::field m;
                 if (auto err = std::move(memberResult).get(m))
                     badAnswer("broken JSON", err);
-                std::string_view name;
-                if (auto err = m.unescaped_key().get(name))
-                    badAnswer("broken JSON", err);
+                // A key as written, when it holds no escape (column names never do):
+                // no copy of it is made. An escaped key is unescaped.
+                std::string_view name = plainKey(m.key());
+                if (name.data() == nullptr) {
+                    if (auto err = m.unescaped_key().get(name))
+                        badAnswer("broken JSON", err);
+                }
                 sj::ondemand::value value = m.value();
                 sj::ondemand::json_type type;
                 if (auto err = value.type().get(type))
@@ -122,6 +145,13 @@ void walkAnswer(const char* data, size_t size, size_t capacity, Begin&& begin, M
 void loadJsonAnswer(const char* data, size_t size, size_t capacity, DataSet* table) {
     if (!table)
         return;
+    if (!loadJsonAnswerIfUtf8(data, size, capacity, table))
+        badAnswer("not JSON", sj::UTF8_ERROR);
+}
+
+bool loadJsonAnswerIfUtf8(const char* data, size_t size, size_t capacity, DataSet* table) {
+    if (!table)
+        return true;
     DataSet::Loader load(*table);
     int row = -1;
     try {
@@ -132,21 +162,29 @@ void loadJsonAnswer(const char* data, size_t size, size_t capacity, DataSet* tab
                 load.endRow();
                 ++row;
             });
+    } catch (const NotUtf8&) {
+        load.abandon();
+        return false;
     } catch (...) {
         load.abandon();
         throw;
     }
+    return true;
 }
 
 QStringList jsonAnswerLines(const char* data, size_t size, size_t capacity) {
     QStringList out;
     QStringList row;
-    walkAnswer(
-        data, size, capacity, [&] { row.clear(); },
-        [&](std::string_view, std::string_view value) {
-            row << QString::fromUtf8(value.data(), qsizetype(value.size()));
-        },
-        [&] { out << row.join(QLatin1Char(',')); });
+    try {
+        walkAnswer(
+            data, size, capacity, [&] { row.clear(); },
+            [&](std::string_view, std::string_view value) {
+                row << QString::fromUtf8(value.data(), qsizetype(value.size()));
+            },
+            [&] { out << row.join(QLatin1Char(',')); });
+    } catch (const NotUtf8&) {
+        badAnswer("not JSON", sj::UTF8_ERROR);
+    }
     return out;
 }
 

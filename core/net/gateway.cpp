@@ -6,7 +6,9 @@
 #include "core/base/proglog.h"
 #include "core/base/programstate.h"
 #include "core/data/dataset.h"
+#include "core/net/httpclient.h"
 #include "core/net/jsontotable.h"
+#include "core/net/requestwait.h"
 #include "core/net/wirecoding.h"
 
 namespace kv {
@@ -35,13 +37,49 @@ bool restarting() {
     return programState().restartAsked;
 }
 
+bool findCatalogueRow(const OpNumber& id, QString& name, QString& descr);
+
+// How the wait indicator names a request: its operation number and, when the
+// permission catalogue knows it, its name.
+std::function<QString()> operationName(const QStringList& lines) {
+    QString id = lines.isEmpty() ? QString() : lines.first();
+    id = id.mid(id.indexOf(QLatin1Char('=')) + 1);
+    return [id] {
+        QString name, descr;
+        if (!id.isEmpty() && findCatalogueRow(OpNumber(id), name, descr) && !name.isEmpty())
+            return id + QLatin1String("  ") + name;
+        return id;
+    };
+}
+
 // Posts the lines and loads the answer into the table ("error" loads nothing).
+// The post and the load run on the request thread; the answer is loaded into
+// a table of its own, which no window shows, and handed to `table` at once.
+// A table that already has columns of its own is loaded on this thread.
 void postInto(DataSet& table, const QStringList& lines, const ServerAddress& server = {}) {
     if (restarting())
         return;
-    const QByteArray answer = TJsonToTable::postLines(server.url(), lines);
-    if (!isErrorAnswer(answer))
-        TJsonToTable::MyJsonToTable(answer, &table);
+    const QString url = server.url();
+    const QStringList form = TJsonToTable::codedForm(lines);
+    const int codingMode = clientConfig().codingMode;
+    const bool handOver = table.fieldCount() == 0 && !table.isActive();
+    DataSet loaded;
+    bool answered = false;
+    QByteArray answer;
+    RequestWait::run(operationName(lines), [&] {
+        answer = HttpClient::postForm(url, form);
+        answered = !isErrorAnswer(answer);
+        if (handOver && answered) {
+            TJsonToTable::MyJsonToTable(answer, &loaded, codingMode);
+            answer = QByteArray(); // a large answer is freed here, not on the main thread
+        }
+    });
+    if (!answered)
+        return;
+    if (handOver)
+        table.takeLoaded(loaded);
+    else
+        TJsonToTable::MyJsonToTable(answer, &table, codingMode);
 }
 
 void resetTable(DataSet& table) {
@@ -97,7 +135,10 @@ bool findCatalogueRow(const OpNumber& id, QString& name, QString& descr) {
 bool postDirect(const QStringList& lines, QString& answer) {
     if (restarting())
         return false;
-    const QByteArray raw = TJsonToTable::postLines(serverUrl(), lines);
+    const QString url = serverUrl();
+    const QStringList form = TJsonToTable::codedForm(lines);
+    QByteArray raw;
+    RequestWait::run(operationName(lines), [&] { raw = HttpClient::postForm(url, form); });
     if (isErrorAnswer(raw))
         return false;
     answer = Decode_Wire_Text(trimmedText(QString::fromUtf8(raw)));

@@ -69,21 +69,29 @@ TJsonToTable::TJsonToTable(QObject* parent) : QObject(parent) {}
 TJsonToTable::~TJsonToTable() = default;
 
 QByteArray TJsonToTable::postLines(const QString& url, const QStringList& lines) {
-    return HttpClient::postForm(url, splitLines(codedRequest(lines)));
+    return HttpClient::postForm(url, codedForm(lines));
+}
+
+QStringList TJsonToTable::codedForm(const QStringList& lines) {
+    return splitLines(codedRequest(lines));
 }
 
 void TJsonToTable::MyJsonToTable(const QByteArray& answer, DataSet* table) {
+    MyJsonToTable(answer, table, clientConfig().codingMode);
+}
+
+void TJsonToTable::MyJsonToTable(const QByteArray& answer, DataSet* table, int codingMode) {
     if (!table)
         return;
-    const int mode = clientConfig().codingMode;
-    if (mode == 0) {
-        // Plain answers go to the parser as received; only invalid UTF-8 takes the slow road.
-        if (isValidUtf8(answer.constData(), size_t(answer.size()))) {
-            loadJsonAnswer(answer.constData(), size_t(answer.size()), size_t(answer.capacity()), table);
+    if (codingMode == 0) {
+        // Plain answers go to the parser as received (it checks the UTF-8 as it
+        // indexes the text); only invalid UTF-8 takes the slow road.
+        if (loadJsonAnswerIfUtf8(answer.constData(), size_t(answer.size()), size_t(answer.capacity()), table))
             return;
-        }
     }
-    MyJsonToTable(QString::fromUtf8(answer), table);
+    QByteArray utf8 = Decode_Wire_Text(QString::fromUtf8(answer), codingMode).toUtf8();
+    utf8.reserve(utf8.size() + HttpClient::answerPadding);
+    loadJsonAnswer(utf8.constData(), size_t(utf8.size()), size_t(utf8.capacity()), table);
 }
 
 void TJsonToTable::MyJsonToTable(const QString& answer, DataSet* table) {

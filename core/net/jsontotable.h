@@ -41,10 +41,14 @@ public:
     static void MyJsonToTable(const QString& answer, DataSet* table);
     // The same for the raw bytes received; the fast road of every request.
     static void MyJsonToTable(const QByteArray& answer, DataSet* table);
+    // The same by the given coding mode (a worker reads no configuration).
+    static void MyJsonToTable(const QByteArray& answer, DataSet* table, int codingMode);
     static void MyJsonToCSV(const QString& answer, QStringList& lines);
 
     // Codes the lines (joined, trimmed, Code_Wire_Text) and posts them; returns the raw answer.
     static QByteArray postLines(const QString& url, const QStringList& lines);
+    // The form lines postLines posts for these lines.
+    static QStringList codedForm(const QStringList& lines);
 
 signals:
     void OnStartWork(kv::TJsonToTable* sender);

@@ -3,6 +3,7 @@
 #include "core/base/errors.h"
 #include "core/base/interaction.h"
 #include "core/ui/qtinteraction.h"
+#include "core/ui/requestwaitwindow.h"
 
 #include <QIcon>
 #include <QSet>
@@ -11,6 +12,7 @@ namespace kv {
 
 KvApplication::KvApplication(int& argc, char** argv) : QApplication(argc, argv) {
     useQtInteraction();
+    useRequestWaitWindow();
     // Every window that sets no icon of its own shows the program's.
     setWindowIcon(QIcon(QStringLiteral(":/kv/icons/kv_client.png")));
 }

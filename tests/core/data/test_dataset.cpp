@@ -391,3 +391,36 @@ TEST(DataSetFilter, TypingOnAndBackAgainShowsWhatAWholeNewFilterShows) {
         EXPECT_EQ(a, b);
     }
 }
+
+TEST(DataSetFilter, ASearchFindsTheTextAnywhereInTheCellAndNowhereElse) {
+    DataSet t;
+    t.addField(QStringLiteral("np"));
+    t.open();
+    const QStringList cells = {QStringLiteral("محمد رضایی"), QStringLiteral("رضا"), QString(),
+                               QStringLiteral("ab") + QString::fromUcs4(U"\U0001F600") + QStringLiteral("c"),
+                               QStringLiteral("aab")};
+    for (const QString& cell : cells)
+        t.appendRecord({cell});
+    struct Case {
+        QString typed;
+        QStringList shown;
+    };
+    const QList<Case> cases = {
+        {QStringLiteral("رضا"), {QStringLiteral("محمد رضایی"), QStringLiteral("رضا")}}, // inside and whole
+        {QStringLiteral("محمد"), {QStringLiteral("محمد رضایی")}},                      // at the start
+        {QStringLiteral("ایی"), {QStringLiteral("محمد رضایی")}},                       // at the end
+        {QStringLiteral("رضاییی"), {}},                                                 // longer than a match
+        {QString::fromUcs4(U"\U0001F600") + QStringLiteral("c"), {cells[3]}},           // a pair of units
+        {QStringLiteral("ab"), {cells[3], QStringLiteral("aab")}},                      // after a false start
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed.toStdString());
+        t.setFiltered(false);
+        t.setFilter(Filter::like(QStringLiteral("np"), QLatin1Char('%') + c.typed + QLatin1Char('%')));
+        t.setFiltered(true);
+        QStringList shown;
+        for (int r = 0; r < t.recordCount(); ++r)
+            shown << t.valueAt(r, 0);
+        EXPECT_EQ(shown, c.shown);
+    }
+}

@@ -255,3 +255,29 @@ TEST(JsonLoader, ThreadedFailureIsShownAndStillEndsTheWork) {
     EXPECT_EQ(events, (QStringList{"start", "end"}));
     EXPECT_FALSE(ds.isActive());
 }
+
+TEST(JsonLoader, TextOfEveryLengthAndScriptIsKeptExactly) {
+    // Runs of ASCII on both sides of eight-byte steps, broken by two-, three- and four-byte characters.
+    const QStringList pieces = {QStringLiteral("a"), QStringLiteral("رضا"), QStringLiteral("€"),
+                                QString::fromUcs4(U"\U0001F600"), QStringLiteral("0123456789abcdef")};
+    QStringList values;
+    for (int length = 0; length <= 19; ++length)
+        for (const QString& piece : pieces)
+            values << QString(length, QLatin1Char('x')) + piece + QString(19 - length, QLatin1Char('y'));
+    QString json = QStringLiteral("{\"Data\":[");
+    for (qsizetype i = 0; i < values.size(); ++i)
+        json += (i ? QStringLiteral(",") : QString()) + QStringLiteral("{\"v\":\"%1\"}").arg(values[i]);
+    json += QStringLiteral("]}");
+    DataSet ds;
+    load(json, ds);
+    ASSERT_EQ(ds.recordCount(), values.size());
+    for (int r = 0; r < ds.recordCount(); ++r)
+        EXPECT_EQ(ds.valueAt(r, 0), values[r]) << r;
+}
+
+TEST(JsonLoader, AnEscapedColumnNameIsReadAsItsText) {
+    DataSet ds;
+    load(QStringLiteral(R"({"Data":[{"c\u0070":"7","n\"p":"x"},{"cp":"8","n\"p":"y"}]})"), ds);
+    EXPECT_EQ(ds.fieldNames(), (QStringList{"cp", "n\"p"}));
+    EXPECT_EQ(rowsOf(ds), (QList<QStringList>{{"7", "x"}, {"8", "y"}}));
+}

@@ -108,3 +108,15 @@ TEST(DataGrid, AHugeTextInOneCellIsShownShortAndKeptWhole) {
     EXPECT_EQ(model->data(model->index(0, 1), Qt::EditRole).toString().size(), huge.size());
     EXPECT_EQ(table.value(u"descr"), huge);
 }
+
+TEST(DataGrid, ACutCellsTooltipShowsItsTextAsWrittenNeverAsMarkup) {
+    DataSet table;
+    table.addField(QStringLiteral("descr"));
+    table.open();
+    const QString marked = QStringLiteral("<b>bold</b><img src='x'>") + QString(2000, QLatin1Char('y'));
+    table.appendRecord({marked});
+    DataGrid grid(&table);
+    const QString tip = grid.model()->data(grid.model()->index(0, 0), Qt::ToolTipRole).toString();
+    EXPECT_TRUE(tip.contains(QStringLiteral("&lt;b&gt;bold&lt;/b&gt;&lt;img src='x'&gt;"))) << tip.left(120).toStdString();
+    EXPECT_FALSE(tip.contains(QStringLiteral("<b>")));
+}
