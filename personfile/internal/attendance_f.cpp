@@ -14,8 +14,8 @@
 #include "core/ui/lookupcombo.h"
 #include "core/ui/menuitems.h"
 #include "core/ui/openers.h"
-#include "core/ui/workingrecord.h"
 #include "core/ui/windowparts.h"
+#include "core/ui/workingrecord.h"
 #include "personfile/internal/contactkit.h"
 #include "personfile/internal/contactrules.h"
 

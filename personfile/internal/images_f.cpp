@@ -25,9 +25,9 @@
 #include "core/ui/openers.h"
 #include "core/ui/quickperson.h"
 #include "core/ui/reportprint.h"
+#include "core/ui/windowparts.h"
 #include "core/ui/workingrecord.h"
 #include "core/ui/wraplayout.h"
-#include "core/ui/windowparts.h"
 #include "personfile/internal/contactkit.h"
 #include "personfile/internal/mydocpanel.h"
 #include "personfile/internal/personfilerules.h"
@@ -188,8 +188,7 @@ Timages_f::Timages_f(QWidget* parent) {
     RecordEdit& recordButtons = m_editState;
     recordButtons.insert =
         formButton(editPage, "BB_Insert", QStringLiteral("Insert"), QStringLiteral("Insert Add"));
-    QPushButton* bbDel =
-        formButton(editPage, "BB_Del", QStringLiteral("Delete"), QStringLiteral("Delete"));
+    QPushButton* bbDel = formButton(editPage, "BB_Del", QStringLiteral("Delete"), QStringLiteral("Delete"));
     recordButtons.update =
         formButton(editPage, "BB_update", QStringLiteral("Update"), QStringLiteral("Update Edit"));
     recordButtons.save = formButton(editPage, "BB_Save", QStringLiteral("ذخيره (F8)"));

@@ -17,8 +17,8 @@
 #include "core/ui/menuitems.h"
 #include "core/ui/openers.h"
 #include "core/ui/quickperson.h"
-#include "core/ui/workingrecord.h"
 #include "core/ui/windowparts.h"
+#include "core/ui/workingrecord.h"
 #include "personfile/internal/contactkit.h"
 #include "personfile/internal/contactrules.h"
 
@@ -156,10 +156,14 @@ Treferences_f::Treferences_f(QWidget* parent) {
     form->addLayout(teethRow, 2, 3, 2, 2);
 
     RecordEdit& recordButtons = m_editState;
-    recordButtons.insert = formButton(m_editPage, "BB_Insert", QStringLiteral("جدید"), QStringLiteral("2851"));
-    recordButtons.update = formButton(m_editPage, "BB_update", QStringLiteral("ویرایش"), QStringLiteral("2852"));
-    recordButtons.save = formButton(m_editPage, "BB_Save", QStringLiteral("ذخیره"), QStringLiteral("2851 Insert  , 2852 Update"));
-    recordButtons.cancel = formButton(m_editPage, "BB_Cancel", QStringLiteral("لغو"), QStringLiteral("لغو تغييرات (F9)"));
+    recordButtons.insert =
+        formButton(m_editPage, "BB_Insert", QStringLiteral("جدید"), QStringLiteral("2851"));
+    recordButtons.update =
+        formButton(m_editPage, "BB_update", QStringLiteral("ویرایش"), QStringLiteral("2852"));
+    recordButtons.save = formButton(m_editPage, "BB_Save", QStringLiteral("ذخیره"),
+                                    QStringLiteral("2851 Insert  , 2852 Update"));
+    recordButtons.cancel =
+        formButton(m_editPage, "BB_Cancel", QStringLiteral("لغو"), QStringLiteral("لغو تغييرات (F9)"));
     auto* del = formButton(m_editPage, "BB_Del", QStringLiteral("حذف"), QStringLiteral("2853"));
     auto* print = formButton(m_editPage, "BB_Print", QStringLiteral("چاپ"));
     recordButtons.setButtons(false);

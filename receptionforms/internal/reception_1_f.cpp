@@ -10,6 +10,7 @@
 #include "core/data/dataset.h"
 #include "core/data/tableview.h"
 #include "core/net/spparam.h"
+#include "core/report/reportsources.h"
 #include "core/session/maintables.h"
 #include "core/session/optionfiles.h"
 #include "core/session/permissions.h"
@@ -25,7 +26,6 @@
 #include "core/ui/reportprint.h"
 #include "core/ui/toothdelegate.h"
 #include "core/ui/windowparts.h"
-#include "core/report/reportsources.h"
 #include "receptionforms/internal/singlelinedeskrules.h"
 
 #include <QAction>

@@ -371,7 +371,8 @@ QWidget* TReception_1_F::buildCashPage() {
     combo("DBLCB_n_bnk_deposit", &main.CDS_combo_6_bnk, "c_bnk", QStringLiteral("بانک"));
     m_insertDeposit = formButton(entry, "BB_Insert_Deposit", QStringLiteral("ثبت صندوق"),
                                  QStringLiteral("2621 , 2655  ثبت صندوق و سپس تسویه"));
-    auto* removeDeposit = formButton(entry, "BB_Delete_Deposit", QStringLiteral("حذف صندوق"), QStringLiteral("2622 حذف "));
+    auto* removeDeposit =
+        formButton(entry, "BB_Delete_Deposit", QStringLiteral("حذف صندوق"), QStringLiteral("2622 حذف "));
     auto* refresh = formButton(entry, "BB_Del_Bimar", QStringLiteral("بازخوانی"), QStringLiteral("Refresh"));
     g->addWidget(m_insertDeposit, r, 0);
     g->addWidget(removeDeposit, r++, 1);

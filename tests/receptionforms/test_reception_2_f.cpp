@@ -786,8 +786,8 @@ TEST_F(HeaderItems, ARightClickOnAGridOpensItsMenuWhereTheClickWas) {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
     server.clearRequests();
     const QPoint at(30, 12);
-    for (auto [gridName, menuName] : {std::pair{"DBG_all_itm_one_person", "PM_R2_all_item"},
-                                      std::pair{"DBG_sum_all", "PM_R2"}}) {
+    for (auto [gridName, menuName] :
+         {std::pair{"DBG_all_itm_one_person", "PM_R2_all_item"}, std::pair{"DBG_sum_all", "PM_R2"}}) {
         SCOPED_TRACE(gridName);
         auto* grid = child<DataGrid>(*w, gridName);
         auto* menu = w->findChild<QMenu*>(QLatin1String(menuName));
