@@ -17,6 +17,7 @@
 #include "core/ui/formoptions.h"
 #include "core/ui/menuitems.h"
 #include "core/ui/openers.h"
+#include "core/ui/windowparts.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -126,9 +127,7 @@ Tdashboard_f::Tdashboard_f(QMdiArea* area) {
     addItem("MN_Exit", QStringLiteral("Exit"), QKeySequence(Qt::Key_Escape), &Tdashboard_f::Exit);
     addItem("MN_ConfigFile", QStringLiteral("Config File"), QKeySequence(), &Tdashboard_f::ConfigFile);
 
-    resize(800, 450);
-    if (area)
-        area->addSubWindow(this);
+    mountWindow(this, area, QSize(800, 450));
     // Sites edit the file by hand: a key that cannot be used keeps the design value.
     if (QFileInfo::exists(m_option->fileName()))
         placeWindow(this, readFormBounds(*m_option, normalBounds(this)));

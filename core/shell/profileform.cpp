@@ -17,6 +17,7 @@
 #include "core/ui/formoptions.h"
 #include "core/ui/lookupcombo.h"
 #include "core/ui/openers.h"
+#include "core/ui/windowparts.h"
 
 #include <QCloseEvent>
 #include <QGridLayout>
@@ -134,11 +135,8 @@ TProfile_F::TProfile_F(QMdiArea* area) {
             loadServices();
     });
 
-    resize(sizeHint());
-    if (area)
-        area->addSubWindow(this);
-    if (const auto bounds = readLocationSizeFile(locationSizePath()))
-        placeWindow(this, *bounds);
+    mountWindow(this, area);
+    restoreLocationSize(this, locationSizePath());
     m_pages->setCurrentIndex(0);
 }
 

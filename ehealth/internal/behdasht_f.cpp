@@ -3,8 +3,8 @@
 #include "core/base/errors.h"
 #include "core/base/inifile.h"
 #include "core/base/interaction.h"
-#include "core/base/programstate.h"
 #include "core/base/proglog.h"
+#include "core/base/programstate.h"
 #include "core/data/dataset.h"
 #include "core/session/optionfiles.h"
 #include "core/session/session.h"
@@ -15,6 +15,7 @@
 #include "core/ui/formoptions.h"
 #include "core/ui/lookupcombo.h"
 #include "core/ui/openers.h"
+#include "core/ui/windowparts.h"
 #include "ehealth/internal/behdashtrules.h"
 #include "ehealth/internal/exchangehelpers.h"
 #include "ehealth/internal/recorddump.h"
@@ -343,7 +344,7 @@ QWidget* T_1063_behdasht_f::buildPersonPage() {
         auto* comments = new QPlainTextEdit(visit);
         comments->setObjectName(QStringLiteral("Memo_Comments"));
         l->addWidget(comments);
-        l->addWidget(button("BB_Visit", QStringLiteral("ویزیت"), visit), 0, Qt::AlignLeft);
+        l->addWidget(formButton(visit, "BB_Visit", QStringLiteral("ویزیت")), 0, Qt::AlignLeft);
     }
     addTab(visit, "TabSheet_P1_0", QStringLiteral("[  ]  "));
     addTab(buildDrugTab(), "TabSheet_P1_1", QStringLiteral("[  دارو ]"));
@@ -378,9 +379,9 @@ QWidget* T_1063_behdasht_f::buildInquiryPanel() {
         g->setObjectName(QLatin1String(name));
         return g;
     };
-    auto* person = button("BB_Check_Person", QStringLiteral("استعلام شخص"), panel);
-    auto* insura = button("BB_Check_Insura", QStringLiteral("استعلام بیمه"), panel);
-    auto* hid = button("BB_CIS_GetHID", QStringLiteral("HID  گرفتن شباد"), panel);
+    auto* person = formButton(panel, "BB_Check_Person", QStringLiteral("استعلام شخص"));
+    auto* insura = formButton(panel, "BB_Check_Insura", QStringLiteral("استعلام بیمه"));
+    auto* hid = formButton(panel, "BB_CIS_GetHID", QStringLiteral("HID  گرفتن شباد"));
     l->addWidget(person);
     l->addWidget(grid(m_checkPerson, "DBG_check_person"), 3);
     l->addWidget(insura);
@@ -406,7 +407,7 @@ QWidget* T_1063_behdasht_f::buildHeaderPanel() {
     auto* docId = edit("E_docId", {}, panel);
     m_year = edit("E_year_of_birth", {}, panel);
     m_year->setMaxLength(4);
-    m_checkServer = button("BB_Check_Sever", QStringLiteral("استعلام"), panel);
+    m_checkServer = formButton(panel, "BB_Check_Sever", QStringLiteral("استعلام"));
     m_selectedPerson = edit("E_Selected_Person", {}, panel);
     m_selectedPerson->setReadOnly(true);
     m_defaultList = new QCheckBox(QStringLiteral("لیست پیش فرض"), panel);
@@ -500,7 +501,7 @@ QWidget* T_1063_behdasht_f::buildSentListPage(int operation, const QString& tabl
     g->setObjectName(QLatin1String(grid));
     g->setProperty("columnWidth", width);
     m_sentGrids.insert(operation, g);
-    auto* b = button(refresh, QStringLiteral("Refresh"), page);
+    auto* b = formButton(page, refresh, QStringLiteral("Refresh"));
     l->addWidget(b, 0, Qt::AlignRight);
     l->addWidget(g, 1);
     connect(b, &QPushButton::clicked, this, [this, operation] { guarded([this, operation] { refreshSentList(operation); }); });
@@ -521,7 +522,7 @@ QWidget* T_1063_behdasht_f::buildDeductionTab() {
         l->addWidget(new QLabel(labels[i], tab), i, 0);
         l->addWidget(m_kosoratBoxes[i], i, 1);
     }
-    auto* fetch = button("BB_GetInsurerReimbursement", QStringLiteral("دریافت لیست کسورات"), tab);
+    auto* fetch = formButton(tab, "BB_GetInsurerReimbursement", QStringLiteral("دریافت لیست کسورات"));
     l->addWidget(fetch, 4, 1);
     m_kosorat = new QPlainTextEdit(QStringLiteral("کسورات"), tab);
     m_kosorat->setObjectName(QStringLiteral("Memo_Kosorat"));
@@ -545,7 +546,7 @@ QWidget* T_1063_behdasht_f::buildDefaultIdTab() {
         l->addWidget(new QLabel(labels[i], tab), i, 0);
         l->addWidget(m_defaultBoxes[i], i, 1);
     }
-    auto* select = button("BB_select_Defualt_ID", QStringLiteral("Select"), tab);
+    auto* select = formButton(tab, "BB_select_Defualt_ID", QStringLiteral("Select"));
     l->addWidget(select, 7, 1, Qt::AlignLeft);
     l->setColumnStretch(2, 1);
     l->setRowStretch(8, 1);

@@ -3,8 +3,9 @@
 
 #include "core/base/errors.h"
 #include "core/base/interaction.h"
-#include "core/session/permissions.h"
 #include "core/data/dataset.h"
+#include "core/session/permissions.h"
+#include "core/ui/windowparts.h"
 #include "ehealth/internal/behdasht_f.h"
 #include "ehealth/internal/behdashtrules.h"
 #include "ehealth/internal/benchsamples.h"
@@ -48,12 +49,8 @@ QWidget* T_1063_behdasht_f::buildTestTab() {
     auto* tab = new QWidget;
     auto* l = new QVBoxLayout(tab);
     auto* row = new QHBoxLayout;
-    auto* reload = new QPushButton(QStringLiteral("Reload Service"), tab);
-    reload->setObjectName(QStringLiteral("Button20"));
-    reload->setAutoDefault(false);
-    auto* add = new QPushButton(QStringLiteral("CIS_AddProviderScheduling"), tab);
-    add->setObjectName(QStringLiteral("BB_AddProviderScheduling1"));
-    add->setAutoDefault(false);
+    auto* reload = formButton(tab, "Button20", QStringLiteral("Reload Service"));
+    auto* add = formButton(tab, "BB_AddProviderScheduling1", QStringLiteral("CIS_AddProviderScheduling"));
     m_sepas = new QCheckBox(QStringLiteral("Just Sepas Validation"), tab);
     m_sepas->setObjectName(QStringLiteral("ChckSepas"));
     row->addWidget(reload);
@@ -65,9 +62,7 @@ QWidget* T_1063_behdasht_f::buildTestTab() {
     buttons->setSpacing(2);
     int n = 0;
     for (const auto& [name, caption] : benchButtons) {
-        auto* b = new QPushButton(QString::fromUtf8(caption), tab);
-        b->setObjectName(QLatin1String(name));
-        b->setAutoDefault(false);
+        auto* b = formButton(tab, name, QString::fromUtf8(caption));
         buttons->addWidget(b, n / 5, n % 5);
         ++n;
         const QByteArray key(name);

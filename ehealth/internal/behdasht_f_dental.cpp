@@ -3,14 +3,15 @@
 
 #include "core/base/errors.h"
 #include "core/base/interaction.h"
-#include "core/base/programstate.h"
 #include "core/base/proglog.h"
+#include "core/base/programstate.h"
 #include "core/data/dataset.h"
 #include "core/session/session.h"
 #include "core/ui/datagrid.h"
 #include "core/ui/fieldbinder.h"
 #include "core/ui/formcalls.h"
 #include "core/ui/lookupcombo.h"
+#include "core/ui/windowparts.h"
 #include "ehealth/internal/behdasht_f.h"
 #include "ehealth/internal/behdashtrules.h"
 #include "ehealth/internal/exchangehelpers.h"
@@ -200,10 +201,10 @@ QWidget* T_1063_behdasht_f::buildDentalTab() {
     page(new QWidget, "TabSheet_P06_09", QStringLiteral("9"));
 
     auto* foot = new QHBoxLayout;
-    auto* send = button("BB_CIS_SaveDentalCase", QStringLiteral("ثبت نسخه دندانپزشکی"), entry);
+    auto* send = formButton(entry, "BB_CIS_SaveDentalCase", QStringLiteral("ثبت نسخه دندانپزشکی"));
     m_dentalCorrection = new QCheckBox(QStringLiteral("اصلاحی دندانپزشکی"), entry);
     m_dentalCorrection->setObjectName(QStringLiteral("CB_SaveDentalCase_Update_Paket"));
-    auto* record = button("BB_SavaDB_SaveDentalCase", QStringLiteral("ذخیره"), entry);
+    auto* record = formButton(entry, "BB_SavaDB_SaveDentalCase", QStringLiteral("ذخیره"));
     record->setToolTip(QStringLiteral("Save Dental"));
     foot->addWidget(send);
     foot->addWidget(m_dentalCorrection);

@@ -3,8 +3,8 @@
 
 #include "core/base/errors.h"
 #include "core/base/interaction.h"
-#include "core/base/programstate.h"
 #include "core/base/proglog.h"
+#include "core/base/programstate.h"
 #include "core/data/dataset.h"
 #include "core/session/session.h"
 #include "core/ui/datagrid.h"
@@ -12,6 +12,7 @@
 #include "core/ui/formcalls.h"
 #include "core/ui/lookupcombo.h"
 #include "core/ui/openers.h"
+#include "core/ui/windowparts.h"
 #include "ehealth/internal/behdasht_f.h"
 #include "ehealth/internal/behdashtrules.h"
 #include "ehealth/internal/exchangehelpers.h"
@@ -174,12 +175,12 @@ QWidget* T_1063_behdasht_f::buildDrugTab() {
     l->addLayout(grid);
 
     auto* buttons = new QHBoxLayout;
-    auto* insert = button("BB_Insert_Drug", QStringLiteral("Insert Add"), entry);
-    auto* remove = button("BB_Del_drug", QStringLiteral("Delete"), entry);
-    auto* combined = button("BB_Combined_medicine", QStringLiteral("انتخاب ترکیب های دارو"), entry);
+    auto* insert = formButton(entry, "BB_Insert_Drug", QStringLiteral("Insert Add"));
+    auto* remove = formButton(entry, "BB_Del_drug", QStringLiteral("Delete"));
+    auto* combined = formButton(entry, "BB_Combined_medicine", QStringLiteral("انتخاب ترکیب های دارو"));
     combined->setToolTip(QStringLiteral("Combined_medicine  داروی  ترکیبی"));
-    auto* send = button("BB_Insert_DrugList", QStringLiteral("ثبت  نسخه دارو"), entry);
-    auto* save = button("BB_Save_Drug", QStringLiteral("ذخیره"), entry);
+    auto* send = formButton(entry, "BB_Insert_DrugList", QStringLiteral("ثبت  نسخه دارو"));
+    auto* save = formButton(entry, "BB_Save_Drug", QStringLiteral("ذخیره"));
     save->setToolTip(QStringLiteral("ذخیره دارو"));
     m_drugCorrection = new QCheckBox(QStringLiteral("اصلاحی دارو"), entry);
     m_drugCorrection->setObjectName(QStringLiteral("CB_SaveMedicationPrescription_Update_Paket"));

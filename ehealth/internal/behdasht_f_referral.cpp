@@ -4,14 +4,15 @@
 
 #include "core/base/errors.h"
 #include "core/base/interaction.h"
-#include "core/base/programstate.h"
 #include "core/base/proglog.h"
+#include "core/base/programstate.h"
 #include "core/data/dataset.h"
 #include "core/session/session.h"
 #include "core/ui/datagrid.h"
 #include "core/ui/fieldbinder.h"
 #include "core/ui/formcalls.h"
 #include "core/ui/lookupcombo.h"
+#include "core/ui/windowparts.h"
 #include "ehealth/internal/behdasht_f.h"
 #include "ehealth/internal/behdashtrules.h"
 #include "ehealth/internal/exchangehelpers.h"
@@ -249,8 +250,8 @@ QWidget* T_1063_behdasht_f::buildOrderedDrugsPage(OrderedDrugs& drugs, const cha
     l->addLayout(searches);
     l->addWidget(form);
     auto* row = new QHBoxLayout;
-    auto* add = button(insert, QStringLiteral("Insert Add"), page);
-    auto* del = button(remove, QStringLiteral("Delete"), page);
+    auto* add = formButton(page, insert, QStringLiteral("Insert Add"));
+    auto* del = formButton(page, remove, QStringLiteral("Delete"));
     row->addWidget(add);
     row->addWidget(del);
     row->addStretch(1);
@@ -385,15 +386,16 @@ QWidget* T_1063_behdasht_f::buildReferralTab() {
     auto* column = new QVBoxLayout(tab);
     column->setContentsMargins(0, 0, 0, 0);
     auto* top = new QHBoxLayout;
-    auto* send = button("BB_CIS_ReferPatientRecord", QStringLiteral("ثبت ارجاع"), tab);
-    auto* feedback = button("BB_CIS_ReferralFeedback", QStringLiteral("باز خورد ارجاع"), tab);
+    auto* send = formButton(tab, "BB_CIS_ReferPatientRecord", QStringLiteral("ثبت ارجاع"));
+    auto* feedback = formButton(tab, "BB_CIS_ReferralFeedback", QStringLiteral("باز خورد ارجاع"));
     m_referralCorrection = new QCheckBox(QStringLiteral("اصلاحی ارجاع"), tab);
     m_referralCorrection->setObjectName(QStringLiteral("CB_ReferPatientRecord_Update_Paket"));
     m_feedbackCorrection = new QCheckBox(QStringLiteral("اصلاحی باز خورد ارجاع"), tab);
     m_feedbackCorrection->setObjectName(QStringLiteral("CB_SendFeedbackPatientRecord_Update_Paket"));
-    auto* record = button("BB_Save_ReferPatientRecord", QStringLiteral("ذخیره"), tab);
+    auto* record = formButton(tab, "BB_Save_ReferPatientRecord", QStringLiteral("ذخیره"));
     record->setToolTip(QStringLiteral("ReferPatientRecord"));
-    auto* recordFeedback = button("BB_Save_SendFeedbackPatientRecord", QStringLiteral("ذخیره باز خورد"), tab);
+    auto* recordFeedback =
+        formButton(tab, "BB_Save_SendFeedbackPatientRecord", QStringLiteral("ذخیره باز خورد"));
     recordFeedback->setToolTip(QStringLiteral("SendFeedbackPatientRecord"));
     for (QWidget* w : std::initializer_list<QWidget*>{send, m_referralCorrection, feedback, m_feedbackCorrection,
                                                       record, recordFeedback})
@@ -608,13 +610,14 @@ QWidget* T_1063_behdasht_f::buildReferralTab() {
             gl->addWidget(box, row, 1);
             ++row;
         }
-        auto* urgent = button("BB_CIS_GetHIDurgent", QStringLiteral("GetHIDurgent"), hidGroup);
-        auto* eliminate = button("BB_CIS_EliminateHID", QStringLiteral("EliminateHID"), hidGroup);
-        auto* update = button("BB_CIS_UpdateHID", QStringLiteral("UpdateHID"), hidGroup);
-        auto* verify = button("BB_CIS_VerifyHIDStatus", QStringLiteral("VerifyHIDStatus"), hidGroup);
-        auto* batch = button("BB_CIS_GenerateBatchHID", QStringLiteral("گرفتن چند HID  رزرو"), hidGroup);
-        auto* person = button("BB_GetReferralPatientRecord", QStringLiteral("Get person"), hidGroup);
-        auto* fetch = button("BB_GetFeedbackPatienRecord", QStringLiteral("GetFeedbackPatienRecord"), hidGroup);
+        auto* urgent = formButton(hidGroup, "BB_CIS_GetHIDurgent", QStringLiteral("GetHIDurgent"));
+        auto* eliminate = formButton(hidGroup, "BB_CIS_EliminateHID", QStringLiteral("EliminateHID"));
+        auto* update = formButton(hidGroup, "BB_CIS_UpdateHID", QStringLiteral("UpdateHID"));
+        auto* verify = formButton(hidGroup, "BB_CIS_VerifyHIDStatus", QStringLiteral("VerifyHIDStatus"));
+        auto* batch = formButton(hidGroup, "BB_CIS_GenerateBatchHID", QStringLiteral("گرفتن چند HID  رزرو"));
+        auto* person = formButton(hidGroup, "BB_GetReferralPatientRecord", QStringLiteral("Get person"));
+        auto* fetch =
+            formButton(hidGroup, "BB_GetFeedbackPatienRecord", QStringLiteral("GetFeedbackPatienRecord"));
         int n = 0;
         for (QPushButton* b : {urgent, eliminate, update, verify, batch, person, fetch}) {
             gl->addWidget(b, n % 4, 2 + n / 4);

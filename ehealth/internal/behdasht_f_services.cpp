@@ -3,14 +3,15 @@
 
 #include "core/base/errors.h"
 #include "core/base/interaction.h"
-#include "core/base/programstate.h"
 #include "core/base/proglog.h"
+#include "core/base/programstate.h"
 #include "core/data/dataset.h"
 #include "core/session/session.h"
 #include "core/ui/datagrid.h"
 #include "core/ui/fieldbinder.h"
 #include "core/ui/formcalls.h"
 #include "core/ui/lookupcombo.h"
+#include "core/ui/windowparts.h"
 #include "ehealth/internal/behdasht_f.h"
 #include "ehealth/internal/behdashtrules.h"
 #include "ehealth/internal/exchangehelpers.h"
@@ -106,9 +107,7 @@ QWidget* T_1063_behdasht_f::buildRowTab(RowTab& tab, const QList<RowLookup>& loo
     auto* row2 = new QHBoxLayout;
     QList<QPushButton*> made;
     for (const auto& [name, caption] : buttons) {
-        auto* b = new QPushButton(caption, page);
-        b->setObjectName(QLatin1String(name));
-        b->setAutoDefault(false);
+        auto* b = formButton(page, name, caption);
         row2->addWidget(b);
         made << b;
     }

@@ -2,13 +2,14 @@
 
 #include "core/base/errors.h"
 #include "core/base/interaction.h"
-#include "core/base/programstate.h"
 #include "core/base/proglog.h"
+#include "core/base/programstate.h"
 #include "core/data/dataset.h"
 #include "core/session/session.h"
 #include "core/ui/datagrid.h"
 #include "core/ui/fieldbinder.h"
 #include "core/ui/formcalls.h"
+#include "core/ui/windowparts.h"
 #include "ehealth/internal/behdasht_f.h"
 #include "ehealth/internal/behdashtrules.h"
 #include "ehealth/internal/exchangehelpers.h"
@@ -108,18 +109,25 @@ QWidget* T_1063_behdasht_f::buildAppointmentTab() {
     group(times, QStringLiteral(" [ Booking ]"), {"BSDate", "BSTime", "BEDate", "BETime"}, 2);
 
     auto* buttons = new QGridLayout;
-    m_addScheduling = button("BB_AddProviderScheduling", QStringLiteral("CIS_AddProviderScheduling"), m_timeEditor);
-    auto* remove = button("BB_RemoveProviderScheduling", QStringLiteral("CIS_RemoveProviderScheduling"), m_timeEditor);
-    auto* get = button("BB_GetProviderScheduling", QStringLiteral("CIS_GetProviderScheduling"), m_timeEditor);
-    auto* removed = button("BB_GetRemovedProviderSchedulingList", QStringLiteral("CIS_GetRemovedProviderSchedulingList"),
-                           m_timeEditor);
-    auto* set = button("BB_SetAppointment", QStringLiteral("CIS_SetAppointment"), m_timeEditor);
-    auto* setStatus = button("BB_SetAppointmentStatus", QStringLiteral("CIS_SetAppointmentStatus"), m_timeEditor);
-    auto* getStatus = button("BB_GetAppointmentStatus", QStringLiteral("CIS_GetAppointmentStatus"), m_timeEditor);
-    auto* removeAppointment = button("BB_RemoveAppointment", QStringLiteral("CIS_RemoveAppointment"), m_timeEditor);
-    auto* removedAppointments =
-        button("BB_GetRemovedAppointmentList", QStringLiteral("CIS_GetRemovedAppointmentList"), m_timeEditor);
-    auto* appointments = button("BB_GetAppointments", QStringLiteral("CIS_GetAppointments"), m_timeEditor);
+    m_addScheduling =
+        formButton(m_timeEditor, "BB_AddProviderScheduling", QStringLiteral("CIS_AddProviderScheduling"));
+    auto* remove = formButton(m_timeEditor, "BB_RemoveProviderScheduling",
+                              QStringLiteral("CIS_RemoveProviderScheduling"));
+    auto* get =
+        formButton(m_timeEditor, "BB_GetProviderScheduling", QStringLiteral("CIS_GetProviderScheduling"));
+    auto* removed = formButton(m_timeEditor, "BB_GetRemovedProviderSchedulingList",
+                               QStringLiteral("CIS_GetRemovedProviderSchedulingList"));
+    auto* set = formButton(m_timeEditor, "BB_SetAppointment", QStringLiteral("CIS_SetAppointment"));
+    auto* setStatus =
+        formButton(m_timeEditor, "BB_SetAppointmentStatus", QStringLiteral("CIS_SetAppointmentStatus"));
+    auto* getStatus =
+        formButton(m_timeEditor, "BB_GetAppointmentStatus", QStringLiteral("CIS_GetAppointmentStatus"));
+    auto* removeAppointment =
+        formButton(m_timeEditor, "BB_RemoveAppointment", QStringLiteral("CIS_RemoveAppointment"));
+    auto* removedAppointments = formButton(m_timeEditor, "BB_GetRemovedAppointmentList",
+                                           QStringLiteral("CIS_GetRemovedAppointmentList"));
+    auto* appointments =
+        formButton(m_timeEditor, "BB_GetAppointments", QStringLiteral("CIS_GetAppointments"));
     m_selectedTq = new QLineEdit(m_timeEditor);
     m_selectedTq->setObjectName(QStringLiteral("E_Time_Selected_TrackingQueueID"));
     m_selectedTq->setToolTip(QStringLiteral("TrackingQueueID TO Remove"));
@@ -142,8 +150,8 @@ QWidget* T_1063_behdasht_f::buildAppointmentTab() {
     slotPage->setObjectName(QStringLiteral("TS_P07_01"));
     auto* sl = new QVBoxLayout(slotPage);
     auto* slotButtons = new QHBoxLayout;
-    auto* refreshSlots = button("BB_Refresh_Time_List_2", QStringLiteral("Refresh"), slotPage);
-    auto* take = button("BB_Take_QID", QStringLiteral("Take TQ_ID"), slotPage);
+    auto* refreshSlots = formButton(slotPage, "BB_Refresh_Time_List_2", QStringLiteral("Refresh"));
+    auto* take = formButton(slotPage, "BB_Take_QID", QStringLiteral("Take TQ_ID"));
     slotButtons->addWidget(refreshSlots);
     slotButtons->addWidget(take);
     slotButtons->addStretch(1);
@@ -157,7 +165,7 @@ QWidget* T_1063_behdasht_f::buildAppointmentTab() {
     auto* sent = new QWidget;
     sent->setObjectName(QStringLiteral("TS_P07_02"));
     auto* tl = new QVBoxLayout(sent);
-    auto* refreshSent = button("BB_Refresh_Time_List", QStringLiteral("Refresh"), sent);
+    auto* refreshSent = formButton(sent, "BB_Refresh_Time_List", QStringLiteral("Refresh"));
     tl->addWidget(refreshSent, 0, Qt::AlignRight);
     m_sendTimeGrid = new DataGrid(m_sendTimeList, sent);
     m_sendTimeGrid->setObjectName(QStringLiteral("DBG_5518"));
@@ -165,7 +173,7 @@ QWidget* T_1063_behdasht_f::buildAppointmentTab() {
     m_timeTabs->addTab(sent, QStringLiteral("[ Send List ]"));
 
     column->addWidget(m_timeTabs, 1);
-    auto* record = button("BB_visit_referential", QStringLiteral("ثبت نوبت"), tab);
+    auto* record = formButton(tab, "BB_visit_referential", QStringLiteral("ثبت نوبت"));
     column->addWidget(record, 0, Qt::AlignLeft);
 
     auto run = [this](QPushButton* b, std::function<void()> handler) {

@@ -7,18 +7,10 @@
 
 #include <QFrame>
 #include <QHeaderView>
-#include <QPushButton>
 #include <QScrollArea>
 #include <QTime>
 
 namespace kv::exchange {
-
-QPushButton* button(const char* name, const QString& caption, QWidget* parent) {
-    auto* b = new QPushButton(caption, parent);
-    b->setObjectName(QLatin1String(name));
-    b->setAutoDefault(false);
-    return b;
-}
 
 void setValue(DataSet& table, const char* column, const QString& value) {
     table.setValue(table.fieldIndex(QString::fromLatin1(column)), value);

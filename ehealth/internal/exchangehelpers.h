@@ -6,7 +6,6 @@
 
 #include <QStringList>
 
-class QPushButton;
 class QScrollArea;
 class QWidget;
 
@@ -24,9 +23,6 @@ inline const QString br = QStringLiteral("\n\r");
 
 // The units an age or a duration is given in.
 inline const QStringList ageUnits{QStringLiteral("a"), QStringLiteral("d"), QStringLiteral("mo")};
-
-// A named push button that Enter in a box does not press.
-QPushButton* button(const char* name, const QString& caption, QWidget* parent);
 
 // Sets one column of the current row.
 void setValue(DataSet& table, const char* column, const QString& value);

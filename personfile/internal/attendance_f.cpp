@@ -14,6 +14,7 @@
 #include "core/ui/lookupcombo.h"
 #include "core/ui/menuitems.h"
 #include "core/ui/openers.h"
+#include "core/ui/windowparts.h"
 #include "core/ui/workingrecord.h"
 #include "personfile/internal/contactkit.h"
 #include "personfile/internal/contactrules.h"
@@ -80,12 +81,12 @@ Tattendance_f::Tattendance_f(QWidget* parent) {
     m_binder->bind(m_kind, QStringLiteral("c_kind"));
 
     RecordEdit& recordButtons = m_editState;
-    recordButtons.insert = contactButton(page, "BB_Insert", QStringLiteral("Insert Add"));
-    recordButtons.update = contactButton(page, "BB_update", QStringLiteral("Update Edit"));
-    recordButtons.save = contactButton(page, "BB_Save", QStringLiteral("ذخيره (F8)"));
-    recordButtons.cancel = contactButton(page, "BB_Cancel", QStringLiteral("لغو تغييرات (F9)"));
-    auto* del = contactButton(page, "BB_Del", QStringLiteral("Delete"));
-    auto* search = contactButton(page, "BB_Search", QStringLiteral("Search"));
+    recordButtons.insert = formButton(page, "BB_Insert", QStringLiteral("Insert Add"));
+    recordButtons.update = formButton(page, "BB_update", QStringLiteral("Update Edit"));
+    recordButtons.save = formButton(page, "BB_Save", QStringLiteral("ذخيره (F8)"));
+    recordButtons.cancel = formButton(page, "BB_Cancel", QStringLiteral("لغو تغييرات (F9)"));
+    auto* del = formButton(page, "BB_Del", QStringLiteral("Delete"));
+    auto* search = formButton(page, "BB_Search", QStringLiteral("Search"));
     recordButtons.setButtons(false);
     m_searchKey = contactBox(page, "E_Search_Id_or_Date", QStringLiteral("کد پذیرش یا تاریخ"));
     m_searchCp = contactBox(page, "E_cp", QStringLiteral("کد شخص"));
@@ -159,7 +160,8 @@ Tattendance_f::Tattendance_f(QWidget* parent) {
                                                       m_searchCp, m_searchStaff})
         w->installEventFilter(this);
 
-    hostWindow(this, parent, formName);
+    mountWindow(this, parent);
+    restoreLocationSize(this, windowLocationSizePath(formName));
 }
 
 QSize Tattendance_f::sizeHint() const {

@@ -11,6 +11,7 @@
 #include "core/ui/formoptions.h"
 #include "core/ui/menuitems.h"
 #include "core/ui/openers.h"
+#include "core/ui/windowparts.h"
 #include "personfile/internal/contactkit.h"
 #include "personfile/internal/contactrules.h"
 
@@ -49,9 +50,9 @@ Tcalls_f::Tcalls_f(QWidget* parent) {
     });
 
     m_timer = new RefreshTimer(this, "Timer_calls", QStringLiteral("30"), 10000);
-    auto* refresh = contactButton(this, "BB_Refresh", QStringLiteral("Refresh"));
-    auto* notes = contactButton(this, "BB_Show_Descr", QStringLiteral("Show Descr"));
-    auto* menuButton = contactButton(this, "BB_Menu", QStringLiteral("..."));
+    auto* refresh = formButton(this, "BB_Refresh", QStringLiteral("Refresh"));
+    auto* notes = formButton(this, "BB_Show_Descr", QStringLiteral("Show Descr"));
+    auto* menuButton = formButton(this, "BB_Menu", QStringLiteral("..."));
     menuButton->setFixedWidth(40);
     auto* top = new QHBoxLayout;
     top->addWidget(refresh);
@@ -107,7 +108,8 @@ Tcalls_f::Tcalls_f(QWidget* parent) {
     connect(notes, &QPushButton::clicked, this, &Tcalls_f::showNotes);
     connect(m_grid, &DataGrid::activated, this, &Tcalls_f::showNotes);
 
-    hostWindow(this, parent, formName);
+    mountWindow(this, parent);
+    restoreLocationSize(this, windowLocationSizePath(formName));
 }
 
 QSize Tcalls_f::sizeHint() const {

@@ -14,7 +14,6 @@
 #include <QEvent>
 #include <QFileInfo>
 #include <QLineEdit>
-#include <QMdiArea>
 #include <QPushButton>
 
 namespace kv {
@@ -31,31 +30,11 @@ void takeSelectedPerson(DocumentPerson& person, QLineEdit* cpBox, QLineEdit* npB
     }
 }
 
-QPushButton* contactButton(QWidget* parent, const char* name, const QString& caption, const QString& hint) {
-    auto* b = new QPushButton(caption, parent);
-    b->setObjectName(QLatin1String(name));
-    b->setToolTip(hint);
-    b->setAutoDefault(false);
-    return b;
-}
-
 QLineEdit* contactBox(QWidget* parent, const char* name, const QString& hint) {
     auto* box = new QLineEdit(parent);
     box->setObjectName(QLatin1String(name));
     box->setPlaceholderText(hint);
     return box;
-}
-
-void hostWindow(QWidget* window, QWidget* parent, const QString& locationSizeForm) {
-    window->resize(window->sizeHint());
-    if (auto* area = qobject_cast<QMdiArea*>(parent))
-        area->addSubWindow(window);
-    else if (parent)
-        window->setParent(parent, Qt::Window);
-    if (locationSizeForm.isEmpty())
-        return;
-    if (const auto bounds = readLocationSizeFile(windowLocationSizePath(locationSizeForm)))
-        placeWindow(window, *bounds);
 }
 
 bool placeFromOptionFile(QWidget* window, const IniFile& option) {

@@ -32,15 +32,9 @@ struct DocumentPerson {
 // above 0 and its name when not empty, each shown in its box.
 void takeSelectedPerson(DocumentPerson& person, QLineEdit* cpBox, QLineEdit* npBox);
 
-// A button that Enter elsewhere in the window never presses.
-QPushButton* contactButton(QWidget* parent, const char* name, const QString& caption, const QString& hint = {});
-
 // A named box with its hint shown while it is empty.
 QLineEdit* contactBox(QWidget* parent, const char* name, const QString& hint = {});
 
-// Puts a module window in its host (the child-window frame, or a window of its own) at its
-// size hint, then at the place its location-size file keeps, when the form has one.
-void hostWindow(QWidget* window, QWidget* parent, const QString& locationSizeForm = {});
 // A window's place from its option file, when there is one: true then, so that its own keys
 // are read too.
 bool placeFromOptionFile(QWidget* window, const IniFile& option);

@@ -17,6 +17,7 @@
 #include "core/ui/formoptions.h"
 #include "core/ui/menuitems.h"
 #include "core/ui/openers.h"
+#include "core/ui/windowparts.h"
 #include "personfile/internal/contactkit.h"
 #include "personfile/internal/contactrules.h"
 
@@ -68,7 +69,7 @@ Tfinger_face_detect_f::Tfinger_face_detect_f(QWidget* parent) {
     outer->setObjectName(QStringLiteral("PageControl1"));
     auto* first = new QWidget(outer);
     auto button = [first](const char* name, const QString& caption, const QString& hint = {}) {
-        return contactButton(first, name, caption, hint);
+        return formButton(first, name, caption, hint);
     };
     auto* search = button("BB_search_finger_template", QStringLiteral("جستجوی اثر انگشت"));
     auto* assign = button("BB_assign_code_person_finger_template", QStringLiteral("اثر انگشت جدید برای شخص"));
@@ -148,7 +149,7 @@ Tfinger_face_detect_f::Tfinger_face_detect_f(QWidget* parent) {
     connect(search, &QPushButton::clicked, this, &Tfinger_face_detect_f::searchByFinger);
     connect(assign, &QPushButton::clicked, this, &Tfinger_face_detect_f::enrol);
 
-    hostWindow(this, parent);
+    mountWindow(this, parent);
 
     m_option = std::make_unique<IniFile>(windowOptionFilePath(formName));
     Write_Prog_Log(QStringLiteral("Read config file from root folder ") + m_option->fileName());

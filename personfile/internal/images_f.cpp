@@ -25,6 +25,7 @@
 #include "core/ui/openers.h"
 #include "core/ui/quickperson.h"
 #include "core/ui/reportprint.h"
+#include "core/ui/windowparts.h"
 #include "core/ui/workingrecord.h"
 #include "core/ui/wraplayout.h"
 #include "personfile/internal/contactkit.h"
@@ -104,8 +105,8 @@ Timages_f::Timages_f(QWidget* parent) {
     m_search->setToolTip(QStringLiteral("2467     جستجوی شخص"));
     m_search->setMinimumWidth(200);
     QPushButton* bbPrint =
-        contactButton(m_top, "BB_multi_print", QStringLiteral("Print"), QStringLiteral("Print"));
-    QPushButton* bbMenu = contactButton(m_top, "BB_Menu", QStringLiteral("..."));
+        formButton(m_top, "BB_multi_print", QStringLiteral("Print"), QStringLiteral("Print"));
+    QPushButton* bbMenu = formButton(m_top, "BB_Menu", QStringLiteral("..."));
     bbMenu->setFixedWidth(40);
     m_npBox = new QLineEdit(m_top);
     m_npBox->setObjectName(QStringLiteral("E_selected_np"));
@@ -186,13 +187,12 @@ Timages_f::Timages_f(QWidget* parent) {
     form->addRow(QStringLiteral("شرح"), edit("DBE_descr", "descr"));
     RecordEdit& recordButtons = m_editState;
     recordButtons.insert =
-        contactButton(editPage, "BB_Insert", QStringLiteral("Insert"), QStringLiteral("Insert Add"));
-    QPushButton* bbDel =
-        contactButton(editPage, "BB_Del", QStringLiteral("Delete"), QStringLiteral("Delete"));
+        formButton(editPage, "BB_Insert", QStringLiteral("Insert"), QStringLiteral("Insert Add"));
+    QPushButton* bbDel = formButton(editPage, "BB_Del", QStringLiteral("Delete"), QStringLiteral("Delete"));
     recordButtons.update =
-        contactButton(editPage, "BB_update", QStringLiteral("Update"), QStringLiteral("Update Edit"));
-    recordButtons.save = contactButton(editPage, "BB_Save", QStringLiteral("ذخيره (F8)"));
-    recordButtons.cancel = contactButton(editPage, "BB_Cancel", QStringLiteral("لغو تغييرات (F9)"));
+        formButton(editPage, "BB_update", QStringLiteral("Update"), QStringLiteral("Update Edit"));
+    recordButtons.save = formButton(editPage, "BB_Save", QStringLiteral("ذخيره (F8)"));
+    recordButtons.cancel = formButton(editPage, "BB_Cancel", QStringLiteral("لغو تغييرات (F9)"));
     auto* recordCount = new QLabel(QStringLiteral("-----"), editPage);
     recordCount->setObjectName(QStringLiteral("L_Record_Count"));
     auto* buttons = new QHBoxLayout;
@@ -286,7 +286,7 @@ Timages_f::Timages_f(QWidget* parent) {
     m_search->installEventFilter(this);
     recordButtons.setButtons(false);
 
-    hostWindow(this, parent);
+    mountWindow(this, parent);
 
     // The form option file.
     m_option = std::make_unique<IniFile>(windowOptionFilePath(formName));

@@ -11,6 +11,7 @@
 #include "core/ui/formoptions.h"
 #include "core/ui/menuitems.h"
 #include "core/ui/openers.h"
+#include "core/ui/windowparts.h"
 #include "personfile/internal/contactkit.h"
 #include "personfile/internal/contactrules.h"
 
@@ -63,8 +64,8 @@ Tmes_f::Tmes_f(QWidget* parent) {
     });
     m_text = new QLineEdit(this);
     m_text->setObjectName(QStringLiteral("E_mes"));
-    auto* insert = contactButton(this, "BB_Insert", QStringLiteral("Insert Add"));
-    auto* del = contactButton(this, "BB_Del", QStringLiteral("Delete"));
+    auto* insert = formButton(this, "BB_Insert", QStringLiteral("Insert Add"));
+    auto* del = formButton(this, "BB_Del", QStringLiteral("Delete"));
     m_timer = new RefreshTimer(this, "Timer_mes", QStringLiteral("10"), 1000);
     m_count = new QLabel(this);
     m_count->setObjectName(QStringLiteral("L_Record_Count"));
@@ -109,8 +110,9 @@ Tmes_f::Tmes_f(QWidget* parent) {
     });
     m_text->installEventFilter(this);
 
-    hostWindow(this, parent, formName);
+    mountWindow(this, parent);
     const QString path = windowLocationSizePath(formName);
+    restoreLocationSize(this, path);
     const QStringList extra = readLocationSizeExtraLines(path);
     if (!extra.isEmpty())
         m_timer->periodBox()->setText(extra.first());

@@ -11,6 +11,7 @@
 #include "core/ui/menuitems.h"
 #include "core/ui/openers.h"
 #include "core/ui/quickperson.h"
+#include "core/ui/windowparts.h"
 #include "personfile/internal/contactkit.h"
 #include "personfile/internal/mydocpanel.h"
 #include "personfile/internal/personfilerules.h"
@@ -58,7 +59,7 @@ TMyDoc_F::TMyDoc_F(QWidget* parent) {
     m_npBox->setToolTip(QStringLiteral("نام شخص انتخابی"));
     m_npBox->setReadOnly(true);
     m_npBox->setMinimumWidth(200);
-    auto* bbMenu = contactButton(this, "BB_Menu", QStringLiteral("..."));
+    auto* bbMenu = formButton(this, "BB_Menu", QStringLiteral("..."));
     bbMenu->setFixedWidth(40);
     auto* top = new QHBoxLayout;
     top->addWidget(m_search);
@@ -115,7 +116,7 @@ TMyDoc_F::TMyDoc_F(QWidget* parent) {
     setBaseColour(m_search, skyBlue);
     setBaseColour(m_docs->descriptionBox(), skyBlue);
 
-    hostWindow(this, parent);
+    mountWindow(this, parent);
 
     m_option = std::make_unique<IniFile>(windowOptionFilePath(formName));
     const bool exists = placeFromOptionFile(this, *m_option);

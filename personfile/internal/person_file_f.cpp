@@ -18,6 +18,7 @@
 #include "core/ui/openers.h"
 #include "core/ui/quickperson.h"
 #include "core/ui/reportprint.h"
+#include "core/ui/windowparts.h"
 #include "core/ui/wraplayout.h"
 #include "personfile/internal/contactkit.h"
 #include "personfile/internal/mydocpanel.h"
@@ -100,9 +101,9 @@ Tperson_file_f::Tperson_file_f(QWidget* parent) {
     m_showDefault = new QCheckBox(this);
     m_showDefault->setObjectName(QStringLiteral("CB_Show_Default_Person_List"));
     m_showDefault->setToolTip(QStringLiteral("نمایش لیست پیش فرض اشخاص"));
-    QPushButton* bbMenu = contactButton(this, "BB_Menu", QStringLiteral("..."));
+    QPushButton* bbMenu = formButton(this, "BB_Menu", QStringLiteral("..."));
     bbMenu->setFixedWidth(40);
-    QPushButton* bbRefresh = contactButton(this, "BB_Refresh", QStringLiteral("Refresh"));
+    QPushButton* bbRefresh = formButton(this, "BB_Refresh", QStringLiteral("Refresh"));
     auto* top = new WrapLayout;
     for (QWidget* w : std::initializer_list<QWidget*>{m_search, m_cpBox, m_npBox, m_eventBox, m_showDefault,
                                                        bbMenu, bbRefresh})
@@ -162,9 +163,9 @@ Tperson_file_f::Tperson_file_f(QWidget* parent) {
     m_rightPanel->setObjectName(QStringLiteral("Panel_4"));
     m_eventGrid = grid(m_events, m_rightPanel, "DBG_person_file");
     m_eventGrid->horizontalHeader()->hide();
-    QPushButton* bbOk = contactButton(m_rightPanel, "BB_OK", QStringLiteral("OK"));
+    QPushButton* bbOk = formButton(m_rightPanel, "BB_OK", QStringLiteral("OK"));
     QPushButton* bbNew =
-        contactButton(m_rightPanel, "BB_New_Event", QStringLiteral("New"), QStringLiteral("New"));
+        formButton(m_rightPanel, "BB_New_Event", QStringLiteral("New"), QStringLiteral("New"));
     auto* rightLayout = new QVBoxLayout(m_rightPanel);
     rightLayout->setContentsMargins(0, 0, 0, 0);
     rightLayout->addWidget(m_eventGrid, 1);
@@ -246,7 +247,7 @@ Tperson_file_f::Tperson_file_f(QWidget* parent) {
             [this](int index) { m_rightPanel->setVisible(index != 1); });
     m_search->installEventFilter(this);
 
-    hostWindow(this, parent);
+    mountWindow(this, parent);
 
     // The form option file: place, the default-list switch and the tabs.
     m_option = std::make_unique<IniFile>(windowOptionFilePath(formName));

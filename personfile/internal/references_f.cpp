@@ -17,6 +17,7 @@
 #include "core/ui/menuitems.h"
 #include "core/ui/openers.h"
 #include "core/ui/quickperson.h"
+#include "core/ui/windowparts.h"
 #include "core/ui/workingrecord.h"
 #include "personfile/internal/contactkit.h"
 #include "personfile/internal/contactrules.h"
@@ -117,7 +118,7 @@ Treferences_f::Treferences_f(QWidget* parent) {
     QLineEdit* onum = bound("DBE_onum", "onum");
     onum->setToolTip(QStringLiteral("تعداد سرویس"));
     QLineEdit* lnum = bound("DBE_LNUM", "LNUM");
-    auto* teeth = contactButton(m_editPage, "BB_Select_Tooth_Number", QStringLiteral("..."));
+    auto* teeth = formButton(m_editPage, "BB_Select_Tooth_Number", QStringLiteral("..."));
     teeth->setFixedWidth(40);
     QLineEdit* quadrants[] = {bound("DBE_UR", "UR"), bound("DBE_UL", "UL"), bound("DBE_LR", "LR"),
                               bound("DBE_LL", "LL")};
@@ -155,12 +156,16 @@ Treferences_f::Treferences_f(QWidget* parent) {
     form->addLayout(teethRow, 2, 3, 2, 2);
 
     RecordEdit& recordButtons = m_editState;
-    recordButtons.insert = contactButton(m_editPage, "BB_Insert", QStringLiteral("جدید"), QStringLiteral("2851"));
-    recordButtons.update = contactButton(m_editPage, "BB_update", QStringLiteral("ویرایش"), QStringLiteral("2852"));
-    recordButtons.save = contactButton(m_editPage, "BB_Save", QStringLiteral("ذخیره"), QStringLiteral("2851 Insert  , 2852 Update"));
-    recordButtons.cancel = contactButton(m_editPage, "BB_Cancel", QStringLiteral("لغو"), QStringLiteral("لغو تغييرات (F9)"));
-    auto* del = contactButton(m_editPage, "BB_Del", QStringLiteral("حذف"), QStringLiteral("2853"));
-    auto* print = contactButton(m_editPage, "BB_Print", QStringLiteral("چاپ"));
+    recordButtons.insert =
+        formButton(m_editPage, "BB_Insert", QStringLiteral("جدید"), QStringLiteral("2851"));
+    recordButtons.update =
+        formButton(m_editPage, "BB_update", QStringLiteral("ویرایش"), QStringLiteral("2852"));
+    recordButtons.save = formButton(m_editPage, "BB_Save", QStringLiteral("ذخیره"),
+                                    QStringLiteral("2851 Insert  , 2852 Update"));
+    recordButtons.cancel =
+        formButton(m_editPage, "BB_Cancel", QStringLiteral("لغو"), QStringLiteral("لغو تغييرات (F9)"));
+    auto* del = formButton(m_editPage, "BB_Del", QStringLiteral("حذف"), QStringLiteral("2853"));
+    auto* print = formButton(m_editPage, "BB_Print", QStringLiteral("چاپ"));
     recordButtons.setButtons(false);
     auto* buttons = new QHBoxLayout;
     for (QPushButton* b :
@@ -189,8 +194,8 @@ Treferences_f::Treferences_f(QWidget* parent) {
     m_unseenGrid = new DataGrid(m_unseen, this);
     m_unseenGrid->setObjectName(QStringLiteral("DBG_not_seen_one_exp"));
     m_unseenGrid->horizontalHeader()->hide();
-    m_allReferences = contactButton(this, "BB_all_references", QStringLiteral("all references"));
-    auto* ok = contactButton(this, "BB_OK", QStringLiteral("OK"));
+    m_allReferences = formButton(this, "BB_all_references", QStringLiteral("all references"));
+    auto* ok = formButton(this, "BB_OK", QStringLiteral("OK"));
     auto* side = new QVBoxLayout;
     side->addWidget(m_allReferences);
     side->addWidget(m_unseenGrid, 1);
@@ -231,7 +236,8 @@ Treferences_f::Treferences_f(QWidget* parent) {
                                                       m_descr, m_result})
         w->installEventFilter(this);
 
-    hostWindow(this, parent, formName);
+    mountWindow(this, parent);
+    restoreLocationSize(this, windowLocationSizePath(formName));
 }
 
 QSize Treferences_f::sizeHint() const {

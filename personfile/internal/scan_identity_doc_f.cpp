@@ -17,6 +17,7 @@
 #include "core/ui/formoptions.h"
 #include "core/ui/menuitems.h"
 #include "core/ui/openers.h"
+#include "core/ui/windowparts.h"
 #include "personfile/internal/contactkit.h"
 #include "personfile/internal/contactrules.h"
 
@@ -83,7 +84,7 @@ T_1066_scan_identity_doc_f::T_1066_scan_identity_doc_f(QWidget* parent) {
     pages->setObjectName(QStringLiteral("PC_00"));
     auto* page = new QWidget(pages);
     auto button = [page](const char* name, const QString& caption) {
-        return contactButton(page, name, caption);
+        return formButton(page, name, caption);
     };
     auto* scanButton = button("BB_Scan", QStringLiteral("اسکن"));
     auto* searchButton = button("BitBtn1", QStringLiteral("جستجو"));
@@ -169,7 +170,7 @@ T_1066_scan_identity_doc_f::T_1066_scan_identity_doc_f(QWidget* parent) {
             Show_per_ui_fast_f();
     });
 
-    hostWindow(this, parent);
+    mountWindow(this, parent);
 
     placeFromOptionFile(this, IniFile(sizeFilePath()));
     m_setting = std::make_unique<IniFile>(settingFilePath());

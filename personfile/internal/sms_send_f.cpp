@@ -13,6 +13,7 @@
 #include "core/ui/formcalls.h"
 #include "core/ui/formoptions.h"
 #include "core/ui/menuitems.h"
+#include "core/ui/windowparts.h"
 #include "personfile/internal/contactkit.h"
 #include "personfile/internal/contactrules.h"
 
@@ -57,8 +58,8 @@ Tsms_send_f::Tsms_send_f(QWidget* parent) : QDialog(parent) {
     m_message->setObjectName(QStringLiteral("M_msg"));
     m_fromList = new QCheckBox(QStringLiteral("Send From List"), compose);
     m_fromList->setObjectName(QStringLiteral("CB_Send_From_List"));
-    m_send = contactButton(compose, "BB_Send", QStringLiteral("Send"));
-    auto* toAll = contactButton(compose, "BB_send_to_all", QStringLiteral("Send To All "));
+    m_send = formButton(compose, "BB_Send", QStringLiteral("Send"));
+    auto* toAll = formButton(compose, "BB_send_to_all", QStringLiteral("Send To All "));
     // Sending one text to every contact has no server operation: the button is not offered.
     toAll->hide();
     auto* composeLayout = new QGridLayout(compose);

@@ -10,6 +10,7 @@
 #include "core/data/dataset.h"
 #include "core/data/tableview.h"
 #include "core/net/spparam.h"
+#include "core/report/reportsources.h"
 #include "core/session/maintables.h"
 #include "core/session/optionfiles.h"
 #include "core/session/permissions.h"
@@ -24,7 +25,7 @@
 #include "core/ui/openers.h"
 #include "core/ui/reportprint.h"
 #include "core/ui/toothdelegate.h"
-#include "core/report/reportsources.h"
+#include "core/ui/windowparts.h"
 #include "receptionforms/internal/singlelinedeskrules.h"
 
 #include <QAction>
@@ -147,7 +148,7 @@ TReception_1_F::TReception_1_F(QWidget* parent) {
     layout->addWidget(m_page0);
     buildMenu();
 
-    openIn(*this, parent);
+    mountWindow(this, parent);
 
     Load_config_and_size_file();
     m_page0->setCurrentIndex(0);
@@ -251,10 +252,7 @@ QWidget* TReception_1_F::buildWorkPage() {
     ps->addWidget(m_searchPer, 1);
     for (auto [name, caption] :
          {std::pair{"BB_Update_Person", "ویرایش شخص"}, std::pair{"BB_New_Person", "شخص جدید"}}) {
-        auto* b = new QPushButton(QString::fromUtf8(caption), personSearch);
-        b->setObjectName(QLatin1String(name));
-        b->setAutoDefault(false);
-        ps->addWidget(b);
+        ps->addWidget(formButton(personSearch, name, QString::fromUtf8(caption)));
     }
     m_named.insert(personSearch->objectName(), personSearch);
     rv->addWidget(personSearch);
@@ -337,13 +335,13 @@ QWidget* TReception_1_F::buildWorkPage() {
     auto* bg = new QGridLayout(buttons);
     bg->setContentsMargins(0, 0, 0, 0);
     bg->setSpacing(2);
-    m_save = makeButton(buttons, "BB_Save", QStringLiteral("ذخیره"), QStringLiteral("2670 , 2601 , 2603"));
-    m_insert = makeButton(buttons, "BB_Insert", QStringLiteral("اضافه"), QStringLiteral("2601 F5   اضافه"));
-    m_update = makeButton(buttons, "BB_update", QStringLiteral("ویرایش"), QStringLiteral("2603 F7   ویرایش"));
-    m_delete = makeButton(buttons, "BB_Delete", QStringLiteral("حذف"), QStringLiteral("2602 F6  حذف"));
-    m_cancel = makeButton(buttons, "BB_Cancel", QStringLiteral("لغو"), QStringLiteral("لغو تغييرات (F9)"));
-    m_print = makeButton(buttons, "BB_Print", QStringLiteral("چاپ"), QStringLiteral("چاپ"));
-    auto* pos = makeButton(buttons, "BB_Show_Pc_Pos", QStringLiteral("POS"),
+    m_save = formButton(buttons, "BB_Save", QStringLiteral("ذخیره"), QStringLiteral("2670 , 2601 , 2603"));
+    m_insert = formButton(buttons, "BB_Insert", QStringLiteral("اضافه"), QStringLiteral("2601 F5   اضافه"));
+    m_update = formButton(buttons, "BB_update", QStringLiteral("ویرایش"), QStringLiteral("2603 F7   ویرایش"));
+    m_delete = formButton(buttons, "BB_Delete", QStringLiteral("حذف"), QStringLiteral("2602 F6  حذف"));
+    m_cancel = formButton(buttons, "BB_Cancel", QStringLiteral("لغو"), QStringLiteral("لغو تغييرات (F9)"));
+    m_print = formButton(buttons, "BB_Print", QStringLiteral("چاپ"), QStringLiteral("چاپ"));
+    auto* pos = formButton(buttons, "BB_Show_Pc_Pos", QStringLiteral("POS"),
                            QStringLiteral("ارسال به پوز  send to pc pos"));
     connect(pos, &QPushButton::clicked, this, [this] { sendToPos(); });
     m_save->setEnabled(false);
@@ -360,7 +358,7 @@ QWidget* TReception_1_F::buildWorkPage() {
     m_to = new QLineEdit(buttons);
     m_to->setObjectName(QStringLiteral("E_To"));
     m_to->setToolTip(QStringLiteral("تا  تاریخ یا شماره "));
-    auto* search = makeButton(buttons, "BB_Search", QStringLiteral("جستجو"), QStringLiteral("2588 , 2589"));
+    auto* search = formButton(buttons, "BB_Search", QStringLiteral("جستجو"), QStringLiteral("2588 , 2589"));
     bg->addWidget(m_from, 1, 2, 1, 2);
     bg->addWidget(m_to, 1, 4, 1, 2);
     bg->addWidget(search, 1, 6);
@@ -491,7 +489,7 @@ QWidget* TReception_1_F::buildEditor() {
     };
     // A button opening the list of persons of one kind (experts, technicians).
     auto perSubList = [&](const char* name, const QString& caption, int kind) {
-        auto* b = makeButton(panel, name, caption);
+        auto* b = formButton(panel, name, caption);
         place(b);
         connect(b, &QPushButton::clicked, this, [kind] {
             programState().per_sub_c_kind = kind;
@@ -557,13 +555,9 @@ QWidget* TReception_1_F::buildEditor() {
     for (auto [name, field] : {std::pair{"DBE_UL", "UL"}, std::pair{"DBE_UR", "UR"},
                                std::pair{"DBE_LR", "LR"}, std::pair{"DBE_LL", "LL"}})
         edit(name, field);
-    auto* tooth = new QPushButton(QStringLiteral("انتخاب چارت دندانی"), panel);
-    tooth->setObjectName(QStringLiteral("BB_Select_Tooth_Number"));
-    tooth->setAutoDefault(false);
+    auto* tooth = formButton(panel, "BB_Select_Tooth_Number", QStringLiteral("انتخاب چارت دندانی"));
     place(tooth, 2);
-    auto* serList = new QPushButton(QStringLiteral("لیست سرویس"), panel);
-    serList->setObjectName(QStringLiteral("BB_Select_ser_list"));
-    serList->setAutoDefault(false);
+    auto* serList = formButton(panel, "BB_Select_ser_list", QStringLiteral("لیست سرویس"));
     place(serList);
     connect(serList, &QPushButton::clicked, this, [] { Show_service_f(); });
     connect(searchSer, &QLineEdit::textChanged, this, [this](const QString& t) {
@@ -751,9 +745,7 @@ void TReception_1_F::buildMenu() {
             interaction().showMessage(QStringLiteral("Delete File :  ") + listLayoutPath() +
                                       QStringLiteral(" Done "));
     });
-    m_mainGrids->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(m_mainGrids, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint& at) { m_menu->popup(m_mainGrids->mapToGlobal(at)); });
+    popUpMenuOn(m_menu, {m_mainGrids});
     buildPrintMenus();
     buildRowMenus();
 }

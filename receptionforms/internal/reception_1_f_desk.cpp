@@ -24,6 +24,7 @@
 #include "core/ui/openers.h"
 #include "core/ui/quickperson.h"
 #include "core/ui/reportprint.h"
+#include "core/ui/windowparts.h"
 #include "eprescription/eprescription.h"
 #include "receptionforms/internal/singlelinedeskrules.h"
 
@@ -368,10 +369,11 @@ QWidget* TReception_1_F::buildCashPage() {
     };
     combo("DBLCB_n_pay_deposit", &main.CDS_combo_10_pay, "c_pay", QStringLiteral("نوع پرداخت"));
     combo("DBLCB_n_bnk_deposit", &main.CDS_combo_6_bnk, "c_bnk", QStringLiteral("بانک"));
-    m_insertDeposit = makeButton(entry, "BB_Insert_Deposit", QStringLiteral("ثبت صندوق"),
+    m_insertDeposit = formButton(entry, "BB_Insert_Deposit", QStringLiteral("ثبت صندوق"),
                                  QStringLiteral("2621 , 2655  ثبت صندوق و سپس تسویه"));
-    auto* removeDeposit = makeButton(entry, "BB_Delete_Deposit", QStringLiteral("حذف صندوق"), QStringLiteral("2622 حذف "));
-    auto* refresh = makeButton(entry, "BB_Del_Bimar", QStringLiteral("بازخوانی"), QStringLiteral("Refresh"));
+    auto* removeDeposit =
+        formButton(entry, "BB_Delete_Deposit", QStringLiteral("حذف صندوق"), QStringLiteral("2622 حذف "));
+    auto* refresh = formButton(entry, "BB_Del_Bimar", QStringLiteral("بازخوانی"), QStringLiteral("Refresh"));
     g->addWidget(m_insertDeposit, r, 0);
     g->addWidget(removeDeposit, r++, 1);
     g->addWidget(refresh, r++, 0, 1, 2);
@@ -384,13 +386,13 @@ QWidget* TReception_1_F::buildCashPage() {
     m_cashPayment = new QLineEdit(entry);
     m_cashPayment->setObjectName(QStringLiteral("E_payment"));
     row(QStringLiteral("مبلغ تسویه"), m_cashPayment);
-    auto* settle = makeButton(entry, "BB_Insert_settlement_payment", QStringLiteral("تسویه مبلغ"),
+    auto* settle = formButton(entry, "BB_Insert_settlement_payment", QStringLiteral("تسویه مبلغ"),
                               QStringLiteral("Insert Add"));
-    auto* unsettle = makeButton(entry, "BB_delete_settlement_payment", QStringLiteral("حذف تسویه"),
+    auto* unsettle = formButton(entry, "BB_delete_settlement_payment", QStringLiteral("حذف تسویه"),
                                 QStringLiteral("3511 حذف"));
     g->addWidget(settle, r, 0);
     g->addWidget(unsettle, r++, 1);
-    auto* automatic = makeButton(entry, "BB_settlement_Auto_Cash", QStringLiteral("تسویه اتوماتیک"));
+    auto* automatic = formButton(entry, "BB_settlement_Auto_Cash", QStringLiteral("تسویه اتوماتیک"));
     g->addWidget(automatic, r++, 0, 1, 2);
     m_depositCount = new QLabel(entry);
     m_depositCount->setObjectName(QStringLiteral("L_Count_3501"));
@@ -457,9 +459,7 @@ QWidget* TReception_1_F::buildCashPage() {
     menuItem("MN_settlement_itm_with_payment", QStringLiteral("تسویه بخشی از یک قلم"),
              [this] { m_cashPayment->setFocus(); });
     menuItem("MN_settlement_Auto_Cash", QStringLiteral("تسویه اتوماتیک"), [this] { Settle_Person_Automatically(); });
-    m_cashGrids[2]->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(m_cashGrids[2], &QWidget::customContextMenuRequested, this,
-            [this](const QPoint& at) { m_depositMenu->popup(m_cashGrids[2]->mapToGlobal(at)); });
+    popUpMenuOn(m_depositMenu, {m_cashGrids[2]});
 
     connect(refresh, &QPushButton::clicked, this, [this] { Refresh_Cash_Tab(); });
     connect(m_insertDeposit, &QPushButton::clicked, this, [this] { insertDeposit(); });
@@ -797,7 +797,7 @@ void TReception_1_F::buildRapidPayment(QWidget* page) {
         m_named.insert(cb->objectName(), cb);
         g->addWidget(cb, 1, col++);
     }
-    auto* paid = makeButton(panel, "BB_rapid_paid", QStringLiteral("تسویه"), QStringLiteral("2587"));
+    auto* paid = formButton(panel, "BB_rapid_paid", QStringLiteral("تسویه"), QStringLiteral("2587"));
     g->addWidget(paid, 1, col);
     connect(paid, &QPushButton::clicked, this, [this] { Insert_Rapid_Paid(); });
     page->layout()->addWidget(panel);
@@ -1181,9 +1181,7 @@ void TReception_1_F::buildRowMenus() {
     showMenu->setShortcutContext(Qt::WidgetWithChildrenShortcut);
     addAction(showMenu);
     // The person search box offers the same menu, so a registration keeps its text.
-    m_searchPer->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(m_searchPer, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint& at) { m_menu->popup(m_searchPer->mapToGlobal(at)); });
+    popUpMenuOn(m_menu, {m_searchPer});
 }
 
 void TReception_1_F::Start_Visit_Prescription() {

@@ -30,6 +30,7 @@
 #include "core/ui/openers.h"
 #include "core/ui/quickperson.h"
 #include "core/ui/reportprint.h"
+#include "core/ui/windowparts.h"
 #include "core/ui/workingrecord.h"
 
 #include <QAction>
@@ -190,7 +191,7 @@ Treception_2_f::Treception_2_f(QWidget* parent) {
     buildMenu();
     setEditMode(false);
 
-    openIn(*this, parent);
+    mountWindow(this, parent);
     if (QFileInfo::exists(optionPath())) {
         IniFile ini(optionPath());
         placeWindow(this, readFormBounds(ini, normalBounds(this)));
@@ -305,7 +306,7 @@ void Treception_2_f::buildTables() {
 
 QPushButton* Treception_2_f::addButton(QWidget* parent, const char* name, const QString& caption,
                                        const QString& hint) {
-    QPushButton* b = makeButton(parent, name, caption, hint);
+    QPushButton* b = formButton(parent, name, caption, hint);
     m_buttons.insert(QLatin1String(name), b);
     return b;
 }
@@ -755,13 +756,9 @@ QWidget* Treception_2_f::buildAllItemsPage() {
         g->addWidget(value, (at / 8) * 2 + 1, at % 8);
         ++at;
     }
-    auto* refresh = new QPushButton(QStringLiteral("بروزرسانی"), sums);
-    refresh->setObjectName(QStringLiteral("BB_refresh_all_item_one_person"));
-    refresh->setToolTip(QStringLiteral("refresh"));
-    refresh->setAutoDefault(false);
-    auto* automatic = new QPushButton(QStringLiteral("Automatic settlement"), sums);
-    automatic->setObjectName(QStringLiteral("BB_Automatic_settlement"));
-    automatic->setAutoDefault(false);
+    auto* refresh = formButton(sums, "BB_refresh_all_item_one_person", QStringLiteral("بروزرسانی"),
+                               QStringLiteral("refresh"));
+    auto* automatic = formButton(sums, "BB_Automatic_settlement", QStringLiteral("Automatic settlement"));
     g->addWidget(refresh, 3, 6);
     g->addWidget(automatic, 3, 7);
     connect(refresh, &QPushButton::clicked, this, [this] { refreshAllItems(); });
@@ -865,11 +862,7 @@ void Treception_2_f::buildMenu() {
     action(m_menu, "ConfigFile1", QStringLiteral("Config File"), {}, [this] { openConfigFile(); });
     m_menu->addSeparator();
     action(m_menu, "N_Exit", QStringLiteral("Exit"), QKeySequence(Qt::Key_Escape), [this] { close(); });
-    for (QWidget* h : holders) {
-        h->setContextMenuPolicy(Qt::CustomContextMenu);
-        connect(h, &QWidget::customContextMenuRequested, this,
-                [this, h](const QPoint& at) { m_menu->popup(h->mapToGlobal(at)); });
-    }
+    popUpMenuOn(m_menu, {m_pc1, m_sumAllGrid, m_searchIdDate});
 
     m_allItemsMenu = new QMenu(this);
     m_allItemsMenu->setObjectName(QStringLiteral("PM_R2_all_item"));
@@ -889,9 +882,7 @@ void Treception_2_f::buildMenu() {
             [this, file] { print(file, ReportDesign); });
         add(prefix + "_Target", QStringLiteral("Target"), [this, file] { print(file, ReportOpenFolder); });
     }
-    m_allItemsGrid->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(m_allItemsGrid, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint& at) { m_allItemsMenu->popup(m_allItemsGrid->mapToGlobal(at)); });
+    popUpMenuOn(m_allItemsMenu, {m_allItemsGrid});
 
     // Colours, the Enter path and the panel events need every edit of the two panels.
     for (QWidget* panel : {m_pHdr, m_pItm})

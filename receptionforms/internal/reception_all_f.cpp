@@ -23,12 +23,12 @@
 #include "core/ui/lookupcombo.h"
 #include "core/ui/openers.h"
 #include "core/ui/quickperson.h"
+#include "core/ui/windowparts.h"
 #include "core/ui/workingrecord.h"
 
 #include <QAction>
 #include <QCheckBox>
 #include <QCloseEvent>
-#include <QDir>
 #include <QFileInfo>
 #include <QFocusEvent>
 #include <QGridLayout>
@@ -92,9 +92,9 @@ Treception_all_f::Treception_all_f(QWidget* parent) {
     top->setObjectName(QStringLiteral("Panel_Top"));
     auto* topLayout = new QHBoxLayout(top);
     topLayout->setContentsMargins(2, 2, 2, 2);
-    m_insert = makeButton(top, "BB_Insert", QStringLiteral("جدید"), QStringLiteral(" جدید    F5"));
-    m_save = makeButton(top, "BB_Save", QStringLiteral("ذخیره"), QStringLiteral("ذخيره   F8"));
-    m_update = makeButton(top, "BB_Update", QStringLiteral("ویرایش"), QStringLiteral("ویرایش    F7"));
+    m_insert = formButton(top, "BB_Insert", QStringLiteral("جدید"), QStringLiteral(" جدید    F5"));
+    m_save = formButton(top, "BB_Save", QStringLiteral("ذخیره"), QStringLiteral("ذخيره   F8"));
+    m_update = formButton(top, "BB_Update", QStringLiteral("ویرایش"), QStringLiteral("ویرایش    F7"));
     m_save->setEnabled(false);
     connect(m_insert, &QPushButton::clicked, this, [this] { New_Insert_HDR(); });
     connect(m_save, &QPushButton::clicked, this, [this] { Check_And_Write_HDR_ITM(); });
@@ -156,7 +156,7 @@ Treception_all_f::Treception_all_f(QWidget* parent) {
     connect(showPayment, &QCheckBox::toggled, m_paymentPanel, &QWidget::setVisible);
     buildMenu();
 
-    openIn(*this, parent);
+    mountWindow(this, parent);
     if (QFileInfo::exists(windowOptionFilePath(formName))) {
         IniFile ini(windowOptionFilePath(formName));
         placeWindow(this, readFormBounds(ini, normalBounds(this)));
@@ -466,18 +466,12 @@ QWidget* Treception_all_f::buildRowEditor() {
     v->addWidget(m_paymentPanel);
 
     auto* buttons = new QHBoxLayout;
-    auto* add = new QPushButton(QStringLiteral("اضافه"), panel);
-    add->setObjectName(QStringLiteral("BB_Insert_Update_ITM"));
-    add->setToolTip(QStringLiteral("اضافه\n\rInsert Update ITM4330 alarm \n\r  4331 check"));
-    auto* del = new QPushButton(QStringLiteral("حذف"), panel);
-    del->setObjectName(QStringLiteral("BB_Delete_ITM_Not_Save"));
-    del->setToolTip(QStringLiteral("2617"));
-    auto* cancel = new QPushButton(QStringLiteral("انصراف"), panel);
-    cancel->setObjectName(QStringLiteral("BB_Cancel_ITM"));
-    for (QPushButton* b : {add, del, cancel}) {
-        b->setAutoDefault(false);
+    auto* add = formButton(panel, "BB_Insert_Update_ITM", QStringLiteral("اضافه"),
+                           QStringLiteral("اضافه\n\rInsert Update ITM4330 alarm \n\r  4331 check"));
+    auto* del = formButton(panel, "BB_Delete_ITM_Not_Save", QStringLiteral("حذف"), QStringLiteral("2617"));
+    auto* cancel = formButton(panel, "BB_Cancel_ITM", QStringLiteral("انصراف"));
+    for (QPushButton* b : {add, del, cancel})
         buttons->addWidget(b);
-    }
     buttons->addStretch(1);
     connect(add, &QPushButton::clicked, this, [this] { Insert_Update_ITM(); });
     connect(del, &QPushButton::clicked, this, [this] { deleteUnsavedRow(); });
@@ -578,9 +572,7 @@ void Treception_all_f::buildMenu() {
             "\n\r\n\rcode_per_sub\n\r\n\r"));
         m_npBox->setFocus();
     });
-    setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(this, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint& at) { m_menu->popup(mapToGlobal(at)); });
+    popUpMenuOn(m_menu, {this});
 }
 
 void Treception_all_f::showEvent(QShowEvent* event) {
@@ -590,11 +582,7 @@ void Treception_all_f::showEvent(QShowEvent* event) {
 
 void Treception_all_f::closeEvent(QCloseEvent* event) {
     m_closing = true;
-    closeModuleWindow(this, event, [this] {
-        QDir().mkpath(windowTempFolder(formName));
-        IniFile ini(windowOptionFilePath(formName));
-        writeFormBounds(ini, normalBounds(this));
-    });
+    closeModuleWindow(this, event, [this] { writeWindowBounds(this, windowOptionFilePath(formName)); });
 }
 
 void Treception_all_f::Load_Reception_All_Lookups() {

@@ -8,8 +8,6 @@
 #include "core/ui/datagrid.h"
 
 #include <QFont>
-#include <QMdiArea>
-#include <QPushButton>
 
 namespace kv::receptionkit {
 
@@ -20,14 +18,6 @@ void dressWindow(QWidget& window, const QString& name, const QString& title) {
     QFont f(QStringLiteral("Tahoma"));
     f.setPixelSize(12);
     window.setFont(f);
-}
-
-void openIn(QWidget& window, QWidget* parent) {
-    window.resize(window.sizeHint());
-    if (auto* area = qobject_cast<QMdiArea*>(parent))
-        area->addSubWindow(&window);
-    else if (parent)
-        window.setParent(parent, Qt::Window);
 }
 
 bool editing(const DataSet& ds) {
@@ -43,15 +33,6 @@ void titleGrid(DataGrid& grid, int width, int column, int columnWidth, bool even
         grid.setColumnWidths(width, {{column, columnWidth}});
     else
         grid.setColumnWidths(width);
-}
-
-QPushButton* makeButton(QWidget* parent, const char* name, const QString& caption, const QString& hint) {
-    auto* b = new QPushButton(caption, parent);
-    b->setObjectName(QLatin1String(name));
-    if (!hint.isEmpty())
-        b->setToolTip(hint);
-    b->setAutoDefault(false);
-    return b;
 }
 
 int postRowsShowingFailure(MultiRowSave& save, int rowCount) {

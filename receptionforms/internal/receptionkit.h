@@ -2,7 +2,6 @@
 
 #include <QString>
 
-class QPushButton;
 class QWidget;
 
 namespace kv {
@@ -17,10 +16,6 @@ namespace receptionkit {
 // A reception window's name, title, right-to-left layout and font.
 void dressWindow(QWidget& window, const QString& name, const QString& title);
 
-// Sizes a new window to its hint and opens it in the main window's work area,
-// or as a window of its own over any other parent.
-void openIn(QWidget& window, QWidget* parent);
-
 // The table holds a row being typed: edited or newly inserted.
 bool editing(const DataSet& ds);
 
@@ -28,9 +23,6 @@ bool editing(const DataSet& ds);
 // width of its own when column >= 0. A grid whose table holds no rows keeps
 // its layout, unless evenEmpty asks for an open empty table too.
 void titleGrid(DataGrid& grid, int width, int column = -1, int columnWidth = 0, bool evenEmpty = false);
-
-// A button named by its objectName that Enter in the window does not press.
-QPushButton* makeButton(QWidget* parent, const char* name, const QString& caption, const QString& hint = {});
 
 // Posts the rows of a save in the login session. A failed exchange is shown
 // to the user; the save then counts as stopped at the first row it left

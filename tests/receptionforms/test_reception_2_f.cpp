@@ -18,7 +18,9 @@
 #include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QHeaderView>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
@@ -768,6 +770,42 @@ TEST_F(HeaderItems, EditingThenSwitchingTabsAndClosingPostsNothing) {
     server.clearRequests();
     QTest::keyClicks(onum, "3");
     child<QTabWidget>(*w, "PC1")->setCurrentIndex(1);
+    child<QTabWidget>(*w, "PC1")->setCurrentIndex(0);
+    w->close();
+    EXPECT_TRUE(sent().isEmpty());
+    EXPECT_TRUE(ui.messages().isEmpty());
+}
+
+// A right click on a grid opens its menu at the clicked point, below the grid's titles rather
+// than a title's height above the click.
+TEST_F(HeaderItems, ARightClickOnAGridOpensItsMenuWhereTheClickWas) {
+    server.answerRows(2620, {{{"cp", "77"}, {"id_reception", "901"}, {"cost", "200"}}});
+    auto w = open();
+    child<QTabWidget>(*w, "PC1")->setCurrentIndex(1);
+    child<QTabWidget>(*w, "PC2")->setCurrentIndex(0);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
+    server.clearRequests();
+    const QPoint at(30, 12);
+    for (auto [gridName, menuName] :
+         {std::pair{"DBG_all_itm_one_person", "PM_R2_all_item"}, std::pair{"DBG_sum_all", "PM_R2"}}) {
+        SCOPED_TRACE(gridName);
+        auto* grid = child<DataGrid>(*w, gridName);
+        auto* menu = w->findChild<QMenu*>(QLatin1String(menuName));
+        ASSERT_TRUE(menu);
+        // The titles stand between the grid's top and its rows.
+        ASSERT_GT(grid->horizontalHeader()->height(), 10);
+        // The same menu asked at the clicked point itself.
+        QMenu reference;
+        reference.setLayoutDirection(menu->layoutDirection());
+        reference.setFont(menu->font());
+        reference.addActions(menu->actions());
+        reference.popup(grid->viewport()->mapToGlobal(at));
+        emit grid->customContextMenuRequested(at);
+        EXPECT_TRUE(menu->isVisible());
+        EXPECT_EQ(menu->pos(), reference.pos());
+        menu->hide();
+        reference.hide();
+    }
     child<QTabWidget>(*w, "PC1")->setCurrentIndex(0);
     w->close();
     EXPECT_TRUE(sent().isEmpty());
