@@ -104,6 +104,7 @@ Ttimeing_f::Ttimeing_f(QWidget* parent) {
 
     buildLayout();
     buildMenu();
+    popUpMenuOn(m_menu, {m_slotGrid});
 
     mountWindow(this, parent, QSize(1200, 680));
 
@@ -328,9 +329,6 @@ void Ttimeing_f::buildLayout() {
     connect(nextMonth, &QPushButton::clicked, this, [this] { moveDays(30); });
     connect(m_searchExpert, &QLineEdit::textEdited, this, &Ttimeing_f::filterExperts);
     connect(m_slotGrid, &DataGrid::activated, this, &Ttimeing_f::takeSlotFromGrid);
-    m_slotGrid->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(m_slotGrid, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint& at) { m_menu->popup(m_slotGrid->viewport()->mapToGlobal(at)); });
     connect(m_pages3, &QTabWidget::currentChanged, this, &Ttimeing_f::listTabShown);
     connect(m_pages1, &QTabWidget::currentChanged, this, &Ttimeing_f::mainTabShown);
     for (QWidget* w : {static_cast<QWidget*>(m_dayGrid), static_cast<QWidget*>(m_expertGrid)})

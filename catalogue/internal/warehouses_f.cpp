@@ -17,6 +17,7 @@
 #include "core/ui/menuitems.h"
 #include "core/ui/openers.h"
 #include "core/ui/reportprint.h"
+#include "core/ui/windowparts.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -52,7 +53,6 @@ Twarehouses_f::Twarehouses_f(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("warehouses_f"));
     setWindowTitle(QStringLiteral("انبار"));
     setLayoutDirection(Qt::RightToLeft);
-    setContextMenuPolicy(Qt::CustomContextMenu);
 
     m_per = new DataSet(QStringLiteral("CDS_per"), this);
     m_perDetail = new DataSet(QStringLiteral("CDS_per_selected_detail"), this);
@@ -107,6 +107,9 @@ Twarehouses_f::Twarehouses_f(QWidget* parent) : QWidget(parent) {
     }
 
     buildMenu();
+    popUpMenuOn(m_menu, {this, m_perDetailGrid, m_detailGrid, m_subDetailGrid, m_sumGrid, m_perGrid, m_serGrid,
+                         m_listGrids[0], m_listGrids[1], m_listGrids[2], m_listGrids[3], m_listGrids[4],
+                         m_listGrids[5]});
     auto* menuButton = new QPushButton(QStringLiteral("..."), this);
     menuButton->setObjectName(QStringLiteral("BB_Menu"));
     menuButton->setToolTip(QStringLiteral("منو"));
@@ -146,8 +149,6 @@ Twarehouses_f::Twarehouses_f(QWidget* parent) : QWidget(parent) {
     layout->addWidget(m_pages, 1);
 
     connect(menuButton, &QPushButton::clicked, this, [this] { m_menu->popup(QCursor::pos()); });
-    connect(this, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint& at) { m_menu->popup(mapToGlobal(at)); });
     connect(newButton, &QPushButton::clicked, this, &Twarehouses_f::newDocument);
     connect(updateButton, &QPushButton::clicked, this, &Twarehouses_f::checkAndOpenDocument);
     connect(deleteButton, &QPushButton::clicked, this, &Twarehouses_f::deleteDocument);
@@ -168,9 +169,6 @@ DataGrid* Twarehouses_f::makeGrid(const char* name, DataSet* table, QWidget* par
     grid->setObjectName(QLatin1String(name));
     grid->setToolTip(hint);
     grid->setLayoutDirection(Qt::RightToLeft);
-    grid->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(grid, &QWidget::customContextMenuRequested, this,
-            [this, grid](const QPoint& at) { m_menu->popup(grid->viewport()->mapToGlobal(at)); });
     return grid;
 }
 

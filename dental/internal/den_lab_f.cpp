@@ -277,9 +277,6 @@ QWidget* Tden_lab_f::buildOrderPage() {
         if (m_grid->hasFocus())
             loadCurrentRow();
     });
-    m_grid->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(m_grid, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint& at) { m_menu->popup(m_grid->viewport()->mapToGlobal(at)); });
     layout->addWidget(m_grid, 1);
 
     // The search lists lie over the edit panel while they are in use.
@@ -498,7 +495,7 @@ void Tden_lab_f::buildMenu() {
         programState().person_cp_to_edit = 0;
         Show_per_ui_fast_f();
     });
-    popUpMenuOn(m_menu, {m_orderPage});
+    popUpMenuOn(m_menu, {m_orderPage, m_grid});
 }
 
 // ---------------------------------------------------------------- settings
