@@ -9,8 +9,10 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QFocusEvent>
 #include <QLabel>
+#include <QMenu>
 #include <QPushButton>
 #include <QTest>
 
@@ -375,6 +377,33 @@ TEST_F(UserPermission, WorksAgainstTheDemoAnswers) {
     EXPECT_NE(marks(), before);
     click("BB_All_Users");
     EXPECT_GT(window.findChild<DataGrid*>("DBG_2738_all_users")->model()->rowCount(), 0);
+    EXPECT_TRUE(ui.messages().isEmpty());
+}
+
+// A right click on a part of the window without a menu of its own opens the window's menu where it was.
+TEST_F(UserPermission, ARightClickOnTheWindowOpensItsMenuWhereItWas) {
+    open();
+    QAction* save = window.findChild<QAction*>("MN_Save");
+    QMenu* menu = nullptr;
+    for (QMenu* m : window.findChildren<QMenu*>())
+        if (m->actions().contains(save))
+            menu = m;
+    auto* name = window.findChild<QLabel*>("DBT_n_permission");
+    ASSERT_TRUE(menu && name);
+    server.clearRequests();
+
+    const QPoint at(4, 3);
+    QContextMenuEvent click(QContextMenuEvent::Mouse, at, name->mapToGlobal(at));
+    QApplication::sendEvent(name, &click);
+    ASSERT_TRUE(menu->isVisible());
+    // Where the same menu opens when asked at the clicked point itself.
+    QMenu reference;
+    reference.addActions(menu->actions());
+    reference.popup(name->mapToGlobal(at));
+    EXPECT_EQ(menu->pos(), reference.pos());
+    menu->hide();
+    reference.hide();
+    EXPECT_TRUE(server.requests().isEmpty());
     EXPECT_TRUE(ui.messages().isEmpty());
 }
 
