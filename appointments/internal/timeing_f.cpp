@@ -187,10 +187,10 @@ void Ttimeing_f::buildLayout() {
     m_searchDay = lineEdit(left, "E_Search_Day");
     m_searchDay->setAlignment(Qt::AlignCenter);
     m_searchDay->installEventFilter(this);
-    QPushButton* beforeMonth = pushButton(left, "BB_Before_Month", QStringLiteral("<<"));
-    QPushButton* beforeWeek = pushButton(left, "BB_Before_Week", QStringLiteral("<"));
-    QPushButton* nextWeek = pushButton(left, "BB_Next_Week", QStringLiteral(">"));
-    QPushButton* nextMonth = pushButton(left, "BB_Next_Month", QStringLiteral(">>"));
+    QPushButton* beforeMonth = formButton(left, "BB_Before_Month", QStringLiteral("<<"));
+    QPushButton* beforeWeek = formButton(left, "BB_Before_Week", QStringLiteral("<"));
+    QPushButton* nextWeek = formButton(left, "BB_Next_Week", QStringLiteral(">"));
+    QPushButton* nextMonth = formButton(left, "BB_Next_Month", QStringLiteral(">>"));
     for (QPushButton* b : {beforeMonth, beforeWeek, nextWeek, nextMonth})
         b->setFixedWidth(32);
     dayBar->addWidget(beforeMonth);
@@ -275,13 +275,13 @@ void Ttimeing_f::buildLayout() {
 
     // The actions on one slot.
     auto* actions = new QHBoxLayout;
-    QPushButton* timeC = pushButton(book, "BB_Time_C", QStringLiteral("ورود"), QStringLiteral("2346    ساعت ورود بیمار"));
-    QPushButton* delTimeC = pushButton(book, "BB_del_Time_C", QStringLiteral("حذف ورود"));
-    QPushButton* startDone = pushButton(book, "BB_Start_Done", QStringLiteral("در حال انجام"));
-    QPushButton* finishDone = pushButton(book, "BB_Finish_Done", QStringLiteral("انجام شده"));
-    QPushButton* del = pushButton(book, "BB_Del", QStringLiteral("حذف"), QStringLiteral("2344"));
-    QPushButton* sms = pushButton(book, "BB_SMS", QStringLiteral("SMS"));
-    QPushButton* menu = pushButton(book, "BB_Menu", QStringLiteral("..."));
+    QPushButton* timeC = formButton(book, "BB_Time_C", QStringLiteral("ورود"), QStringLiteral("2346    ساعت ورود بیمار"));
+    QPushButton* delTimeC = formButton(book, "BB_del_Time_C", QStringLiteral("حذف ورود"));
+    QPushButton* startDone = formButton(book, "BB_Start_Done", QStringLiteral("در حال انجام"));
+    QPushButton* finishDone = formButton(book, "BB_Finish_Done", QStringLiteral("انجام شده"));
+    QPushButton* del = formButton(book, "BB_Del", QStringLiteral("حذف"), QStringLiteral("2344"));
+    QPushButton* sms = formButton(book, "BB_SMS", QStringLiteral("SMS"));
+    QPushButton* menu = formButton(book, "BB_Menu", QStringLiteral("..."));
     menu->setFixedWidth(40);
     // The menu acts on the slot under the grid's cursor: opening it leaves the focus on the grid.
     menu->setFocusPolicy(Qt::NoFocus);
