@@ -3,6 +3,7 @@
 #include "core/base/interaction.h"
 #include "core/ui/openers.h"
 #include "core/ui/toothdelegate.h"
+#include "core/ui/windowparts.h"
 #include "dental/internal/toothpickerrules.h"
 
 #include <QGridLayout>
@@ -103,9 +104,7 @@ Ttooth_number_f::Ttooth_number_f(QWidget* parent) : QDialog(parent) {
     m_ur = quadrantBox("E_UR", "UR");
     m_ll = quadrantBox("E_LL", "LL");
     m_lr = quadrantBox("E_LR", "LR");
-    auto* ok = new QPushButton(QStringLiteral("OK"), bottom);
-    ok->setObjectName(QStringLiteral("BB_OK"));
-    ok->setAutoDefault(false);
+    auto* ok = formButton(bottom, "BB_OK", QStringLiteral("OK"));
     ok->setFixedHeight(36);
     connect(ok, &QPushButton::clicked, this, &Ttooth_number_f::BB_OKClick);
 

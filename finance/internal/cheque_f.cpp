@@ -177,9 +177,7 @@ QWidget* Tcheque_f::buildEditorPage() {
     QCheckBox* spentFlag = check("DBCB_spent", QStringLiteral("خرج شده"), "spent");
 
     m_person = new PersonBoxes(panel, chequeState().cp, chequeState().np);
-    auto* payButton = new QPushButton(QStringLiteral("payment"), panel);
-    payButton->setObjectName(QStringLiteral("BB_peyment"));
-    payButton->setAutoDefault(false);
+    auto* payButton = formButton(panel, "BB_peyment", QStringLiteral("payment"));
     m_count = new QLabel(QStringLiteral("0"), panel);
     m_count->setObjectName(QStringLiteral("L_Record_Count"));
     m_count->setToolTip(QStringLiteral("record count"));

@@ -213,9 +213,7 @@ QWidget* Tfinancial_f::buildEditor() {
         box->installEventFilter(this);
     m_reportMode = new QCheckBox(QStringLiteral("گزارش"), m_rows[6]);
     m_reportMode->setObjectName(QStringLiteral("CB_Report_Mode"));
-    auto* searchButton = new QPushButton(QStringLiteral("جستجو"), m_rows[6]);
-    searchButton->setObjectName(QStringLiteral("BB_Search"));
-    searchButton->setAutoDefault(false);
+    auto* searchButton = formButton(m_rows[6], "BB_Search", QStringLiteral("جستجو"));
     filter->addWidget(m_fdate);
     filter->addWidget(m_tdate);
     filter->addWidget(m_reportMode);
