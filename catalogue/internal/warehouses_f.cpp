@@ -107,9 +107,9 @@ Twarehouses_f::Twarehouses_f(QWidget* parent) : QWidget(parent) {
     }
 
     buildMenu();
-    popUpMenuOn(m_menu, {this, m_perDetailGrid, m_detailGrid, m_subDetailGrid, m_sumGrid, m_perGrid, m_serGrid,
-                         m_listGrids[0], m_listGrids[1], m_listGrids[2], m_listGrids[3], m_listGrids[4],
-                         m_listGrids[5]});
+    popUpMenuOn(m_menu, {this, m_perDetailGrid, m_detailGrid, m_subDetailGrid, m_sumGrid, m_perGrid,
+                         m_serGrid, m_listGrids[0], m_listGrids[1], m_listGrids[2], m_listGrids[3],
+                         m_listGrids[4], m_listGrids[5]});
     auto* menuButton = new QPushButton(QStringLiteral("..."), this);
     menuButton->setObjectName(QStringLiteral("BB_Menu"));
     menuButton->setToolTip(QStringLiteral("منو"));

@@ -91,7 +91,8 @@ TPer_F::TPer_F(QWidget* parent) {
     m_searchOnChange->setObjectName(QStringLiteral("CB_Search_On_Change"));
     QPushButton* bbSearch = formButton(this, "BB_Search", QStringLiteral("Search"));
     QPushButton* bbCancel = formButton(this, "BB_Cancel", QStringLiteral("Cancel"));
-    QPushButton* bbInsert = formButton(this, "BB_Insert", QStringLiteral("Insert"), QStringLiteral("Insert Add"));
+    QPushButton* bbInsert =
+        formButton(this, "BB_Insert", QStringLiteral("Insert"), QStringLiteral("Insert Add"));
     QPushButton* bbEdit = formButton(this, "BB_Edit", QStringLiteral("Edit"), QStringLiteral("Update Edit"));
     QPushButton* bbDel = formButton(this, "BB_Del", QStringLiteral("Delete"), QStringLiteral("Delete"));
     QPushButton* bbPrint = formButton(this, "BB_Print", QStringLiteral("Print"));
