@@ -142,11 +142,8 @@ QWidget* Ttooth_number_f::buildChart() {
         {primaryToothRow(4, true), primaryToothRow(3, false)},
     };
     auto place = [this, panel](const QString& label, int x, int y) {
-        auto* b = new QPushButton(panel);
-        b->setObjectName(QStringLiteral("BB_") + label);
-        b->setToolTip(label);
+        auto* b = formButton(panel, qPrintable(QStringLiteral("BB_") + label), QString(), label);
         b->setGeometry(x, y, buttonWidth, buttonHeight);
-        b->setAutoDefault(false);
         b->setFocusPolicy(Qt::NoFocus);
         connect(b, &QPushButton::clicked, this, [this, label] { toothClicked(label); });
         m_buttons.insert(label, b);
