@@ -9,7 +9,6 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QContextMenuEvent>
 #include <QFocusEvent>
 #include <QLabel>
 #include <QMenu>
@@ -392,17 +391,7 @@ TEST_F(UserPermission, ARightClickOnTheWindowOpensItsMenuWhereItWas) {
     ASSERT_TRUE(menu && name);
     server.clearRequests();
 
-    const QPoint at(4, 3);
-    QContextMenuEvent click(QContextMenuEvent::Mouse, at, name->mapToGlobal(at));
-    QApplication::sendEvent(name, &click);
-    ASSERT_TRUE(menu->isVisible());
-    // Where the same menu opens when asked at the clicked point itself.
-    QMenu reference;
-    reference.addActions(menu->actions());
-    reference.popup(name->mapToGlobal(at));
-    EXPECT_EQ(menu->pos(), reference.pos());
-    menu->hide();
-    reference.hide();
+    EXPECT_TRUE(rightClickOpensAtTheClick(menu, name, QPoint(4, 3)));
     EXPECT_TRUE(server.requests().isEmpty());
     EXPECT_TRUE(ui.messages().isEmpty());
 }

@@ -11,9 +11,7 @@
 #include "tests/support/modalwindows.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QComboBox>
-#include <QContextMenuEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
@@ -473,16 +471,7 @@ TEST_F(Users, ARightClickOnThePanelOrAListOpensTheMenuWhereItWas) {
         QWidget* origin = clicked;
         if (auto* list = qobject_cast<DataGrid*>(clicked))
             origin = list->viewport();
-        const QPoint at(6, 4);
-        QContextMenuEvent click(QContextMenuEvent::Mouse, at, origin->mapToGlobal(at));
-        QApplication::sendEvent(origin, &click);
-        ASSERT_TRUE(menu->isVisible());
-        QMenu reference;
-        reference.addActions(menu->actions());
-        reference.popup(origin->mapToGlobal(at));
-        EXPECT_EQ(menu->pos(), reference.pos());
-        menu->hide();
-        reference.hide();
+        EXPECT_TRUE(rightClickOpensAtTheClick(menu, origin, QPoint(6, 4)));
     }
     EXPECT_TRUE(server.requests().isEmpty());
     EXPECT_TRUE(ui.messages().isEmpty());
