@@ -10,6 +10,7 @@
 #include "core/ui/application.h"
 #include "core/ui/datagrid.h"
 #include "core/ui/formcalls.h"
+#include "core/ui/windowparts.h"
 
 #include <QEvent>
 #include <QGridLayout>
@@ -58,9 +59,7 @@ Tapplication_settings_f::Tapplication_settings_f(QWidget* parent) : QDialog(pare
     m_columnName->setReadOnly(true);
     m_newValue = new QLineEdit(page);
     m_newValue->setObjectName(QStringLiteral("E_New_Value"));
-    m_ok = new QPushButton(QStringLiteral("OK"), page);
-    m_ok->setObjectName(QStringLiteral("BB_OK"));
-    m_ok->setAutoDefault(false);
+    m_ok = formButton(page, "BB_OK", QStringLiteral("OK"));
 
     auto* bottom = new QGridLayout;
     bottom->addWidget(new QLabel(QStringLiteral("TABLE NAME :"), page), 0, 0);

@@ -164,14 +164,9 @@ QWidget* Tcombobox_f::buildPlacesPage() {
     m_placeName = new QLineEdit(page);
     m_placeName->setObjectName(QStringLiteral("E_n_codeing"));
     m_placeName->setPlaceholderText(QStringLiteral("نام"));
-    m_insertPlace = new QPushButton(QStringLiteral("New"), page);
-    m_insertPlace->setObjectName(QStringLiteral("BB_Insert_location"));
-    m_insertPlace->setToolTip(QStringLiteral("New"));
-    m_insertPlace->setAutoDefault(false);
-    m_deletePlace = new QPushButton(QStringLiteral("Delete"), page);
-    m_deletePlace->setObjectName(QStringLiteral("BB_delete_location"));
-    m_deletePlace->setToolTip(QStringLiteral("Delete"));
-    m_deletePlace->setAutoDefault(false);
+    m_insertPlace = formButton(page, "BB_Insert_location", QStringLiteral("New"), QStringLiteral("New"));
+    m_deletePlace =
+        formButton(page, "BB_delete_location", QStringLiteral("Delete"), QStringLiteral("Delete"));
     m_countryGrid = makeGrid("DBG_country_2881", m_countries, QStringLiteral("2881"), page);
     m_provinceGrid = makeGrid("DBG_province_2882", m_provinces, QStringLiteral("2882"), page);
     m_cityGrid = makeGrid("DBG_city_2883", m_cities, QStringLiteral("2883"), page);

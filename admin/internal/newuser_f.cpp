@@ -6,6 +6,7 @@
 #include "core/base/programstate.h"
 #include "core/net/gateway.h"
 #include "core/session/session.h"
+#include "core/ui/windowparts.h"
 
 #include <QFormLayout>
 #include <QLineEdit>
@@ -29,10 +30,8 @@ Tnew_user_f::Tnew_user_f(QWidget* parent) : QDialog(parent) {
     E_pw2->setObjectName(QStringLiteral("E_pw2"));
     for (QLineEdit* box : {E_pw1, E_pw2})
         box->setEchoMode(QLineEdit::Password);
-    BB_Ok = new QPushButton(QStringLiteral("Ok"), this);
-    BB_Ok->setObjectName(QStringLiteral("BB_Ok"));
     // Enter walks through the boxes; it must not press the button on its own.
-    BB_Ok->setAutoDefault(false);
+    BB_Ok = formButton(this, "BB_Ok", QStringLiteral("Ok"));
 
     auto* form = new QFormLayout;
     form->addRow(QStringLiteral("User name"), E_nu);

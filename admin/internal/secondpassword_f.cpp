@@ -3,6 +3,7 @@
 #include "admin/internal/passwordrules.h"
 #include "core/base/interaction.h"
 #include "core/base/programstate.h"
+#include "core/ui/windowparts.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -20,10 +21,8 @@ Tsecond_password_f::Tsecond_password_f(QWidget* parent) : QDialog(parent) {
     E_password->setObjectName(QStringLiteral("E_password"));
     E_password->setEchoMode(QLineEdit::Password);
     E_password->setStyleSheet(QStringLiteral("lineedit-password-character: 42;")); // "*"
-    BB_Ok = new QPushButton(QStringLiteral("OK"), this);
-    BB_Ok->setObjectName(QStringLiteral("BB_Ok"));
     // Enter in an empty box must not press it.
-    BB_Ok->setAutoDefault(false);
+    BB_Ok = formButton(this, "BB_Ok", QStringLiteral("OK"));
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(E_password);

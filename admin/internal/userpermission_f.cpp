@@ -20,7 +20,6 @@
 #include "core/ui/windowparts.h"
 
 #include <QAction>
-#include <QContextMenuEvent>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -154,7 +153,7 @@ Tuser_permission_f::Tuser_permission_f(QWidget* parent) : QDialog(parent) {
     addAction(m_save);
     connect(m_update, &QAction::triggered, this, &Tuser_permission_f::startDescriptionEdit);
     connect(m_save, &QAction::triggered, this, &Tuser_permission_f::saveDescription);
-    popUpMenuOn(m_popup, {m_search, m_descr, m_sectionCombo});
+    popUpMenuOn(m_popup, {this, m_search, m_descr, m_sectionCombo});
 
     if (QFileInfo::exists(m_option->fileName()))
         placeWindow(this, readFormBounds(*m_option, normalBounds(this)));
@@ -202,10 +201,6 @@ void Tuser_permission_f::done(int result) {
         m_option.reset();
     }
     QDialog::done(result);
-}
-
-void Tuser_permission_f::contextMenuEvent(QContextMenuEvent* event) {
-    m_popup->popup(event->globalPos());
 }
 
 bool Tuser_permission_f::eventFilter(QObject* watched, QEvent* event) {

@@ -104,6 +104,9 @@ Tusers_f::Tusers_f(QWidget* parent) : QDialog(parent) {
     m_usersForPermissionGrid = makeGrid("DBG_all_users_for_one_permission", m_usersForPermission, nullptr);
     m_pages->addTab(m_usersForPermissionGrid, QString());
     buildPopupMenu();
+    popUpMenuOn(m_menu, {top, m_searchPer, m_usersGrid, m_userPermissionGrid, m_catalogueGrid, m_personGrid,
+                         m_allPersonGrid, m_rolesGrid, m_rolePermissionGrid, m_roleCatalogueGrid,
+                         m_usersForPermissionGrid});
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(top);
@@ -126,18 +129,12 @@ Tusers_f::Tusers_f(QWidget* parent) : QDialog(parent) {
 DataGrid* Tusers_f::makeGrid(const char* name, DataSet* table, QWidget* parent) {
     auto* grid = new DataGrid(table, parent);
     grid->setObjectName(QLatin1String(name));
-    grid->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(grid, &QWidget::customContextMenuRequested, this,
-            [this, grid](const QPoint& at) { m_menu->popup(grid->viewport()->mapToGlobal(at)); });
     return grid;
 }
 
 QWidget* Tusers_f::buildTopPanel() {
     auto* panel = new QWidget(this);
     panel->setObjectName(QStringLiteral("Panel_top"));
-    panel->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(panel, &QWidget::customContextMenuRequested, this,
-            [this, panel](const QPoint& at) { m_menu->popup(panel->mapToGlobal(at)); });
 
     auto edit = [panel](const char* name, const QString& hint, int width) {
         auto* box = new QLineEdit(panel);
@@ -163,9 +160,6 @@ QWidget* Tusers_f::buildTopPanel() {
         box->installEventFilter(this);
     }
     m_searchPerson->installEventFilter(this);
-    m_searchPer->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(m_searchPer, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint& at) { m_menu->popup(m_searchPer->mapToGlobal(at)); });
 
     auto* np = new QLabel(panel);
     np->setObjectName(QStringLiteral("DBT_np"));

@@ -96,9 +96,7 @@ Tall_time_f::Tall_time_f(QWidget* parent) : QDialog(parent) {
     big.setPointSize(big.pointSize() + 6);
     big.setBold(true);
     m_clock->setFont(big);
-    auto* refreshButton = new QPushButton(QStringLiteral("Refresh"), this);
-    refreshButton->setObjectName(QStringLiteral("BB_Refresh"));
-    refreshButton->setAutoDefault(false);
+    auto* refreshButton = formButton(this, "BB_Refresh", QStringLiteral("Refresh"));
     m_timer = new QTimer(this);
     m_timer->setObjectName(QStringLiteral("Timer_mes"));
     m_timer->setInterval(60000);

@@ -1,7 +1,6 @@
 #include "appointments/internal/namedwidgets.h"
 
 #include <QLineEdit>
-#include <QPushButton>
 
 namespace kv {
 
@@ -12,14 +11,6 @@ QLineEdit* lineEdit(QWidget* parent, const char* name, const QString& hint, bool
         e->setToolTip(hint);
     e->setReadOnly(readOnly);
     return e;
-}
-
-QPushButton* pushButton(QWidget* parent, const char* name, const QString& caption, const QString& hint) {
-    auto* b = new QPushButton(caption, parent);
-    b->setObjectName(QLatin1String(name));
-    if (!hint.isEmpty())
-        b->setToolTip(hint);
-    return b;
 }
 
 } // namespace kv

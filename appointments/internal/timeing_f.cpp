@@ -104,6 +104,7 @@ Ttimeing_f::Ttimeing_f(QWidget* parent) {
 
     buildLayout();
     buildMenu();
+    popUpMenuOn(m_menu, {m_slotGrid});
 
     mountWindow(this, parent, QSize(1200, 680));
 
@@ -186,10 +187,10 @@ void Ttimeing_f::buildLayout() {
     m_searchDay = lineEdit(left, "E_Search_Day");
     m_searchDay->setAlignment(Qt::AlignCenter);
     m_searchDay->installEventFilter(this);
-    QPushButton* beforeMonth = pushButton(left, "BB_Before_Month", QStringLiteral("<<"));
-    QPushButton* beforeWeek = pushButton(left, "BB_Before_Week", QStringLiteral("<"));
-    QPushButton* nextWeek = pushButton(left, "BB_Next_Week", QStringLiteral(">"));
-    QPushButton* nextMonth = pushButton(left, "BB_Next_Month", QStringLiteral(">>"));
+    QPushButton* beforeMonth = formButton(left, "BB_Before_Month", QStringLiteral("<<"));
+    QPushButton* beforeWeek = formButton(left, "BB_Before_Week", QStringLiteral("<"));
+    QPushButton* nextWeek = formButton(left, "BB_Next_Week", QStringLiteral(">"));
+    QPushButton* nextMonth = formButton(left, "BB_Next_Month", QStringLiteral(">>"));
     for (QPushButton* b : {beforeMonth, beforeWeek, nextWeek, nextMonth})
         b->setFixedWidth(32);
     dayBar->addWidget(beforeMonth);
@@ -274,13 +275,13 @@ void Ttimeing_f::buildLayout() {
 
     // The actions on one slot.
     auto* actions = new QHBoxLayout;
-    QPushButton* timeC = pushButton(book, "BB_Time_C", QStringLiteral("ورود"), QStringLiteral("2346    ساعت ورود بیمار"));
-    QPushButton* delTimeC = pushButton(book, "BB_del_Time_C", QStringLiteral("حذف ورود"));
-    QPushButton* startDone = pushButton(book, "BB_Start_Done", QStringLiteral("در حال انجام"));
-    QPushButton* finishDone = pushButton(book, "BB_Finish_Done", QStringLiteral("انجام شده"));
-    QPushButton* del = pushButton(book, "BB_Del", QStringLiteral("حذف"), QStringLiteral("2344"));
-    QPushButton* sms = pushButton(book, "BB_SMS", QStringLiteral("SMS"));
-    QPushButton* menu = pushButton(book, "BB_Menu", QStringLiteral("..."));
+    QPushButton* timeC = formButton(book, "BB_Time_C", QStringLiteral("ورود"), QStringLiteral("2346    ساعت ورود بیمار"));
+    QPushButton* delTimeC = formButton(book, "BB_del_Time_C", QStringLiteral("حذف ورود"));
+    QPushButton* startDone = formButton(book, "BB_Start_Done", QStringLiteral("در حال انجام"));
+    QPushButton* finishDone = formButton(book, "BB_Finish_Done", QStringLiteral("انجام شده"));
+    QPushButton* del = formButton(book, "BB_Del", QStringLiteral("حذف"), QStringLiteral("2344"));
+    QPushButton* sms = formButton(book, "BB_SMS", QStringLiteral("SMS"));
+    QPushButton* menu = formButton(book, "BB_Menu", QStringLiteral("..."));
     menu->setFixedWidth(40);
     // The menu acts on the slot under the grid's cursor: opening it leaves the focus on the grid.
     menu->setFocusPolicy(Qt::NoFocus);
@@ -328,9 +329,6 @@ void Ttimeing_f::buildLayout() {
     connect(nextMonth, &QPushButton::clicked, this, [this] { moveDays(30); });
     connect(m_searchExpert, &QLineEdit::textEdited, this, &Ttimeing_f::filterExperts);
     connect(m_slotGrid, &DataGrid::activated, this, &Ttimeing_f::takeSlotFromGrid);
-    m_slotGrid->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(m_slotGrid, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint& at) { m_menu->popup(m_slotGrid->viewport()->mapToGlobal(at)); });
     connect(m_pages3, &QTabWidget::currentChanged, this, &Ttimeing_f::listTabShown);
     connect(m_pages1, &QTabWidget::currentChanged, this, &Ttimeing_f::mainTabShown);
     for (QWidget* w : {static_cast<QWidget*>(m_dayGrid), static_cast<QWidget*>(m_expertGrid)})

@@ -15,6 +15,7 @@
 #include "core/ui/formcalls.h"
 #include "core/ui/lookupcombo.h"
 #include "core/ui/openers.h"
+#include "core/ui/windowparts.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -65,7 +66,7 @@ QWidget* Ttimeing_f::buildBookingTab() {
     m_selectedCpUi = lineEdit(tab, "E_selected_cp_UI", QStringLiteral("شماره شخص انتخابی"), true);
     m_selectedNpUi = lineEdit(tab, "E_selected_np_UI", QStringLiteral("نام شخص انتخابی"), true);
     m_selectedCpUi->setMaximumWidth(70);
-    QPushButton* insertPerson = pushButton(tab, "BB_Insert_Person", QStringLiteral("شخص جدید"));
+    QPushButton* insertPerson = formButton(tab, "BB_Insert_Person", QStringLiteral("شخص جدید"));
     m_kind = new LookupCombo(&main.CDS_Lookup_timeing_c_kind_22, QStringLiteral("c_combo"),
                              QStringLiteral("n_combo"), tab);
     m_kind->setObjectName(QStringLiteral("DBLCB_n_kind"));
@@ -140,17 +141,17 @@ QWidget* Ttimeing_f::buildBookingTab() {
     m_insura->setObjectName(QStringLiteral("DBLCB_n_insura"));
     m_insura->bindTo(&filterRecord(), QStringLiteral("c_insura"));
     fieldsRow->addWidget(m_insura);
-    QPushButton* cancel2 = pushButton(tab, "BB_Cancel_2", QStringLiteral("X"), QStringLiteral("لغو پارامتر های جستجو"));
+    QPushButton* cancel2 = formButton(tab, "BB_Cancel_2", QStringLiteral("X"), QStringLiteral("لغو پارامتر های جستجو"));
     cancel2->setFixedWidth(30);
     fieldsRow->addWidget(cancel2);
     grid->addLayout(fieldsRow, r, 0, 1, 13);
     ++r;
-    m_newTime = pushButton(tab, "BB_New_Time", QStringLiteral("جدید"), QStringLiteral("3721   ثبت نوبت خارج چارت"));
-    m_save = pushButton(tab, "BB_Save", QStringLiteral("ذخیره"), QStringLiteral("2336,3721"));
+    m_newTime = formButton(tab, "BB_New_Time", QStringLiteral("جدید"), QStringLiteral("3721   ثبت نوبت خارج چارت"));
+    m_save = formButton(tab, "BB_Save", QStringLiteral("ذخیره"), QStringLiteral("2336,3721"));
     m_save->setEnabled(false);
-    QPushButton* noFile = pushButton(tab, "BB_Take_Time_Not_cp", QStringLiteral("بدون پرونده"));
-    QPushButton* cancelUi = pushButton(tab, "BB_Cancel_UI", QStringLiteral("لغو"), QStringLiteral("لغو تغييرات (F9)"));
-    QPushButton* edit = pushButton(tab, "BB_Edit", QStringLiteral("ویرایش"), QStringLiteral("Update Edit"));
+    QPushButton* noFile = formButton(tab, "BB_Take_Time_Not_cp", QStringLiteral("بدون پرونده"));
+    QPushButton* cancelUi = formButton(tab, "BB_Cancel_UI", QStringLiteral("لغو"), QStringLiteral("لغو تغييرات (F9)"));
+    QPushButton* edit = formButton(tab, "BB_Edit", QStringLiteral("ویرایش"), QStringLiteral("Update Edit"));
     auto* buttons = new QHBoxLayout;
     for (QPushButton* b : {m_newTime, m_save, noFile, cancelUi, edit})
         buttons->addWidget(b);
@@ -293,9 +294,9 @@ QWidget* Ttimeing_f::buildSearchTab() {
     }
     flags->addStretch(1);
     grid->addLayout(flags, 3, 0, 1, 10);
-    QPushButton* search = pushButton(tab, "BB_Search", QStringLiteral("جستجو"));
-    QPushButton* cancel = pushButton(tab, "BB_Cancel", QStringLiteral("لغو"), QStringLiteral("لغو تغييرات (F9)"));
-    QPushButton* take = pushButton(tab, "BB_Take_Time", QStringLiteral("انتخاب"));
+    QPushButton* search = formButton(tab, "BB_Search", QStringLiteral("جستجو"));
+    QPushButton* cancel = formButton(tab, "BB_Cancel", QStringLiteral("لغو"), QStringLiteral("لغو تغييرات (F9)"));
+    QPushButton* take = formButton(tab, "BB_Take_Time", QStringLiteral("انتخاب"));
     take->hide();
     m_rc = new QLabel(tab);
     m_rc->setObjectName(QStringLiteral("L_RC"));

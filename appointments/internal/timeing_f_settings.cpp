@@ -15,6 +15,7 @@
 #include "core/ui/formcalls.h"
 #include "core/ui/lookupcombo.h"
 #include "core/ui/openers.h"
+#include "core/ui/windowparts.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -138,22 +139,22 @@ void Ttimeing_f::buildSettingsTab(QWidget* page) {
     actions->setObjectName(QStringLiteral("GroupBox_Actions"));
     auto* buttons = new QGridLayout(actions);
     buttons->setSpacing(3);
-    QPushButton* chartA = pushButton(actions, "BB_Create_Timeing", QStringLiteral("چارت A"),
+    QPushButton* chartA = formButton(actions, "BB_Create_Timeing", QStringLiteral("چارت A"),
                                      QStringLiteral(" ایجاد چارت A \n\r2301"));
-    m_chartB = pushButton(actions, "BB_Create_Timeing_3726", QStringLiteral("چارت B"),
+    m_chartB = formButton(actions, "BB_Create_Timeing_3726", QStringLiteral("چارت B"),
                           QStringLiteral(" ایجاد چارت B \n\r3726\n\r5506\n\rLoop take TQ_ID"));
     m_chartB->setEnabled(false);
-    QPushButton* calendar = pushButton(actions, "BB_timeing_expert_restriction", QStringLiteral("تقویم کاری"));
-    QPushButton* insertLock = pushButton(actions, "BB_Insert_Lock", QStringLiteral("ایجاد  لاک "));
-    QPushButton* selectLock = pushButton(actions, "BB_Select_Lock", QStringLiteral("مشاهده لاک"));
-    QPushButton* deleteLock = pushButton(actions, "BB_Delete_Lock", QStringLiteral("حذف لاک "));
-    QPushButton* deleteLocks = pushButton(actions, "BitBtn2", QStringLiteral("حذف لاک ها"));
-    QPushButton* deletePast = pushButton(actions, "BB_Delete_All_Null_Timeing_Perior",
+    QPushButton* calendar = formButton(actions, "BB_timeing_expert_restriction", QStringLiteral("تقویم کاری"));
+    QPushButton* insertLock = formButton(actions, "BB_Insert_Lock", QStringLiteral("ایجاد  لاک "));
+    QPushButton* selectLock = formButton(actions, "BB_Select_Lock", QStringLiteral("مشاهده لاک"));
+    QPushButton* deleteLock = formButton(actions, "BB_Delete_Lock", QStringLiteral("حذف لاک "));
+    QPushButton* deleteLocks = formButton(actions, "BitBtn2", QStringLiteral("حذف لاک ها"));
+    QPushButton* deletePast = formButton(actions, "BB_Delete_All_Null_Timeing_Perior",
                                          QStringLiteral("حذف   همه نویت های خالی قبل کلیه متخصصین"));
-    QPushButton* deleteExpert = pushButton(actions, "BB_Delete_Null_Timeing_For_Expert",
+    QPushButton* deleteExpert = formButton(actions, "BB_Delete_Null_Timeing_For_Expert",
                                            QStringLiteral("  حذف کلیه نوبت های خالی قبل و بعد متخصص "));
     QPushButton* deleteWeekday =
-        pushButton(actions, "BitBtn1", QStringLiteral("حذف کلیه نوبت های خالی یک متخصص یک روز هفته خاص"));
+        formButton(actions, "BitBtn1", QStringLiteral("حذف کلیه نوبت های خالی یک متخصص یک روز هفته خاص"));
     buttons->addWidget(chartA, 0, 0);
     buttons->addWidget(m_chartB, 0, 1);
     buttons->addWidget(calendar, 0, 2);

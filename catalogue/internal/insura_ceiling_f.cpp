@@ -139,6 +139,7 @@ Tinsura_ceiling_f::Tinsura_ceiling_f(QWidget* parent) : QDialog(parent) {
     layout->addWidget(m_sumsPanel);
     resize(903, 663);
     buildMenu();
+    popUpMenuOn(m_menu, {m_editPanel, m_grid});
     readOptions();
     m_pages->setCurrentIndex(0);
 
@@ -160,9 +161,6 @@ QWidget* Tinsura_ceiling_f::buildCeilingsPage() {
     m_editPanel = new QWidget(page);
     m_editPanel->setObjectName(QStringLiteral("Panel_edit"));
     m_editPanel->setFixedHeight(243);
-    m_editPanel->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(m_editPanel, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint& at) { m_menu->popup(m_editPanel->mapToGlobal(at)); });
 
     auto button = [this](const char* name, const QString& caption, const QString& hint) {
         return formButton(m_editPanel, name, caption, hint);
@@ -300,9 +298,6 @@ QWidget* Tinsura_ceiling_f::buildCeilingsPage() {
             return skyBlue;
         return std::nullopt;
     });
-    m_grid->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(m_grid, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint& at) { m_menu->popup(m_grid->viewport()->mapToGlobal(at)); });
 
     m_personGrid = new DataGrid(m_persons, m_editPanel);
     m_personGrid->setObjectName(QStringLiteral("DBG_Per"));

@@ -12,6 +12,7 @@
 #include "core/ui/datagrid.h"
 #include "core/ui/formoptions.h"
 #include "core/ui/pickerrules.h"
+#include "core/ui/windowparts.h"
 
 #include <QItemSelectionModel>
 #include <QPushButton>
@@ -33,9 +34,7 @@ Tser_c_f::Tser_c_f(QWidget* parent) : QDialog(parent) {
             return moneyGreen;
         return std::nullopt;
     });
-    auto* ok = new QPushButton(QStringLiteral("OK"), this);
-    ok->setObjectName(QStringLiteral("BB_ser_c_select"));
-    ok->setAutoDefault(false);
+    auto* ok = formButton(this, "BB_ser_c_select", QStringLiteral("OK"));
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(m_grid, 1);
     layout->addWidget(ok);

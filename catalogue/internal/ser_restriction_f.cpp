@@ -187,9 +187,7 @@ QWidget* Tser_restriction_f::buildEditPage() {
     QLineEdit* lnum = edit("DBE_LNUM", "lnum", QStringLiteral("LNUM"), false);
     m_multiCs = edit("DBE_multi_cs", "multi_cs", QStringLiteral("multi_cs   انتخاب چندین  سرویس"), false);
     m_multiCs->setReadOnly(true);
-    m_multiSelect = new QPushButton(QStringLiteral("..."), panel);
-    m_multiSelect->setObjectName(QStringLiteral("BB_multi_select_ser"));
-    m_multiSelect->setAutoDefault(false);
+    m_multiSelect = formButton(panel, "BB_multi_select_ser", QStringLiteral("..."));
     QCheckBox* family = check("DBCheckBox1", "family", QStringLiteral("خانواده"));
     QLineEdit* days = edit("DBEdit3", "day_count", QStringLiteral("تعداد روز"), true);
     QLineEdit* count = edit("DBEdit4", "ser_count", QStringLiteral("تعداد سرویس"), true);

@@ -17,6 +17,7 @@
 #include "core/ui/menuitems.h"
 #include "core/ui/openers.h"
 #include "core/ui/reportprint.h"
+#include "core/ui/windowparts.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -52,7 +53,6 @@ Twarehouses_f::Twarehouses_f(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("warehouses_f"));
     setWindowTitle(QStringLiteral("انبار"));
     setLayoutDirection(Qt::RightToLeft);
-    setContextMenuPolicy(Qt::CustomContextMenu);
 
     m_per = new DataSet(QStringLiteral("CDS_per"), this);
     m_perDetail = new DataSet(QStringLiteral("CDS_per_selected_detail"), this);
@@ -107,18 +107,14 @@ Twarehouses_f::Twarehouses_f(QWidget* parent) : QWidget(parent) {
     }
 
     buildMenu();
-    auto* menuButton = new QPushButton(QStringLiteral("..."), this);
-    menuButton->setObjectName(QStringLiteral("BB_Menu"));
-    menuButton->setToolTip(QStringLiteral("منو"));
-    auto* newButton = new QPushButton(QStringLiteral("جدید"), this);
-    newButton->setObjectName(QStringLiteral("BB_Ser_UI"));
-    newButton->setToolTip(QStringLiteral("New"));
-    auto* updateButton = new QPushButton(QStringLiteral("ویرایش"), this);
-    updateButton->setObjectName(QStringLiteral("BB_update"));
-    updateButton->setToolTip(QStringLiteral("Update Edit"));
-    auto* deleteButton = new QPushButton(QStringLiteral("حذف"), this);
-    deleteButton->setObjectName(QStringLiteral("BB_Del"));
-    deleteButton->setToolTip(QStringLiteral("Delete"));
+    popUpMenuOn(m_menu, {this, m_perDetailGrid, m_detailGrid, m_subDetailGrid, m_sumGrid, m_perGrid,
+                         m_serGrid, m_listGrids[0], m_listGrids[1], m_listGrids[2], m_listGrids[3],
+                         m_listGrids[4], m_listGrids[5]});
+    auto* menuButton = formButton(this, "BB_Menu", QStringLiteral("..."), QStringLiteral("منو"));
+    auto* newButton = formButton(this, "BB_Ser_UI", QStringLiteral("جدید"), QStringLiteral("New"));
+    auto* updateButton =
+        formButton(this, "BB_update", QStringLiteral("ویرایش"), QStringLiteral("Update Edit"));
+    auto* deleteButton = formButton(this, "BB_Del", QStringLiteral("حذف"), QStringLiteral("Delete"));
     m_searchPer = new QLineEdit(this);
     m_searchPer->setObjectName(QStringLiteral("E_Search_Per"));
     m_searchPer->setToolTip(QStringLiteral("جستجو  و اضافه شخص"));
@@ -146,8 +142,6 @@ Twarehouses_f::Twarehouses_f(QWidget* parent) : QWidget(parent) {
     layout->addWidget(m_pages, 1);
 
     connect(menuButton, &QPushButton::clicked, this, [this] { m_menu->popup(QCursor::pos()); });
-    connect(this, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint& at) { m_menu->popup(mapToGlobal(at)); });
     connect(newButton, &QPushButton::clicked, this, &Twarehouses_f::newDocument);
     connect(updateButton, &QPushButton::clicked, this, &Twarehouses_f::checkAndOpenDocument);
     connect(deleteButton, &QPushButton::clicked, this, &Twarehouses_f::deleteDocument);
@@ -168,9 +162,6 @@ DataGrid* Twarehouses_f::makeGrid(const char* name, DataSet* table, QWidget* par
     grid->setObjectName(QLatin1String(name));
     grid->setToolTip(hint);
     grid->setLayoutDirection(Qt::RightToLeft);
-    grid->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(grid, &QWidget::customContextMenuRequested, this,
-            [this, grid](const QPoint& at) { m_menu->popup(grid->viewport()->mapToGlobal(at)); });
     return grid;
 }
 
@@ -235,8 +226,7 @@ QWidget* Twarehouses_f::buildKardexPage() {
     m_selectedNs->setPlaceholderText(QStringLiteral("نام کالا"));
     for (QLineEdit* box : {m_selectedCs, m_selectedNs})
         box->setReadOnly(true);
-    auto* ok = new QPushButton(QStringLiteral("کاردکس کالا"), page);
-    ok->setObjectName(QStringLiteral("BB_1_OK"));
+    auto* ok = formButton(page, "BB_1_OK", QStringLiteral("کاردکس کالا"));
     connect(ok, &QPushButton::clicked, this, &Twarehouses_f::BB_1_OKClick);
     m_listGrids[0] = makeGrid("DBG_3241", m_lists[0], page, QStringLiteral("3241"));
     auto* bar = new QHBoxLayout;

@@ -18,6 +18,7 @@
 #include "core/ui/formoptions.h"
 #include "core/ui/gridlayout.h"
 #include "core/ui/lookupcombo.h"
+#include "core/ui/windowparts.h"
 
 #include <QAction>
 #include <QCursor>
@@ -106,12 +107,9 @@ Twarehouses_ui_f::Twarehouses_ui_f(QWidget* parent) : QDialog(parent) {
         m_itmUi->fieldDef(m_itmUi->fieldIndex(QString::fromLatin1(hidden))).visible = false;
     attachMoneyFields(*m_itmUi, {QStringLiteral("a_cost"), QStringLiteral("cost")});
 
+    // A button without a hint of its own shows its caption as one.
     auto button = [this](const char* name, const QString& caption, const QString& hint = {}) {
-        auto* b = new QPushButton(caption, this);
-        b->setObjectName(QLatin1String(name));
-        b->setToolTip(hint.isEmpty() ? caption : hint);
-        b->setAutoDefault(false);
-        return b;
+        return formButton(this, name, caption, hint.isEmpty() ? caption : hint);
     };
     m_insert = button("BB_Insert", QStringLiteral("جدید"), QStringLiteral("Insert"));
     m_update = button("BB_update", QStringLiteral("ویرایش"), QStringLiteral("Update"));

@@ -277,9 +277,6 @@ QWidget* Tden_lab_f::buildOrderPage() {
         if (m_grid->hasFocus())
             loadCurrentRow();
     });
-    m_grid->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(m_grid, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint& at) { m_menu->popup(m_grid->viewport()->mapToGlobal(at)); });
     layout->addWidget(m_grid, 1);
 
     // The search lists lie over the edit panel while they are in use.
@@ -359,10 +356,8 @@ QWidget* Tden_lab_f::buildEditPanel() {
     auto* cs = edit("DBE_cs", "cs", 55);
     auto* ns = combo(m_serLab, "cs", "ns", "cs", "DBLCB_ns", 40, 220);
     m_onum = edit("DBE_onum", "onum", 45);
-    auto* teeth = new QPushButton(QStringLiteral("..."), m_editPanel);
-    teeth->setObjectName(QStringLiteral("BB_Select_Tooth_Number"));
+    auto* teeth = formButton(m_editPanel, "BB_Select_Tooth_Number", QStringLiteral("..."));
     teeth->setFixedWidth(28);
-    teeth->setAutoDefault(false);
     connect(teeth, &QPushButton::clicked, this, [this] { pickTeeth(); });
     auto* ur = edit("DBE_UR", "UR", 60);
     auto* ul = edit("DBE_UL", "UL", 60);
@@ -407,11 +402,9 @@ QWidget* Tden_lab_f::buildEditPanel() {
     extId->setFrameShape(QFrame::StyledPanel);
     extId->installEventFilter(this);
     m_binder->bind(extId, QStringLiteral("ext_id"));
-    auto* pickReception = new QPushButton(QStringLiteral("..."), m_editPanel);
-    pickReception->setObjectName(QStringLiteral("BB_Reception_id"));
-    pickReception->setToolTip(QStringLiteral("select from reception"));
+    auto* pickReception = formButton(m_editPanel, "BB_Reception_id", QStringLiteral("..."),
+                                     QStringLiteral("select from reception"));
     pickReception->setFixedWidth(28);
-    pickReception->setAutoDefault(false);
     connect(pickReception, &QPushButton::clicked, this, [this] {
         if (chosenPerson() <= 0) {
             interaction().showMessage(choosePersonFirst);
@@ -498,7 +491,7 @@ void Tden_lab_f::buildMenu() {
         programState().person_cp_to_edit = 0;
         Show_per_ui_fast_f();
     });
-    popUpMenuOn(m_menu, {m_orderPage});
+    popUpMenuOn(m_menu, {m_orderPage, m_grid});
 }
 
 // ---------------------------------------------------------------- settings

@@ -8,6 +8,7 @@
 #include "core/ui/fieldbinder.h"
 #include "core/ui/formcalls.h"
 #include "core/ui/lookupcombo.h"
+#include "core/ui/windowparts.h"
 
 #include <QGridLayout>
 #include <QLabel>
@@ -50,9 +51,7 @@ Tden_lab_update_f::Tden_lab_update_f(const LabEditRow& row, QWidget* parent) : Q
     m_amount->setObjectName(QStringLiteral("E_a_lab"));
     m_descr = new QLineEdit(this);
     m_descr->setObjectName(QStringLiteral("E_descr"));
-    auto* ok = new QPushButton(QStringLiteral("OK"), this);
-    ok->setObjectName(QStringLiteral("BB_ok"));
-    ok->setAutoDefault(false);
+    auto* ok = formButton(this, "BB_ok", QStringLiteral("OK"));
     connect(ok, &QPushButton::clicked, this, [this] { save(); });
 
     auto* grid = new QGridLayout(this);

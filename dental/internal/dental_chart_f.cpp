@@ -204,8 +204,7 @@ QWidget* Tdental_chart_f::buildTopPanel() {
     m_search->setMinimumWidth(180);
     m_search->installEventFilter(this);
     connect(m_search, &QLineEdit::textChanged, this, [this] { searchPersons(); });
-    auto* bbSearch = new QPushButton(QStringLiteral("جستجو"), panel);
-    bbSearch->setObjectName(QStringLiteral("BB_Search"));
+    auto* bbSearch = formButton(panel, "BB_Search", QStringLiteral("جستجو"));
 
     m_selectedCp = new QLineEdit(panel);
     m_selectedCp->setObjectName(QStringLiteral("E_selected_cp"));
@@ -223,13 +222,10 @@ QWidget* Tdental_chart_f::buildTopPanel() {
         setBaseColour(box, infoBackground);
     }
 
-    m_insert = new QPushButton(QStringLiteral("جدید"), panel);
-    m_insert->setObjectName(QStringLiteral("BB_Insert"));
-    m_insert->setToolTip(QStringLiteral("New Chart"));
+    m_insert = formButton(panel, "BB_Insert", QStringLiteral("جدید"), QStringLiteral("New Chart"));
     connect(m_insert, &QPushButton::clicked, this, [this] { BB_InsertClick(); });
-    auto* insertPerson = new QPushButton(QStringLiteral("شخص جدید"), panel);
-    insertPerson->setObjectName(QStringLiteral("BB_Insert_Person"));
-    insertPerson->setToolTip(QStringLiteral("New  person"));
+    auto* insertPerson =
+        formButton(panel, "BB_Insert_Person", QStringLiteral("شخص جدید"), QStringLiteral("New  person"));
     connect(insertPerson, &QPushButton::clicked, this, [this] { newPerson(); });
 
     m_defaultSwitch = new QCheckBox(panel);
@@ -243,9 +239,7 @@ QWidget* Tdental_chart_f::buildTopPanel() {
     m_timerBox->setFixedWidth(45);
     m_timerBox->installEventFilter(this);
 
-    auto* menuButton = new QPushButton(QStringLiteral("..."), panel);
-    menuButton->setObjectName(QStringLiteral("BB_Menu"));
-    menuButton->setToolTip(QStringLiteral("منو"));
+    auto* menuButton = formButton(panel, "BB_Menu", QStringLiteral("..."), QStringLiteral("منو"));
     menuButton->setFixedWidth(36);
     connect(menuButton, &QPushButton::clicked, this, [this] { m_menu->popup(QCursor::pos()); });
 
@@ -294,11 +288,9 @@ QWidget* Tdental_chart_f::buildPicture() {
         const int y = quadrant <= 2 ? upperY : lowerY;
         for (int position = 1; position <= 8; ++position) {
             const QString tooth = QString::number(quadrant * 10 + position);
-            auto* b = new QPushButton(m_picture);
-            b->setObjectName(QStringLiteral("BB_") + tooth);
+            auto* b = formButton(m_picture, qPrintable(QStringLiteral("BB_") + tooth), QString(), tooth);
             b->setGeometry(toothX(position, leftHalf), y, toothWidth, toothHeight);
             b->setIconSize(QSize(toothWidth - 6, toothHeight - 6));
-            b->setToolTip(tooth);
             b->installEventFilter(this);
             connect(b, &QPushButton::clicked, this, [this, tooth] { toothClicked(tooth); });
             m_buttons.insert(tooth, b);
@@ -330,8 +322,7 @@ QWidget* Tdental_chart_f::buildPicture() {
         {"BB_LL", "LL", "_ll", width - pictureMargin - regionWidth, bottomY, regionWidth},
     };
     for (const Region& r : regions) {
-        auto* b = new QPushButton(QLatin1String(r.caption), m_picture);
-        b->setObjectName(QLatin1String(r.name));
+        auto* b = formButton(m_picture, r.name, QLatin1String(r.caption));
         QFont font = b->font();
         font.setBold(true);
         b->setFont(font);

@@ -160,12 +160,8 @@ Texam_a_f::Texam_a_f(QWidget* parent) {
     m_no->setObjectName(QStringLiteral("DBCB_v_no"));
     answerLayout->addWidget(m_yes, 1, 4);
     answerLayout->addWidget(m_no, 1, 5);
-    auto* prior = new QPushButton(QStringLiteral("قبلی"), answerPanel);
-    prior->setObjectName(QStringLiteral("DBN_Prior"));
-    prior->setAutoDefault(false);
-    auto* next = new QPushButton(QStringLiteral("بعدی"), answerPanel);
-    next->setObjectName(QStringLiteral("DBN_Next"));
-    next->setAutoDefault(false);
+    auto* prior = formButton(answerPanel, "DBN_Prior", QStringLiteral("قبلی"));
+    auto* next = formButton(answerPanel, "DBN_Next", QStringLiteral("بعدی"));
     answerLayout->addWidget(prior, 1, 6);
     answerLayout->addWidget(next, 1, 7);
     answerLayout->addWidget(new QLabel(QStringLiteral("سایر"), answerPanel), 2, 0);

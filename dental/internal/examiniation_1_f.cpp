@@ -112,9 +112,7 @@ TExaminiation_1_F::TExaminiation_1_F(QWidget* parent) {
     m_searchFile = new QLineEdit(templatePanel);
     m_searchFile->setObjectName(QStringLiteral("E_Search_File_Name"));
     m_searchFile->setPlaceholderText(QStringLiteral("Search File name"));
-    auto* location = new QPushButton(QStringLiteral("Location"), templatePanel);
-    location->setObjectName(QStringLiteral("BB_Location"));
-    location->setAutoDefault(false);
+    auto* location = formButton(templatePanel, "BB_Location", QStringLiteral("Location"));
     auto* searchRow = new QHBoxLayout;
     searchRow->addWidget(m_searchFile, 1);
     searchRow->addWidget(location);

@@ -3,6 +3,7 @@
 #include "core/base/interaction.h"
 #include "core/ui/openers.h"
 #include "core/ui/toothdelegate.h"
+#include "core/ui/windowparts.h"
 #include "dental/internal/toothpickerrules.h"
 
 #include <QGridLayout>
@@ -103,9 +104,7 @@ Ttooth_number_f::Ttooth_number_f(QWidget* parent) : QDialog(parent) {
     m_ur = quadrantBox("E_UR", "UR");
     m_ll = quadrantBox("E_LL", "LL");
     m_lr = quadrantBox("E_LR", "LR");
-    auto* ok = new QPushButton(QStringLiteral("OK"), bottom);
-    ok->setObjectName(QStringLiteral("BB_OK"));
-    ok->setAutoDefault(false);
+    auto* ok = formButton(bottom, "BB_OK", QStringLiteral("OK"));
     ok->setFixedHeight(36);
     connect(ok, &QPushButton::clicked, this, &Ttooth_number_f::BB_OKClick);
 
@@ -143,11 +142,8 @@ QWidget* Ttooth_number_f::buildChart() {
         {primaryToothRow(4, true), primaryToothRow(3, false)},
     };
     auto place = [this, panel](const QString& label, int x, int y) {
-        auto* b = new QPushButton(panel);
-        b->setObjectName(QStringLiteral("BB_") + label);
-        b->setToolTip(label);
+        auto* b = formButton(panel, qPrintable(QStringLiteral("BB_") + label), QString(), label);
         b->setGeometry(x, y, buttonWidth, buttonHeight);
-        b->setAutoDefault(false);
         b->setFocusPolicy(Qt::NoFocus);
         connect(b, &QPushButton::clicked, this, [this, label] { toothClicked(label); });
         m_buttons.insert(label, b);

@@ -365,16 +365,12 @@ QWidget* Ttplan_f::buildEditor() {
     auto* cs = edit("DBE_cs", "cs", 55);
     m_serviceBox = combo(nullptr, m_services, "cs", "ns", "cs", "DBLCB_ns", 40);
     m_serviceBox->setMinimumWidth(200);
-    auto* teeth = new QPushButton(QStringLiteral("..."), m_editorPanel);
-    teeth->setObjectName(QStringLiteral("BB_Select_Tooth_Number"));
+    auto* teeth = formButton(m_editorPanel, "BB_Select_Tooth_Number", QStringLiteral("..."));
     teeth->setFixedWidth(30);
-    teeth->setAutoDefault(false);
     connect(teeth, &QPushButton::clicked, this, [this] { pickTeeth(); });
     auto* ur = edit("DBE_UR", "UR", 55);
     auto* ul = edit("DBE_UL", "UL", 55);
-    m_writeItem = new QPushButton(QStringLiteral("ثبت"), m_editorPanel);
-    m_writeItem->setObjectName(QStringLiteral("BB_Insert_Save_ITM"));
-    m_writeItem->setAutoDefault(false);
+    m_writeItem = formButton(m_editorPanel, "BB_Insert_Save_ITM", QStringLiteral("ثبت"));
     connect(m_writeItem, &QPushButton::clicked, this, [this] { Post_Item_From_Editor(); });
 
     auto* first = new QHBoxLayout;
@@ -399,9 +395,7 @@ QWidget* Ttplan_f::buildEditor() {
     m_uiBinder->bind(lnum, QStringLiteral("LNUM"));
     auto* lr = edit("DBE_LR", "LR", 55);
     auto* ll = edit("DBE_LL", "LL", 55);
-    auto* cancel = new QPushButton(QStringLiteral("لغو"), m_editorPanel);
-    cancel->setObjectName(QStringLiteral("BB_Cancel_ITM"));
-    cancel->setAutoDefault(false);
+    auto* cancel = formButton(m_editorPanel, "BB_Cancel_ITM", QStringLiteral("لغو"));
     connect(cancel, &QPushButton::clicked, this, [this] { cancelItem(); });
     auto* second = new QHBoxLayout;
     second->addWidget(new QLabel(QStringLiteral("تعداد"), m_editorPanel));

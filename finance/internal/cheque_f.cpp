@@ -116,6 +116,7 @@ Tcheque_f::Tcheque_f(QWidget* parent) : QWidget(parent) {
     layout->setContentsMargins(2, 2, 2, 2);
     layout->addWidget(m_pages);
     buildMenu();
+    popUpMenuOn(m_menu, {m_editorPanel, m_grid});
     resize(1100, 640);
     readOptions();
     m_pages->setCurrentIndex(0);
@@ -129,9 +130,6 @@ QWidget* Tcheque_f::buildEditorPage() {
     auto* page = new QWidget;
     m_editorPanel = new QWidget(page);
     m_editorPanel->setObjectName(QStringLiteral("Panel_2"));
-    m_editorPanel->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(m_editorPanel, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint& at) { m_menu->popup(m_editorPanel->mapToGlobal(at)); });
     QWidget* panel = m_editorPanel;
 
     m_binder = new FieldBinder(m_edit, this);
@@ -179,9 +177,7 @@ QWidget* Tcheque_f::buildEditorPage() {
     QCheckBox* spentFlag = check("DBCB_spent", QStringLiteral("خرج شده"), "spent");
 
     m_person = new PersonBoxes(panel, chequeState().cp, chequeState().np);
-    auto* payButton = new QPushButton(QStringLiteral("payment"), panel);
-    payButton->setObjectName(QStringLiteral("BB_peyment"));
-    payButton->setAutoDefault(false);
+    auto* payButton = formButton(panel, "BB_peyment", QStringLiteral("payment"));
     m_count = new QLabel(QStringLiteral("0"), panel);
     m_count->setObjectName(QStringLiteral("L_Record_Count"));
     m_count->setToolTip(QStringLiteral("record count"));
@@ -254,9 +250,6 @@ QWidget* Tcheque_f::buildEditorPage() {
     m_grid = new DataGrid(m_list, page);
     m_grid->setObjectName(QStringLiteral("DBG_cheque"));
     m_grid->setCellColour(chequeStateColour);
-    m_grid->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(m_grid, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint& p) { m_menu->popup(m_grid->viewport()->mapToGlobal(p)); });
     m_sumGrid = new DataGrid(m_sum, page);
     m_sumGrid->setObjectName(QStringLiteral("DBG_Sum"));
     m_sumGrid->setFixedHeight(70);

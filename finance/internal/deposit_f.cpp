@@ -114,6 +114,7 @@ Tdeposit_f::Tdeposit_f(QWidget* parent) : QWidget(parent) {
     connect(m_timer, &QTimer::timeout, this, &Tdeposit_f::loadDefaultPersons);
 
     buildMenu();
+    popUpMenuOn(m_menu, {m_entryPanel, m_grid});
     resize(1000, 600);
     readSettings();
 
@@ -133,9 +134,7 @@ QWidget* Tdeposit_f::buildEntryPage() {
     auto* page = new QWidget;
     auto* panel = new QWidget(page);
     panel->setObjectName(QStringLiteral("Panel_2"));
-    panel->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(panel, &QWidget::customContextMenuRequested, this,
-            [this, panel](const QPoint& at) { m_menu->popup(panel->mapToGlobal(at)); });
+    m_entryPanel = panel;
 
     auto button = [panel](const char* name, const QString& caption, const QString& hint) {
         return formButton(panel, name, caption, hint);
@@ -224,9 +223,6 @@ QWidget* Tdeposit_f::buildEntryPage() {
     m_grid = new DataGrid(m_list, page);
     m_grid->setObjectName(QStringLiteral("DBG_Deposit"));
     m_grid->setCellColour(depositListColour);
-    m_grid->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(m_grid, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint& at) { m_menu->popup(m_grid->viewport()->mapToGlobal(at)); });
 
     m_perGrid = new DataGrid(m_per, page);
     m_perGrid->setObjectName(QStringLiteral("DBG_Per"));

@@ -109,6 +109,7 @@ private:
 
     QTabWidget* m_pages = nullptr;
     QWidget* m_defaultPanel = nullptr;
+    QWidget* m_entryPanel = nullptr;
     DataGrid* m_grid = nullptr;
     DataGrid* m_defaultGrid = nullptr;
     DataGrid* m_perGrid = nullptr;

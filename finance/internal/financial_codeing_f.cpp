@@ -10,6 +10,7 @@
 #include "core/ui/datagrid.h"
 #include "core/ui/formcalls.h"
 #include "core/ui/formoptions.h"
+#include "core/ui/windowparts.h"
 #include "finance/internal/accountrules.h"
 #include "finance/internal/financekit.h"
 
@@ -57,10 +58,7 @@ Tfinancial_codeing_f::Tfinancial_codeing_f(QWidget* parent) : QDialog(parent) {
         m_levelBox->addItem(QString::fromUtf8(accountLevel(level).entry));
     m_levelBox->setCurrentIndex(0);
     m_name = makeBox(this, "E_n_codeing");
-    auto* add = new QPushButton(QStringLiteral("ثبت"), this);
-    add->setObjectName(QStringLiteral("BB_Insert_Person"));
-    add->setToolTip(QStringLiteral("New"));
-    add->setAutoDefault(false);
+    auto* add = formButton(this, "BB_Insert_Person", QStringLiteral("ثبت"), QStringLiteral("New"));
     auto* bar = new QHBoxLayout;
     bar->addWidget(m_levelBox);
     bar->addWidget(m_name, 1);

@@ -81,7 +81,8 @@ Tfinancial_f::Tfinancial_f(QWidget* parent) : QWidget(parent) {
     auto* page = new QWidget;
     auto* splitter = new QSplitter(Qt::Horizontal, page);
     auto* editorTabs = new QTabWidget;
-    editorTabs->addTab(buildEditor(), QStringLiteral("[  اضافه / ویرایش   ]"));
+    QWidget* editor = buildEditor();
+    editorTabs->addTab(editor, QStringLiteral("[  اضافه / ویرایش   ]"));
     splitter->addWidget(editorTabs);
     splitter->addWidget(buildLists());
     splitter->setStretchFactor(0, 0);
@@ -94,6 +95,7 @@ Tfinancial_f::Tfinancial_f(QWidget* parent) : QWidget(parent) {
     layout->setContentsMargins(2, 2, 2, 2);
     layout->addWidget(tabs);
     buildMenu();
+    popUpMenuOn(m_menu, {editor, m_defaultGrid, m_perDetailGrid, m_grid, m_sumGrid});
     resize(1200, 660);
     readOptions();
 }
@@ -103,9 +105,6 @@ Tfinancial_f::~Tfinancial_f() = default;
 QWidget* Tfinancial_f::buildEditor() {
     auto* editor = new QWidget;
     editor->setObjectName(QStringLiteral("Panel_Editor"));
-    editor->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(editor, &QWidget::customContextMenuRequested, this,
-            [this, editor](const QPoint& at) { m_menu->popup(editor->mapToGlobal(at)); });
     auto* column = new QVBoxLayout(editor);
     column->setContentsMargins(4, 4, 4, 4);
     m_binder = new FieldBinder(m_edit, this);
@@ -214,9 +213,7 @@ QWidget* Tfinancial_f::buildEditor() {
         box->installEventFilter(this);
     m_reportMode = new QCheckBox(QStringLiteral("گزارش"), m_rows[6]);
     m_reportMode->setObjectName(QStringLiteral("CB_Report_Mode"));
-    auto* searchButton = new QPushButton(QStringLiteral("جستجو"), m_rows[6]);
-    searchButton->setObjectName(QStringLiteral("BB_Search"));
-    searchButton->setAutoDefault(false);
+    auto* searchButton = formButton(m_rows[6], "BB_Search", QStringLiteral("جستجو"));
     filter->addWidget(m_fdate);
     filter->addWidget(m_tdate);
     filter->addWidget(m_reportMode);
@@ -253,9 +250,6 @@ QWidget* Tfinancial_f::buildLists() {
     auto grid = [this](const char* name, DataSet* table) {
         auto* g = new DataGrid(table, m_listsPanel);
         g->setObjectName(QLatin1String(name));
-        g->setContextMenuPolicy(Qt::CustomContextMenu);
-        connect(g, &QWidget::customContextMenuRequested, this,
-                [this, g](const QPoint& at) { m_menu->popup(g->viewport()->mapToGlobal(at)); });
         return g;
     };
     m_defaultGrid = grid("DBG_Default_Per", m_defaultPer);

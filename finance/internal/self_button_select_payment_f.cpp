@@ -92,9 +92,8 @@ Tself_button_select_payment_f::Tself_button_select_payment_f(QWidget* parent) : 
     box->installEventFilter(this);
     auto* grid = new QGridLayout(box);
     for (int n = 1; n <= buttonCount; ++n) {
-        auto* b = new QPushButton(box);
-        b->setObjectName(QStringLiteral("BB_%1").arg(n, 2, 10, QLatin1Char('0')));
-        b->setAutoDefault(false);
+        auto* b =
+            formButton(box, qPrintable(QStringLiteral("BB_%1").arg(n, 2, 10, QLatin1Char('0'))), QString());
         b->setMinimumHeight(60);
         b->hide();
         connect(b, &QPushButton::clicked, this, [this, n] { personClick(n); });

@@ -61,9 +61,7 @@ Twallet_f::Twallet_f(QWidget* parent) : QDialog(parent) {
 
     m_search = makeBox(this, "E_Search_Per", {}, QStringLiteral("شخص"));
     m_search->installEventFilter(this);
-    auto* searchButton = new QPushButton(QStringLiteral("جستجو"), this);
-    searchButton->setObjectName(QStringLiteral("BB_Search_Per"));
-    searchButton->setAutoDefault(false);
+    auto* searchButton = formButton(this, "BB_Search_Per", QStringLiteral("جستجو"));
     m_person = new PersonBoxes(this, m_cp, m_np);
     auto* top = new QHBoxLayout;
     top->addWidget(m_search, 2);

@@ -78,13 +78,6 @@ TPer_F::TPer_F(QWidget* parent) {
 
     m_per = new DataSet(QStringLiteral("CDS_per"), this);
 
-    auto button = [this](const char* name, const QString& caption, const QString& hint = {}) {
-        auto* b = new QPushButton(caption, this);
-        b->setObjectName(QLatin1String(name));
-        if (!hint.isEmpty())
-            b->setToolTip(hint);
-        return b;
-    };
     auto edit = [this](const char* name, const QString& hint) {
         auto* e = new QLineEdit(this);
         e->setObjectName(QLatin1String(name));
@@ -96,18 +89,19 @@ TPer_F::TPer_F(QWidget* parent) {
     m_search = edit("E_Search", QStringLiteral("Search"));
     m_searchOnChange = new QCheckBox(this);
     m_searchOnChange->setObjectName(QStringLiteral("CB_Search_On_Change"));
-    QPushButton* bbSearch = button("BB_Search", QStringLiteral("Search"));
-    QPushButton* bbCancel = button("BB_Cancel", QStringLiteral("Cancel"));
-    QPushButton* bbInsert = button("BB_Insert", QStringLiteral("Insert"), QStringLiteral("Insert Add"));
-    QPushButton* bbEdit = button("BB_Edit", QStringLiteral("Edit"), QStringLiteral("Update Edit"));
-    QPushButton* bbDel = button("BB_Del", QStringLiteral("Delete"), QStringLiteral("Delete"));
-    QPushButton* bbPrint = button("BB_Print", QStringLiteral("Print"));
-    QPushButton* bbFirst = button("BB_First", QStringLiteral("|<"));
-    QPushButton* bbPrior = button("BB_Prior", QStringLiteral("<"));
-    QPushButton* bbNext = button("BB_Next", QStringLiteral(">"));
-    QPushButton* bbLast = button("BB_Last", QStringLiteral(">|"));
-    QPushButton* bbDescr = button("BB_Show_Descr", QStringLiteral("Description"));
-    QPushButton* bbSms = button("BB_SMS", QStringLiteral("SMS"));
+    QPushButton* bbSearch = formButton(this, "BB_Search", QStringLiteral("Search"));
+    QPushButton* bbCancel = formButton(this, "BB_Cancel", QStringLiteral("Cancel"));
+    QPushButton* bbInsert =
+        formButton(this, "BB_Insert", QStringLiteral("Insert"), QStringLiteral("Insert Add"));
+    QPushButton* bbEdit = formButton(this, "BB_Edit", QStringLiteral("Edit"), QStringLiteral("Update Edit"));
+    QPushButton* bbDel = formButton(this, "BB_Del", QStringLiteral("Delete"), QStringLiteral("Delete"));
+    QPushButton* bbPrint = formButton(this, "BB_Print", QStringLiteral("Print"));
+    QPushButton* bbFirst = formButton(this, "BB_First", QStringLiteral("|<"));
+    QPushButton* bbPrior = formButton(this, "BB_Prior", QStringLiteral("<"));
+    QPushButton* bbNext = formButton(this, "BB_Next", QStringLiteral(">"));
+    QPushButton* bbLast = formButton(this, "BB_Last", QStringLiteral(">|"));
+    QPushButton* bbDescr = formButton(this, "BB_Show_Descr", QStringLiteral("Description"));
+    QPushButton* bbSms = formButton(this, "BB_SMS", QStringLiteral("SMS"));
     m_num = edit("E_Num", QStringLiteral("Max Num"));
     m_minNum = edit("E_Min_Num", QStringLiteral("Min Num"));
     m_fillNum = new QCheckBox(this);
@@ -118,7 +112,7 @@ TPer_F::TPer_F(QWidget* parent) {
     m_quick->setToolTip(
         QStringLiteral("جستجوی شخص   -    اضافه کردن شخص   نام,نام خانوادگی,پدر,کدملی,موبایل   -   "
                        "گزارش ثبت یک تاریخ اپراتور"));
-    QPushButton* bbMenu = button("BB_Menu", QStringLiteral("..."));
+    QPushButton* bbMenu = formButton(this, "BB_Menu", QStringLiteral("..."));
     m_search->setMinimumWidth(160);
     m_quick->setMinimumWidth(220);
     m_num->setMinimumWidth(70);
@@ -176,10 +170,10 @@ TPer_F::TPer_F(QWidget* parent) {
     m_insura->bindTo(&filterRecord(), QStringLiteral("c_insura"));
     captioned(QStringLiteral("بیمه"), m_insura);
     connect(m_insura, &LookupCombo::closedUp, this, [this] { fieldSearch(); });
-    QPushButton* bbInsert2 = button("BB_Insert_2", QStringLiteral("جدید"));
-    QPushButton* bbUpdate2 = button("BB_Update_2", QStringLiteral("ویرایش"));
-    QPushButton* bbSearch2 = button("BB_Search_2", QStringLiteral("3302  جستجو"));
-    QPushButton* bbCancel2 = button("BB_Cancel_2", QStringLiteral("لغو پارامتر های جستجو"));
+    QPushButton* bbInsert2 = formButton(this, "BB_Insert_2", QStringLiteral("جدید"));
+    QPushButton* bbUpdate2 = formButton(this, "BB_Update_2", QStringLiteral("ویرایش"));
+    QPushButton* bbSearch2 = formButton(this, "BB_Search_2", QStringLiteral("3302  جستجو"));
+    QPushButton* bbCancel2 = formButton(this, "BB_Cancel_2", QStringLiteral("لغو پارامتر های جستجو"));
     for (QPushButton* b : {bbInsert2, bbUpdate2, bbSearch2, bbCancel2})
         bottom->addWidget(b);
 

@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QFocusEvent>
 #include <QLabel>
+#include <QMenu>
 #include <QPushButton>
 #include <QTest>
 
@@ -375,6 +376,23 @@ TEST_F(UserPermission, WorksAgainstTheDemoAnswers) {
     EXPECT_NE(marks(), before);
     click("BB_All_Users");
     EXPECT_GT(window.findChild<DataGrid*>("DBG_2738_all_users")->model()->rowCount(), 0);
+    EXPECT_TRUE(ui.messages().isEmpty());
+}
+
+// A right click on a part of the window without a menu of its own opens the window's menu where it was.
+TEST_F(UserPermission, ARightClickOnTheWindowOpensItsMenuWhereItWas) {
+    open();
+    QAction* save = window.findChild<QAction*>("MN_Save");
+    QMenu* menu = nullptr;
+    for (QMenu* m : window.findChildren<QMenu*>())
+        if (m->actions().contains(save))
+            menu = m;
+    auto* name = window.findChild<QLabel*>("DBT_n_permission");
+    ASSERT_TRUE(menu && name);
+    server.clearRequests();
+
+    EXPECT_TRUE(rightClickOpensAtTheClick(menu, name, QPoint(4, 3)));
+    EXPECT_TRUE(server.requests().isEmpty());
     EXPECT_TRUE(ui.messages().isEmpty());
 }
 

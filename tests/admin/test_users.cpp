@@ -13,6 +13,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QLabel>
+#include <QMenu>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
@@ -443,6 +444,37 @@ TEST_F(Users, ClosingKeepsThePlaceAndReloadsTheLoggedInUsersRights) {
     EXPECT_EQ(mainTables().CDS_users_permission.recordCount(), 2);
     QFile place(dir.path() + "/Temp/users_f/users_f_Location_Size.txt");
     EXPECT_TRUE(place.exists());
+}
+
+// A right click on the top panel, the person search box or any list opens the window's menu where it was,
+// and asks the server nothing.
+TEST_F(Users, ARightClickOnThePanelOrAListOpensTheMenuWhereItWas) {
+    auto window = open();
+    auto* menu = window->findChild<QMenu*>("PopupMenu1");
+    ASSERT_TRUE(menu);
+    const char* const places[] = {"Panel_top",
+                                  "E_Search_Per",
+                                  "DBG_users",
+                                  "DBG_users_permission",
+                                  "DBG_users_permission_itm",
+                                  "DBG_Per",
+                                  "DBG_all_per",
+                                  "DBG_users_role_itm",
+                                  "DBG_users_role_permission",
+                                  "DBG_permission_itm",
+                                  "DBG_all_users_for_one_permission"};
+    for (const char* name : places) {
+        SCOPED_TRACE(name);
+        auto* clicked = window->findChild<QWidget*>(QLatin1String(name));
+        ASSERT_TRUE(clicked);
+        // A list takes the click on its viewport, below its header.
+        QWidget* origin = clicked;
+        if (auto* list = qobject_cast<DataGrid*>(clicked))
+            origin = list->viewport();
+        EXPECT_TRUE(rightClickOpensAtTheClick(menu, origin, QPoint(6, 4)));
+    }
+    EXPECT_TRUE(server.requests().isEmpty());
+    EXPECT_TRUE(ui.messages().isEmpty());
 }
 
 TEST_F(Users, OpensFromTheLauncherAndTheMenuOnlyForTheExactCode) {
