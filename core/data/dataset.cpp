@@ -1190,10 +1190,7 @@ void DataSet::takeLoaded(DataSet& loaded) {
     m_eof = m_bof = recordCount() == 0;
 }
 
-int DataSet::Loader::column(std::string_view utf8Name) {
-    // Rows of one answer nearly always repeat their keys in the same order.
-    if (m_position < m_lastKeys.size() && m_lastKeys[m_position].first == utf8Name)
-        return m_lastKeys[m_position++].second;
+int DataSet::Loader::newColumn(std::string_view utf8Name) {
     const QByteArray key = QByteArray::fromRawData(utf8Name.data(), qsizetype(utf8Name.size()));
     int index = -1;
     auto it = m_nameCache.constFind(key);
@@ -1221,15 +1218,6 @@ void DataSet::Loader::beginRow() {
     m_position = 0;
     for (auto& c : m_cells)
         c = Cell{};
-}
-
-void DataSet::Loader::setCell(int column, std::string_view utf8Value) {
-    Cell& c = m_cells[size_t(column)];
-    if (c.set)
-        return; // the first of two equal keys wins
-    c.data = utf8Value.data();
-    c.size = utf8Value.size();
-    c.set = true;
 }
 
 namespace {
