@@ -1244,6 +1244,18 @@ inline size_t writeUtf8(char16_t* out, const char* text, size_t n) {
             }
         }
         const bool two = (c >> 5) == 0x6;
+        if (two && stop - s >= 4) {
+            // Two two-byte characters at once: Persian words are runs of them.
+            quint32 pair;
+            std::memcpy(&pair, s, 4);
+            if ((pair & 0xC0E0C0E0u) == 0x80C080C0u) {
+                out[0] = char16_t(((pair & 0x1F) << 6) | ((pair >> 8) & 0x3F));
+                out[1] = char16_t((((pair >> 16) & 0x1F) << 6) | ((pair >> 24) & 0x3F));
+                out += 2;
+                s += 4;
+                continue;
+            }
+        }
         if (c < 0x80 || (two && stop - s >= 2)) {
             // s[1] is read only when this is a two-byte character.
             const unsigned next = s[two ? 1 : 0];
