@@ -185,12 +185,14 @@ void memory_table(benchmark::State& state) {
 
 // The warm-up keeps the first touch of fresh memory (slow on virtual machines)
 // and the parser's one-time growth out of every side's numbers.
-BENCHMARK(loader_ours)->Unit(benchmark::kMillisecond)->UseRealTime()->MinWarmUpTime(0.5)->Repetitions(5);
+// Nine paired repetitions: the median ratio holds on a busy machine, and the
+// printed range shows how far a single repetition strays.
+BENCHMARK(loader_ours)->Unit(benchmark::kMillisecond)->UseRealTime()->MinWarmUpTime(0.5)->Repetitions(9);
 BENCHMARK(loader_simdjson_walk)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->MinWarmUpTime(0.5)
-    ->Repetitions(5);
+    ->Repetitions(9);
 BENCHMARK(loader_qjson_model)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()

@@ -45,17 +45,33 @@ std::optional<double> RatioReporter::seconds(const std::string& benchmark) const
     return median(v);
 }
 
-std::optional<double> RatioReporter::pairedRatio(const std::string& ours, const std::string& peer) const {
+std::vector<double> RatioReporter::pairedRatios(const std::string& ours, const std::string& peer) const {
+    std::vector<double> ratios;
     auto a = m_seconds.find(ours);
     auto b = m_seconds.find(peer);
     if (a == m_seconds.end() || b == m_seconds.end())
-        return std::nullopt;
-    std::vector<double> ratios;
+        return ratios;
     for (const auto& [repetition, s] : a->second) {
         auto other = b->second.find(repetition);
         if (other != b->second.end() && other->second > 0)
             ratios.push_back(s / other->second);
     }
+    return ratios;
+}
+
+std::optional<std::pair<double, double>> RatioReporter::pairedRange(const std::string& ours,
+                                                                    const std::string& peer) const {
+    const std::vector<double> ratios = pairedRatios(ours, peer);
+    if (ratios.size() < 2)
+        return std::nullopt;
+    const auto [low, high] = std::minmax_element(ratios.begin(), ratios.end());
+    return std::pair{*low, *high};
+}
+
+std::optional<double> RatioReporter::pairedRatio(const std::string& ours, const std::string& peer) const {
+    if (m_seconds.find(ours) == m_seconds.end() || m_seconds.find(peer) == m_seconds.end())
+        return std::nullopt;
+    const std::vector<double> ratios = pairedRatios(ours, peer);
     if (ratios.empty()) { // repetitions that do not pair up: medians alone
         const auto x = seconds(ours);
         const auto y = seconds(peer);
@@ -78,7 +94,8 @@ std::optional<double> RatioReporter::counter(const std::string& benchmark, const
 
 Ratio timeRatio(const std::string& name, const std::string& ours, const std::string& peer,
                 const std::string& goal) {
-    return {name, [ours, peer](const RatioReporter& r) { return r.pairedRatio(ours, peer); }, goal};
+    return {name, [ours, peer](const RatioReporter& r) { return r.pairedRatio(ours, peer); }, goal,
+            [ours, peer](const RatioReporter& r) { return r.pairedRange(ours, peer); }};
 }
 
 int runBenchmarksWithRatios(int argc, char** argv, const std::vector<Ratio>& ratios) {
@@ -118,6 +135,9 @@ int runBenchmarksWithRatios(int argc, char** argv, const std::vector<Ratio>& rat
             std::printf("RATIO %s = %.2f%s\n", ratio.name.c_str(), *value, goal.c_str());
         else
             std::printf("RATIO %s = n/a (not measured)%s\n", ratio.name.c_str(), goal.c_str());
+        if (const auto range = ratio.range ? ratio.range(reporter) : std::nullopt)
+            std::printf("RANGE %s = %.2f .. %.2f over the paired repetitions\n", ratio.name.c_str(), range->first,
+                        range->second);
     }
     std::fflush(stdout);
     return anyError ? 1 : 0;

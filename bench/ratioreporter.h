@@ -7,6 +7,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace kv::bench {
@@ -26,6 +27,10 @@ public:
     // repetitions interleaved, the i-th of each ran side by side, under the
     // same load from the rest of the machine.
     std::optional<double> pairedRatio(const std::string& ours, const std::string& peer) const;
+    // The lowest and highest of those paired ratios: how far one run can be trusted.
+    std::optional<std::pair<double, double>> pairedRange(const std::string& ours, const std::string& peer) const;
+    // Ours over the peer's, one per repetition both ran.
+    std::vector<double> pairedRatios(const std::string& ours, const std::string& peer) const;
     std::optional<double> counter(const std::string& benchmark, const std::string& name) const;
 
 private:
@@ -38,6 +43,8 @@ struct Ratio {
     std::string name;
     std::function<std::optional<double>(const RatioReporter&)> value;
     std::string goal; // "<= 2.5", "< 2.0"; empty when the ratio only informs
+    // Printed on a line of its own after the ratio, when given.
+    std::function<std::optional<std::pair<double, double>>(const RatioReporter&)> range = {};
 };
 
 // The time of `ours` over the time of `peer` (the median of the paired repetitions).

@@ -8,6 +8,7 @@
 #include <atomic>
 #include <cmath>
 #include <cstring>
+#include <emmintrin.h>
 #include <optional>
 
 namespace kv {
@@ -1189,10 +1190,7 @@ void DataSet::takeLoaded(DataSet& loaded) {
     m_eof = m_bof = recordCount() == 0;
 }
 
-int DataSet::Loader::column(std::string_view utf8Name) {
-    // Rows of one answer nearly always repeat their keys in the same order.
-    if (m_position < m_lastKeys.size() && m_lastKeys[m_position].first == utf8Name)
-        return m_lastKeys[m_position++].second;
+int DataSet::Loader::newColumn(std::string_view utf8Name) {
     const QByteArray key = QByteArray::fromRawData(utf8Name.data(), qsizetype(utf8Name.size()));
     int index = -1;
     auto it = m_nameCache.constFind(key);
@@ -1222,56 +1220,65 @@ void DataSet::Loader::beginRow() {
         c = Cell{};
 }
 
-void DataSet::Loader::setCell(int column, std::string_view utf8Value) {
-    Cell& c = m_cells[size_t(column)];
-    if (c.set)
-        return; // the first of two equal keys wins
-    c.data = utf8Value.data();
-    c.size = utf8Value.size();
-    c.set = true;
-}
-
 namespace {
 // Writes UTF-8 as UTF-16 units at `out` (room for `n` units is enough) and
-// returns the units written. Runs of ASCII, most of an answer, go eight bytes a step.
+// returns the units written. One- and two-byte characters (ASCII and Persian,
+// nearly all of an answer) take one step without a branch between them; runs
+// of ASCII go eight bytes a step.
 inline size_t writeUtf8(char16_t* out, const char* text, size_t n) {
     const auto* s = reinterpret_cast<const unsigned char*>(text);
-    size_t i = 0, o = 0;
-    while (i < n) {
-        while (i + 8 <= n) {
+    const auto* const stop = s + n;
+    char16_t* const first = out;
+    while (s < stop) {
+        const unsigned c = *s;
+        if (c < 0x80 && stop - s >= 8) {
             quint64 chunk;
-            std::memcpy(&chunk, s + i, 8);
-            if (chunk & 0x8080808080808080ull)
-                break;
-            for (int k = 0; k < 8; ++k)
-                out[o + size_t(k)] = s[i + size_t(k)];
-            i += 8;
-            o += 8;
+            std::memcpy(&chunk, s, 8);
+            if ((chunk & 0x8080808080808080ull) == 0) {
+                const __m128i wide = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(s)),
+                                                       _mm_setzero_si128());
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(out), wide);
+                s += 8;
+                out += 8;
+                continue;
+            }
         }
-        while (i < n && s[i] < 0x80)
-            out[o++] = s[i++];
-        if (i >= n)
-            break;
-        const unsigned char c = s[i];
-        if ((c >> 5) == 0x6 && i + 1 < n) {
-            out[o++] = char16_t(((c & 0x1F) << 6) | (s[i + 1] & 0x3F));
-            i += 2;
-        } else if ((c >> 4) == 0xE && i + 2 < n) {
-            out[o++] = char16_t(((c & 0x0F) << 12) | ((s[i + 1] & 0x3F) << 6) | (s[i + 2] & 0x3F));
-            i += 3;
-        } else if ((c >> 3) == 0x1E && i + 3 < n) {
-            char32_t cp = (char32_t(c & 0x07) << 18) | (char32_t(s[i + 1] & 0x3F) << 12) |
-                          (char32_t(s[i + 2] & 0x3F) << 6) | char32_t(s[i + 3] & 0x3F);
+        const bool two = (c >> 5) == 0x6;
+        if (two && stop - s >= 4) {
+            // Two two-byte characters at once: Persian words are runs of them.
+            quint32 pair;
+            std::memcpy(&pair, s, 4);
+            if ((pair & 0xC0E0C0E0u) == 0x80C080C0u) {
+                out[0] = char16_t(((pair & 0x1F) << 6) | ((pair >> 8) & 0x3F));
+                out[1] = char16_t((((pair >> 16) & 0x1F) << 6) | ((pair >> 24) & 0x3F));
+                out += 2;
+                s += 4;
+                continue;
+            }
+        }
+        if (c < 0x80 || (two && stop - s >= 2)) {
+            // s[1] is read only when this is a two-byte character.
+            const unsigned next = s[two ? 1 : 0];
+            *out++ = char16_t(two ? ((c & 0x1F) << 6) | (next & 0x3F) : c);
+            s += two ? 2 : 1;
+            continue;
+        }
+        if ((c >> 4) == 0xE && stop - s >= 3) {
+            *out++ = char16_t(((c & 0x0F) << 12) | ((s[1] & 0x3F) << 6) | (s[2] & 0x3F));
+            s += 3;
+        } else if ((c >> 3) == 0x1E && stop - s >= 4) {
+            char32_t cp = (char32_t(c & 0x07) << 18) | (char32_t(s[1] & 0x3F) << 12) | (char32_t(s[2] & 0x3F) << 6) |
+                          char32_t(s[3] & 0x3F);
             cp -= 0x10000;
-            out[o++] = char16_t(0xD800 + (cp >> 10));
-            out[o++] = char16_t(0xDC00 + (cp & 0x3FF));
-            i += 4;
+            *out++ = char16_t(0xD800 + (cp >> 10));
+            *out++ = char16_t(0xDC00 + (cp & 0x3FF));
+            s += 4;
         } else {
-            out[o++] = 0xFFFD;
-            ++i;
+            *out++ = 0xFFFD;
+            ++s;
         }
     }
-    return o;
+    return size_t(out - first);
 }
 } // namespace
 

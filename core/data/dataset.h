@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <string>
@@ -247,16 +248,49 @@ public:
         Loader(const Loader&) = delete;
         Loader& operator=(const Loader&) = delete;
 
-        int column(std::string_view utf8Name);
+        int column(std::string_view utf8Name) {
+            // Rows of one answer nearly always repeat their keys in the same order.
+            if (m_position < m_lastKeys.size() && sameKey(m_lastKeys[m_position].first, utf8Name))
+                return m_lastKeys[m_position++].second;
+            return newColumn(utf8Name);
+        }
         void beginRow();
         // The bytes must be valid UTF-8; they are stored as given (the caller trims).
-        void setCell(int column, std::string_view utf8Value);
+        void setCell(int column, std::string_view utf8Value) {
+            Cell& c = m_cells[size_t(column)];
+            if (c.set)
+                return; // the first of two equal keys wins
+            c.data = utf8Value.data();
+            c.size = utf8Value.size();
+            c.set = true;
+        }
         void endRow();
         int rowsLoaded() const { return m_rows; }
         // Puts the data set back as it was before this load (a broken answer).
         void abandon();
 
     private:
+        // Column names are short: compared eight bytes a step, without a library call.
+        static bool sameKey(const std::string& known, std::string_view name) {
+            size_t n = known.size();
+            if (n != name.size())
+                return false;
+            const char* a = known.data();
+            const char* b = name.data();
+            for (; n >= 8; n -= 8, a += 8, b += 8) {
+                quint64 x, y;
+                std::memcpy(&x, a, 8);
+                std::memcpy(&y, b, 8);
+                if (x != y)
+                    return false;
+            }
+            for (; n > 0; --n)
+                if (*a++ != *b++)
+                    return false;
+            return true;
+        }
+        int newColumn(std::string_view utf8Name);
+
         DataSet& m_ds;
         struct Cell {
             const char* data = nullptr;

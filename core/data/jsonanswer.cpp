@@ -12,7 +12,10 @@ namespace sj = simdjson;
 
 namespace {
 
-std::string_view trimmedBytes(std::string_view v) {
+inline std::string_view trimmedBytes(std::string_view v) {
+    // Most values are written without spaces around them.
+    if (v.empty() || (static_cast<unsigned char>(v.front()) > 32 && static_cast<unsigned char>(v.back()) > 32))
+        return v;
     size_t b = 0, e = v.size();
     while (b < e && static_cast<unsigned char>(v[b]) <= 32)
         ++b;
