@@ -641,6 +641,19 @@ bool T_1063_behdasht_f::refuseWithoutPatient() {
     return true;
 }
 
+// The inquiries about the patient need the patient's code and the clinic's
+// facility identifier; without either the user is told and nothing is asked.
+std::optional<NationalIdentity> T_1063_behdasht_f::facilityIdentity() {
+    if (refuseWithoutPatient())
+        return std::nullopt;
+    NationalIdentity identity = readNationalIdentity();
+    if (const QString refusal = identityRefusal(QStringLiteral("FacilityID"), identity.facilityId); !refusal.isEmpty()) {
+        interaction().showMessage(refusal);
+        return std::nullopt;
+    }
+    return identity;
+}
+
 bool T_1063_behdasht_f::checkPerson() {
     if (refuseWithoutPatient())
         return false;
@@ -666,17 +679,13 @@ bool T_1063_behdasht_f::checkPerson() {
 }
 
 bool T_1063_behdasht_f::checkInsurance() {
-    if (refuseWithoutPatient())
+    const std::optional<NationalIdentity> identity = facilityIdentity();
+    if (!identity)
         return false;
-    const NationalIdentity identity = readNationalIdentity();
-    if (const QString refusal = identityRefusal(QStringLiteral("FacilityID"), identity.facilityId); !refusal.isEmpty()) {
-        interaction().showMessage(refusal);
-        return false;
-    }
     ExchangeValues& v = exchangeValues();
     Write_Prog_Log(QStringLiteral("BEGIN  CIS_CallupInsurance2"));
     Held<RDO_IDENTIFIER> provider;
-    setInquiryProvider(*provider, identity.facilityId);
+    setInquiryProvider(*provider, identity->facilityId);
     Held<RInsuranceInquiryVOArray> answer;
     const QString error = nationalService().callupInsurance2(m_srv, v.patient_nid, *provider, *answer);
     if (!error.isEmpty()) {
@@ -699,18 +708,14 @@ bool T_1063_behdasht_f::checkInsurance() {
 }
 
 bool T_1063_behdasht_f::requestHid() {
-    if (refuseWithoutPatient())
+    const std::optional<NationalIdentity> identity = facilityIdentity();
+    if (!identity)
         return false;
-    const NationalIdentity identity = readNationalIdentity();
-    if (const QString refusal = identityRefusal(QStringLiteral("FacilityID"), identity.facilityId); !refusal.isEmpty()) {
-        interaction().showMessage(refusal);
-        return false;
-    }
     ExchangeValues& v = exchangeValues();
     Write_Prog_Log(QStringLiteral("BEGIN CIS_GetHID"));
     Held<RDO_IDENTIFIER> provider, referral, answer;
     Held<RDO_CODED_TEXT> insurer;
-    setInquiryProvider(*provider, identity.facilityId);
+    setInquiryProvider(*provider, identity->facilityId);
     setSocialSecurityInsurer(*insurer);
     // The service asks for an inquiry identifier of its own form; the clinic's inquiries go under one.
     const QString error = nationalService().getHID(m_srv, v.patient_nid, *provider, *insurer, QStringLiteral("1234567"),
@@ -747,19 +752,17 @@ void T_1063_behdasht_f::BB_Check_SeverClick() {
 }
 
 void T_1063_behdasht_f::GetHIDurgent() {
-    if (refuseWithoutPatient())
+    const std::optional<NationalIdentity> identity = facilityIdentity();
+    if (!identity)
         return;
-    const NationalIdentity identity = readNationalIdentity();
-    if (const QString refusal = identityRefusal(QStringLiteral("FacilityID"), identity.facilityId); !refusal.isEmpty())
-        return interaction().showMessage(refusal);
     const ExchangeValues& v = exchangeValues();
     Held<RDO_IDENTIFIER> provider, referral, answer;
     Held<RDO_CODED_TEXT> insurer;
-    setInquiryProvider(*provider, identity.facilityId);
+    setInquiryProvider(*provider, identity->facilityId);
     setSocialSecurityInsurer(*insurer);
     Write_Prog_Log(QStringLiteral("GetHIDurgent "));
     Write_Prog_Log(QStringLiteral("NationalCode : ") + v.patient_nid);
-    Write_Prog_Log(QStringLiteral("HealthCareProvider.ID :  ") + identity.facilityId);
+    Write_Prog_Log(QStringLiteral("HealthCareProvider.ID :  ") + identity->facilityId);
     Write_Prog_Log(QStringLiteral("Insurer.Value : ") + kvQString(insurer->Value));
     const QString error = nationalService().getHIDurgent(m_srv, v.patient_nid, *provider, *insurer, *referral, *answer);
     if (!error.isEmpty())
@@ -767,7 +770,7 @@ void T_1063_behdasht_f::GetHIDurgent() {
     const QString values = kvQString(answer->Issuer) + br + kvQString(answer->Assigner) + br + kvQString(answer->ID) +
                            br + kvQString(answer->Type_) + br;
     interaction().showMessage(QStringLiteral("GetHIDurgent") + br + QStringLiteral("HealthCareProvider.ID") + br +
-                              identity.facilityId + br + values);
+                              identity->facilityId + br + values);
     Write_Prog_Log(QStringLiteral("Result GetHIDurgent   :") + values);
 }
 
@@ -830,15 +833,13 @@ void T_1063_behdasht_f::EliminateHID(const QString& issuer, const QString& assig
 
 void T_1063_behdasht_f::UpdateHID(const QString& issuer, const QString& assigner, const QString& id,
                                   const QString& type) {
-    if (refuseWithoutPatient())
+    const std::optional<NationalIdentity> identity = facilityIdentity();
+    if (!identity)
         return;
-    const NationalIdentity identity = readNationalIdentity();
-    if (const QString refusal = identityRefusal(QStringLiteral("FacilityID"), identity.facilityId); !refusal.isEmpty())
-        return interaction().showMessage(refusal);
     Held<RDO_IDENTIFIER> hid, provider, referral;
     Held<RDO_CODED_TEXT> insurer;
     setIdentifier(*hid, assigner, id, issuer, type);
-    setInquiryProvider(*provider, identity.facilityId);
+    setInquiryProvider(*provider, identity->facilityId);
     setSocialSecurityInsurer(*insurer);
     logIdentifier(QStringLiteral("UpdateHID "), issuer, assigner, id, type);
     bool result = false;

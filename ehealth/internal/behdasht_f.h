@@ -6,6 +6,7 @@
 #include <QSet>
 #include <QWidget>
 #include <memory>
+#include <optional>
 
 class QCheckBox;
 class QLineEdit;
@@ -220,6 +221,7 @@ private:
     void CB_Default_ListClick();
     void DBG_1832DblClick();
     bool refuseWithoutPatient();
+    std::optional<NationalIdentity> facilityIdentity();
     bool checkPerson();
     bool checkInsurance();
     bool requestHid();
