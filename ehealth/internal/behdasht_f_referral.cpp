@@ -225,7 +225,7 @@ QWidget* T_1063_behdasht_f::searchedPage(QWidget* form, const ListSearchBox& box
     search->setObjectName(QLatin1String(box.name));
     search->setMinimumWidth(240);
     search->setPlaceholderText(box.placeholder);
-    l->addWidget(search, 0, Qt::AlignRight);
+    l->addWidget(search, 0, Qt::AlignLeading); // where the page begins: the right, in Persian
     l->addWidget(form);
     connect(search, &QLineEdit::textEdited, this, [this, box](const QString& text) {
         guarded([&] {
