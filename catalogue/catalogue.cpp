@@ -3,12 +3,13 @@
 #include "catalogue/internal/consumption_formula_f.h"
 #include "catalogue/internal/insura_ceiling_f.h"
 #include "catalogue/internal/insura_f.h"
+#include "catalogue/internal/insura_introduction_letter_f.h"
 #include "catalogue/internal/ser_c_f.h"
 #include "catalogue/internal/ser_restriction_f.h"
 #include "catalogue/internal/service_cost_f.h"
 #include "catalogue/internal/service_f.h"
-#include "catalogue/internal/warehouses_f.h"
 #include "catalogue/internal/warehouserules.h"
+#include "catalogue/internal/warehouses_f.h"
 #include "catalogue/internal/warehouses_ui_f.h"
 #include "core/ui/openers.h"
 
@@ -19,6 +20,8 @@ void registerCatalogueForms(FormRegistry& forms) {
               [](QWidget* parent) -> QWidget* { return new Tservice_f(parent); });
     forms.add(QStringLiteral("Tinsura_ceiling_f"),
               [](QWidget* parent) -> QWidget* { return new Tinsura_ceiling_f(parent); });
+    forms.add(QStringLiteral("Tinsura_introduction_letter_f"),
+              [](QWidget* parent) -> QWidget* { return new Tinsura_introduction_letter_f(parent); });
     forms.add(QStringLiteral("Tser_restriction_f"),
               [](QWidget* parent) -> QWidget* { return new Tser_restriction_f(parent); });
     forms.add(QStringLiteral("T_1053_consumption_formula_f"),

@@ -14,7 +14,8 @@ namespace kv {
 
 namespace {
 
-// Delphi keeps dates as days since 30 December 1899.
+// A date as a number is a count of days since 30 December 1899, the time of day its fraction, as the
+// templates' stored dates and their date arithmetic count them.
 const QDate dateBase(1899, 12, 30);
 
 double daysOf(const QDateTime& at) {

@@ -93,7 +93,10 @@ QString formatReportFloat(double value, const QString& pattern, const QString& d
                           const QString& thousandSeparator = QStringLiteral(","));
 // A date pattern (yyyy, mm, dd, hh, nn, ss) in the calendar the clinics use.
 QString formatReportDateTime(const QDateTime& at, const QString& pattern);
-// Delphi's Format: %d %s %f %n %m %g %e %x with index, width and precision.
+// Fills the % directives of a pattern from the arguments in turn: %d and %u whole numbers, %s texts,
+// %f fixed decimals, %n and %m numbers with "," between thousands, %g the shortest number, %e
+// scientific, %x hexadecimal. A directive may name its argument ("%1:s"), pad on the right ("-"),
+// and carry a width and a precision ("%8.2f"); "%%" is a percent sign.
 QString formatReportText(const QString& pattern, const QList<ReportValue>& args);
 
 } // namespace kv

@@ -1,6 +1,12 @@
 #include "core/ui/moneyeditmask.h"
 
+#include "core/base/errors.h"
+#include "core/base/money.h"
+#include "core/report/reportformula.h"
+
+#include <QEvent>
 #include <QLineEdit>
+#include <QValidator>
 #include <QWidget>
 
 namespace kv {
@@ -92,6 +98,87 @@ void MoneyEditMask::amountChanged(QLineEdit* edit) {
     m_preview->show();
     m_preview->raise();
     m_preview->update();
+}
+
+QString moneyGroupedText(const QString& value) {
+    const QString text = value.trimmed();
+    if (text.isEmpty())
+        return {};
+    try {
+        return formatReportFloat(Money::fromText(text).toDouble(), QStringLiteral("###,###,###,###,###,0"));
+    } catch (const ConversionError&) {
+        return value;
+    }
+}
+
+namespace {
+
+QString withoutGroupMarks(QString text) {
+    return text.remove(QLatin1Char(','));
+}
+
+// Drops the group marks of what the user types or pastes. Qt passes a text set from elsewhere through
+// the validator too: the grouped amount shown while the box is left alone keeps its marks.
+class NoGroupMarks : public QValidator {
+public:
+    explicit NoGroupMarks(QLineEdit* edit) : QValidator(edit), m_edit(edit) {}
+    State validate(QString& input, int& pos) const override {
+        if (!m_edit->hasFocus())
+            return Acceptable;
+        const QString plain = withoutGroupMarks(input);
+        pos -= int(input.left(pos).count(QLatin1Char(',')));
+        input = plain;
+        return Acceptable;
+    }
+
+private:
+    QLineEdit* m_edit;
+};
+
+class MoneyGrouping : public QObject {
+public:
+    explicit MoneyGrouping(QLineEdit* edit) : QObject(edit), m_edit(edit) {
+        edit->setValidator(new NoGroupMarks(edit));
+        edit->installEventFilter(this);
+        // A value put in the box from elsewhere (its record moved or changed) is shown grouped.
+        connect(edit, &QLineEdit::textChanged, this, [this](const QString& text) {
+            if (!m_busy && !m_edit->hasFocus())
+                showGrouped(text);
+        });
+        showGrouped(edit->text());
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::FocusIn)
+            setText(m_plain);
+        else if (event->type() == QEvent::FocusOut)
+            showGrouped(m_edit->text());
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    void showGrouped(const QString& text) {
+        m_plain = withoutGroupMarks(text);
+        setText(moneyGroupedText(m_plain));
+    }
+    void setText(const QString& text) {
+        if (m_edit->text() == text)
+            return;
+        m_busy = true;
+        m_edit->setText(text);
+        m_busy = false;
+    }
+
+    QLineEdit* m_edit;
+    QString m_plain; // the amount as the field keeps it
+    bool m_busy = false;
+};
+
+} // namespace
+
+void groupMoneyEdit(QLineEdit* edit) {
+    new MoneyGrouping(edit);
 }
 
 } // namespace kv

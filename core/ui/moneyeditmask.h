@@ -52,4 +52,15 @@ private:
     QString m_mask;
 };
 
+// ---- grouped amount boxes
+
+// "###,###,###,###,###,0": the amount rounded to a whole number with "," between the thousands. An
+// empty text stays empty; a text that is no number is shown as it is.
+QString moneyGroupedText(const QString& value);
+
+// An amount box bound to a money field: it shows the amount grouped while the user works elsewhere
+// and as the field keeps it while the user types in it. A "," typed or pasted is dropped, so the
+// field is given a plain number.
+void groupMoneyEdit(QLineEdit* edit);
+
 } // namespace kv

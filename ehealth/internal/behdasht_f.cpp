@@ -38,6 +38,7 @@
 #include <QTabWidget>
 #include <QTime>
 #include <QVBoxLayout>
+#include <QValidator>
 
 namespace kv {
 
@@ -75,6 +76,24 @@ DataSet* oneColumnTable(const char* name, const char* column, QObject* parent) {
     table->addField(QLatin1String(column));
     return table;
 }
+
+// The national-code box holds at most 10 characters, not counting the blanks around them, which it
+// drops: a code pasted with blanks around it is taken whole instead of being cut first.
+class NationalCodeBox : public QValidator {
+public:
+    using QValidator::QValidator;
+    State validate(QString& input, int& pos) const override {
+        const QString code = input.trimmed();
+        if (code.size() > 10)
+            return Invalid;
+        qsizetype leading = 0;
+        while (leading < input.size() && input.at(leading).isSpace())
+            ++leading;
+        pos = int(qBound(qsizetype(0), pos - leading, code.size()));
+        input = code;
+        return Acceptable;
+    }
+};
 
 // Enter moves on to the next control instead of reaching the window.
 class EnterMovesOn : public QObject {
@@ -403,7 +422,7 @@ QWidget* T_1063_behdasht_f::buildHeaderPanel() {
     grid->setVerticalSpacing(1);
 
     m_nid = edit("E_Search_per", {}, panel);
-    m_nid->setMaxLength(10);
+    m_nid->setValidator(new NationalCodeBox(m_nid));
     auto* docId = edit("E_docId", {}, panel);
     m_year = edit("E_year_of_birth", {}, panel);
     m_year->setMaxLength(4);

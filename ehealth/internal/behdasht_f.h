@@ -145,7 +145,9 @@ private:
     QWidget* buildBillTab();
     QWidget* buildDeathTab();
     void Send_Death_Certificate();
-    void behdasht_CIS_SaveDeathCertificate_Insert_DB();
+    // False when the server refused the certificate's header.
+    bool behdasht_CIS_SaveDeathCertificate_Insert_DB();
+
 public:
     void Setup_Bill_Tab();
     int Record_Patient_Bill();
@@ -160,19 +162,36 @@ private:
 public:
     // An entry page of controls bound to one row.
     struct EntryControl {
-        enum Kind { Edit, Lookup, Units, Check };
+        enum Kind { Edit, Money, Lookup, Units, Check };
         const char* column; // the bound column; for a lookup, its name field
         QString label;
         Kind kind = Edit;
         QStringList items = {};
+        const char* name = nullptr; // the control's own name, where it has one
+    };
+
+    // A search box over a coded list: what is typed narrows the list and opens the lookup box.
+    struct ListSearchBox {
+        const char* name;
+        QString placeholder;
+        int operation;
+        const char* codeColumn;
+        const char* nameColumn;
+        const char* lookupBox;
     };
 
 private:
     // Controls are named DBE_, DBCB_, DBChB_ or DBLCB_, then `names`, then their column.
     QWidget* buildEntryPage(const QString& names, DataSet* row, FieldBinder* binder, QList<LookupCombo*>& combos,
                             const QList<RowLookup>& lookups, const QList<EntryControl>& controls, int perRow = 3);
-    QWidget* buildOrderedDrugsPage(OrderedDrugs& drugs, const char* search, const char* grid,
-                                   const QList<const char*>& boxes, const char* insert, const char* remove);
+    // `names` names the page's boxes as buildEntryPage does; `boxes` are the drug, frequency and route
+    // lookup boxes, then the frequency and route search boxes.
+    QWidget* buildOrderedDrugsPage(OrderedDrugs& drugs, const QString& names, const char* search,
+                                   const char* grid, const QList<const char*>& boxes, const char* insert,
+                                   const char* remove);
+    // A page with a search box above its form.
+    QWidget* searchedPage(QWidget* form, const ListSearchBox& box);
+    static ListSearchBox drugSearch(const char* name, const char* lookupBox);
     void setupOrderedDrugs(OrderedDrugs& drugs);
     void resetOrderedDrugEntry(OrderedDrugs& drugs);
     void insertOrderedDrug(OrderedDrugs& drugs);

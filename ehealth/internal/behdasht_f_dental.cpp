@@ -110,37 +110,44 @@ QWidget* T_1063_behdasht_f::buildDentalTab() {
     auto page = [sub](QWidget* w, const char* name, const QString& caption) {
         sub->addTab(scrolledPage(w, QLatin1String(name)), caption);
     };
-    page(form(QStringLiteral("Den_"),
-              {{"DT_N_TN", QStringLiteral("ToothName"), C::Lookup},
-               {"DT_N_Part", QStringLiteral("Part"), C::Lookup},
-               {"DT_N_Seg", QStringLiteral("Segment"), C::Lookup},
-               {"DT_IMT", QStringLiteral("IsMissingTooth"), C::Check},
-               {"DT_T_NS", QStringLiteral("Service"), C::Lookup},
-               {"DT_T_N_ST", QStringLiteral("ServiceType"), C::Lookup},
-               {"DT_T_SC_M", QStringLiteral("ServiceCount")},
-               {"DT_T_SC_U", QStringLiteral("ServiceCount Unit"), C::Units, {QStringLiteral("Each")}},
-               {"DT_T_SDate", QStringLiteral("StartDate")},
-               {"DT_T_STime", QStringLiteral("StartTime")},
-               {"DT_T_EDate", QStringLiteral("EndDate")},
-               {"DT_T_ETime", QStringLiteral("EndTime")},
-               {"DT_T_SP_FN", QStringLiteral("ServiceProvider FirstName")},
-               {"DT_T_SP_LN", QStringLiteral("ServiceProvider LastName")},
-               {"DT_T_SP_ID", QStringLiteral("ServiceProvider ID")},
-               {"DT_T_SP_NS", QStringLiteral("ServiceProvider Specialty"), C::Lookup},
-               {"DT_T_SP_NR", QStringLiteral("ServiceProvider Role"), C::Lookup},
-               {"DT_T_Comment", QStringLiteral("Comment")},
-               {"BasicInsuranceContribution", QStringLiteral("BasicInsuranceContribution")},
-               {"PatientContribution", QStringLiteral("PatientContribution")},
-               {"TotalCharge", QStringLiteral("TotalCharge")}}),
+    page(searchedPage(
+             form(QStringLiteral("Den_"),
+                  {{"DT_N_TN", QStringLiteral("ToothName"), C::Lookup, {}, "DBLCB_DT_N_TN"},
+                   {"DT_N_Part", QStringLiteral("Part"), C::Lookup, {}, "DBLCB_DT_N_Part"},
+                   {"DT_N_Seg", QStringLiteral("Segment"), C::Lookup, {}, "DBLCB_DT_N_Seg"},
+                   {"DT_IMT", QStringLiteral("IsMissingTooth"), C::Check},
+                   {"DT_T_NS", QStringLiteral("Service"), C::Lookup, {}, "DBLCB_DT_T_NS"},
+                   {"DT_T_N_ST", QStringLiteral("ServiceType"), C::Lookup, {}, "DBLCB_DT_T_N_ST"},
+                   {"DT_T_SC_M", QStringLiteral("ServiceCount")},
+                   {"DT_T_SC_U", QStringLiteral("ServiceCount Unit"), C::Units, {QStringLiteral("Each")}},
+                   {"DT_T_SDate", QStringLiteral("StartDate")},
+                   {"DT_T_STime", QStringLiteral("StartTime")},
+                   {"DT_T_EDate", QStringLiteral("EndDate")},
+                   {"DT_T_ETime", QStringLiteral("EndTime")},
+                   {"DT_T_SP_FN", QStringLiteral("ServiceProvider FirstName")},
+                   {"DT_T_SP_LN", QStringLiteral("ServiceProvider LastName")},
+                   {"DT_T_SP_ID", QStringLiteral("ServiceProvider ID")},
+                   {"DT_T_SP_NS",
+                    QStringLiteral("ServiceProvider Specialty"),
+                    C::Lookup,
+                    {},
+                    "DBLCB_DT_T_SP_NS"},
+                   {"DT_T_SP_NR", QStringLiteral("ServiceProvider Role"), C::Lookup, {}, "DBLCB_DT_T_SP_CR"},
+                   {"DT_T_Comment", QStringLiteral("Comment")},
+                   {"BasicInsuranceContribution", QStringLiteral("BasicInsuranceContribution"), C::Money},
+                   {"PatientContribution", QStringLiteral("PatientContribution"), C::Money},
+                   {"TotalCharge", QStringLiteral("TotalCharge"), C::Money}}),
+             {"E_Search_dental_Service", QStringLiteral("جستجوی خدمت کد یا نام"), 1538000 + 335, "rc",
+              "n_combo", "DBLCB_DT_T_NS"}),
          "TabSheet_P06_00", QStringLiteral(" [ Treatment ] "));
     page(form(QStringLiteral("Den_"),
-              {{"DD_N_TN", QStringLiteral("ToothName"), C::Lookup},
-               {"DD_N_Part", QStringLiteral("Part"), C::Lookup},
-               {"DD_N_Seg", QStringLiteral("Segment"), C::Lookup},
+              {{"DD_N_TN", QStringLiteral("ToothName"), C::Lookup, {}, "DBLCB_DD_N_TN"},
+               {"DD_N_Part", QStringLiteral("Part"), C::Lookup, {}, "DBLCB_DD_N_Part"},
+               {"DD_N_Seg", QStringLiteral("Segment"), C::Lookup, {}, "DBLCB_DD_N_Seg"},
                {"DD_IMT", QStringLiteral("IsMissingTooth"), C::Check},
-               {"DD_D_ND", QStringLiteral("Diagnosis"), C::Lookup},
-               {"DD_D_NS", QStringLiteral("Status"), C::Lookup},
-               {"DD_D_S_N_Sym", QStringLiteral("Severity"), C::Lookup},
+               {"DD_D_ND", QStringLiteral("Diagnosis"), C::Lookup, {}, "DBLCB_DD_D_ND"},
+               {"DD_D_NS", QStringLiteral("Status"), C::Lookup, {}, "DBLCB_DD_D_NS"},
+               {"DD_D_S_N_Sym", QStringLiteral("Severity"), C::Lookup, {}, "DBLCB_DD_D_S_N_Sym"},
                {"DD_D_DDate", QStringLiteral("DiagnosisDate")},
                {"DD_D_DTime", QStringLiteral("DiagnosisTime")},
                {"DD_D_Comment", QStringLiteral("Diagnosis Comment")},
@@ -156,13 +163,18 @@ QWidget* T_1063_behdasht_f::buildDentalTab() {
                {"AbuseHistory_AD_M", QStringLiteral("AbuseDuration")},
                {"AbuseHistory_AD_U", QStringLiteral("AbuseDuration Unit"), C::Units, ageUnits}}),
          "TabSheet_P06_02", QStringLiteral("[ AbuseHistory ] "));
-    page(form(QStringLiteral("Den_"),
-              {{"FamilyHistory_C_N", QStringLiteral("Condition"), C::Lookup},
-               {"FamilyHistory_descr", QStringLiteral("Description")},
-               {"FamilyHistory_RP_N", QStringLiteral("RelatedPerson"), C::Lookup},
-               {"FamilyHistory_ICD", QStringLiteral("Is_CauseofDeath"), C::Check},
-               {"DrugHistory_NS", QStringLiteral("DrugHistory Medication"), C::Lookup},
-               {"DrugHistory_N_Rote", QStringLiteral("DrugHistory Route"), C::Lookup}}),
+    page(searchedPage(form(QStringLiteral("Den_"),
+                           {{"FamilyHistory_C_N", QStringLiteral("Condition"), C::Lookup},
+                            {"FamilyHistory_descr", QStringLiteral("Description")},
+                            {"FamilyHistory_RP_N", QStringLiteral("RelatedPerson"), C::Lookup},
+                            {"FamilyHistory_ICD", QStringLiteral("Is_CauseofDeath"), C::Check},
+                            {"DrugHistory_NS",
+                             QStringLiteral("DrugHistory Medication"),
+                             C::Lookup,
+                             {},
+                             "DBLookupComboBox15"},
+                            {"DrugHistory_N_Rote", QStringLiteral("DrugHistory Route"), C::Lookup}}),
+                      drugSearch("Edit6", "DBLookupComboBox15")),
          "TabSheet_P06_03", QStringLiteral(" [ FamilyHistory ]"));
     page(form(QStringLiteral("Den_"),
               {{"N_Reaction", QStringLiteral("Reaction"), C::Lookup},
@@ -179,9 +191,10 @@ QWidget* T_1063_behdasht_f::buildDentalTab() {
                {"PastMedicalHistory_ODT_M", QStringLiteral("OnsetDurationToPresent")},
                {"PastMedicalHistory_ODT_U", QStringLiteral("OnsetDurationToPresent Unit"), C::Units, ageUnits}}),
          "TabSheet_P06_05", QStringLiteral("  [ PastMedicalHistory ]"));
-    page(buildOrderedDrugsPage(m_dentalDrugs, "E_S_Drug_Dental", "DBG_Den_Drug",
-                               {"DBLCB_dental_drug_ns", "DBLCB_dental_drug_N_Frequency", "DBLCB_dental_drug_N_Route",
-                                "E_S_Frequency_Dental", "E_S_Route_Dental"},
+    page(buildOrderedDrugsPage(m_dentalDrugs, QStringLiteral("dental_drug_"), "E_S_Drug_Dental",
+                               "DBG_Den_Drug",
+                               {"DBLCB_dental_drug_ns", "DBLCB_dental_drug_N_Frequency",
+                                "DBLCB_dental_drug_N_Route", "Edit4", "Edit3"},
                                "BB_Insert_dental_druge", "BB_del_dental_druge"),
          "TabSheet_P06_06", QStringLiteral("[ DrugeOrdered ]"));
     {
@@ -189,9 +202,17 @@ QWidget* T_1063_behdasht_f::buildDentalTab() {
         auto* hl = new QVBoxLayout(history);
         hl->setContentsMargins(0, 0, 0, 0);
         // The same columns as the family-history page, under names of their own.
-        hl->addWidget(form(QStringLiteral("Den7_"),
-                           {{"DrugHistory_NS", QStringLiteral("Medication"), C::Lookup},
-                            {"DrugHistory_N_Rote", QStringLiteral("Routeofadministration"), C::Lookup}}));
+        hl->addWidget(searchedPage(form(QStringLiteral("Den7_"), {{"DrugHistory_NS",
+                                                                   QStringLiteral("Medication"),
+                                                                   C::Lookup,
+                                                                   {},
+                                                                   "DBLCB_Dental_DrugHistory_NS"},
+                                                                  {"DrugHistory_N_Rote",
+                                                                   QStringLiteral("Routeofadministration"),
+                                                                   C::Lookup,
+                                                                   {},
+                                                                   "DBLCB_Dental_DrugHistory_N_Rote"}}),
+                                   drugSearch("E_Search_drug_dental", "DBLCB_Dental_DrugHistory_NS")));
         auto* grid = new DataGrid(m_dentalHistory, history);
         grid->setObjectName(QStringLiteral("DBG_Den_DH"));
         hl->addWidget(grid, 1);
@@ -213,6 +234,11 @@ QWidget* T_1063_behdasht_f::buildDentalTab() {
     l->addLayout(foot);
     connect(send, &QPushButton::clicked, this, [this] { guarded([this] { BB_CIS_SaveDentalCaseClick(); }); });
     connect(record, &QPushButton::clicked, this, [this] { guarded([this] { BB_SavaDB_SaveDentalCaseClick(); }); });
+    hintNamesAndCodes(*tab, *m_dental,
+                      {{"DT_N_TN", "DT_C_TN"},
+                       {"DT_N_Part", "DT_C_Part"},
+                       {"DT_N_Seg", "DT_C_Seg"},
+                       {"DT_T_NS", "DT_T_CS"}});
     return tab;
 }
 
@@ -306,12 +332,12 @@ void T_1063_behdasht_f::Send_Dental_Case() {
     logResult(error);
     if (!error.isEmpty())
         return interaction().showMessage(error);
-    if (Record_Dental_Case() > 0) {
-        m_dentalPages->setCurrentIndex(1);
-        refreshSentList(5578);
-    } else {
-        interaction().showMessage(QStringLiteral(" نسخه دندانپزشکی به سرویس ملی فرستاده شد اما در سرور ثبت نشد "));
-    }
+    // A case the server did not record is not reported as done: the user is told it is only sent.
+    if (Record_Dental_Case() <= 0)
+        return interaction().showMessage(
+            QStringLiteral(" نسخه دندانپزشکی به سرویس ملی فرستاده شد اما در سرور ثبت نشد "));
+    m_dentalPages->setCurrentIndex(1);
+    refreshSentList(5578);
     interaction().showMessage(acceptedMessage(*result));
 }
 

@@ -447,14 +447,13 @@ void T_1063_behdasht_f::Send_Medication_Prescription() {
     logResult(error);
     if (!error.isEmpty()) {
         interaction().showMessage(error);
-    } else {
-        if (Record_Medication_Prescription() > 0) {
-            m_drugTabs->setCurrentIndex(1);
-            refreshSentList(5538);
-        } else {
-            interaction().showMessage(QStringLiteral(" نسخه به سرویس ملی فرستاده شد اما در سرور ثبت نشد "));
-        }
+    } else if (Record_Medication_Prescription() > 0) {
+        m_drugTabs->setCurrentIndex(1);
+        refreshSentList(5538);
         interaction().showMessage(acceptedMessage(*result));
+    } else {
+        // Not reported as done: the prescription is only sent.
+        interaction().showMessage(QStringLiteral(" نسخه به سرویس ملی فرستاده شد اما در سرور ثبت نشد "));
     }
     Write_Prog_Log(QStringLiteral(" پایان ثبت نسخه دارو "));
     Write_Prog_Log(QStringLiteral("  "));

@@ -12,6 +12,7 @@
 #include "core/ui/fieldbinder.h"
 #include "core/ui/formcalls.h"
 #include "core/ui/lookupcombo.h"
+#include "core/ui/moneyeditmask.h"
 #include "core/ui/windowparts.h"
 #include "ehealth/internal/behdasht_f.h"
 #include "ehealth/internal/behdashtrules.h"
@@ -157,10 +158,13 @@ QWidget* T_1063_behdasht_f::buildEntryPage(const QString& names, DataSet* row, F
         const QString column = QLatin1String(c.column);
         QWidget* w = nullptr;
         switch (c.kind) {
-        case EntryControl::Edit: {
+        case EntryControl::Edit:
+        case EntryControl::Money: {
             auto* e = new QLineEdit(page);
-            e->setObjectName(QStringLiteral("DBE_") + names + column);
+            e->setObjectName(c.name ? QLatin1String(c.name) : QStringLiteral("DBE_") + names + column);
             binder->bind(e, column);
+            if (c.kind == EntryControl::Money)
+                groupMoneyEdit(e);
             w = e;
             break;
         }
@@ -188,7 +192,9 @@ QWidget* T_1063_behdasht_f::buildEntryPage(const QString& names, DataSet* row, F
             Q_ASSERT(found);
             auto* combo = new LookupCombo(codedList(found->operation, QLatin1String(found->table)),
                                           QLatin1String(found->keyColumn), QLatin1String(found->nameColumn), page);
-            combo->setObjectName(found->box ? QLatin1String(found->box) : QStringLiteral("DBLCB_") + names + column);
+            combo->setObjectName(c.name       ? QLatin1String(c.name)
+                                 : found->box ? QLatin1String(found->box)
+                                              : QStringLiteral("DBLCB_") + names + column);
             combo->setToolTip(column);
             combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
             combo->setMinimumContentsLength(12);
@@ -211,7 +217,31 @@ QWidget* T_1063_behdasht_f::buildEntryPage(const QString& names, DataSet* row, F
     return page;
 }
 
-QWidget* T_1063_behdasht_f::buildOrderedDrugsPage(OrderedDrugs& drugs, const char* search, const char* grid,
+QWidget* T_1063_behdasht_f::searchedPage(QWidget* form, const ListSearchBox& box) {
+    auto* page = new QWidget;
+    auto* l = new QVBoxLayout(page);
+    l->setContentsMargins(0, 0, 0, 0);
+    auto* search = new QLineEdit(page);
+    search->setObjectName(QLatin1String(box.name));
+    search->setMinimumWidth(240);
+    search->setPlaceholderText(box.placeholder);
+    l->addWidget(search, 0, Qt::AlignLeading); // where the page begins: the right, in Persian
+    l->addWidget(form);
+    connect(search, &QLineEdit::textEdited, this, [this, box](const QString& text) {
+        guarded([&] {
+            searchList(box.operation, text, QLatin1String(box.codeColumn), QLatin1String(box.nameColumn),
+                       box.lookupBox);
+        });
+    });
+    return page;
+}
+
+T_1063_behdasht_f::ListSearchBox T_1063_behdasht_f::drugSearch(const char* name, const char* lookupBox) {
+    return {name, QStringLiteral("جستجوی  دارو  کد یا نام "), 1833, "cs", "ns", lookupBox};
+}
+
+QWidget* T_1063_behdasht_f::buildOrderedDrugsPage(OrderedDrugs& drugs, const QString& names,
+                                                  const char* search, const char* grid,
                                                   const QList<const char*>& boxes, const char* insert,
                                                   const char* remove) {
     auto* page = new QWidget;
@@ -221,11 +251,7 @@ QWidget* T_1063_behdasht_f::buildOrderedDrugsPage(OrderedDrugs& drugs, const cha
     drugs.search = new QLineEdit(page);
     drugs.search->setObjectName(QLatin1String(search));
     drugs.search->setPlaceholderText(QStringLiteral("جستجوی  دارو  کد یا نام "));
-    // boxes: the drug, frequency and route lookup boxes, then the frequency and route search boxes.
     const QList<RowLookup> lookups = orderedDrugLookups(boxes[0], boxes[1], boxes[2]);
-    // The boxes' names after "DBLCB_" and before the column name the page's other controls too.
-    QString names = QLatin1String(boxes[0]).mid(6);
-    names.chop(2);
     QWidget* form = buildEntryPage(names, drugs.entry, drugs.binder, drugs.lookups, lookups,
                                    {{"ns", QStringLiteral("دارو"), C::Lookup},
                                     {"N_Frequency", QStringLiteral("Frequency"), C::Lookup},
@@ -427,7 +453,9 @@ QWidget* T_1063_behdasht_f::buildReferralTab() {
                 {"N_ReferredReason", QStringLiteral("ReferredReason"), C::Lookup},
                 {"N_ReferredType", QStringLiteral("ReferredType"), C::Lookup},
                 {"ReferredFacility_Name", QStringLiteral("ReferredFacility Name")},
+                // The facility's identifier has two boxes; each edits the whole value.
                 {"ReferredFacility_ID", QStringLiteral("ReferredFacility ID")},
+                {.column = "ReferredFacility_ID", .label = {}, .name = "DBE_Referr_ReferredFacility_ID_2"},
                 {"ReferredFacility_N_Type_", QStringLiteral("ReferredFacility Type"), C::Lookup},
                 {"ReferredProvider_FN", QStringLiteral("ReferredProvider FirstName")},
                 {"ReferredProvider_LN", QStringLiteral("ReferredProvider LastName")},
@@ -437,31 +465,25 @@ QWidget* T_1063_behdasht_f::buildReferralTab() {
                 {"Referred_descr", QStringLiteral("Description")}}),
          0, QStringLiteral("[ ReferralInfo ]"));
 
-    {
-        auto* care = new QWidget;
-        auto* l = new QVBoxLayout(care);
-        l->setContentsMargins(0, 0, 0, 0);
-        auto* search = new QLineEdit(care);
-        search->setObjectName(QStringLiteral("E_Search_ActionName"));
-        search->setMinimumWidth(240);
-        search->setPlaceholderText(QStringLiteral("جستجوی خدمت کد یا نام"));
-        l->addWidget(search, 0, Qt::AlignRight);
-        l->addWidget(entry({{"CareAction_N_ActionName", QStringLiteral("ActionName"), C::Lookup},
-                            {"CareAction_descr", QStringLiteral("ActionDescription")},
-                            {"CareAction_Sdate", QStringLiteral("StartDate")},
-                            {"CareAction_Stime", QStringLiteral("StartTime")},
-                            {"CareAction_Edate", QStringLiteral("EndDate")},
-                            {"CareAction_Etime", QStringLiteral("EndTime")},
-                            {"CareAction_TT_U", QStringLiteral("TimeTaken Unit"), C::Units,
-                             {QStringLiteral("h"), QStringLiteral("a"), QStringLiteral("d"), QStringLiteral("mo")}},
-                            {"CareAction_TT_M", QStringLiteral("TimeTaken")}}));
-        page(care, 1, QStringLiteral("[CareAction]"));
-        connect(search, &QLineEdit::textEdited, this, [this](const QString& text) {
-            guarded([&] {
-                searchList(1846, text, QStringLiteral("cs"), QStringLiteral("ns"), "DBLCB_Referr_CareAction_N_ActionName");
-            });
-        });
-    }
+    page(searchedPage(
+             entry({{"CareAction_N_ActionName",
+                     QStringLiteral("ActionName"),
+                     C::Lookup,
+                     {},
+                     "DBLCB_CareAction_N_ActionName"},
+                    {"CareAction_descr", QStringLiteral("ActionDescription")},
+                    {"CareAction_Sdate", QStringLiteral("StartDate")},
+                    {"CareAction_Stime", QStringLiteral("StartTime")},
+                    {"CareAction_Edate", QStringLiteral("EndDate")},
+                    {"CareAction_Etime", QStringLiteral("EndTime")},
+                    {"CareAction_TT_U",
+                     QStringLiteral("TimeTaken Unit"),
+                     C::Units,
+                     {QStringLiteral("h"), QStringLiteral("a"), QStringLiteral("d"), QStringLiteral("mo")}},
+                    {"CareAction_TT_M", QStringLiteral("TimeTaken")}}),
+             {"E_Search_ActionName", QStringLiteral("جستجوی خدمت کد یا نام"), 1846, "cs", "ns",
+              "DBLCB_CareAction_N_ActionName"}),
+         1, QStringLiteral("[CareAction]"));
 
     {
         auto* exams = new QWidget;
@@ -470,30 +492,36 @@ QWidget* T_1063_behdasht_f::buildReferralTab() {
         l->addWidget(entry({{"ObservationDate", QStringLiteral("ObservationDate")},
                             {"ObservationTime", QStringLiteral("ObservationTime")}}),
                      0, 0, 1, 2);
-        l->addWidget(group(QStringLiteral("[Pulse]"),
-                           entry({{"Pulse_Present", QStringLiteral("Present"), C::Check},
-                                  {"Pulse_Rate_Mag", QStringLiteral("PulseRate")},
-                                  {"Pulse_ClinicalDescription", QStringLiteral("ClinicalDescription")},
-                                  {"Pulse_Reg_N", QStringLiteral("Regularity"), C::Lookup},
-                                  {"Pulse_Vol_N", QStringLiteral("Volume"), C::Lookup},
-                                  {"Pulse_Char_N", QStringLiteral("Character"), C::Lookup},
-                                  {"Pulse_LOM_N", QStringLiteral("LocationOfMeasurement"), C::Lookup},
-                                  {"Pulse_Met_N", QStringLiteral("Method"), C::Lookup}},
-                                 2)),
-                     1, 0, 2, 1);
+        l->addWidget(
+            group(QStringLiteral("[Pulse]"),
+                  entry({{"Pulse_Present", QStringLiteral("Present"), C::Check},
+                         {"Pulse_Rate_Mag", QStringLiteral("PulseRate")},
+                         {"Pulse_ClinicalDescription", QStringLiteral("ClinicalDescription")},
+                         {"Pulse_Reg_N", QStringLiteral("Regularity"), C::Lookup, {}, "DBLCB_Pulse_Reg_N"},
+                         {"Pulse_Vol_N", QStringLiteral("Volume"), C::Lookup, {}, "DBLCB_Pulse_Vol_N"},
+                         {"Pulse_Char_N", QStringLiteral("Character"), C::Lookup, {}, "DBLCB_Pulse_Char_N"},
+                         {"Pulse_LOM_N",
+                          QStringLiteral("LocationOfMeasurement"),
+                          C::Lookup,
+                          {},
+                          "DBLCB_Pulse_LOM_N"},
+                         {"Pulse_Met_N", QStringLiteral("Method"), C::Lookup, {}, "DBLCB_Pulse_Met_N"}},
+                        2)),
+            1, 0, 2, 1);
         l->addWidget(group(QStringLiteral("[BloodPressure]"),
-                           entry({{"BP_Pos_N", QStringLiteral("Position"), C::Lookup},
+                           entry({{"BP_Pos_N", QStringLiteral("Position"), C::Lookup, {}, "DBLCB_BP_Pos_N"},
                                   {"BP_SBP_M", QStringLiteral("SystolicBP")},
                                   {"BP_DBP_M", QStringLiteral("DiastolicBP")}},
                                  2)),
                      1, 1);
-        l->addWidget(group(QStringLiteral("[VitalSigns]"),
-                           entry({{"VS_TL_N", QStringLiteral("TemperatureLocation"), C::Lookup},
-                                  {"VS_RespiratoryRate_M", QStringLiteral("RespiratoryRate")},
-                                  {"VS_PulseRate_M", QStringLiteral("PulseRate")},
-                                  {"VS_Temp_M", QStringLiteral("Temperature")}},
-                                 2)),
-                     2, 1);
+        l->addWidget(
+            group(QStringLiteral("[VitalSigns]"),
+                  entry({{"VS_TL_N", QStringLiteral("TemperatureLocation"), C::Lookup, {}, "DBLCB_VS_TL_N"},
+                         {"VS_RespiratoryRate_M", QStringLiteral("RespiratoryRate")},
+                         {"VS_PulseRate_M", QStringLiteral("PulseRate")},
+                         {"VS_Temp_M", QStringLiteral("Temperature")}},
+                        2)),
+            2, 1);
         l->addWidget(group(QStringLiteral("[WaistHip]"),
                            entry({{"WaistHip_WC_Mag", QStringLiteral("WaistCircumference")},
                                   {"WaistHip_HC_Mag", QStringLiteral("HipCircumference")}},
@@ -541,27 +569,17 @@ QWidget* T_1063_behdasht_f::buildReferralTab() {
                 {"FamilyHistory_RP_N", QStringLiteral("RelatedPerson"), C::Lookup},
                 {"FamilyHistory_ICD", QStringLiteral("Is_CauseofDeath"), C::Check}}),
          6, QStringLiteral("[FamilyHistory]"));
-    page(buildOrderedDrugsPage(m_referralDrugs, "E_Search_Druge_DrugeOrdered", "DBG_R_DrugeOrdered",
-                               {"DBLCB_R_ns", "DBLCB_R_N_Frequency", "DBLCB_R_N_Route",
-                                "E_Search_Frequency_DrugeOrdered", "E_Search_Route_DrugeOrdered"},
+    page(buildOrderedDrugsPage(m_referralDrugs, QStringLiteral("R_"), "E_Search_Druge_DrugeOrdered",
+                               "DBG_R_DrugeOrdered",
+                               {"DBLCB_ns_DraugeOrder", "DBLCB_Frequency_DrugeOrder",
+                                "DBLCB_Rote_Druge_Ordered", "Edit2", "Edit1"},
                                "BB_Insert_DrugeOrdered", "BB_Del_DrugeOrdered"),
          7, QStringLiteral("[DrugOrdered]"));
-    {
-        auto* history = new QWidget;
-        auto* l = new QVBoxLayout(history);
-        l->setContentsMargins(0, 0, 0, 0);
-        auto* search = new QLineEdit(history);
-        search->setObjectName(QStringLiteral("E_Search_DrugHistory"));
-        search->setMinimumWidth(240);
-        search->setPlaceholderText(QStringLiteral("جستجوی  دارو  کد یا نام "));
-        l->addWidget(search, 0, Qt::AlignRight);
-        l->addWidget(entry({{"DrugHistory_NS", QStringLiteral("Medication"), C::Lookup},
-                            {"DrugHistory_N_Rote", QStringLiteral("Routeofadministration"), C::Lookup}}));
-        page(history, 8, QStringLiteral("[DrugHistory]"));
-        connect(search, &QLineEdit::textEdited, this, [this](const QString& text) {
-            guarded([&] { searchList(1833, text, QStringLiteral("cs"), QStringLiteral("ns"), "DBLCB_Referr_DrugHistory_NS"); });
-        });
-    }
+    page(searchedPage(
+             entry({{"DrugHistory_NS", QStringLiteral("Medication"), C::Lookup, {}, "DBLCB_DrugHistory_NS"},
+                    {"DrugHistory_N_Rote", QStringLiteral("Routeofadministration"), C::Lookup}}),
+             drugSearch("E_Search_Druge_DrugHistory", "DBLCB_DrugHistory_NS")),
+         8, QStringLiteral("[DrugHistory]"));
     page(entry({{"N_Reaction", QStringLiteral("Reaction"), C::Lookup},
                 {"N_ReactionCategory", QStringLiteral("ReactionCategory"), C::Lookup},
                 {"N_CausativeAgent", QStringLiteral("CausativeAgent"), C::Lookup},
@@ -646,6 +664,14 @@ QWidget* T_1063_behdasht_f::buildReferralTab() {
     // The feedback's record button records as the referral's does: the default IDs name the message.
     for (QPushButton* b : {record, recordFeedback})
         connect(b, &QPushButton::clicked, this, [this] { guarded([this] { BB_Save_ReferPatientRecordClick(); }); });
+    hintNamesAndCodes(*tab, *m_referral,
+                      {{"BP_Pos_N", "BP_Pos_C"},
+                       {"Pulse_Char_N", "Pulse_Char_C"},
+                       {"Pulse_LOM_N", "Pulse_LOM_C"},
+                       {"Pulse_Met_N", "Pulse_Met_C"},
+                       {"Pulse_Reg_N", "Pulse_Reg_C"},
+                       {"Pulse_Vol_N", "Pulse_Vol_C"},
+                       {"VS_TL_N", "VS_TL_C"}});
     return tab;
 }
 
@@ -855,10 +881,11 @@ void T_1063_behdasht_f::Send_Referral_Feedback() {
         Write_Prog_Log(QStringLiteral("ErrorMessage = ") + v.last_result_error);
     if (!error.isEmpty())
         return interaction().showMessage(error);
-    if (Record_Referral_Message() > 0)
-        showReferralSendList();
-    else
-        interaction().showMessage(QStringLiteral(" بازخورد به سرویس ملی فرستاده شد اما در سرور ثبت نشد "));
+    // A feedback the server did not record is not reported as done.
+    if (Record_Referral_Message() <= 0)
+        return interaction().showMessage(
+            QStringLiteral(" بازخورد به سرویس ملی فرستاده شد اما در سرور ثبت نشد "));
+    showReferralSendList();
     interaction().showMessage(QStringList{QStringLiteral(" OK:)"), QStringLiteral("CompositionUID"),
                                           v.default_composition_uid, QStringLiteral("MessageUID"),
                                           v.default_message_uid, QStringLiteral("PatientUID"), v.default_patient_uid,

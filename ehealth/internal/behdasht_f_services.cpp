@@ -606,10 +606,11 @@ void T_1063_behdasht_f::Send_Patient_Bill() {
     if (Mark_Patient_Bill_Sent(key) > 0) {
         m_bill.pages->setCurrentIndex(1);
         refreshSentList(5418);
+        interaction().showMessage(acceptedMessage(*result));
     } else {
+        // Not reported as done: the bill is sent but the server does not know it.
         interaction().showMessage(QStringLiteral(" صورتحساب به سرویس ملی فرستاده شد اما ارسال آن در سرور ثبت نشد "));
     }
-    interaction().showMessage(acceptedMessage(*result));
     Write_Prog_Log(QStringLiteral("  پایان ثبت صورتحساب "));
 }
 
@@ -850,17 +851,18 @@ void T_1063_behdasht_f::Send_Death_Certificate() {
               QStringLiteral("PatientUID = ") + v.default_patient_uid});
     if (!error.isEmpty())
         return interaction().showMessage(error);
-    behdasht_CIS_SaveDeathCertificate_Insert_DB();
-    interaction().showMessage(acceptedMessage(*result));
+    // A certificate the server did not record is not reported as done.
+    if (behdasht_CIS_SaveDeathCertificate_Insert_DB())
+        interaction().showMessage(acceptedMessage(*result));
 }
 
-void T_1063_behdasht_f::behdasht_CIS_SaveDeathCertificate_Insert_DB() {
+bool T_1063_behdasht_f::behdasht_CIS_SaveDeathCertificate_Insert_DB() {
     Write_Prog_Log(QStringLiteral("behdasht_CIS_SaveDeathCertificate_Insert_DB"));
     const LoginSession& session = Login_Session();
     const int key = execOperation(5465, deathHeaderParam(session, programState().serverDate, exchangeValues()));
     if (key <= 0) {
         interaction().showMessage(QStringLiteral(" گواهی فوت به سرویس ملی فرستاده شد اما در سرور ثبت نشد "));
-        return;
+        return false;
     }
     QStringList refused;
     for (int row = 0; row < m_causes.rows->recordCount(); ++row) {
@@ -871,6 +873,7 @@ void T_1063_behdasht_f::behdasht_CIS_SaveDeathCertificate_Insert_DB() {
     }
     if (!refused.isEmpty())
         interaction().showMessage(QStringLiteral(" این علت ها در سرور ثبت نشد : ") + br + refused.join(br));
+    return true;
 }
 
 } // namespace kv

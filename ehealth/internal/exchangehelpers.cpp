@@ -5,8 +5,10 @@
 #include "core/ui/fieldbinder.h"
 #include "core/ui/lookupcombo.h"
 
+#include <QEvent>
 #include <QFrame>
 #include <QHeaderView>
+#include <QPointer>
 #include <QScrollArea>
 #include <QTime>
 
@@ -65,6 +67,42 @@ const QList<RowLookup>& drugHistoryLookups() {
         {1838, "CDS_1838_Route", "C_Route", "N_Route", "DrugHistory_C_Rote", "DrugHistory_N_Rote", nullptr},
     };
     return lookups;
+}
+
+namespace {
+
+class NameAndCodeHint : public QObject {
+public:
+    NameAndCodeHint(QWidget* box, const DataSet& row, const QString& name, const QString& code)
+        : QObject(box), m_box(box), m_row(&row), m_name(name), m_code(code) {
+        // The box hears the mouse move over it without a button held.
+        box->setMouseTracking(true);
+        box->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if ((event->type() == QEvent::MouseMove || event->type() == QEvent::ToolTip) && m_row &&
+            m_row->isActive() && !m_row->isEmpty())
+            m_box->setToolTip(m_row->value(m_name) + br + m_row->value(m_code));
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QWidget* m_box;
+    QPointer<const DataSet> m_row;
+    QString m_name, m_code;
+};
+
+} // namespace
+
+void hintNamesAndCodes(QWidget& page, const DataSet& row,
+                       const QList<std::pair<const char*, const char*>>& columns) {
+    for (const auto& [name, code] : columns) {
+        auto* box = page.findChild<LookupCombo*>(QStringLiteral("DBLCB_") + QLatin1String(name));
+        Q_ASSERT(box);
+        new NameAndCodeHint(box, row, QLatin1String(name), QLatin1String(code));
+    }
 }
 
 QString now() {

@@ -44,6 +44,11 @@ RowLookup kind(int code, const char* table, const char* keyField, const char* lo
 const QList<RowLookup>& adverseReactionLookups();
 const QList<RowLookup>& drugHistoryLookups();
 
+// Moving the mouse over each box "DBLCB_<name column>" of `page` makes the box's hint the row's current
+// name, a line break and its code; the pairs are the name and code columns.
+void hintNamesAndCodes(QWidget& page, const DataSet& row,
+                       const QList<std::pair<const char*, const char*>>& columns);
+
 // The time of day as the national messages and the rows keep it.
 QString now();
 

@@ -226,6 +226,10 @@ TEST_F(DrugTab, RefusalsLeaveNothingRecorded) {
     for (const auto& [id, param] : sentSince(before))
         ids << id;
     EXPECT_EQ(ids, (QStringList{"1831", "5535"}));
+    // Sent but not recorded is not reported as done.
+    EXPECT_EQ(ui.messages().last(), " نسخه به سرویس ملی فرستاده شد اما در سرور ثبت نشد ");
+    for (const QString& message : ui.messages())
+        EXPECT_FALSE(message.startsWith(" OK:)")) << message.toStdString();
 
     // A failed insurance check stops the send before anything is read or sent.
     fake.answerError("CIS_CallupInsurance2", "Exception: down");
@@ -366,15 +370,18 @@ TEST_F(BillTab, BadRowsAreRefusedBeforeTheBillIsStored) {
     EXPECT_EQ(fake.last("CIS_SavePatientBill"), nullptr);
 }
 
-TEST_F(BillTab, RefusedMarkSaysTheBillWasNotRecordedAsSent) {
+TEST_F(BillTab, RefusedMarkSaysOnlyThatTheBillWasNotRecordedAsSent) {
     addRow();
     server.answerStatus(5419, "0", "no");
     answer({Answer::Yes});
     child<QPushButton>(*w, "BB_Insert_Bill_List")->click();
     const QStringList shown = ui.messages();
     ASSERT_GE(shown.size(), 2);
-    EXPECT_TRUE(shown[shown.size() - 2].contains(QStringLiteral("ثبت نشد")));
-    EXPECT_TRUE(shown.last().startsWith(" OK:)"));
+    EXPECT_EQ(shown[shown.size() - 2], "no"); // the server's own word
+    // Sent but not recorded is not reported as done.
+    EXPECT_EQ(shown.last(), " صورتحساب به سرویس ملی فرستاده شد اما ارسال آن در سرور ثبت نشد ");
+    for (const QString& message : shown)
+        EXPECT_FALSE(message.startsWith(" OK:)")) << message.toStdString();
 }
 
 TEST_F(DrugTab, DeathCertificateRecordsItsCauses) {
@@ -419,6 +426,20 @@ TEST_F(DrugTab, DeathCertificateRecordsItsCauses) {
     EXPECT_EQ(call->value("Message.Composition.CauseOfDeath.Count"), "2");
     EXPECT_TRUE(call->value("Message.MsgID.CompositionUID").isEmpty());
     EXPECT_TRUE(ui.messages().last().startsWith(" OK:)"));
+
+    // A certificate the server refuses is sent but not reported as done; no cause follows it.
+    server.answerStatus(5465, "0", "refused");
+    ui.clear();
+    before = sent().size();
+    answer({Answer::Yes});
+    child<QPushButton>(*w, "BB_Insert_SaveDeathCertificate")->click();
+    QStringList ids;
+    for (const auto& [id, param] : sentSince(before))
+        ids << id;
+    EXPECT_EQ(ids, (QStringList{"1831", "5465"}));
+    EXPECT_EQ(ui.messages().last(), " گواهی فوت به سرویس ملی فرستاده شد اما در سرور ثبت نشد ");
+    for (const QString& message : ui.messages())
+        EXPECT_FALSE(message.startsWith(" OK:)")) << message.toStdString();
 }
 
 TEST_F(DrugTab, ARefusedRowIsNamed) {

@@ -12,10 +12,12 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QDir>
 #include <QFocusEvent>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -259,6 +261,30 @@ TEST_F(Behdasht, InquiriesRefuseWithoutANationalCodeAndShowFailures) {
     fake.answerError("CIS_CallupInsurance2", "Exception: refused");
     click(*w, "BB_Check_Insura");
     EXPECT_EQ(ui.messages(), QStringList{"Exception: refused"});
+}
+
+TEST_F(Behdasht, ANationalCodePastedWithBlanksAroundItIsTakenWhole) {
+    auto w = open();
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+    auto* box = child<QLineEdit>(*w, "E_Search_per");
+    auto* year = child<QLineEdit>(*w, "E_year_of_birth");
+    box->setFocus();
+    QGuiApplication::clipboard()->setText(" 0071234567 ");
+    QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(box->text(), "0071234567");
+    year->setFocus(); // the user leaves the box
+    EXPECT_EQ(exchangeValues().patient_nid, "0071234567");
+    EXPECT_TRUE(ui.messages().isEmpty()) << ui.messages().join('|').toStdString();
+
+    // A longer code is not cut to ten characters: the paste is refused and the box keeps its code.
+    box->setFocus();
+    box->selectAll();
+    QGuiApplication::clipboard()->setText(" 00712345678 ");
+    QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(box->text(), "0071234567");
+    year->setFocus();
+    EXPECT_EQ(exchangeValues().patient_nid, "0071234567");
 }
 
 TEST_F(Behdasht, MissingFacilityIdentifierRefusesNamingIt) {

@@ -10,15 +10,19 @@
 #include "tests/support/fakenationalservice.h"
 #include "tests/support/formtest.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
+#include <QHelpEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QStackedWidget>
 #include <QTabWidget>
 #include <QTest>
+#include <QToolTip>
 
 using namespace kv;
 using Answer = Interaction::Answer;
@@ -95,6 +99,18 @@ protected:
             ui.answers.enqueue(a);
     }
     DataSet* table(const char* name) { return w->findChild<DataSet*>(QLatin1String(name)); }
+    // Makes the tabs that hold a control current and scrolls it into sight, as a user goes to it.
+    static void bringToView(QWidget* control) {
+        for (QWidget* p = control; p; p = p->parentWidget()) {
+            if (auto* stack = qobject_cast<QStackedWidget*>(p->parentWidget()))
+                if (auto* tabs = qobject_cast<QTabWidget*>(stack->parentWidget()))
+                    tabs->setCurrentWidget(p);
+        }
+        for (QWidget* p = control; p; p = p->parentWidget())
+            if (auto* scroll = qobject_cast<QScrollArea*>(p))
+                scroll->ensureWidgetVisible(control);
+        QApplication::processEvents();
+    }
     void click(const char* name) { child<QPushButton>(*w, name)->click(); }
     void showTab(int index) { child<QTabWidget>(*w, "PageControl_1")->setCurrentIndex(index); }
     void set(const char* tableName, const char* column, const QString& value) {
@@ -309,7 +325,7 @@ TEST_F(ClinicalCases, OrderedDrugsAreCheckedNumberedAndDeleted) {
     EXPECT_EQ(ui.messages(), (QStringList{" دارو انتخاب نشده ", " Route انتخاب نشده "}));
     EXPECT_EQ(table("CDS_R_DrugeOrdered")->recordCount(), 0);
     ui.clear();
-    emit child<LookupCombo>(*w, "DBLCB_R_ns")->activated(0);
+    emit child<LookupCombo>(*w, "DBLCB_ns_DraugeOrder")->activated(0);
     set("CDS_R_DrugeOrdered_UI", "C_Route", "386359008");
     set("CDS_R_DrugeOrdered_UI", "descr", "after meals");
     answer({Answer::Yes});
@@ -429,7 +445,7 @@ TEST_F(ClinicalCases, DentalCaseIsSentWithItsCodesAndRecorded) {
     EXPECT_EQ(value("CDS_Den", "DT_T_CS"), "");
     EXPECT_EQ(value("CDS_Den", "DT_T_SDate"), "1402/05/10");
     EXPECT_EQ(value("CDS_Den_Drug_UI", "DrugGenericName"), "DrugGenericName");
-    emit child<LookupCombo>(*w, "DBLCB_Den_DT_N_TN")->activated(1);
+    emit child<LookupCombo>(*w, "DBLCB_DT_N_TN")->activated(1);
     EXPECT_EQ(value("CDS_Den", "DT_C_TN"), "23");
     set("CDS_Den", "DT_T_CS", "D2140");
     set("CDS_Den", "DT_T_SP_FN", "A");
@@ -485,6 +501,164 @@ TEST_F(ClinicalCases, ARefusedDentalRecordSaysSentButNotRecorded) {
     EXPECT_EQ(count(5575), 1);
     EXPECT_TRUE(ui.messages().contains(" نسخه دندانپزشکی به سرویس ملی فرستاده شد اما در سرور ثبت نشد "));
     EXPECT_EQ(child<QTabWidget>(*w, "PageControl_05_Dental")->currentIndex(), 0);
+    // Sent but not recorded is not reported as done.
+    EXPECT_EQ(ui.messages().last(), " نسخه دندانپزشکی به سرویس ملی فرستاده شد اما در سرور ثبت نشد ");
+    for (const QString& shown : ui.messages())
+        EXPECT_FALSE(shown.startsWith(" OK:)")) << shown.toStdString();
+}
+
+TEST_F(ClinicalCases, ARefusedFeedbackRecordSaysOnlyThatItWasSent) {
+    server.answerStatus(5485, "0", "refused");
+    showTab(12);
+    click("BB_CIS_ReferralFeedback");
+    ASSERT_TRUE(fake.last("CIS_SendFeedbackPatientRecord"));
+    EXPECT_EQ(count(5485), 1);
+    EXPECT_EQ(ui.messages().last(), " بازخورد به سرویس ملی فرستاده شد اما در سرور ثبت نشد ");
+    for (const QString& shown : ui.messages())
+        EXPECT_FALSE(shown.startsWith(" OK:)")) << shown.toStdString();
+}
+
+TEST_F(ClinicalCases, TheElevenLookupHintsShowTheChosenNameAndCode) {
+    showTab(12);
+    showTab(8);
+    struct Hint {
+        const char* table;
+        const char* code;
+        const char* box;
+    };
+    const Hint hints[] = {{"CDS_Referr", "BP_Pos_C", "DBLCB_BP_Pos_N"},
+                          {"CDS_Referr", "Pulse_Char_C", "DBLCB_Pulse_Char_N"},
+                          {"CDS_Referr", "Pulse_LOM_C", "DBLCB_Pulse_LOM_N"},
+                          {"CDS_Referr", "Pulse_Met_C", "DBLCB_Pulse_Met_N"},
+                          {"CDS_Referr", "Pulse_Reg_C", "DBLCB_Pulse_Reg_N"},
+                          {"CDS_Referr", "Pulse_Vol_C", "DBLCB_Pulse_Vol_N"},
+                          {"CDS_Referr", "VS_TL_C", "DBLCB_VS_TL_N"},
+                          {"CDS_Den", "DT_C_TN", "DBLCB_DT_N_TN"},
+                          {"CDS_Den", "DT_C_Part", "DBLCB_DT_N_Part"},
+                          {"CDS_Den", "DT_C_Seg", "DBLCB_DT_N_Seg"},
+                          {"CDS_Den", "DT_T_CS", "DBLCB_DT_T_NS"}};
+    for (const Hint& h : hints) {
+        SCOPED_TRACE(h.box);
+        auto* box = child<LookupCombo>(*w, h.box);
+        bringToView(box);
+        set(h.table, h.code, "3");
+        QTest::mouseMove(box);
+        EXPECT_EQ(box->toolTip(), "Specialist" + br + "3");
+        // The hint follows the row: the next move shows the code chosen since.
+        set(h.table, h.code, "23");
+        QTest::mouseMove(box, box->rect().center() + QPoint(1, 0));
+        EXPECT_EQ(box->toolTip(), "Canine" + br + "23");
+        QHelpEvent help(QEvent::ToolTip, box->rect().center(), box->mapToGlobal(box->rect().center()));
+        QApplication::sendEvent(box, &help);
+        EXPECT_EQ(QToolTip::text(), "Canine" + br + "23");
+        QToolTip::hideText();
+    }
+    // A box without a hint of its own keeps its fixed one.
+    auto* type = child<LookupCombo>(*w, "DBLCB_DT_T_N_ST");
+    bringToView(type);
+    QTest::mouseMove(type);
+    EXPECT_EQ(type->toolTip(), "DT_T_N_ST");
+}
+
+TEST_F(ClinicalCases, EachSearchBoxNarrowsItsListAndOpensItsOwnLookupBox) {
+    server.answerRows(1833,
+                      {{{"cs", "2001"}, {"ns", "Amoxicillin"}}, {{"cs", "3002"}, {"ns", "Ibuprofen forte"}}});
+    server.answerRows(1837, {{{"C_Frequency", "229798009"}, {"N_Frequency", "Daily"}},
+                             {{"C_Frequency", "1"}, {"N_Frequency", "Twice"}}});
+    server.answerRows(
+        1838, {{{"C_Route", "386359008"}, {"N_Route", "Oral"}}, {{"C_Route", "2"}, {"N_Route", "Topical"}}});
+    server.answerRows(1846, {{{"cs", "602335"}, {"ns", "Referral visit"}}, {{"cs", "901"}, {"ns", "Visit"}}});
+    showTab(12);
+    showTab(8);
+    struct Case {
+        const char* search;
+        const char* box;
+        const char* typed;
+        const char* found;
+    };
+    const Case cases[] = {
+        {"E_Search_dental_Service", "DBLCB_DT_T_NS", "Can", "Canine"},
+        {"E_Search_dental_Service", "DBLCB_DT_T_NS", "23", "Canine"}, // a number searches the codes
+        {"E_S_Drug_Dental", "DBLCB_dental_drug_ns", "Ibu", "Ibuprofen forte"},
+        {"Edit4", "DBLCB_dental_drug_N_Frequency", "Twice", "Twice"},
+        {"Edit3", "DBLCB_dental_drug_N_Route", "Top", "Topical"},
+        {"Edit6", "DBLookupComboBox15", "3002", "Ibuprofen forte"},
+        {"E_Search_drug_dental", "DBLCB_Dental_DrugHistory_NS", "forte Ibu", "Ibuprofen forte"},
+        {"E_Search_Druge_DrugeOrdered", "DBLCB_ns_DraugeOrder", "Amox", "Amoxicillin"},
+        {"Edit2", "DBLCB_Frequency_DrugeOrder", "Daily", "Daily"},
+        {"Edit1", "DBLCB_Rote_Druge_Ordered", "Oral", "Oral"},
+        {"E_Search_Druge_DrugHistory", "DBLCB_DrugHistory_NS", "2001", "Amoxicillin"},
+        {"E_Search_ActionName", "DBLCB_CareAction_N_ActionName", "Referral", "Referral visit"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.search);
+        auto* search = child<QLineEdit>(*w, c.search);
+        auto* box = child<LookupCombo>(*w, c.box);
+        bringToView(search);
+        QTest::keyClicks(search, c.typed);
+        EXPECT_EQ(box->count(), 1);
+        EXPECT_EQ(box->itemText(0), c.found);
+        EXPECT_TRUE(box->view()->isVisible());
+        box->hidePopup();
+        // Emptied, the box shows the whole list again.
+        search->selectAll();
+        QTest::keyClick(search, Qt::Key_Backspace);
+        EXPECT_EQ(box->list()->recordCount(), 2);
+    }
+
+    // A service found is chosen from the list the search opened.
+    auto* search = child<QLineEdit>(*w, "E_Search_dental_Service");
+    bringToView(search);
+    QTest::keyClicks(search, "Spec");
+    auto* services = child<LookupCombo>(*w, "DBLCB_DT_T_NS");
+    ASSERT_TRUE(services->view()->isVisible());
+    QAbstractItemView* list = services->view();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                      list->visualRect(list->model()->index(0, 0)).center());
+    EXPECT_EQ(value("CDS_Den", "DT_T_CS"), "3");
+    EXPECT_FALSE(services->view()->isVisible());
+}
+
+TEST_F(ClinicalCases, TheReferredFacilityIdentifierHasTwoBoxesThatEachEditItWhole) {
+    showTab(12);
+    auto* first = child<QLineEdit>(*w, "DBE_Referr_ReferredFacility_ID");
+    auto* second = child<QLineEdit>(*w, "DBE_Referr_ReferredFacility_ID_2");
+    EXPECT_EQ(first->text(), "facility");
+    EXPECT_EQ(second->text(), "facility");
+    bringToView(second);
+    second->selectAll();
+    QTest::keyClicks(second, "3fa85f64-5717-4562-b3fc-2c963f66afa6");
+    EXPECT_EQ(value("CDS_Referr", "ReferredFacility_ID"), "3fa85f64-5717-4562-b3fc-2c963f66afa6");
+    EXPECT_EQ(first->text(), "3fa85f64-5717-4562-b3fc-2c963f66afa6");
+}
+
+TEST_F(ClinicalCases, DentalAmountsShowWithThousandsSeparators) {
+    showTab(8);
+    auto* total = child<QLineEdit>(*w, "DBE_Den_TotalCharge");
+    auto* patient = child<QLineEdit>(*w, "DBE_Den_PatientContribution");
+    bringToView(total);
+    set("CDS_Den", "TotalCharge", "1250000");
+    set("CDS_Den", "PatientContribution", "300");
+    EXPECT_EQ(total->text(), "1,250,000");
+    EXPECT_EQ(patient->text(), "300");
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+    // Typed in, the amount is as the row keeps it; a "," typed is dropped.
+    total->setFocus();
+    EXPECT_EQ(total->text(), "1250000");
+    total->selectAll();
+    QTest::keyClicks(total, "25,000");
+    EXPECT_EQ(total->text(), "25000");
+    EXPECT_EQ(value("CDS_Den", "TotalCharge"), "25000");
+    patient->setFocus();
+    EXPECT_EQ(total->text(), "25,000");
+
+    answer({Answer::Yes});
+    click("BB_CIS_SaveDentalCase");
+    ASSERT_TRUE(fake.last("CIS_SaveDentalCase"));
+    EXPECT_EQ(fake.last("CIS_SaveDentalCase")
+                  ->value("Message.Composition.DentalTreatment[0].Treatment[0].TotalCharge.Magnitude"),
+              "25000");
 }
 
 TEST_F(ClinicalCases, BenchButtonsWriteOnlyTheirMemoAndGrid) {

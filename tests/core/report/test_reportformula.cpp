@@ -103,7 +103,8 @@ TEST_F(ReportFormula, ExpressionsPrintTheirValues) {
         {R"([(<ds."a_cost"> > 100000) and not (<ds."c_kind"> = 2)])", "True"},
         {R"([(<ds."a_cost"> < 100000) or (<ds."a_insura"> <> 87540)])", "False"},
         {"['b' > 'a'] [3 >= 3] [2 <= 1]", "True True False"},
-        {"['' = 0] ['' < 1] ['10' > 9] ['x' = 1]", "True True True False"}, // a blank against a number is zero
+        {"['' = 0] ['' < 1] ['10' > 9] ['x' = 1]",
+         "True True True False"}, // a blank against a number is zero
         // Texts: joined, the field's own text kept (leading zeros)
         {R"([<ds."name"> + ' - ' + <ds."nid">])", "زهرا - 0012345678"},
         {R"(کد: [ds."nid"] نام: [ds."name"])", "کد: 0012345678 نام: زهرا"},
@@ -118,10 +119,14 @@ TEST_F(ReportFormula, ExpressionsPrintTheirValues) {
         {"[Round(2.5)] [Round(3.5)] [Round(-2.6)] [Trunc(-2.7)] [Abs(-3)] [Frac(2.75)]", "2 4 -3 -2 3 0.75"},
         {"[Format('%d items, %.2f, %s', [3, 2.5, 'x'])]", "3 items, 2.50, x"},
         {"[Format('%5d|%-4s|', [42, 'ab'])]", "   42|ab  |"},
+        {"[Format('%1:s %0:s|%2:n|%m|%x|%.3d|%%', ['a', 'b', 1234567.891, 1234, 255, 7])]",
+         "b a|1,234,567.89|1,234.00|FF|007|%"},
         // Dates, in the clinics' calendar (21 May 2023 is 1402/02/31)
         {"[FormatDateTime('yyyy/mm/dd hh:nn', Now)]", "1402/02/31 17:09"},
         {"[DateToStr(Date)] [TimeToStr(Now)] [Date] [Time]", "1402/02/31 17:09:32 1402/02/31 17:09:32"},
         {R"([FormatDateTime('yyyy/mm/dd', ds."day")])", "1402/02/31"},
+        // A date as a number counts the days since 30 December 1899
+        {"[FormatDateTime('yyyy/mm/dd hh:nn', 45067.5)]", "1402/02/31 12:00"},
         // System variables; the number of pages is known to expressions too
         {"[Page#] [Line#]", "1 0"},
         {"[IIF(<Page#> = <TotalPages#>, 'last page', 'more')] [TotalPages# * 10]", "last page 10"},

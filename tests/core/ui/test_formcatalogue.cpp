@@ -29,7 +29,6 @@
 
 #include <memory>
 
-#include <iostream>
 #include <optional>
 
 using namespace kv;
@@ -123,17 +122,13 @@ protected:
 
 } // namespace
 
-// The list each later piece of work starts from.
-TEST(FormCatalogue, PrintsTheWindowsStillToBuild) {
-    int left = 0;
+// Every window of the catalogue is built: a row without a factory would open a stand-in.
+TEST(FormCatalogue, EveryRowHasARegisteredFactory) {
     for (const OpenerEntry& row : openerTable())
-        if (!isFormRegistered(row.formClass)) {
-            std::cout << "  stand-in: " << row.formClass.toStdString()
-                      << (row.kind == FormKind::Dialog ? "  (dialog)  " : "  (module window)  ")
-                      << row.caption.toStdString() << "\n";
-            ++left;
-        }
-    std::cout << "Stand-ins left: " << left << " of " << openerTable().size() << "\n";
+        EXPECT_TRUE(isFormRegistered(row.formClass))
+            << "stand-in: " << row.formClass.toStdString()
+            << (row.kind == FormKind::Dialog ? "  (dialog)  " : "  (module window)  ")
+            << row.caption.toStdString();
 }
 
 TEST(FormCatalogue, RowsAreWellFormedAndUnique) {

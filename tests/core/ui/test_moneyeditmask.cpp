@@ -1,5 +1,8 @@
 #include "core/ui/moneyeditmask.h"
 
+#include "core/data/dataset.h"
+#include "core/ui/fieldbinder.h"
+
 #include <QLineEdit>
 #include <QTest>
 #include <QVBoxLayout>
@@ -95,4 +98,63 @@ TEST(MoneyEditMaskWidget, TypingAnAmountShowsItGroupedAbove) {
     other->setFocus();
     found->setText("55555");
     EXPECT_FALSE(preview->isVisible());
+}
+
+TEST(MoneyGroupedText, WholeAmountsWithSeparatorsBetweenTheThousands) {
+    struct Case {
+        const char* value;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"", ""},
+        {"  ", ""},
+        {"0", "0"},
+        {"700", "700"},
+        {"1000", "1,000"},
+        {" 1250000 ", "1,250,000"},
+        {"1234567.5", "1,234,568"},
+        {"-1500", "-1,500"},
+        {"1,000", "1,000"},
+        {"abc", "abc"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(moneyGroupedText(QString::fromLatin1(c.value)), QString::fromLatin1(c.shown)) << c.value;
+}
+
+TEST(MoneyGroupedEdit, ShowsTheAmountGroupedUntilTheUserTypesInIt) {
+    DataSet row;
+    row.addField(QStringLiteral("TotalCharge"), FieldType::Money);
+    row.open();
+    row.append();
+    row.setValue(0, QStringLiteral("1250000"));
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    auto* amount = new QLineEdit(&window);
+    auto* other = new QLineEdit(&window);
+    layout->addWidget(amount);
+    layout->addWidget(other);
+    FieldBinder binder(&row);
+    binder.bind(amount, QStringLiteral("TotalCharge"));
+    groupMoneyEdit(amount);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    other->setFocus();
+    EXPECT_EQ(amount->text(), "1,250,000");
+
+    amount->setFocus();
+    EXPECT_EQ(amount->text(), "1250000");
+    amount->selectAll();
+    QTest::keyClicks(amount, "2,500,000"); // the separators typed are dropped
+    EXPECT_EQ(amount->text(), "2500000");
+    EXPECT_EQ(row.value(0), "2500000");
+    other->setFocus();
+    EXPECT_EQ(amount->text(), "2,500,000");
+    EXPECT_EQ(row.value(0), "2500000");
+
+    // A value the row takes from elsewhere shows grouped; typed in again, it shows whole.
+    row.setValue(0, QStringLiteral("30000.5"));
+    EXPECT_EQ(amount->text(), "30,001");
+    amount->setFocus();
+    EXPECT_EQ(amount->text(), "30000.5");
 }
