@@ -14,6 +14,7 @@
 #include "core/ui/application.h"
 #include "tests/support/fixtureserver.h"
 #include "tests/support/memorycredentialstore.h"
+#include "tests/support/modalwindows.h"
 #include "tests/support/recordinginteraction.h"
 
 #include "tests/support/testfiles.h"
@@ -26,6 +27,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
@@ -37,6 +39,7 @@ using namespace kv;
 using kv::test::FixtureServer;
 using kv::test::NameValue;
 using kv::test::Reply;
+using kv::test::runClosingModal;
 using kv::test::writeFile;
 
 namespace {
@@ -294,7 +297,12 @@ TEST_F(Startup, AServerLostMidSessionShowsWhatTheLoginShows) {
     EXPECT_TRUE(shown.contains("127.0.0.1:1")) << shown.toStdString();
 
     EXPECT_EQ(performLogin("demo", "secret"), 0);
-    EXPECT_EQ(Login_Session().loginFailure, shown);
+    // The network library names how long each attempt waited, which differs between the two.
+    const auto withoutWait = [](QString text) {
+        return text.replace(QRegularExpression(QStringLiteral("after \\d+ ms")),
+                            QStringLiteral("after … ms"));
+    };
+    EXPECT_EQ(withoutWait(Login_Session().loginFailure), withoutWait(shown));
 }
 
 TEST_F(Startup, MissingOrUnreadableConfigurationEndsTheProgram) {
@@ -700,11 +708,8 @@ TEST_F(Startup, TicketButtonLogsInToTheTicketServerBeforeTheUserLogsIn) {
 
     ui.clear();
     ui.answers.enqueue(Interaction::Answer::Yes);
-    QTimer::singleShot(0, [] {
-        if (auto* modal = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
-            modal->reject();
-    });
-    form.TicketClick();
+    // The ticket window opens after the login request's own wait: close it once it is up.
+    EXPECT_TRUE(runClosingModal([&] { form.TicketClick(); }));
     EXPECT_EQ(ui.messages().first(), ". جهت ثبت تیکت باید  سیستم  به اینترنت متصل باشد ");
     // The login, then the ticket window's own lists, all on the ticket server.
     ASSERT_EQ(tickets.requests().size(), 4);
