@@ -2,10 +2,13 @@
 #include "core/data/dataset.h"
 #include "core/net/gateway.h"
 #include "core/net/spparam.h"
+#include "core/ui/lookuplists.h"
 #include "demo/clinic.h"
 #include "tests/support/recordinginteraction.h"
 
+#include <QCalendar>
 #include <QCoreApplication>
+#include <QDate>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -18,6 +21,8 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 using namespace kv;
 
@@ -311,4 +316,372 @@ TEST(DemoTranslations, EveryColumnOfTheDemoAnswersHasAPersianTitle) {
         EXPECT_TRUE(title.contains(QRegularExpression(QStringLiteral("[\\x{0600}-\\x{06FF}]"))))
             << qPrintable(column);
     }
+}
+
+// ---- a whole front-desk day
+// ---------------------------------------------------------------------------------
+
+namespace {
+
+qint64 amount(const QString& text) {
+    return QString(text).remove(QLatin1Char(',')).toDouble() + 0.5;
+}
+
+QString jalaliToday() {
+    return QDate::currentDate().toString(QStringLiteral("yyyy/MM/dd"), QCalendar(QCalendar::System::Jalali));
+}
+
+// What the day has made so far, for the steps after it.
+struct Day {
+    QString cp, slot, header, deposit;
+    QStringList rows;
+    qint64 cost = 0; // what the patient pays for the two rows
+};
+
+class DemoFrontDeskDay : public DemoClinicFlow {
+protected:
+    const QString day = jalaliToday();
+    const QString expert = QStringLiteral("12");
+    const QString user = QStringLiteral("12");
+    Day d;
+
+    QString withPrefix(const QStringList& values) const {
+        return prefix + QLatin1Char(',') + spParam(values);
+    }
+    QString userLast(QStringList values) const { return spParam(values << user); }
+
+    // The registration form's insert: 18 typed values, user name and passwords, 25 record values.
+    QString registration(const QString& fname, const QString& lname, const QString& nid) const {
+        QStringList typed(18);
+        typed[0] = fname + QLatin1Char(' ') + lname;
+        typed[1] = nid;
+        typed[6] = fname;
+        typed[7] = lname;
+        typed[9] = QStringLiteral("09125550000");
+        QStringList record(25);
+        record[0] = QStringLiteral("1");  // country
+        record[1] = QStringLiteral("11"); // province
+        record[2] = QStringLiteral("111");
+        record[7] = QStringLiteral("2");   // sex
+        record[20] = QStringLiteral("2");  // insurer
+        record[21] = QStringLiteral("21"); // sub-insurer
+        return userLast(typed + QStringList(3) + record);
+    }
+
+    // The book's day list: the book's seven session values, the day, the expert and no key.
+    std::unique_ptr<DataSet> bookOf(const QString& date) {
+        return open(2331, withPrefix({date, expert, QStringLiteral("0")}));
+    }
+    static bool locate(DataSet& t, const char16_t* field, const QString& value) {
+        for (t.first(); !t.eof(); t.next())
+            if (t.value(field) == value)
+                return true;
+        return false;
+    }
+
+    struct Sums {
+        qint64 aCost, aInsura, aPerson, cost, payment, remain;
+    };
+    Sums deskSums() {
+        auto t = open(2534, userLast({d.cp}));
+        EXPECT_EQ(t->recordCount(), 1);
+        return {amount(t->value(u"a_cost")), amount(t->value(u"a_insura")), amount(t->value(u"a_person")),
+                amount(t->value(u"cost")),   amount(t->value(u"payment")),  amount(t->value(u"remain"))};
+    }
+
+    // One priced row of the editor: the tariff's amounts in the row's places.
+    int receiveRow(const QString& cs, const QString& insurer, const QString& subInsurer) {
+        auto price = open(
+            1530, spParam({day, d.cp, cs, insurer, subInsurer, expert, QStringLiteral("0"),
+                           QStringLiteral("0"), QStringLiteral("1"), user, QString(), QString(), QString()}));
+        EXPECT_EQ(price->recordCount(), 1);
+        QStringList row(45);
+        row[0] = insurer;
+        row[1] = subInsurer;
+        row[2] = cs;
+        row[4] = QStringLiteral("1");
+        row[10] = price->value(u"a_cost");
+        row[11] = price->value(u"a_insura");
+        row[12] = price->value(u"a_person");
+        row[24] = price->value(u"cost");
+        row[25] = QStringLiteral("0");
+        d.cost += amount(price->value(u"cost"));
+        return exec(3627, prefix + QLatin1Char(',') + spParam(QStringList{d.header} + row));
+    }
+};
+
+} // namespace
+
+TEST_F(DemoFrontDeskDay, TheDayIsKeptAddsUpAndComesBackAfterARestart) {
+    if (!start(true))
+        GTEST_SKIP() << "kv_demo_server is not built beside the tests";
+    struct Step {
+        const char* what;
+        std::function<void()> run;
+    };
+    const std::vector<Step> steps{
+        {"register a patient with an insurer; the file number is the next free one",
+         [&] {
+             auto made = open(2470, registration(QStringLiteral("Nasrin"), QStringLiteral("Kazemi"),
+                                                 QStringLiteral("0077665544")));
+             ASSERT_EQ(made->recordCount(), 1);
+             d.cp = made->value(u"cp");
+             ASSERT_GT(d.cp.toInt(), 0);
+             const int number = exec(2490, spParam({d.cp, user}));
+             EXPECT_EQ(number, 6); // the seed's files are 1 to 5
+             // The person list shows the number the message gives.
+             auto listed = open(2468, spParam({QStringLiteral("Kazemi"), QStringLiteral("0"), user}));
+             ASSERT_EQ(listed->recordCount(), 1);
+             EXPECT_EQ(listed->value(u"num"), QString::number(number));
+             EXPECT_EQ(open(2474, spParam({d.cp, user}))->value(u"c_insura"), QStringLiteral("2"));
+         }},
+        {"book a time; the book shows it after saving",
+         [&] {
+             const int id =
+                 exec(3721, spParam({day, expert, d.cp, QStringLiteral("101"), QStringLiteral("10:00"),
+                                     QStringLiteral("10:15"), QStringLiteral("1"), QStringLiteral("1"),
+                                     QStringLiteral("first visit"), user}));
+             ASSERT_GT(id, 0);
+             d.slot = QString::number(id);
+             auto book = bookOf(day);
+             ASSERT_TRUE(locate(*book, u"id_timeing", d.slot));
+             EXPECT_EQ(book->value(u"cp"), d.cp);
+             EXPECT_EQ(book->value(u"np"), QStringLiteral("Nasrin Kazemi"));
+             EXPECT_EQ(book->value(u"stime"), QStringLiteral("10:00"));
+         }},
+        {"mark the arrival",
+         [&] {
+             ASSERT_GT(exec(2346, spParam({d.slot, user})), 0);
+             auto book = bookOf(day);
+             ASSERT_TRUE(locate(*book, u"id_timeing", d.slot));
+             EXPECT_FALSE(book->value(u"time_c").isEmpty());
+             EXPECT_EQ(book->value(u"wait"), QStringLiteral("True"));
+         }},
+        {"receive an insured row and one without insurer",
+         [&] {
+             QStringList header{QStringLiteral("0"),
+                                QStringLiteral("1"),
+                                QStringLiteral("0"),
+                                day,
+                                d.cp,
+                                expert,
+                                expert,
+                                QStringLiteral("0"),
+                                QString(),
+                                QString(),
+                                QStringLiteral("0"),
+                                QStringLiteral("0")};
+             header << QStringList(6) << QStringLiteral("today");
+             const int idHdr = exec(3621, prefix + QLatin1Char(',') + spParam(header));
+             ASSERT_GT(idHdr, 0);
+             d.header = QString::number(idHdr);
+             const int insured = receiveRow(QStringLiteral("201"), QStringLiteral("2"), QStringLiteral("21"));
+             const int uninsured =
+                 receiveRow(QStringLiteral("101"), QStringLiteral("1"), QStringLiteral("11"));
+             ASSERT_GT(insured, 0);
+             ASSERT_GT(uninsured, 0);
+             d.rows = {QString::number(insured), QString::number(uninsured)};
+             // The row without insurer costs the service's full price, none of it the insurer's.
+             auto rows = open(2543, spParam({d.header, user}));
+             ASSERT_TRUE(locate(*rows, u"id_reception", d.rows[1]));
+             EXPECT_EQ(amount(rows->value(u"a_cost")), 1250000);
+             EXPECT_EQ(amount(rows->value(u"a_insura")), 0);
+             EXPECT_EQ(amount(rows->value(u"cost")), 1250000);
+             ASSERT_TRUE(locate(*rows, u"id_reception", d.rows[0]));
+             EXPECT_EQ(amount(rows->value(u"a_insura")), 2660000);
+         }},
+        {"the desk's totals add up and equal the rows",
+         [&] {
+             const Sums s = deskSums();
+             EXPECT_EQ(s.aCost, s.aInsura + s.aPerson);
+             EXPECT_EQ(s.aCost, 3800000 + 1250000);
+             EXPECT_EQ(s.cost, d.cost);
+             EXPECT_EQ(s.payment, 0);
+             EXPECT_EQ(s.remain, s.cost - s.payment);
+             auto rows = open(2533, userLast({d.cp}));
+             qint64 listed = 0;
+             for (rows->first(); !rows->eof(); rows->next())
+                 listed += amount(rows->value(u"cost"));
+             EXPECT_EQ(rows->recordCount(), 2);
+             EXPECT_EQ(listed, s.cost);
+             auto card = open(2532, userLast({d.cp}));
+             EXPECT_EQ(card->value(u"np"), QStringLiteral("Nasrin Kazemi"));
+             EXPECT_EQ(amount(card->value(u"remain")), s.remain);
+             // The cash box lists today's visit with what it owes.
+             auto visits = open(3502, userLast({d.cp, QString()}));
+             ASSERT_TRUE(locate(*visits, u"id_hdr", d.header));
+             EXPECT_EQ(amount(visits->value(u"remain")), d.cost);
+         }},
+        {"pay part in cash at the cash box and settle the visit",
+         [&] {
+             const int id =
+                 exec(2621, withPrefix({d.cp, QStringLiteral("1000000"), day, QStringLiteral("10:30"),
+                                        QStringLiteral("1"), QStringLiteral("0"), QStringLiteral("cash"),
+                                        QStringLiteral("0"), QStringLiteral("0"), QString()}));
+             ASSERT_GT(id, 0);
+             d.deposit = QString::number(id);
+             ASSERT_GT(exec(2657, withPrefix({d.cp, d.header, d.deposit, day, QString()})), 0);
+             const Sums s = deskSums();
+             EXPECT_EQ(s.payment, 1000000);
+             EXPECT_EQ(s.remain, d.cost - 1000000);
+             auto links = open(3505, spParam({d.deposit, QString(), QString(), QString(), user}));
+             qint64 linked = 0;
+             for (links->first(); !links->eof(); links->next())
+                 linked += amount(links->value(u"payment"));
+             EXPECT_EQ(linked, 1000000);
+         }},
+        {"pay the rest by a card record; nothing remains",
+         [&] {
+             const qint64 rest = deskSums().remain;
+             ASSERT_GT(exec(1732, withPrefix({QStringLiteral("big_str"), d.cp, QString::number(rest),
+                                              QStringLiteral("RRN=731200458812")})),
+                       0);
+             const Sums s = deskSums();
+             EXPECT_EQ(s.payment, d.cost);
+             EXPECT_EQ(s.remain, 0);
+             auto box = open(3504, userLast({d.cp, QString()}));
+             EXPECT_EQ(amount(box->value(u"remain")), 0);
+             EXPECT_EQ(amount(box->value(u"creditor")), 0);
+         }},
+        {"list the payments",
+         [&] {
+             auto paid = open(2625, userLast({d.cp}));
+             ASSERT_EQ(paid->recordCount(), 2);
+             qint64 total = 0;
+             for (paid->first(); !paid->eof(); paid->next())
+                 total += amount(paid->value(u"payment"));
+             EXPECT_EQ(total, d.cost);
+             EXPECT_EQ(open(3501, userLast({d.cp, QString(), QString(), QString()}))->recordCount(), 2);
+         }},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.run();
+        if (HasFatalFailure())
+            return;
+    }
+
+    // Both programs restart on the same folder: everything is there again.
+    stop();
+    ASSERT_TRUE(start());
+    EXPECT_EQ(open(2474, spParam({d.cp, user}))->value(u"np"), QStringLiteral("Nasrin Kazemi"));
+    auto book = bookOf(day);
+    ASSERT_TRUE(locate(*book, u"id_timeing", d.slot));
+    EXPECT_FALSE(book->value(u"time_c").isEmpty());
+    EXPECT_EQ(open(2542, spParam({d.header, QString(), user}))->value(u"cp"), d.cp);
+    EXPECT_EQ(open(2543, spParam({d.header, user}))->recordCount(), 2);
+    const Sums s = deskSums();
+    EXPECT_EQ(s.cost, d.cost);
+    EXPECT_EQ(s.payment, d.cost);
+    EXPECT_EQ(s.remain, 0);
+    EXPECT_EQ(open(2625, userLast({d.cp}))->recordCount(), 2);
+
+    // With --fresh none of it.
+    stop();
+    ASSERT_TRUE(start(true));
+    EXPECT_EQ(open(2474, spParam({d.cp, user}))->recordCount(), 0);
+    EXPECT_EQ(open(2625, userLast({d.cp}))->recordCount(), 0);
+    EXPECT_EQ(open(2542, spParam({d.header, QString(), user}))->recordCount(), 0);
+    book = bookOf(day);
+    EXPECT_FALSE(locate(*book, u"id_timeing", d.slot) && book->value(u"cp") == d.cp);
+}
+
+TEST_F(DemoFrontDeskDay, APerPersonAnswerForAPersonWithoutRowsAnswersNone) {
+    if (!start(true))
+        GTEST_SKIP() << "kv_demo_server is not built beside the tests";
+    const QString fresh = QString::number(insertPerson(QStringLiteral("Omid"), QStringLiteral("Rahimi"),
+                                                       QStringLiteral("0066554433"), QString()));
+    ASSERT_GT(fresh.toInt(), 0);
+    const QString seeded = QStringLiteral("1001");
+    // Each list as its window asks for it: the person's place differs.
+    const struct {
+        int id;
+        std::function<QString(const QString&)> param;
+    } lists[] = {
+        {5312,
+         [&](const QString& cp) {
+             return withPrefix({cp, day, QStringLiteral("0")});
+         }}, // treatment plans
+        {2784,
+         [&](const QString& cp) {
+             return userLast({day, cp});
+         }}, // chart entries
+        {2834,
+         [&](const QString& cp) {
+             return spParam({cp, day, QStringLiteral("0"), user});
+         }},                                                       // pictures
+        {2635, [&](const QString& cp) { return userLast({cp}); }}, // cheques
+        {2814,
+         [&](const QString& cp) {
+             return userLast({cp, day});
+         }}, // instalments
+        {2824,
+         [&](const QString& cp) {
+             return userLast({cp, day});
+         }}, // wallet
+        {2903,
+         [&](const QString& cp) {
+             return spParam({cp, user});
+         }},                                                       // person file
+        {2625, [&](const QString& cp) { return userLast({cp}); }}, // deposits
+        {3501,
+         [&](const QString& cp) {
+             return userLast({cp, QString(), QString(), QString()});
+         }},
+    };
+    for (const auto& list : lists) {
+        SCOPED_TRACE(list.id);
+        EXPECT_EQ(open(list.id, list.param(fresh))->recordCount(), 0);
+    }
+    // The seed's own person still has the rows the demo ships for it.
+    for (int id : {5312, 2784, 2635})
+        EXPECT_GT(open(id, id == 5312   ? withPrefix({seeded, day, QStringLiteral("0")})
+                           : id == 2784 ? userLast({day, seeded})
+                                        : userLast({seeded}))
+                      ->recordCount(),
+                  0)
+            << id;
+}
+
+// The registration form's lists and the dependent ones for a parent's code answer real rows.
+TEST_F(DemoClinicFlow, TheRegistrationFormsListsAnswerRows) {
+    if (!start(true))
+        GTEST_SKIP() << "kv_demo_server is not built beside the tests";
+    const struct {
+        const char* what;
+        std::function<void(DataSet&)> load;
+        const char16_t* code;
+    } lists[] = {
+        {"countries", [](DataSet& t) { Load_country_list(t); }, u"ccountry"},
+        {"provinces", [](DataSet& t) { Load_province_list(t, QStringLiteral("1")); }, u"cprovince"},
+        {"cities", [](DataSet& t) { Load_city_list(t, QStringLiteral("11")); }, u"ccity"},
+        {"sexes", [](DataSet& t) { Load_sex_list(t); }, u"c_combo"},
+        {"educations", [](DataSet& t) { Load_edu_list(t); }, u"c_combo"},
+        {"marriages", [](DataSet& t) { Load_mar_list(t); }, u"c_combo"},
+        {"jobs", [](DataSet& t) { Load_job_list(t); }, u"c_combo"},
+        {"relations", [](DataSet& t) { Load_rel_list(t); }, u"c_combo"},
+        {"service places", [](DataSet& t) { Load_ser_loc_list(t); }, u"c_combo"},
+        {"referrers", [](DataSet& t) { Load_rff_list(t); }, u"c_combo"},
+        {"banks", [](DataSet& t) { Load_bnk_list(t); }, u"c_combo"},
+        {"groups", [](DataSet& t) { Load_cg_list(t); }, u"cg"},
+        {"subgroups", [](DataSet& t) { Load_cgs_list(t, QStringLiteral("1")); }, u"cgs"},
+        {"insurers", [](DataSet& t) { Load_insura_list(t); }, u"c_insura"},
+        {"sub-insurers", [](DataSet& t) { Load_insura_sub_list(t, QStringLiteral("2")); }, u"c_insura_sub"},
+        {"introducers", [](DataSet& t) { Load_intro_list(t); }, u"c_combo"},
+    };
+    for (const auto& list : lists) {
+        SCOPED_TRACE(list.what);
+        DataSet t;
+        list.load(t);
+        EXPECT_GE(t.recordCount(), 2);
+        EXPECT_FALSE(t.hasField(u"s_result"));
+        EXPECT_FALSE(t.value(list.code).isEmpty());
+    }
+    // A dependent list holds the rows of the parent asked for only.
+    DataSet subInsurers;
+    Load_insura_sub_list(subInsurers, QStringLiteral("2"));
+    QStringList codes;
+    for (subInsurers.first(); !subInsurers.eof(); subInsurers.next())
+        codes << subInsurers.value(u"c_insura_sub");
+    EXPECT_EQ(codes, (QStringList{"21", "22"}));
 }
