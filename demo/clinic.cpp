@@ -1415,6 +1415,40 @@ struct DemoClinic::Impl {
         return status(QString::number(cardId));
     }
 
+    // 3602: the person's receipt, a row per service with what is paid and what remains.
+    Reply receipt(qint64 cp) {
+        const std::optional<Record> p = one(QStringLiteral("person"), cp);
+        QList<Row> out;
+        if (!p)
+            return Reply::json(loopback::rowsJson(out));
+        for (const Record& r : personRows(cp)) {
+            if (!rowCounts(r))
+                continue;
+            const qint64 paid = rowPaid(r);
+            out << Row{{QStringLiteral("cp"), QString::number(cp)},
+                       {QStringLiteral("np"), text(*p, "np")},
+                       {QStringLiteral("id_hdr"), text(r, "id_hdr")},
+                       {QStringLiteral("id_reception"), text(r, "id_reception")},
+                       {QStringLiteral("sdate"), text(r, "sdate")},
+                       {QStringLiteral("ns"), text(r, "ns")},
+                       {QStringLiteral("a_cost"), money(amountOf(text(r, "a_cost")))},
+                       {QStringLiteral("a_insura"), money(amountOf(text(r, "a_insura")))},
+                       {QStringLiteral("cost"), money(rowDue(r))},
+                       {QStringLiteral("payment"), money(paid)},
+                       {QStringLiteral("remain"), money(rowDue(r) - paid)}};
+        }
+        return Reply::json(loopback::rowsJson(out));
+    }
+
+    // 2544: what the person still owes, asked before a receipt is printed.
+    Reply debt(qint64 cp) {
+        if (!one(QStringLiteral("person"), cp))
+            return Reply::json(loopback::rowsJson({}));
+        return Reply::json(
+            loopback::rowsJson({Row{{QStringLiteral("cp"), QString::number(cp)},
+                                    {QStringLiteral("remain"), money(totalsOf(personRows(cp)).remain())}}}));
+    }
+
     // ---- answers about one person
     // Where the person stands among the values each per-person list sends.
     static std::optional<int> personPlace(int operation) {
@@ -1745,6 +1779,10 @@ struct DemoClinic::Impl {
         case 2625:
             return personDepositList(v.value(0).toLongLong());
         // File numbers.
+        case 3602:
+            return receipt(v.value(prefixLength).toLongLong());
+        case 2544:
+            return debt(v.value(0).toLongLong());
         case 2490:
             return fileNumber(v.value(0).toLongLong());
         // A person's card in the columns each window reads.
@@ -1863,7 +1901,7 @@ const QList<int>& DemoClinic::keptOperations() {
         2461,
         // the desk's card and sums, the cash box, card records and the receipts list
         2532, 2534, 2536, 3651, 3501, 3502, 3503, 3504, 3505, 2621, 2622, 2650, 2657, 2655, 2658, 2656, 2653,
-        3511, 3528, 3526, 3521, 1732, 1728, 2624, 2625,
+        3511, 3528, 3526, 3521, 1732, 1728, 2624, 2625, 3602, 2544,
         // file numbers and the registration form's lists
         2490, 2371, 2372, 2373, 2374, 2375, 2376, 2377, 2378, 2379, 2380, 2381, 2382, 2383, 2384, 2385, 2386,
         // the appointment book

@@ -2,6 +2,7 @@
 #include "core/data/dataset.h"
 #include "core/net/gateway.h"
 #include "core/net/spparam.h"
+#include "core/report/reportengine.h"
 #include "core/ui/lookuplists.h"
 #include "demo/clinic.h"
 #include "tests/support/recordinginteraction.h"
@@ -23,6 +24,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
 
 using namespace kv;
 
@@ -684,4 +686,63 @@ TEST_F(DemoClinicFlow, TheRegistrationFormsListsAnswerRows) {
     for (subInsurers.first(); !subInsurers.eof(); subInsurers.next())
         codes << subInsurers.value(u"c_insura_sub");
     EXPECT_EQ(codes, (QStringList{"21", "22"}));
+}
+
+// Every print entry of the desk, its cash box and the reception editor finds its template in
+// the demo program folder, and the template shows the rows the demo answers.
+TEST_F(DemoFrontDeskDay, TheDesksAndTheEditorsTemplatesShipAndShowTheDay) {
+    if (!start(true))
+        GTEST_SKIP() << "kv_demo_server is not built beside the tests";
+    const QString cp = QStringLiteral("1001");
+    std::map<QString, std::unique_ptr<DataSet>> sets;
+    sets["per"] = open(2532, userLast({cp}));
+    sets["detail"] = open(2533, userLast({cp}));
+    sets["sum"] = open(2534, userLast({cp}));
+    sets["DB_3602"] =
+        open(3602, withPrefix({cp, QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("0")}));
+    sets["DB_3501"] = open(3501, userLast({cp, QString(), QString(), QString()}));
+    sets["DB_3504"] = open(3504, userLast({cp, QString()}));
+    sets["UI0_Hdr"] = open(2542, spParam({QStringLiteral("501"), QString(), user}));
+    sets["UI0_Itm"] = open(2543, spParam({QStringLiteral("501"), user}));
+    for (int op = 3603; op <= 3610; ++op)
+        sets[QStringLiteral("DB_%1").arg(op)] = open(op, userLast({cp}));
+    const QString np = sets["per"]->value(u"np");
+    ASSERT_FALSE(np.isEmpty());
+    ASSERT_GT(sets["DB_3602"]->recordCount(), 0);
+
+    QStringList files{QStringLiteral("reception_0_f/reception_0_f_1.fr3"),
+                      QStringLiteral("reception_0_f/reception_0_f_2.fr3"),
+                      QStringLiteral("reception_0_f/reception_0_f_2_3.fr3"),
+                      QStringLiteral("reception_0_f/reception_0_f_3.fr3"),
+                      QStringLiteral("reception_0_f/reception_0_f_4.fr3"),
+                      QStringLiteral("reception_0_f/reception_0_f_5.fr3"),
+                      QStringLiteral("reception_0_f/reception_0_3602.fr3"),
+                      QStringLiteral("reception_0_f/reception_0_f_deposit_1.fr3"),
+                      QStringLiteral("reception_0_f/Empty.fr3")};
+    for (int op = 3603; op <= 3610; ++op)
+        files << QStringLiteral("reception_0_f/reception_0_f_%1.fr3").arg(op);
+    for (int index = 1; index <= 4; ++index)
+        files << QStringLiteral("reception_0_ui_f/reception_0_ui_f_%1.fr3").arg(index);
+    for (const QString& file : files) {
+        SCOPED_TRACE(qPrintable(file));
+        const QString path = QStringLiteral(KV_SOURCE_DIR "/demo/program/FR/") + file;
+        ASSERT_TRUE(QFileInfo::exists(path));
+        Report report;
+        report.loadFromFile(path);
+        for (const auto& [name, table] : sets)
+            report.setDataSet(name, table.get());
+        const PreparedReport& prepared = report.prepare();
+        ASSERT_FALSE(prepared.pages.isEmpty());
+        const QString texts = prepared.pages.first().texts().join(QLatin1Char('\n'));
+        // The desk's prints and the receipt name the person; the editor's the reception's person.
+        if (file.contains(QLatin1String("reception_0_f_")) && !file.contains(QLatin1String("_36")) &&
+            !file.contains(QLatin1String("deposit")))
+            EXPECT_TRUE(texts.contains(np)) << qPrintable(texts.left(400));
+        if (file.endsWith(QLatin1String("3602.fr3"))) {
+            EXPECT_TRUE(texts.contains(np));
+            EXPECT_TRUE(texts.contains(sets["DB_3602"]->value(u"ns"))) << qPrintable(texts.left(400));
+        }
+        if (file.contains(QLatin1String("reception_0_ui_f")))
+            EXPECT_TRUE(texts.contains(sets["UI0_Itm"]->value(u"ns"))) << qPrintable(texts.left(400));
+    }
 }
