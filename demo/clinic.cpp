@@ -1519,9 +1519,11 @@ struct DemoClinic::Impl {
         Record r = *p;
         put(r, QStringLiteral("n_insura"), insurerName(text(r, "c_insura")));
         put(r, QStringLiteral("n_insura_sub"), subInsurerName(text(r, "c_insura_sub")));
-        if (text(r, "insura_p_person").isEmpty())
+        if (operation == 2540 && text(r, "insura_p_person").isEmpty())
             put(r, QStringLiteral("insura_p_person"),
                 isUninsured(text(r, "c_insura")) ? QStringLiteral("100") : QStringLiteral("30"));
+        if (operation == 2902)
+            put(r, QStringLiteral("remain"), money(totalsOf(personRows(cp)).remain()));
         if (operation == 2540 && isUninsured(text(r, "c_insura"))) {
             put(r, QStringLiteral("c_insura"), QStringLiteral("1"));
             put(r, QStringLiteral("n_insura"), insurerName(QStringLiteral("1")));
@@ -1549,6 +1551,64 @@ struct DemoClinic::Impl {
             if (text(r, "c_insura_sub") == code.trimmed())
                 return text(r, "n_insura_sub");
         return {};
+    }
+
+    // The person searches of the book, the treatment plan, the examination, the finance window and
+    // the other lists that look a person up by a typed text: the stored persons in the list's columns.
+    Reply personSearchAs(int operation, const QString& typed, int limit) {
+        QList<Record> found;
+        for (const auto& [cp, r] : select(QStringLiteral("person"))) {
+            if (!matchesFreeText(r, typed))
+                continue;
+            Record shown = r;
+            put(shown, QStringLiteral("n_insura"), insurerName(text(r, "c_insura")));
+            put(shown, QStringLiteral("remain"), money(totalsOf(personRows(cp)).remain()));
+            found << shown;
+            if (found.size() >= limit)
+                break;
+        }
+        return rows(operation, found);
+    }
+
+    // 2531 and 2900: the persons of today (booked or received today), with what they owe.
+    Reply personsOfToday(int operation) {
+        const QString day = today();
+        std::map<qint64, Record> persons;
+        for (const auto& [id, s] : select(QStringLiteral("slot"))) {
+            const qint64 cp = text(s, "cp").toLongLong();
+            if (cp <= 0 || text(s, "sdate") != day || isTrue(text(s, "cansel")))
+                continue;
+            Record& r = persons[cp];
+            put(r, QStringLiteral("time_c"),
+                text(s, "time_c").isEmpty() ? text(s, "stime") : text(s, "time_c"));
+            put(r, QStringLiteral("n_expert"), expertName(text(s, "cp_expert")));
+        }
+        for (const auto& [id, header] : select(QStringLiteral("reception"))) {
+            const qint64 cp = text(header, "cp").toLongLong();
+            if (cp <= 0 || text(header, "sdate") != day)
+                continue;
+            Record& r = persons[cp];
+            if (text(r, "n_expert").isEmpty())
+                put(r, QStringLiteral("n_expert"), text(header, "name_expert"));
+        }
+        QList<Record> out;
+        for (auto& [cp, r] : persons) {
+            const std::optional<Record> p = one(QStringLiteral("person"), cp);
+            if (!p)
+                continue;
+            qint64 paidToday = 0;
+            for (const auto& [id, d] : select(QStringLiteral("deposit"), std::nullopt, cp))
+                if (text(d, "sdate") == day)
+                    paidToday += amountOf(text(d, "payment"));
+            put(r, QStringLiteral("cp"), QString::number(cp));
+            put(r, QStringLiteral("np"), text(*p, "np"));
+            put(r, QStringLiteral("num"), text(*p, "num"));
+            put(r, QStringLiteral("remain"), money(totalsOf(personRows(cp)).remain()));
+            put(r, QStringLiteral("today_deposit"), money(paidToday));
+            put(r, QStringLiteral("today_payment"), money(paidToday));
+            out << r;
+        }
+        return rows(operation, out);
     }
 
     // The person file's pages: receptions with their sums, and appointments.
@@ -1786,6 +1846,19 @@ struct DemoClinic::Impl {
         case 2490:
             return fileNumber(v.value(0).toLongLong());
         // A person's card in the columns each window reads.
+        case 3716:
+        case 4312:
+        case 2800:
+        case 3010:
+            return personSearchAs(operation, v.value(0), std::max(1, v.value(1).toInt()));
+        case 5311:
+        case 5110:
+            return personSearchAs(operation, v.value(prefixLength), 20);
+        case 2531:
+        case 2900:
+            return personsOfToday(operation);
+        case 2902:
+        case 3303:
         case 2541:
         case 2540:
         case 1416:
@@ -1907,9 +1980,10 @@ const QList<int>& DemoClinic::keptOperations() {
         // the appointment book
         2331, 3721, 3741, 2336, 3742, 2346, 2347, 3722,
         // one person's card, person file and lists
-        2541, 2540, 1416, 4316, 1729, 2775, 2903, 2904, 2905, 2477, 2537, 2614, 2635, 2705, 2710, 2711, 2774,
-        2814, 2824, 2834, 2835, 2838, 2844, 3005, 3012, 4351, 4352, 4353, 4354, 4355, 4356, 2784, 2600, 2605,
-        2854, 5312, 5318, 5351, 5352, 5353, 5354, 5355, 5356, 5357, 5358, 5359};
+        3716, 4312, 2800, 3010, 5311, 5110, 2531, 2900, 2902, 3303, 2541, 2540, 1416, 4316, 1729, 2775, 2903,
+        2904, 2905, 2477, 2537, 2614, 2635, 2705, 2710, 2711, 2774, 2814, 2824, 2834, 2835, 2838, 2844, 3005,
+        3012, 4351, 4352, 4353, 4354, 4355, 4356, 2784, 2600, 2605, 2854, 5312, 5318, 5351, 5352, 5353, 5354,
+        5355, 5356, 5357, 5358, 5359};
     return operations;
 }
 

@@ -439,6 +439,10 @@ TEST_F(DemoFrontDeskDay, TheDayIsKeptAddsUpAndComesBackAfterARestart) {
          }},
         {"book a time; the book shows it after saving",
          [&] {
+             // The book finds the new person by a typed name.
+             auto found = open(3716, spParam({QStringLiteral("Kazemi"), QStringLiteral("20"), user}));
+             ASSERT_EQ(found->recordCount(), 1);
+             EXPECT_EQ(found->value(u"cp"), d.cp);
              const int id =
                  exec(3721, spParam({day, expert, d.cp, QStringLiteral("101"), QStringLiteral("10:00"),
                                      QStringLiteral("10:15"), QStringLiteral("1"), QStringLiteral("1"),
@@ -506,6 +510,10 @@ TEST_F(DemoFrontDeskDay, TheDayIsKeptAddsUpAndComesBackAfterARestart) {
                  listed += amount(rows->value(u"cost"));
              EXPECT_EQ(rows->recordCount(), 2);
              EXPECT_EQ(listed, s.cost);
+             // The desk's list of today's persons holds the patient with what is owed.
+             auto ofToday = open(2531, spParam({user}));
+             ASSERT_TRUE(locate(*ofToday, u"cp", d.cp));
+             EXPECT_EQ(amount(ofToday->value(u"remain")), s.remain);
              auto card = open(2532, userLast({d.cp}));
              EXPECT_EQ(card->value(u"np"), QStringLiteral("Nasrin Kazemi"));
              EXPECT_EQ(amount(card->value(u"remain")), s.remain);
