@@ -3,6 +3,7 @@
 #include "core/net/gateway.h"
 #include "core/net/spparam.h"
 #include "core/report/reportengine.h"
+#include "core/report/reportsources.h"
 #include "core/ui/lookuplists.h"
 #include "demo/clinic.h"
 #include "tests/support/recordinginteraction.h"
@@ -735,17 +736,28 @@ TEST_F(DemoFrontDeskDay, TheDesksAndTheEditorsTemplatesShipAndShowTheDay) {
         SCOPED_TRACE(qPrintable(file));
         const QString path = QStringLiteral(KV_SOURCE_DIR "/demo/program/FR/") + file;
         ASSERT_TRUE(QFileInfo::exists(path));
+        // Registered program-wide, as the windows register them.
+        std::vector<std::unique_ptr<ReportDataSetRegistration>> registered;
+        for (const auto& [name, table] : sets)
+            registered.push_back(std::make_unique<ReportDataSetRegistration>(name, table.get()));
         Report report;
         report.loadFromFile(path);
-        for (const auto& [name, table] : sets)
-            report.setDataSet(name, table.get());
         const PreparedReport& prepared = report.prepare();
         ASSERT_FALSE(prepared.pages.isEmpty());
         const QString texts = prepared.pages.first().texts().join(QLatin1Char('\n'));
         // The desk's prints and the receipt name the person; the editor's the reception's person.
         if (file.contains(QLatin1String("reception_0_f_")) && !file.contains(QLatin1String("_36")) &&
-            !file.contains(QLatin1String("deposit")))
+            !file.contains(QLatin1String("deposit"))) {
             EXPECT_TRUE(texts.contains(np)) << qPrintable(texts.left(400));
+            // Under the rows: their sums and what the person owes.
+            if (!file.endsWith(QLatin1String("_5.fr3"))) {
+                EXPECT_TRUE(texts.contains(QStringLiteral("قابل پرداخت: ") + sets["sum"]->value(u"cost")))
+                    << qPrintable(texts);
+                EXPECT_TRUE(
+                    texts.contains(QStringLiteral("مانده بدهی شخص: ") + sets["per"]->value(u"remain")))
+                    << qPrintable(texts);
+            }
+        }
         if (file.endsWith(QLatin1String("3602.fr3"))) {
             EXPECT_TRUE(texts.contains(np));
             EXPECT_TRUE(texts.contains(sets["DB_3602"]->value(u"ns"))) << qPrintable(texts.left(400));
