@@ -766,3 +766,123 @@ TEST_F(DemoFrontDeskDay, TheDesksAndTheEditorsTemplatesShipAndShowTheDay) {
             EXPECT_TRUE(texts.contains(sets["UI0_Itm"]->value(u"ns"))) << qPrintable(texts.left(400));
     }
 }
+
+// The book's other writes: a time changed (with and without the file), and cancelled with a reason.
+TEST_F(DemoFrontDeskDay, ABookedTimeIsChangedAndCancelledAndTheBookShowsIt) {
+    if (!start(true))
+        GTEST_SKIP() << "kv_demo_server is not built beside the tests";
+    const QString cp = QStringLiteral("1002");
+    const int id = exec(
+        3721, spParam({day, expert, cp, QStringLiteral("101"), QStringLiteral("11:00"),
+                       QStringLiteral("11:15"), QStringLiteral("1"), QStringLiteral("1"), QString(), user}));
+    ASSERT_GT(id, 0);
+    const QString key = QString::number(id);
+    // The 26 values of a time: key, person, cs, unit, descr, cr, times, expert, three blanks,
+    // arrival and exit, day, the nine flags, the cancel reason and the kind.
+    auto values = [&](const QString& start, const QString& end, const QString& descr, const QString& dayText,
+                      const QString& expertText) {
+        QStringList v{key,
+                      cp,
+                      QStringLiteral("102"),
+                      QStringLiteral("1"),
+                      descr,
+                      QStringLiteral("0"),
+                      start,
+                      end,
+                      expertText,
+                      QString(),
+                      QString(),
+                      QString(),
+                      QString(),
+                      QString(),
+                      dayText};
+        v << QStringList(9, QStringLiteral("0")) << QStringLiteral("0") << QStringLiteral("2");
+        return v;
+    };
+    ASSERT_GT(exec(2336, withPrefix(values(QStringLiteral("11:30"), QStringLiteral("11:45"),
+                                           QStringLiteral("moved"), day, expert))),
+              0);
+    auto book = bookOf(day);
+    ASSERT_TRUE(locate(*book, u"id_timeing", key));
+    EXPECT_EQ(book->value(u"stime"), QStringLiteral("11:30"));
+    EXPECT_EQ(book->value(u"cs"), QStringLiteral("102"));
+    EXPECT_EQ(book->value(u"descr"), QStringLiteral("moved"));
+    EXPECT_EQ(book->value(u"amount"), QStringLiteral("15"));
+
+    // Without the file: the day and expert left empty keep the time's own.
+    ASSERT_GT(exec(3742, spParam(values(QStringLiteral("12:00"), QStringLiteral("12:30"),
+                                        QStringLiteral("later"), QString(), QString())
+                                 << user)),
+              0);
+    book = bookOf(day);
+    ASSERT_TRUE(locate(*book, u"id_timeing", key));
+    EXPECT_EQ(book->value(u"stime"), QStringLiteral("12:00"));
+    EXPECT_EQ(book->value(u"cp_expert"), expert);
+
+    ASSERT_GT(exec(3722, withPrefix({key, QStringLiteral("3"), QString()})), 0);
+    book = bookOf(day);
+    ASSERT_TRUE(locate(*book, u"id_timeing", key));
+    EXPECT_EQ(book->value(u"cansel"), QStringLiteral("True"));
+    EXPECT_EQ(book->value(u"c_cansel"), QStringLiteral("3"));
+
+    // A time that does not exist is refused with the server's refusal row.
+    ui.clear();
+    EXPECT_LE(exec(3722, withPrefix({QStringLiteral("999999"), QStringLiteral("3"), QString()})), 0);
+    EXPECT_FALSE(ui.messages().isEmpty());
+}
+
+// The cash box's other records: rows settled whole and in part, a settlement taken back, money
+// returned from the person's credit and a deposit deleted; every list agrees after each.
+TEST_F(DemoFrontDeskDay, TheCashBoxSettlesReturnsAndDeletesAndTheTotalsFollow) {
+    if (!start(true))
+        GTEST_SKIP() << "kv_demo_server is not built beside the tests";
+    d.cp = QStringLiteral("1001"); // the seed's reception 501: rows 9001 and 9002, 450,000 each to pay
+    const QString header = QStringLiteral("501");
+    auto credit = [&] { return amount(open(3504, userLast({d.cp, QString()}))->value(u"creditor")); };
+    auto paidOn = [&](const QString& row) {
+        auto rows = open(3503, userLast({header}));
+        return locate(*rows, u"id_reception", row) ? amount(rows->value(u"payment")) : -1;
+    };
+    ASSERT_EQ(deskSums().remain, 900000);
+    const QString deposit =
+        QString::number(exec(2621, withPrefix({d.cp, QStringLiteral("1000000"), day, QStringLiteral("09:00"),
+                                               QStringLiteral("1"), QStringLiteral("0"), QString(),
+                                               QStringLiteral("0"), QStringLiteral("0"), QString()})));
+    ASSERT_GT(deposit.toInt(), 0);
+    EXPECT_EQ(credit(), 1000000);
+
+    ASSERT_GT(exec(2655, userLast({d.cp, header, QStringLiteral("9001"), deposit, day})), 0);
+    EXPECT_EQ(paidOn(QStringLiteral("9001")), 450000);
+    ASSERT_GT(exec(2656, withPrefix({d.cp, header, QStringLiteral("9002"), deposit, QStringLiteral("100000"),
+                                     day, QString()})),
+              0);
+    EXPECT_EQ(paidOn(QStringLiteral("9002")), 100000);
+    EXPECT_EQ(credit(), 450000);
+    EXPECT_EQ(deskSums().remain, 350000);
+    // More than the row owes is refused.
+    ui.clear();
+    EXPECT_LE(exec(2656, withPrefix({d.cp, header, QStringLiteral("9002"), deposit, QStringLiteral("400000"),
+                                     day, QString()})),
+              0);
+    EXPECT_FALSE(ui.messages().isEmpty());
+
+    ASSERT_GT(exec(3511, withPrefix({deposit, header, QStringLiteral("9002"), day})), 0);
+    EXPECT_EQ(paidOn(QStringLiteral("9002")), 0);
+    EXPECT_EQ(credit(), 550000);
+
+    // A return takes no more than the credit.
+    auto giveBack = [&](const char* sum) {
+        return exec(
+            3521, withPrefix({d.cp, QString::fromLatin1(sum), day, QStringLiteral("10:00"),
+                              QStringLiteral("1"), QStringLiteral("0"), QStringLiteral("back"), QString()}));
+    };
+    EXPECT_LE(giveBack("600000"), 0);
+    ASSERT_GT(giveBack("500000"), 0);
+    EXPECT_EQ(credit(), 50000);
+    EXPECT_EQ(deskSums().remain, 450000);
+
+    ASSERT_GT(exec(2622, withPrefix({deposit})), 0);
+    EXPECT_EQ(paidOn(QStringLiteral("9001")), 0);
+    EXPECT_EQ(deskSums().remain, 900000);
+    EXPECT_EQ(credit(), 0);
+}
