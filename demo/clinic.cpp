@@ -1807,6 +1807,38 @@ struct DemoClinic::Impl {
             if (settleAll(v.value(prefixLength).toLongLong(), v.value(prefixLength + 1)) <= 0)
                 return refusal(QStringLiteral("بدهی یا مانده ای برای تسویه نیست"));
             return status(QStringLiteral("1"));
+        case 3510: {
+            // Every settlement of one deposit taken back.
+            const qint64 idDeposit = v.value(prefixLength).toLongLong();
+            if (!one(QStringLiteral("deposit"), idDeposit))
+                return refusal(QStringLiteral("رکورد صندوق پیدا نشد: ") + QString::number(idDeposit));
+            QSqlQuery q(database());
+            q.prepare(QStringLiteral("DELETE FROM records WHERE kind = 'settlement' AND parent = ? AND "
+                                     "data NOT LIKE '%\"id_return\"%'"));
+            q.addBindValue(idDeposit);
+            exec(q);
+            return status(QStringLiteral("1"));
+        }
+        case 5202: {
+            // A payment taken with a payment mode: the deposit, settled against the marked visits
+            // (every unpaid row of the person when none is marked).
+            const int at = prefixLength + 1;
+            const qint64 cp = v.value(at).toLongLong();
+            const qint64 id = nextId(QStringLiteral("deposit"), 601);
+            const Reply made = insertDeposit(cp, amountOf(v.value(at + 1)), v.value(at + 2), v.value(at + 3),
+                                             v.value(at + 4), v.value(at + 5), v.value(at + 6), v,
+                                             QStringLiteral("payment mode ") + v.value(at + 11));
+            if (!one(QStringLiteral("deposit"), id))
+                return made;
+            const QStringList visits = v.value(at + 9).split(QLatin1Char(','), Qt::SkipEmptyParts);
+            if (visits.isEmpty())
+                settleAll(cp, v.value(at + 2));
+            for (const QString& visit : visits)
+                for (const Record& r :
+                     children(QStringLiteral("reception_row"), visit.trimmed().toLongLong()))
+                    settle(id, r, std::numeric_limits<qint64>::max(), v.value(at + 2));
+            return made;
+        }
         case 3511:
             return deleteSettlements(v.value(prefixLength).toLongLong(),
                                      v.value(prefixLength + 1).toLongLong(),
@@ -1974,7 +2006,7 @@ const QList<int>& DemoClinic::keptOperations() {
         2461,
         // the desk's card and sums, the cash box, card records and the receipts list
         2532, 2534, 2536, 3651, 3501, 3502, 3503, 3504, 3505, 2621, 2622, 2650, 2657, 2655, 2658, 2656, 2653,
-        3511, 3528, 3526, 3521, 1732, 1728, 2624, 2625, 3602, 2544,
+        3511, 3510, 5202, 3528, 3526, 3521, 1732, 1728, 2624, 2625, 3602, 2544,
         // file numbers and the registration form's lists
         2490, 2371, 2372, 2373, 2374, 2375, 2376, 2377, 2378, 2379, 2380, 2381, 2382, 2383, 2384, 2385, 2386,
         // the appointment book

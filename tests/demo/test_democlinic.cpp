@@ -885,4 +885,27 @@ TEST_F(DemoFrontDeskDay, TheCashBoxSettlesReturnsAndDeletesAndTheTotalsFollow) {
     EXPECT_EQ(paidOn(QStringLiteral("9001")), 0);
     EXPECT_EQ(deskSums().remain, 900000);
     EXPECT_EQ(credit(), 0);
+
+    // A payment taken with a payment mode settles the marked visit; taking its settlements back
+    // leaves the money as credit.
+    const QStringList entry{QStringLiteral("0"),
+                            d.cp,
+                            QStringLiteral("900000"),
+                            day,
+                            QStringLiteral("11:00"),
+                            QStringLiteral("2"),
+                            QStringLiteral("1"),
+                            QString(),
+                            header,
+                            QStringLiteral("0"),
+                            header,
+                            QString(),
+                            QStringLiteral("1"),
+                            QString()};
+    const int quick = exec(5202, withPrefix(entry));
+    ASSERT_GT(quick, 0);
+    EXPECT_EQ(deskSums().remain, 0);
+    ASSERT_GT(exec(3510, withPrefix({QString::number(quick), QStringLiteral("900,000"), day})), 0);
+    EXPECT_EQ(deskSums().remain, 900000);
+    EXPECT_EQ(credit(), 900000);
 }
