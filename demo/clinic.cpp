@@ -1449,6 +1449,46 @@ struct DemoClinic::Impl {
                                     {QStringLiteral("remain"), money(totalsOf(personRows(cp)).remain())}}}));
     }
 
+    // ---- pictures sent to the image server (a multipart post, API 1412)
+    Reply storePicture(const loopback::Request& request) {
+        const std::optional<QStringList> v = splitSpParam(request.field(QStringLiteral("Sp_params")));
+        // The session prefix, then the person, the upload code and the file name.
+        const qint64 cp = v ? v->value(prefixLength).toLongLong() : 0;
+        if (!v || !one(QStringLiteral("person"), cp))
+            return refusal(QStringLiteral("شخص تصویر پیدا نشد"));
+        QString name = v->value(prefixLength + 2).trimmed();
+        if (name.isEmpty())
+            name = QFileInfo(request.field(QStringLiteral("File_Name"))).fileName();
+        // Only a plain file name is kept; the picture goes to the clinic's own folder.
+        if (name.isEmpty() || name.contains(QLatin1Char('/')) || name.contains(QLatin1Char('\\')) ||
+            name.contains(QLatin1String("..")))
+            return refusal(QStringLiteral("نام فایل تصویر پذیرفته نیست"));
+        const qint64 id = nextId(QStringLiteral("image"), 9201);
+        QDir folder(QFileInfo(path).absolutePath());
+        folder.mkpath(QStringLiteral("images"));
+        for (const loopback::FormPart& part : request.parts)
+            if (part.name == QLatin1String("File_Data")) {
+                QFile file(folder.filePath(QStringLiteral("images/%1_%2").arg(id).arg(name)));
+                if (file.open(QIODevice::WriteOnly))
+                    file.write(part.data);
+            }
+        Record r;
+        put(r, QStringLiteral("id_images"), QString::number(id));
+        put(r, QStringLiteral("cp"), QString::number(cp));
+        put(r, QStringLiteral("nfile"), name);
+        put(r, QStringLiteral("sdate"), today());
+        put(r, QStringLiteral("ins_t"), nowTime());
+        put(r, QStringLiteral("ref_row"), QStringLiteral("0"));
+        put(r, QStringLiteral("selected"), QStringLiteral("0"));
+        put(r, QStringLiteral("select_print"), QStringLiteral("0"));
+        put(r, QStringLiteral("guid_images"), QStringLiteral("demo-%1").arg(id));
+        store(QStringLiteral("image"), id, cp, r);
+        return Reply::json(
+            loopback::rowsJson({Row{{QStringLiteral("id_images"), QString::number(id)},
+                                    {QStringLiteral("cp"), QString::number(cp)},
+                                    {QStringLiteral("guid_images"), text(r, "guid_images")}}}));
+    }
+
     // ---- answers about one person
     // Where the person stands among the values each per-person list sends.
     static std::optional<int> personPlace(int operation) {
@@ -1506,6 +1546,10 @@ struct DemoClinic::Impl {
         QList<Record> out;
         for (const Record& r : seedsOf)
             if (byColumn ? text(r, "cp").toLongLong() == cp : cp == seedPerson)
+                out << r;
+        // The pictures sent for the person join the picture lists.
+        if (operation == 2537 || operation == 2834 || operation == 2838)
+            for (const auto& [id, r] : select(QStringLiteral("image"), std::nullopt, cp))
                 out << r;
         return rows(operation, out);
     }
@@ -2020,6 +2064,14 @@ const QList<int>& DemoClinic::keptOperations() {
 }
 
 std::optional<Reply> DemoClinic::answer(const Request& request) {
+    if (request.id().isEmpty() && request.field(QStringLiteral("API")) == QLatin1String("1412")) {
+        std::lock_guard lock(d->mutex);
+        try {
+            return d->storePicture(request);
+        } catch (const std::exception& e) {
+            return refusal(QString::fromUtf8(e.what()));
+        }
+    }
     bool ok = false;
     const int operation = request.id().toInt(&ok);
     if (!ok || !keptOperations().contains(operation))

@@ -4,6 +4,7 @@
 #include "core/net/spparam.h"
 #include "core/report/reportengine.h"
 #include "core/report/reportsources.h"
+#include "core/session/imageserver.h"
 #include "core/ui/lookuplists.h"
 #include "demo/clinic.h"
 #include "tests/support/recordinginteraction.h"
@@ -376,6 +377,8 @@ protected:
         return open(2331, withPrefix({date, expert, QStringLiteral("0")}));
     }
     static bool locate(DataSet& t, const char16_t* field, const QString& value) {
+        if (!t.isActive())
+            return false;
         for (t.first(); !t.eof(); t.next())
             if (t.value(field) == value)
                 return true;
@@ -908,4 +911,38 @@ TEST_F(DemoFrontDeskDay, TheCashBoxSettlesReturnsAndDeletesAndTheTotalsFollow) {
     ASSERT_GT(exec(3510, withPrefix({QString::number(quick), QStringLiteral("900,000"), day})), 0);
     EXPECT_EQ(deskSums().remain, 900000);
     EXPECT_EQ(credit(), 900000);
+}
+
+// A picture sent to the image server (the demo server on the same port) is kept for its
+// person and joins that person's picture lists only.
+TEST_F(DemoFrontDeskDay, APictureSentToTheImageServerIsKeptForItsPerson) {
+    if (!start(true))
+        GTEST_SKIP() << "kv_demo_server is not built beside the tests";
+    const QString picture = dir.filePath(QStringLiteral("scan.jpg"));
+    {
+        QFile file(picture);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray(2048, 'x'));
+    }
+    const QString answer = Upload_File_To_Cloud(
+        server->url(), picture, QStringLiteral("1412"),
+        withPrefix({QStringLiteral("1002"), QStringLiteral("1"), QStringLiteral("P1002_scan.jpg")}),
+        QStringLiteral("TOK"), user);
+    const QJsonArray rows =
+        QJsonDocument::fromJson(answer.toUtf8()).object()[QStringLiteral("Data")].toArray();
+    ASSERT_EQ(rows.size(), 1) << qPrintable(answer);
+    const QString id = rows[0].toObject()[QStringLiteral("id_images")].toString();
+    EXPECT_GT(id.toInt(), 0);
+    EXPECT_EQ(rows[0].toObject()[QStringLiteral("cp")].toString(), QStringLiteral("1002"));
+    auto pictures = open(2537, userLast({QStringLiteral("1002"), QString(), QStringLiteral("0")}));
+    ASSERT_TRUE(locate(*pictures, u"id_images", id));
+    EXPECT_EQ(pictures->value(u"nfile"), QStringLiteral("P1002_scan.jpg"));
+    EXPECT_FALSE(locate(*open(2537, userLast({QStringLiteral("1003"), QString(), QStringLiteral("0")})),
+                        u"id_images", id));
+    // A name that leaves the folder is refused.
+    const QString refused = Upload_File_To_Cloud(
+        server->url(), picture, QStringLiteral("1412"),
+        withPrefix({QStringLiteral("1002"), QStringLiteral("1"), QStringLiteral("../../evil.jpg")}),
+        QStringLiteral("TOK"), user);
+    EXPECT_TRUE(refused.contains(QStringLiteral("\"s_result\":\"0\""))) << qPrintable(refused);
 }
