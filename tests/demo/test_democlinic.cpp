@@ -22,6 +22,7 @@
 #include <QRegularExpression>
 #include <QSet>
 #include <QTemporaryDir>
+#include <QUrl>
 
 #include <gtest/gtest.h>
 
@@ -945,4 +946,18 @@ TEST_F(DemoFrontDeskDay, APictureSentToTheImageServerIsKeptForItsPerson) {
         withPrefix({QStringLiteral("1002"), QStringLiteral("1"), QStringLiteral("../../evil.jpg")}),
         QStringLiteral("TOK"), user);
     EXPECT_TRUE(refused.contains(QStringLiteral("\"s_result\":\"0\""))) << qPrintable(refused);
+}
+
+// The card terminals the server lists are the stand-in on the server's own port, whatever it is.
+TEST_F(DemoClinicFlow, TheListedCardTerminalsAreOnTheServersOwnPort) {
+    if (!start(true))
+        GTEST_SKIP() << "kv_demo_server is not built beside the tests";
+    const QString port = QUrl(server->url()).authority();
+    ASSERT_FALSE(port.isEmpty());
+    for (int id : {1606, 1727}) {
+        SCOPED_TRACE(id);
+        auto terminals = open(id, spParam({QStringLiteral("12")}));
+        ASSERT_GT(terminals->recordCount(), 0);
+        EXPECT_EQ(terminals->value(u"l_pos"), QStringLiteral("http://") + port + QStringLiteral("/pos"));
+    }
 }
