@@ -2009,8 +2009,12 @@ struct DemoClinic::Impl {
         case 2461:
             return grantPermission(v.value(0).toLongLong(), v.value(1).trimmed(), operation == 2460);
         default:
-            if (const std::optional<int> place = personPlace(operation))
+            if (std::optional<int> place = personPlace(operation)) {
+                // The single-line reception asks for these with and without the session prefix.
+                if ((operation == 2600 || operation == 2605) && v.size() <= 2)
+                    place = 0;
                 return personalRows(operation, v.value(*place).toLongLong());
+            }
             return std::nullopt;
         }
     }
