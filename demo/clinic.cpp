@@ -1,16 +1,21 @@
 #include "demo/clinic.h"
 
+#include <QCalendar>
+#include <QDate>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QTime>
 #include <QVariant>
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <functional>
+#include <limits>
 #include <map>
 #include <sstream>
 #include <stdexcept>
@@ -194,6 +199,52 @@ Reply refusal(const QString& message) {
     return status(QStringLiteral("0"), message);
 }
 
+// An amount as the windows send or the answer files hold it: plain or with
+// thousands separators, possibly with decimals; whole rials are kept.
+qint64 amountOf(const QString& text) {
+    QString t = text.trimmed();
+    t.remove(QLatin1Char(','));
+    if (t.isEmpty())
+        return 0;
+    bool ok = false;
+    const double value = t.toDouble(&ok);
+    return ok ? qint64(value >= 0 ? value + 0.5 : value - 0.5) : 0;
+}
+
+// An amount as the answers show it: with thousands separators.
+QString money(qint64 amount) {
+    const bool negative = amount < 0;
+    QString digits = QString::number(negative ? -amount : amount);
+    for (qsizetype i = digits.size() - 3; i > 0; i -= 3)
+        digits.insert(i, QLatin1Char(','));
+    return negative ? QLatin1Char('-') + digits : digits;
+}
+
+bool isTrue(const QString& flag) {
+    const QString f = flag.trimmed();
+    return !f.isEmpty() && (QStringLiteral("TtYy1").contains(f.at(0)) || f == QLatin1String("-1"));
+}
+
+QString flagOf(bool on) {
+    return on ? QStringLiteral("True") : QStringLiteral("False");
+}
+
+QString today() {
+    return QDate::currentDate().toString(QStringLiteral("yyyy/MM/dd"), QCalendar(QCalendar::System::Jalali));
+}
+
+QString nowTime() {
+    return QTime::currentTime().toString(QStringLiteral("HH:mm"));
+}
+
+const QStringList slotFlagFields{"alarm",    "done",   "wait",   "cansel", "deelay",
+                                 "not_come", "reserv", "eempty", "lock"};
+// 2336 after the session prefix, and 3742: the values of a booked time in the book's order.
+const QStringList slotUpdateFields{
+    "id_timeing", "cp",     "cs",       "c_unit", "descr",  "cr",    "stime",    "etime", "cp_expert",
+    "",           "",       "",         "time_c", "time_o", "sdate", "alarm",    "done",  "wait",
+    "cansel",     "deelay", "not_come", "reserv", "eempty", "lock",  "c_cansel", "c_kind"};
+
 } // namespace
 
 struct DemoClinic::Impl {
@@ -202,8 +253,8 @@ struct DemoClinic::Impl {
     std::mutex mutex;
     std::mutex connectionsMutex;
     QStringList connectionNames;
-    std::map<int, QList<Record>> seeds;   // the rows of an operation's answer file
-    std::map<int, QStringList> templates; // the columns of an operation's answer file
+    std::map<QString, QList<Record>> seeds; // the rows of an answer file, by its name
+    std::map<int, QStringList> templates;   // the columns of an operation's answer file
 
     // ---- the database: one connection per server thread, as Qt SQL asks
     QSqlDatabase database() {
@@ -281,12 +332,13 @@ struct DemoClinic::Impl {
     // ---- seed rows and answer layouts: the demo's answer files
     // The rows of an operation's answer file, read once: the files do not change while
     // the server runs, and lookups (insurer, expert, permission names) ask them per row.
-    const QList<Record>& seedRows(int operation) {
-        auto it = seeds.find(operation);
+    const QList<Record>& seedRows(int operation) { return seedRows(QString::number(operation)); }
+    const QList<Record>& seedRows(const QString& name) {
+        auto it = seeds.find(name);
         if (it != seeds.end())
             return it->second;
         QList<Record> rows;
-        QFile file(QDir(seedFolder).filePath(QString::number(operation) + QStringLiteral(".json")));
+        QFile file(QDir(seedFolder).filePath(name + QStringLiteral(".json")));
         if (file.open(QIODevice::ReadOnly)) {
             const Record doc = Record::parse(file.readAll().toStdString(), nullptr, false);
             if (doc.is_object() && doc.contains("Data") && doc["Data"].is_array())
@@ -294,7 +346,7 @@ struct DemoClinic::Impl {
                     if (row.is_object())
                         rows << row;
         }
-        return seeds.emplace(operation, std::move(rows)).first->second;
+        return seeds.emplace(name, std::move(rows)).first->second;
     }
 
     const QStringList& columns(int operation) {
@@ -356,9 +408,16 @@ struct DemoClinic::Impl {
         // A reception with its rows, and a stock document with its items.
         for (const Record& r : seedRows(2542))
             store(QStringLiteral("reception"), text(r, "id_hdr").toLongLong(), 0, r);
-        for (const Record& r : seedRows(2543))
+        // What the seed rows say was paid on them stands for payments made before the demo's own.
+        for (Record r : seedRows(2543)) {
+            put(r, QStringLiteral("paid_before"), QString::number(amountOf(text(r, "payment"))));
             store(QStringLiteral("reception_row"), text(r, "id_reception").toLongLong(),
                   text(r, "id_hdr").toLongLong(), r);
+        }
+        // The day the clinic was made: the appointment book's template bookings stand on it.
+        Record meta;
+        put(meta, QStringLiteral("seed_day"), today());
+        store(QStringLiteral("meta"), 1, 0, meta);
         for (const Record& r : seedRows(3226))
             store(QStringLiteral("stock"), text(r, "wh_hdr").toLongLong(), 0, r);
         for (const Record& r : seedRows(3236))
@@ -430,8 +489,8 @@ struct DemoClinic::Impl {
         namePerson(p);
         const qint64 cp = nextId(QStringLiteral("person"), 1001);
         put(p, QStringLiteral("cp"), QString::number(cp));
-        if (text(p, "num").trimmed().isEmpty())
-            put(p, QStringLiteral("num"), QString::number(cp));
+        if (text(p, "num").trimmed().toLongLong() <= 0)
+            put(p, QStringLiteral("num"), QString::number(nextFileNumber()));
         store(QStringLiteral("person"), cp, 0, p);
         return answer(cp);
     }
@@ -455,29 +514,45 @@ struct DemoClinic::Impl {
     }
 
     // ---- tariffs
+    // A row without insurer: no code, or the insurer the lists name "آزاد".
+    bool isUninsured(const QString& code) {
+        const QString c = code.trimmed();
+        if (c.isEmpty() || c.toLongLong() <= 0)
+            return true;
+        return insurerName(c).trimmed() == QStringLiteral("آزاد");
+    }
+
     Reply tariff(const QStringList& v) {
         // sdate, cp, cs, c_insura, c_insura_sub, cp_expert, cp_technician, cp_den_lab, c_kind, user, …
         const qint64 cs = v.value(2).toLongLong();
         const QString insurer = v.value(3).trimmed();
+        const QString subInsurer = v.value(4).trimmed();
         std::optional<Record> chosen;
-        for (const auto& [id, r] : select(QStringLiteral("tariff"), std::nullopt, cs)) {
-            if (!chosen)
-                chosen = r;
-            if (text(r, "c_insura") == insurer) {
-                chosen = r;
-                break;
+        // An insured row takes its own insurer's tariff (its sub-insurer's when there is one);
+        // another insurer's tariff is never borrowed.
+        if (!isUninsured(insurer))
+            for (const auto& [id, r] : select(QStringLiteral("tariff"), std::nullopt, cs)) {
+                if (text(r, "c_insura") != insurer)
+                    continue;
+                if (!chosen || text(r, "c_insura_sub") == subInsurer)
+                    chosen = r;
             }
-        }
         if (!chosen) {
-            // A service without an insurer's tariff is sold at its free price.
+            // Without insurer, or without a tariff of that insurer: the service's full price,
+            // all of it the patient's.
             const std::optional<Record> service = one(QStringLiteral("service"), cs);
             if (!service)
                 return Reply::json(loopback::rowsJson({}));
+            const QString price = QString::number(amountOf(text(*service, "cost")));
             Record free;
-            put(free, QStringLiteral("a_cost"), text(*service, "cost"));
-            put(free, QStringLiteral("a_person"), text(*service, "cost"));
-            put(free, QStringLiteral("cost"), text(*service, "cost"));
+            put(free, QStringLiteral("a_cost"), price);
+            put(free, QStringLiteral("a_insura"), QStringLiteral("0"));
+            put(free, QStringLiteral("a_person"), price);
+            put(free, QStringLiteral("cost"), price);
             put(free, QStringLiteral("person_perc"), QStringLiteral("100"));
+            for (const char* f : {"a_insura1", "a_insura2", "a_discount", "a_differ", "a_expert", "a_lab",
+                                  "a_help", "a_round"})
+                put(free, QString::fromLatin1(f), QStringLiteral("0"));
             chosen = free;
         }
         Record r = *chosen;
@@ -545,6 +620,9 @@ struct DemoClinic::Impl {
         put(r, QStringLiteral("id_reception"), QString::number(id));
         put(r, QStringLiteral("id_hdr"), QString::number(header));
         put(r, QStringLiteral("ns"), serviceName(text(r, "cs")));
+        // Payments on a row are the cash box's settlements, never the row's own text.
+        if (!stored)
+            put(r, QStringLiteral("paid_before"), QStringLiteral("0"));
         if (text(r, "canceled").isEmpty())
             put(r, QStringLiteral("canceled"), QStringLiteral("False"));
         store(QStringLiteral("reception_row"), id, header, r);
@@ -672,6 +750,960 @@ struct DemoClinic::Impl {
         return out;
     }
 
+    // ---- the registration form's lookup lists: fixed rows, the dependent ones by their parent's code
+    Reply lookupList(int operation, const loopback::Request& request) {
+        using Pairs = QList<std::pair<QString, QString>>;
+        auto plain = [](const char* code, const char* name, const Pairs& items) {
+            QList<Row> out;
+            for (const auto& [c, n] : items)
+                out << Row{{QString::fromLatin1(code), c}, {QString::fromLatin1(name), n}};
+            return Reply::json(loopback::rowsJson(out));
+        };
+        // (parent, code, name)
+        using Children = QList<std::tuple<QString, QString, QString>>;
+        auto children = [&](const char* code, const char* name, const QString& parent,
+                            const Children& items) {
+            QList<Row> out;
+            for (const auto& [p, c, n] : items)
+                if (p == parent.trimmed())
+                    out << Row{{QString::fromLatin1(code), c}, {QString::fromLatin1(name), n}};
+            return Reply::json(loopback::rowsJson(out));
+        };
+        auto fromFile = [&](int file, const char* code, const char* name, const char* parentField = nullptr,
+                            const QString& parent = {}) {
+            QList<Row> out;
+            for (const Record& r : seedRows(file))
+                if (!parentField || text(r, parentField) == parent.trimmed())
+                    out << Row{{QString::fromLatin1(code), text(r, code)},
+                               {QString::fromLatin1(name), text(r, name)}};
+            return Reply::json(loopback::rowsJson(out));
+        };
+        auto combo = [&](const Pairs& items) { return plain("c_combo", "n_combo", items); };
+        switch (operation) {
+        case 2371:
+            return plain("ccountry", "ncountry", {{"1", "ایران"}, {"2", "افغانستان"}, {"3", "عراق"}});
+        case 2372:
+            return children("cprovince", "nprovince", request.field(QStringLiteral("ccountry")),
+                            {{"1", "11", "تهران"},
+                             {"1", "12", "اصفهان"},
+                             {"1", "13", "خراسان رضوی"},
+                             {"1", "14", "فارس"},
+                             {"2", "21", "کابل"},
+                             {"3", "31", "بغداد"}});
+        case 2373:
+            return children("ccity", "ncity", request.field(QStringLiteral("cprovince")),
+                            {{"11", "111", "تهران"},
+                             {"11", "112", "شهریار"},
+                             {"11", "113", "اسلامشهر"},
+                             {"12", "121", "اصفهان"},
+                             {"12", "122", "کاشان"},
+                             {"13", "131", "مشهد"},
+                             {"13", "132", "نیشابور"},
+                             {"14", "141", "شیراز"},
+                             {"21", "211", "کابل"},
+                             {"31", "311", "بغداد"}});
+        case 2374:
+            return combo({{"1", "مرد"}, {"2", "زن"}});
+        case 2375:
+            return combo({{"1", "زیر دیپلم"},
+                          {"2", "دیپلم"},
+                          {"3", "کارشناسی"},
+                          {"4", "کارشناسی ارشد"},
+                          {"5", "دکتری"}});
+        case 2376:
+            return combo({{"1", "مجرد"}, {"2", "متاهل"}});
+        case 2377:
+            return combo(
+                {{"1", "کارمند"}, {"2", "شغل آزاد"}, {"3", "محصل"}, {"4", "خانه دار"}, {"5", "بازنشسته"}});
+        case 2378:
+            return combo({{"1", "سرپرست"}, {"2", "همسر"}, {"3", "فرزند"}, {"4", "پدر یا مادر"}});
+        case 2379:
+            return combo({{"1", "درمانگاه مرکزی"}, {"2", "شعبه دوم"}});
+        case 2380:
+            return combo({{"1", "مراجعه مستقیم"}, {"2", "معرفی پزشک"}, {"3", "اینترنت"}});
+        case 2381:
+            return fromFile(1604, "c_combo", "n_combo");
+        case 2382:
+            return plain("cg", "ng", {{"1", "عمومی"}, {"2", "ویژه"}});
+        case 2383:
+            return children("cgs", "ngs", request.field(QStringLiteral("cg")),
+                            {{"1", "11", "عادی"}, {"1", "12", "کارکنان"}, {"2", "21", "همکاران درمانی"}});
+        case 2384:
+            return fromFile(1507, "c_insura", "n_insura");
+        case 2385:
+            return fromFile(1508, "c_insura_sub", "n_insura_sub", "c_insura",
+                            request.field(QStringLiteral("c_insura")));
+        case 2386:
+            return combo({{"1", "دوستان و آشنایان"}, {"2", "تبلیغات"}, {"3", "پزشک معالج"}});
+        default:
+            return Reply::json(loopback::rowsJson({}));
+        }
+    }
+
+    // ---- file numbers
+    qint64 nextFileNumber() {
+        qint64 highest = 0;
+        for (const auto& [cp, r] : select(QStringLiteral("person")))
+            highest = std::max(highest, text(r, "num").trimmed().toLongLong());
+        return highest + 1;
+    }
+
+    // The person's file number: the one it has, or the next free one, kept.
+    Reply fileNumber(qint64 cp) {
+        std::optional<Record> p = one(QStringLiteral("person"), cp);
+        if (!p)
+            return refusal(QStringLiteral("شخص با این کد پیدا نشد: ") + QString::number(cp));
+        qint64 number = text(*p, "num").trimmed().toLongLong();
+        if (number <= 0) {
+            number = nextFileNumber();
+            put(*p, QStringLiteral("num"), QString::number(number));
+            store(QStringLiteral("person"), cp, 0, *p);
+        }
+        return status(QString::number(number));
+    }
+
+    // ---- the appointment book
+    // The free times of a day: the book's template (the rows of its answer file) for
+    // the expert, laid out the first time the day is asked for.
+    void layOutDay(const QString& day, const QString& expert) {
+        for (const auto& [id, r] : select(QStringLiteral("bookday")))
+            if (text(r, "sdate") == day && text(r, "cp_expert") == expert)
+                return;
+        Record marker;
+        put(marker, QStringLiteral("sdate"), day);
+        put(marker, QStringLiteral("cp_expert"), expert);
+        store(QStringLiteral("bookday"), nextId(QStringLiteral("bookday"), 1), 0, marker);
+        for (const Record& t : seedRows(2331)) {
+            if (text(t, "cp_expert") != expert)
+                continue;
+            Record r = t;
+            // Only the day the clinic was made keeps the template's bookings.
+            if (!seedDay.isEmpty() && day != seedDay) {
+                for (const char* f : {"cp", "cs", "c_kind", "c_unit", "cr"})
+                    put(r, QString::fromLatin1(f), QStringLiteral("0"));
+                for (const char* f :
+                     {"np", "nid", "ns", "n_kind", "time_c", "time_o", "descr", "nr", "n_cansel"})
+                    put(r, QString::fromLatin1(f), QString());
+                for (const QString& f : slotFlagFields)
+                    put(r, f, flagOf(false));
+            }
+            const qint64 id = nextId(QStringLiteral("slot"), 7001);
+            put(r, QStringLiteral("id_timeing"), QString::number(id));
+            put(r, QStringLiteral("sdate"), day);
+            store(QStringLiteral("slot"), id, 0, r);
+        }
+    }
+    QString seedDay;
+
+    QString kindName(const QString& code) {
+        for (const Record& r : seedRows(QStringLiteral("1539_22")))
+            if (text(r, "c_combo") == code.trimmed())
+                return text(r, "n_combo");
+        return {};
+    }
+
+    // The names a booked time shows beside its codes.
+    void nameSlot(Record& r) {
+        const qint64 cp = text(r, "cp").toLongLong();
+        if (const std::optional<Record> p = cp > 0 ? one(QStringLiteral("person"), cp) : std::nullopt) {
+            put(r, QStringLiteral("np"), text(*p, "np"));
+            put(r, QStringLiteral("nid"), text(*p, "nid"));
+        } else if (cp <= 0) {
+            put(r, QStringLiteral("np"), QString());
+            put(r, QStringLiteral("nid"), QString());
+        }
+        put(r, QStringLiteral("ns"), serviceName(text(r, "cs")));
+        put(r, QStringLiteral("expert"), expertName(text(r, "cp_expert")));
+        const QTime from = QTime::fromString(text(r, "stime"), QStringLiteral("HH:mm"));
+        const QTime to = QTime::fromString(text(r, "etime"), QStringLiteral("HH:mm"));
+        if (from.isValid() && to.isValid())
+            put(r, QStringLiteral("amount"), QString::number(from.secsTo(to) / 60));
+        for (const QString& f : slotFlagFields)
+            put(r, f, flagOf(isTrue(text(r, f.toUtf8().constData()))));
+    }
+
+    Reply daySlots(const QString& day, const QString& expert, const QString& kind) {
+        layOutDay(day, expert);
+        QList<Record> out;
+        for (const auto& [id, r] : select(QStringLiteral("slot")))
+            if (text(r, "sdate") == day && text(r, "cp_expert") == expert &&
+                (kind.trimmed().isEmpty() || kind.trimmed() == QLatin1String("0") ||
+                 text(r, "c_kind") == kind.trimmed()))
+                out << r;
+        std::stable_sort(out.begin(), out.end(), [](const Record& a, const Record& b) {
+            return text(a, "stime") < text(b, "stime");
+        });
+        return rows(2331, out);
+    }
+
+    Reply bookSlot(const QStringList& v) {
+        // day, expert, person, cs, stime, etime, c_kind, c_unit, descr, user
+        if (v.value(0).trimmed().size() != 10 || v.value(1).trimmed().isEmpty())
+            return refusal(QStringLiteral("روز یا متخصص نوبت مشخص نیست"));
+        const qint64 person = v.value(2).toLongLong();
+        if (person > 0 && !one(QStringLiteral("person"), person))
+            return refusal(QStringLiteral("شخص با این کد پیدا نشد: ") + QString::number(person));
+        Record r;
+        take(r, {"sdate", "cp_expert", "cp", "cs", "stime", "etime", "c_kind", "c_unit", "descr"}, v, 0);
+        put(r, QStringLiteral("n_kind"), kindName(text(r, "c_kind")));
+        put(r, QStringLiteral("reserv"), flagOf(person > 0));
+        const qint64 id = nextId(QStringLiteral("slot"), 7001);
+        put(r, QStringLiteral("id_timeing"), QString::number(id));
+        nameSlot(r);
+        store(QStringLiteral("slot"), id, 0, r);
+        return status(QString::number(id));
+    }
+
+    // 2336 (after the prefix) and 3742: the 26 values; empty expert and day keep the time's own.
+    Reply updateSlot(const QStringList& v, int from) {
+        const qint64 id = v.value(from).toLongLong();
+        std::optional<Record> r = one(QStringLiteral("slot"), id);
+        if (!r)
+            return refusal(QStringLiteral("نوبت پیدا نشد: ") + QString::number(id));
+        const QString day = text(*r, "sdate");
+        const QString expert = text(*r, "cp_expert");
+        take(*r, slotUpdateFields, v, from);
+        if (text(*r, "sdate").trimmed().isEmpty())
+            put(*r, QStringLiteral("sdate"), day);
+        if (text(*r, "cp_expert").trimmed().isEmpty() || text(*r, "cp_expert") == QLatin1String("0"))
+            put(*r, QStringLiteral("cp_expert"), expert);
+        put(*r, QStringLiteral("id_timeing"), QString::number(id));
+        put(*r, QStringLiteral("n_kind"), kindName(text(*r, "c_kind")));
+        if (text(*r, "cp").toLongLong() > 0)
+            put(*r, QStringLiteral("reserv"), flagOf(true));
+        nameSlot(*r);
+        store(QStringLiteral("slot"), id, 0, *r);
+        return status(QString::number(id));
+    }
+
+    Reply markSlot(qint64 id, const std::function<void(Record&)>& change) {
+        std::optional<Record> r = one(QStringLiteral("slot"), id);
+        if (!r)
+            return refusal(QStringLiteral("نوبت پیدا نشد: ") + QString::number(id));
+        change(*r);
+        store(QStringLiteral("slot"), id, 0, *r);
+        return status(QString::number(id));
+    }
+
+    // ---- money: deposits (cash box records, card records, returns) and their settlements
+    // A row counts toward what is owed unless it was cancelled or returned.
+    static bool rowCounts(const Record& r) {
+        return !isTrue(text(r, "canceled")) && text(r, "id_reception_return").toLongLong() <= 0;
+    }
+
+    qint64 settledOnRow(qint64 idReception) {
+        qint64 sum = 0;
+        for (const auto& [id, s] : select(QStringLiteral("settlement")))
+            if (text(s, "id_reception").toLongLong() == idReception)
+                sum += amountOf(text(s, "payment"));
+        return sum;
+    }
+
+    // What the patient pays on a row, and what has been paid on it.
+    static qint64 rowDue(const Record& r) { return amountOf(text(r, "cost")); }
+    qint64 rowPaid(const Record& r) {
+        return amountOf(text(r, "paid_before")) + settledOnRow(text(r, "id_reception").toLongLong());
+    }
+
+    qint64 depositRemain(qint64 idDeposit) {
+        const std::optional<Record> d = one(QStringLiteral("deposit"), idDeposit);
+        if (!d || isTrue(text(*d, "is_return")))
+            return 0;
+        qint64 remain = amountOf(text(*d, "payment"));
+        for (const auto& [id, s] : select(QStringLiteral("settlement"), std::nullopt, idDeposit))
+            remain -= amountOf(text(s, "payment"));
+        return remain;
+    }
+
+    QString comboName(int file, const QString& code) {
+        for (const Record& r : seedRows(file))
+            if (text(r, "c_combo") == code.trimmed())
+                return text(r, "n_combo");
+        return {};
+    }
+
+    // The rows of a person's receptions in the order they were made (headers by date, then rows).
+    QList<Record> personRows(qint64 cp) {
+        QList<Record> out = personReceptionRows(cp, false);
+        std::stable_sort(out.begin(), out.end(), [](const Record& a, const Record& b) {
+            return text(a, "sdate") < text(b, "sdate");
+        });
+        return out;
+    }
+
+    struct Totals {
+        qint64 aCost = 0, aInsura = 0, aPerson = 0, cost = 0, paid = 0;
+        qint64 remain() const { return cost - paid; }
+    };
+
+    Totals totalsOf(const QList<Record>& rowsOf) {
+        Totals t;
+        for (const Record& r : rowsOf) {
+            if (!rowCounts(r))
+                continue;
+            t.aCost += amountOf(text(r, "a_cost"));
+            t.aInsura += amountOf(text(r, "a_insura"));
+            t.aPerson += amountOf(text(r, "a_person"));
+            t.cost += rowDue(r);
+            t.paid += rowPaid(r);
+        }
+        return t;
+    }
+
+    // What the person has paid in and not yet settled against a row.
+    qint64 creditOf(qint64 cp) {
+        qint64 credit = 0;
+        for (const auto& [id, d] : select(QStringLiteral("deposit"), std::nullopt, cp))
+            credit += depositRemain(id);
+        return credit;
+    }
+
+    // A row as the desk and the cash box show it: the amounts with separators, what is paid on it.
+    Record shownRow(Record r) {
+        put(r, QStringLiteral("payment"), money(rowPaid(r)));
+        for (const char* f : {"a_cost", "a_insura", "a_person", "cost"})
+            put(r, QString::fromLatin1(f), money(amountOf(text(r, f))));
+        put(r, QStringLiteral("n_insura"), insurerName(text(r, "c_insura")));
+        put(r, QStringLiteral("canceled"), flagOf(isTrue(text(r, "canceled"))));
+        put(r, QStringLiteral("finished"), flagOf(isTrue(text(r, "finished"))));
+        if (text(r, "selected").isEmpty())
+            put(r, QStringLiteral("selected"), QStringLiteral("0"));
+        if (text(r, "id_reception_return").isEmpty())
+            put(r, QStringLiteral("id_reception_return"), QStringLiteral("0"));
+        return r;
+    }
+
+    Reply personCard(qint64 cp) {
+        const std::optional<Record> p = one(QStringLiteral("person"), cp);
+        if (!p)
+            return rows(2532, {});
+        Record r = *p;
+        put(r, QStringLiteral("n_insura"), insurerName(text(r, "c_insura")));
+        put(r, QStringLiteral("remain"), money(totalsOf(personRows(cp)).remain()));
+        return rows(2532, {r});
+    }
+
+    Reply personSums(qint64 cp) {
+        if (!one(QStringLiteral("person"), cp))
+            return rows(2534, {});
+        const Totals t = totalsOf(personRows(cp));
+        Record r;
+        put(r, QStringLiteral("a_cost"), money(t.aCost));
+        put(r, QStringLiteral("a_insura"), money(t.aInsura));
+        put(r, QStringLiteral("a_person"), money(t.aPerson));
+        put(r, QStringLiteral("cost"), money(t.cost));
+        put(r, QStringLiteral("payment"), money(t.paid));
+        put(r, QStringLiteral("remain"), money(t.remain()));
+        return rows(2534, {r});
+    }
+
+    Reply headerSums(qint64 idHdr) {
+        if (!one(QStringLiteral("reception"), idHdr))
+            return rows(2536, {});
+        const Totals t = totalsOf(children(QStringLiteral("reception_row"), idHdr));
+        Record r;
+        put(r, QStringLiteral("id_hdr"), QString::number(idHdr));
+        put(r, QStringLiteral("cost"), money(t.cost));
+        put(r, QStringLiteral("payment"), money(t.paid));
+        put(r, QStringLiteral("remain"), money(t.remain()));
+        return rows(2536, {r});
+    }
+
+    Record shownDeposit(qint64 id, Record d) {
+        put(d, QStringLiteral("id_deposit"), QString::number(id));
+        put(d, QStringLiteral("remain_settlement"), money(depositRemain(id)));
+        put(d, QStringLiteral("payment"), money(amountOf(text(d, "payment"))));
+        return d;
+    }
+
+    // 3501: the person's cash box records, the newest first.
+    Reply personDeposits(int operation, qint64 cp) {
+        QList<Record> out;
+        for (const auto& [id, d] : select(QStringLiteral("deposit"), std::nullopt, cp))
+            out.prepend(shownDeposit(id, d));
+        return rows(operation, out);
+    }
+
+    // 2624: the cash box records of one number or one day (every one when both are empty).
+    Reply depositsOf(const QString& number, const QString& day) {
+        QList<Record> out;
+        for (const auto& [id, d] : select(QStringLiteral("deposit"))) {
+            if (number.toLongLong() > 0 && id != number.toLongLong())
+                continue;
+            if (!day.trimmed().isEmpty() && text(d, "sdate") != day.trimmed())
+                continue;
+            Record shown = shownDeposit(id, d);
+            put(shown, QStringLiteral("payment"), QString::number(amountOf(text(d, "payment"))));
+            out.prepend(shown);
+        }
+        return rows(2624, out);
+    }
+
+    Reply personDepositList(qint64 cp) {
+        QList<Record> out;
+        for (const auto& [id, d] : select(QStringLiteral("deposit"), std::nullopt, cp)) {
+            Record shown = shownDeposit(id, d);
+            put(shown, QStringLiteral("payment"), QString::number(amountOf(text(d, "payment"))));
+            out.prepend(shown);
+        }
+        return rows(2625, out);
+    }
+
+    // 3502: the person's visits with what each owes.
+    Reply personVisits(qint64 cp) {
+        QList<Record> out;
+        for (const auto& [id, header] : select(QStringLiteral("reception"))) {
+            if (text(header, "cp").toLongLong() != cp)
+                continue;
+            const Totals t = totalsOf(children(QStringLiteral("reception_row"), id));
+            Record r;
+            put(r, QStringLiteral("selected"), QStringLiteral("0"));
+            put(r, QStringLiteral("id_hdr"), QString::number(id));
+            put(r, QStringLiteral("sdate"), text(header, "sdate"));
+            put(r, QStringLiteral("cost"), money(t.cost));
+            put(r, QStringLiteral("payment"), money(t.paid));
+            put(r, QStringLiteral("remain"), money(t.remain()));
+            out.prepend(r);
+        }
+        return rows(3502, out);
+    }
+
+    // 3503: the rows of one visit.
+    Reply visitRows(qint64 idHdr) {
+        QList<Record> out;
+        for (const Record& r : children(QStringLiteral("reception_row"), idHdr))
+            out << shownRow(r);
+        return rows(3503, out);
+    }
+
+    Reply cashTotals(qint64 cp) {
+        const Totals t = totalsOf(personRows(cp));
+        Record r;
+        put(r, QStringLiteral("cost"), money(t.cost));
+        put(r, QStringLiteral("payment"), money(t.paid));
+        put(r, QStringLiteral("remain"), money(t.remain()));
+        put(r, QStringLiteral("creditor"), money(creditOf(cp)));
+        return rows(3504, {r});
+    }
+
+    // 3505: the settlements of a cash box record, a visit or a row (the slot the key stands in).
+    Reply links(const QStringList& v) {
+        const qint64 deposit = v.value(0).toLongLong();
+        const qint64 header = v.value(1).toLongLong();
+        const qint64 row = v.value(2).toLongLong();
+        QList<Record> out;
+        if (deposit <= 0 && header <= 0 && row <= 0)
+            return rows(3505, out);
+        for (const auto& [id, s] : select(QStringLiteral("settlement"))) {
+            if ((deposit > 0 && text(s, "id_deposit").toLongLong() != deposit) ||
+                (header > 0 && text(s, "id_hdr").toLongLong() != header) ||
+                (row > 0 && text(s, "id_reception").toLongLong() != row))
+                continue;
+            Record shown = s;
+            put(shown, QStringLiteral("payment"), money(amountOf(text(s, "payment"))));
+            out << shown;
+        }
+        return rows(3505, out);
+    }
+
+    Reply insertDeposit(qint64 cp, qint64 amount, const QString& sdate, const QString& stime,
+                        const QString& cPay, const QString& cBnk, const QString& descr,
+                        const QStringList& session, const QString& source) {
+        const std::optional<Record> p = one(QStringLiteral("person"), cp);
+        if (!p)
+            return refusal(QStringLiteral("شخص با این کد پیدا نشد: ") + QString::number(cp));
+        if (amount <= 0)
+            return refusal(QStringLiteral("مبلغ واریز باید بیشتر از صفر باشد"));
+        Record d;
+        const qint64 id = nextId(QStringLiteral("deposit"), 601);
+        put(d, QStringLiteral("id_deposit"), QString::number(id));
+        put(d, QStringLiteral("cp"), QString::number(cp));
+        put(d, QStringLiteral("np"), text(*p, "np"));
+        put(d, QStringLiteral("payment"), QString::number(amount));
+        put(d, QStringLiteral("sdate"), sdate.trimmed().isEmpty() ? today() : sdate.trimmed());
+        put(d, QStringLiteral("stime"), stime.trimmed().isEmpty() ? nowTime() : stime.trimmed());
+        put(d, QStringLiteral("c_pay"), cPay.trimmed());
+        put(d, QStringLiteral("c_bnk"), cBnk.trimmed());
+        put(d, QStringLiteral("n_pay"), comboName(1605, cPay));
+        put(d, QStringLiteral("n_bnk"), comboName(1604, cBnk));
+        put(d, QStringLiteral("descr"), descr);
+        put(d, QStringLiteral("source"), source);
+        put(d, QStringLiteral("c_shift"), session.value(2));
+        put(d, QStringLiteral("c_branch"), session.value(3));
+        put(d, QStringLiteral("confir"), QStringLiteral("True"));
+        store(QStringLiteral("deposit"), id, cp, d);
+        return status(QString::number(id));
+    }
+
+    // Settles up to `most` of the deposit against one row; what was settled comes back.
+    qint64 settle(qint64 idDeposit, const Record& row, qint64 most, const QString& date) {
+        if (!rowCounts(row))
+            return 0;
+        const qint64 amount = std::min({depositRemain(idDeposit), rowDue(row) - rowPaid(row), most});
+        if (amount <= 0)
+            return 0;
+        Record s;
+        put(s, QStringLiteral("id_deposit"), QString::number(idDeposit));
+        put(s, QStringLiteral("id_hdr"), text(row, "id_hdr"));
+        put(s, QStringLiteral("id_reception"), text(row, "id_reception"));
+        put(s, QStringLiteral("payment"), QString::number(amount));
+        put(s, QStringLiteral("sdate"), date.trimmed().isEmpty() ? today() : date.trimmed());
+        store(QStringLiteral("settlement"), nextId(QStringLiteral("settlement"), 1), idDeposit, s);
+        return amount;
+    }
+
+    std::optional<Reply> checkDeposit(qint64 cp, qint64 idDeposit) {
+        const std::optional<Record> d = one(QStringLiteral("deposit"), idDeposit);
+        if (!d || text(*d, "cp").toLongLong() != cp)
+            return refusal(QStringLiteral("رکورد صندوق این شخص پیدا نشد: ") + QString::number(idDeposit));
+        if (depositRemain(idDeposit) <= 0)
+            return refusal(QStringLiteral("مانده قابل تسویه رکورد صندوق صفر است"));
+        return std::nullopt;
+    }
+
+    std::optional<Record> personRow(qint64 cp, qint64 idReception) {
+        const std::optional<Record> r = one(QStringLiteral("reception_row"), idReception);
+        if (!r)
+            return std::nullopt;
+        const std::optional<Record> header =
+            one(QStringLiteral("reception"), text(*r, "id_hdr").toLongLong());
+        if (!header || text(*header, "cp").toLongLong() != cp)
+            return std::nullopt;
+        return r;
+    }
+
+    // 2650 and 2657: a visit's rows, in order, from one deposit.
+    Reply settleVisit(qint64 cp, qint64 idHdr, qint64 idDeposit, const QString& date) {
+        if (const auto refused = checkDeposit(cp, idDeposit))
+            return *refused;
+        const std::optional<Record> header = one(QStringLiteral("reception"), idHdr);
+        if (!header || text(*header, "cp").toLongLong() != cp)
+            return refusal(QStringLiteral("مراجعه این شخص پیدا نشد: ") + QString::number(idHdr));
+        qint64 settled = 0;
+        for (const Record& r : children(QStringLiteral("reception_row"), idHdr))
+            settled += settle(idDeposit, r, std::numeric_limits<qint64>::max(), date);
+        if (settled <= 0)
+            return refusal(QStringLiteral("این مراجعه بدهی تسویه نشده ندارد: ") + QString::number(idHdr));
+        return status(QStringLiteral("1"));
+    }
+
+    // 2655 (the whole row or nothing), 2658 (what the deposit covers) and 2656 (a typed amount).
+    Reply settleRow(qint64 cp, qint64 idReception, qint64 idDeposit, const QString& date, bool whole,
+                    std::optional<qint64> amount = std::nullopt) {
+        if (const auto refused = checkDeposit(cp, idDeposit))
+            return *refused;
+        const std::optional<Record> row = personRow(cp, idReception);
+        if (!row)
+            return refusal(QStringLiteral("ردیف پذیرش این شخص پیدا نشد: ") + QString::number(idReception));
+        const qint64 owed = rowDue(*row) - rowPaid(*row);
+        if (owed <= 0)
+            return refusal(QStringLiteral("این ردیف تسویه شده است: ") + QString::number(idReception));
+        if ((whole && depositRemain(idDeposit) < owed) ||
+            (amount && (*amount <= 0 || *amount > owed || *amount > depositRemain(idDeposit))))
+            return refusal(QStringLiteral("مبلغ تسویه بزرگتر از مانده قابل تسویه است"));
+        settle(idDeposit, *row, amount.value_or(owed), date);
+        return status(QStringLiteral("1"));
+    }
+
+    // Every deposit's remainder against every unpaid row, the oldest first.
+    qint64 settleAll(qint64 cp, const QString& date) {
+        qint64 settled = 0;
+        const QList<Record> owed = personRows(cp);
+        for (const auto& [id, d] : select(QStringLiteral("deposit"), std::nullopt, cp))
+            for (const Record& r : owed) {
+                if (depositRemain(id) <= 0)
+                    break;
+                settled += settle(id, r, std::numeric_limits<qint64>::max(), date);
+            }
+        return settled;
+    }
+
+    Reply deleteDeposit(qint64 idDeposit) {
+        if (!one(QStringLiteral("deposit"), idDeposit))
+            return refusal(QStringLiteral("رکورد صندوق پیدا نشد: ") + QString::number(idDeposit));
+        QSqlQuery q(database());
+        q.prepare(QStringLiteral("DELETE FROM records WHERE (kind = 'deposit' AND id = ?) OR "
+                                 "(kind = 'settlement' AND parent = ?)"));
+        q.addBindValue(idDeposit);
+        q.addBindValue(idDeposit);
+        exec(q);
+        return status(QStringLiteral("1"));
+    }
+
+    // 3511: the settlements of one deposit on a row (or on a visit when no row is named).
+    Reply deleteSettlements(qint64 idDeposit, qint64 idHdr, qint64 idReception) {
+        int removed = 0;
+        for (const auto& [id, s] : select(QStringLiteral("settlement"), std::nullopt, idDeposit)) {
+            if (idReception > 0 ? text(s, "id_reception").toLongLong() != idReception
+                                : text(s, "id_hdr").toLongLong() != idHdr)
+                continue;
+            QSqlQuery q(database());
+            q.prepare(QStringLiteral("DELETE FROM records WHERE kind = 'settlement' AND id = ?"));
+            q.addBindValue(id);
+            exec(q);
+            ++removed;
+        }
+        if (removed == 0)
+            return refusal(QStringLiteral("تسویه ای برای حذف پیدا نشد"));
+        return status(QStringLiteral("1"));
+    }
+
+    // 3521: money given back from what the person has paid in and not used.
+    Reply returnToPerson(const QStringList& v) {
+        const qint64 cp = v.value(prefixLength).toLongLong();
+        const qint64 amount = amountOf(v.value(prefixLength + 1));
+        if (amount <= 0)
+            return refusal(QStringLiteral("مبلغ برگشت باید بیشتر از صفر باشد"));
+        if (amount > creditOf(cp))
+            return refusal(QStringLiteral("مبلغ برگشت بیشتر از بستانکاری شخص است: ") + money(creditOf(cp)));
+        const Reply made = insertDeposit(cp, amount, v.value(prefixLength + 2), v.value(prefixLength + 3),
+                                         v.value(prefixLength + 4), v.value(prefixLength + 5),
+                                         v.value(prefixLength + 6), v, QStringLiteral("return"));
+        const qint64 id = nextId(QStringLiteral("deposit"), 601) - 1;
+        std::optional<Record> back = one(QStringLiteral("deposit"), id);
+        if (!back)
+            return made;
+        // The record shows the money going out; the deposits it came from are used up, the oldest first.
+        put(*back, QStringLiteral("payment"), QString::number(-amount));
+        put(*back, QStringLiteral("is_return"), QStringLiteral("True"));
+        store(QStringLiteral("deposit"), id, cp, *back);
+        qint64 left = amount;
+        for (const auto& [from, d] : select(QStringLiteral("deposit"), std::nullopt, cp)) {
+            const qint64 part = std::min(left, depositRemain(from));
+            if (part <= 0)
+                continue;
+            Record s;
+            put(s, QStringLiteral("id_deposit"), QString::number(from));
+            put(s, QStringLiteral("id_hdr"), QStringLiteral("0"));
+            put(s, QStringLiteral("id_reception"), QStringLiteral("0"));
+            put(s, QStringLiteral("id_return"), QString::number(id));
+            put(s, QStringLiteral("payment"), QString::number(part));
+            put(s, QStringLiteral("sdate"), today());
+            store(QStringLiteral("settlement"), nextId(QStringLiteral("settlement"), 1), from, s);
+            left -= part;
+            if (left <= 0)
+                break;
+        }
+        return status(QString::number(id));
+    }
+
+    // 1732 and 1728: a paid card payment. For a known person it is that person's payment and
+    // settles their unpaid rows; with no person it is kept as the terminal's record alone.
+    Reply cardPayment(const QStringList& v, const QString& source) {
+        const qint64 cp = v.value(prefixLength + 1).toLongLong();
+        const qint64 amount = amountOf(v.value(prefixLength + 2));
+        if (amount <= 0)
+            return refusal(QStringLiteral("مبلغ پرداخت باید بیشتر از صفر باشد"));
+        Record card;
+        put(card, QStringLiteral("cp"), QString::number(cp));
+        put(card, QStringLiteral("payment"), QString::number(amount));
+        put(card, QStringLiteral("sdate"), today());
+        put(card, QStringLiteral("stime"), nowTime());
+        put(card, QStringLiteral("message"), v.value(prefixLength + 3).left(2000));
+        put(card, QStringLiteral("source"), source);
+        const qint64 cardId = nextId(QStringLiteral("card_payment"), 1);
+        if (cp > 0 && one(QStringLiteral("person"), cp)) {
+            const Reply made = insertDeposit(cp, amount, today(), nowTime(), QStringLiteral("2"), QString(),
+                                             QStringLiteral("پرداخت کارتی"), v, source);
+            const qint64 id = nextId(QStringLiteral("deposit"), 601) - 1;
+            if (!one(QStringLiteral("deposit"), id))
+                return made;
+            put(card, QStringLiteral("id_deposit"), QString::number(id));
+            settleAll(cp, today());
+        }
+        store(QStringLiteral("card_payment"), cardId, std::max<qint64>(cp, 0), card);
+        return status(QString::number(cardId));
+    }
+
+    // 3602: the person's receipt, a row per service with what is paid and what remains.
+    Reply receipt(qint64 cp) {
+        const std::optional<Record> p = one(QStringLiteral("person"), cp);
+        QList<Row> out;
+        if (!p)
+            return Reply::json(loopback::rowsJson(out));
+        for (const Record& r : personRows(cp)) {
+            if (!rowCounts(r))
+                continue;
+            const qint64 paid = rowPaid(r);
+            out << Row{{QStringLiteral("cp"), QString::number(cp)},
+                       {QStringLiteral("np"), text(*p, "np")},
+                       {QStringLiteral("id_hdr"), text(r, "id_hdr")},
+                       {QStringLiteral("id_reception"), text(r, "id_reception")},
+                       {QStringLiteral("sdate"), text(r, "sdate")},
+                       {QStringLiteral("ns"), text(r, "ns")},
+                       {QStringLiteral("a_cost"), money(amountOf(text(r, "a_cost")))},
+                       {QStringLiteral("a_insura"), money(amountOf(text(r, "a_insura")))},
+                       {QStringLiteral("cost"), money(rowDue(r))},
+                       {QStringLiteral("payment"), money(paid)},
+                       {QStringLiteral("remain"), money(rowDue(r) - paid)}};
+        }
+        return Reply::json(loopback::rowsJson(out));
+    }
+
+    // 2544: what the person still owes, asked before a receipt is printed.
+    Reply debt(qint64 cp) {
+        if (!one(QStringLiteral("person"), cp))
+            return Reply::json(loopback::rowsJson({}));
+        return Reply::json(
+            loopback::rowsJson({Row{{QStringLiteral("cp"), QString::number(cp)},
+                                    {QStringLiteral("remain"), money(totalsOf(personRows(cp)).remain())}}}));
+    }
+
+    // ---- pictures sent to the image server (a multipart post, API 1412)
+    Reply storePicture(const loopback::Request& request) {
+        const std::optional<QStringList> v = splitSpParam(request.field(QStringLiteral("Sp_params")));
+        // The session prefix, then the person, the upload code and the file name.
+        const qint64 cp = v ? v->value(prefixLength).toLongLong() : 0;
+        if (!v || !one(QStringLiteral("person"), cp))
+            return refusal(QStringLiteral("شخص تصویر پیدا نشد"));
+        QString name = v->value(prefixLength + 2).trimmed();
+        if (name.isEmpty())
+            name = QFileInfo(request.field(QStringLiteral("File_Name"))).fileName();
+        // Only a plain file name is kept; the picture goes to the clinic's own folder.
+        if (name.isEmpty() || name.contains(QLatin1Char('/')) || name.contains(QLatin1Char('\\')) ||
+            name.contains(QLatin1String("..")))
+            return refusal(QStringLiteral("نام فایل تصویر پذیرفته نیست"));
+        const qint64 id = nextId(QStringLiteral("image"), 9201);
+        QDir folder(QFileInfo(path).absolutePath());
+        folder.mkpath(QStringLiteral("images"));
+        for (const loopback::FormPart& part : request.parts)
+            if (part.name == QLatin1String("File_Data")) {
+                QFile file(folder.filePath(QStringLiteral("images/%1_%2").arg(id).arg(name)));
+                if (file.open(QIODevice::WriteOnly))
+                    file.write(part.data);
+            }
+        Record r;
+        put(r, QStringLiteral("id_images"), QString::number(id));
+        put(r, QStringLiteral("cp"), QString::number(cp));
+        put(r, QStringLiteral("nfile"), name);
+        put(r, QStringLiteral("sdate"), today());
+        put(r, QStringLiteral("ins_t"), nowTime());
+        put(r, QStringLiteral("ref_row"), QStringLiteral("0"));
+        put(r, QStringLiteral("selected"), QStringLiteral("0"));
+        put(r, QStringLiteral("select_print"), QStringLiteral("0"));
+        put(r, QStringLiteral("guid_images"), QStringLiteral("demo-%1").arg(id));
+        store(QStringLiteral("image"), id, cp, r);
+        return Reply::json(
+            loopback::rowsJson({Row{{QStringLiteral("id_images"), QString::number(id)},
+                                    {QStringLiteral("cp"), QString::number(cp)},
+                                    {QStringLiteral("guid_images"), text(r, "guid_images")}}}));
+    }
+
+    // ---- answers about one person
+    // Where the person stands among the values each per-person list sends.
+    static std::optional<int> personPlace(int operation) {
+        switch (operation) {
+        case 2477:
+        case 2537:
+        case 2614:
+        case 2635:
+        case 2705:
+        case 2710:
+        case 2711:
+        case 2774:
+        case 2814:
+        case 2824:
+        case 2834:
+        case 2835:
+        case 2838:
+        case 2844:
+        case 3005:
+        case 3012:
+        case 4351:
+        case 4352:
+        case 4353:
+        case 4354:
+        case 4355:
+        case 4356:
+            return 0;
+        case 2784:
+            return 1;
+        case 2600:
+        case 2605:
+        case 2854:
+        case 5312:
+        case 5318:
+        case 5351:
+        case 5352:
+        case 5353:
+        case 5354:
+        case 5355:
+        case 5356:
+        case 5357:
+        case 5358:
+        case 5359:
+            return prefixLength;
+        default:
+            return std::nullopt;
+        }
+    }
+
+    // A fixed list of one person's rows (pictures, plans, cheques, …): the rows of that person
+    // only. A file without a person column holds the rows of the seed's first person.
+    Reply personalRows(int operation, qint64 cp) {
+        const QList<Record>& seedsOf = seedRows(operation);
+        const bool byColumn = !seedsOf.isEmpty() && seedsOf.first().contains("cp");
+        QList<Record> out;
+        for (const Record& r : seedsOf)
+            if (byColumn ? text(r, "cp").toLongLong() == cp : cp == seedPerson)
+                out << r;
+        // The pictures sent for the person join the picture lists.
+        if (operation == 2537 || operation == 2834 || operation == 2838)
+            for (const auto& [id, r] : select(QStringLiteral("image"), std::nullopt, cp))
+                out << r;
+        return rows(operation, out);
+    }
+    static constexpr qint64 seedPerson = 1001;
+
+    // The person's record in the columns of a card the windows read.
+    Reply personAs(int operation, qint64 cp) {
+        std::optional<Record> p = one(QStringLiteral("person"), cp);
+        if (!p)
+            return rows(operation, {});
+        Record r = *p;
+        put(r, QStringLiteral("n_insura"), insurerName(text(r, "c_insura")));
+        put(r, QStringLiteral("n_insura_sub"), subInsurerName(text(r, "c_insura_sub")));
+        if (operation == 2540 && text(r, "insura_p_person").isEmpty())
+            put(r, QStringLiteral("insura_p_person"),
+                isUninsured(text(r, "c_insura")) ? QStringLiteral("100") : QStringLiteral("30"));
+        if (operation == 2902)
+            put(r, QStringLiteral("remain"), money(totalsOf(personRows(cp)).remain()));
+        if (operation == 2540 && isUninsured(text(r, "c_insura"))) {
+            put(r, QStringLiteral("c_insura"), QStringLiteral("1"));
+            put(r, QStringLiteral("n_insura"), insurerName(QStringLiteral("1")));
+        }
+        if (operation != 2541)
+            return rows(operation, {r});
+        // The editor's card: title and value pairs.
+        QList<Record> pairs;
+        for (const auto& [title, value] :
+             QList<std::pair<QString, QString>>{{QStringLiteral("نام"), text(r, "np")},
+                                                {QStringLiteral("کد ملی"), text(r, "nid")},
+                                                {QStringLiteral("بیمه"), text(r, "n_insura")}}) {
+            Record pair;
+            put(pair, QStringLiteral("cp"), QString::number(cp));
+            put(pair, QStringLiteral("np"), text(r, "np"));
+            put(pair, QStringLiteral("ftitle"), title);
+            put(pair, QStringLiteral("fvalue"), value);
+            pairs << pair;
+        }
+        return rows(2541, pairs);
+    }
+
+    QString subInsurerName(const QString& code) {
+        for (const Record& r : seedRows(1508))
+            if (text(r, "c_insura_sub") == code.trimmed())
+                return text(r, "n_insura_sub");
+        return {};
+    }
+
+    // The person searches of the book, the treatment plan, the examination, the finance window and
+    // the other lists that look a person up by a typed text: the stored persons in the list's columns.
+    Reply personSearchAs(int operation, const QString& typed, int limit) {
+        QList<Record> found;
+        for (const auto& [cp, r] : select(QStringLiteral("person"))) {
+            if (!matchesFreeText(r, typed))
+                continue;
+            Record shown = r;
+            put(shown, QStringLiteral("n_insura"), insurerName(text(r, "c_insura")));
+            put(shown, QStringLiteral("remain"), money(totalsOf(personRows(cp)).remain()));
+            found << shown;
+            if (found.size() >= limit)
+                break;
+        }
+        return rows(operation, found);
+    }
+
+    // 2531 and 2900: the persons of today (booked or received today), with what they owe.
+    Reply personsOfToday(int operation) {
+        const QString day = today();
+        std::map<qint64, Record> persons;
+        for (const auto& [id, s] : select(QStringLiteral("slot"))) {
+            const qint64 cp = text(s, "cp").toLongLong();
+            if (cp <= 0 || text(s, "sdate") != day || isTrue(text(s, "cansel")))
+                continue;
+            Record& r = persons[cp];
+            put(r, QStringLiteral("time_c"),
+                text(s, "time_c").isEmpty() ? text(s, "stime") : text(s, "time_c"));
+            put(r, QStringLiteral("n_expert"), expertName(text(s, "cp_expert")));
+        }
+        for (const auto& [id, header] : select(QStringLiteral("reception"))) {
+            const qint64 cp = text(header, "cp").toLongLong();
+            if (cp <= 0 || text(header, "sdate") != day)
+                continue;
+            Record& r = persons[cp];
+            if (text(r, "n_expert").isEmpty())
+                put(r, QStringLiteral("n_expert"), text(header, "name_expert"));
+        }
+        QList<Record> out;
+        for (auto& [cp, r] : persons) {
+            const std::optional<Record> p = one(QStringLiteral("person"), cp);
+            if (!p)
+                continue;
+            qint64 paidToday = 0;
+            for (const auto& [id, d] : select(QStringLiteral("deposit"), std::nullopt, cp))
+                if (text(d, "sdate") == day)
+                    paidToday += amountOf(text(d, "payment"));
+            put(r, QStringLiteral("cp"), QString::number(cp));
+            put(r, QStringLiteral("np"), text(*p, "np"));
+            put(r, QStringLiteral("num"), text(*p, "num"));
+            put(r, QStringLiteral("remain"), money(totalsOf(personRows(cp)).remain()));
+            put(r, QStringLiteral("today_deposit"), money(paidToday));
+            put(r, QStringLiteral("today_payment"), money(paidToday));
+            out << r;
+        }
+        return rows(operation, out);
+    }
+
+    // The person file's pages: receptions with their sums, and appointments.
+    Reply personFileReceptions(qint64 cp) {
+        QList<Record> out;
+        for (const Record& r : personRows(cp)) {
+            if (!rowCounts(r))
+                continue;
+            Record shown;
+            put(shown, QStringLiteral("id_reception"), text(r, "id_reception"));
+            put(shown, QStringLiteral("sdate"), text(r, "sdate"));
+            put(shown, QStringLiteral("n_ser"), text(r, "ns"));
+            put(shown, QStringLiteral("n_expert"), text(r, "name_expert"));
+            put(shown, QStringLiteral("price"), money(rowDue(r)));
+            put(shown, QStringLiteral("pay"), money(rowPaid(r)));
+            out << shown;
+        }
+        return rows(2903, out);
+    }
+
+    Reply personFileSums(qint64 cp) {
+        const QList<Record> all = personRows(cp);
+        const Totals t = totalsOf(all);
+        const auto counted =
+            std::count_if(all.begin(), all.end(), [](const Record& r) { return rowCounts(r); });
+        if (counted == 0)
+            return rows(2904, {});
+        Record r;
+        put(r, QStringLiteral("count_reception"), QString::number(counted));
+        put(r, QStringLiteral("sum_price"), money(t.cost));
+        put(r, QStringLiteral("sum_pay"), money(t.paid));
+        put(r, QStringLiteral("remain"), money(t.remain()));
+        return rows(2904, {r});
+    }
+
+    Reply personFileAppointments(qint64 cp) {
+        QList<Record> out;
+        for (const auto& [id, s] : select(QStringLiteral("slot"))) {
+            if (text(s, "cp").toLongLong() != cp || cp <= 0)
+                continue;
+            Record shown;
+            put(shown, QStringLiteral("id"), QString::number(id));
+            put(shown, QStringLiteral("sdate"), text(s, "sdate"));
+            put(shown, QStringLiteral("time_c"), text(s, "stime"));
+            put(shown, QStringLiteral("n_expert"), expertName(text(s, "cp_expert")));
+            put(shown, QStringLiteral("descr"), text(s, "descr"));
+            out << shown;
+        }
+        return rows(2905, out);
+    }
+
     std::optional<Reply> answer(int operation, const QStringList& v) {
         switch (operation) {
         // Person searches: free text, the field boxes and the quick search.
@@ -757,12 +1789,192 @@ struct DemoClinic::Impl {
             const std::optional<Record> r = one(QStringLiteral("reception"), v.value(0).toLongLong());
             return rows(2542, r ? QList<Record>{*r} : QList<Record>{});
         }
-        case 2543:
-            return rows(2543, children(QStringLiteral("reception_row"), v.value(0).toLongLong()));
+        case 2543: {
+            QList<Record> out;
+            for (Record r : children(QStringLiteral("reception_row"), v.value(0).toLongLong())) {
+                put(r, QStringLiteral("payment"), QString::number(rowPaid(r)));
+                out << r;
+            }
+            return rows(2543, out);
+        }
         // The desk: a person's reception rows, and what the desk changes on one row.
         case 2533:
-        case 2539:
-            return rows(operation, personReceptionRows(v.value(0).toLongLong(), operation == 2539));
+        case 2539: {
+            QList<Record> out;
+            for (const Record& r : personReceptionRows(v.value(0).toLongLong(), operation == 2539))
+                out << shownRow(r);
+            return rows(operation, out);
+        }
+        // The desk's person card and sums, computed from the stored rows and payments.
+        case 2532:
+            return personCard(v.value(0).toLongLong());
+        case 2534:
+            return personSums(v.value(0).toLongLong());
+        case 2536:
+            return headerSums(v.value(0).toLongLong());
+        case 3651:
+            return Reply::json(loopback::statusJson(QStringLiteral("1")));
+        // The cash box: its lists, and the money it takes, settles and gives back.
+        case 3501:
+            return personDeposits(3501, v.value(0).toLongLong());
+        case 3502:
+            return personVisits(v.value(0).toLongLong());
+        case 3503:
+            return visitRows(v.value(0).toLongLong());
+        case 3504:
+            return cashTotals(v.value(0).toLongLong());
+        case 3505:
+            return links(v);
+        case 2621: {
+            const int at = prefixLength;
+            return insertDeposit(v.value(at).toLongLong(), amountOf(v.value(at + 1)), v.value(at + 2),
+                                 v.value(at + 3), v.value(at + 4), v.value(at + 5), v.value(at + 6), v,
+                                 QStringLiteral("cash box"));
+        }
+        case 2622:
+            return deleteDeposit(v.value(prefixLength).toLongLong());
+        case 2650:
+        case 2657:
+            return settleVisit(v.value(prefixLength).toLongLong(), v.value(prefixLength + 1).toLongLong(),
+                               v.value(prefixLength + 2).toLongLong(), v.value(prefixLength + 3));
+        case 2655:
+            return settleRow(v.value(0).toLongLong(), v.value(2).toLongLong(), v.value(3).toLongLong(),
+                             v.value(4), true);
+        case 2658:
+            return settleRow(v.value(prefixLength).toLongLong(), v.value(prefixLength + 2).toLongLong(),
+                             v.value(prefixLength + 3).toLongLong(), v.value(prefixLength + 4), false);
+        case 2656:
+            return settleRow(v.value(prefixLength).toLongLong(), v.value(prefixLength + 2).toLongLong(),
+                             v.value(prefixLength + 3).toLongLong(), v.value(prefixLength + 5), false,
+                             amountOf(v.value(prefixLength + 4)));
+        case 2653:
+            if (settleAll(v.value(prefixLength).toLongLong(), v.value(prefixLength + 1)) <= 0)
+                return refusal(QStringLiteral("بدهی یا مانده ای برای تسویه نیست"));
+            return status(QStringLiteral("1"));
+        case 3510: {
+            // Every settlement of one deposit taken back.
+            const qint64 idDeposit = v.value(prefixLength).toLongLong();
+            if (!one(QStringLiteral("deposit"), idDeposit))
+                return refusal(QStringLiteral("رکورد صندوق پیدا نشد: ") + QString::number(idDeposit));
+            QSqlQuery q(database());
+            q.prepare(QStringLiteral("DELETE FROM records WHERE kind = 'settlement' AND parent = ? AND "
+                                     "data NOT LIKE '%\"id_return\"%'"));
+            q.addBindValue(idDeposit);
+            exec(q);
+            return status(QStringLiteral("1"));
+        }
+        case 5202: {
+            // A payment taken with a payment mode: the deposit, settled against the marked visits
+            // (every unpaid row of the person when none is marked).
+            const int at = prefixLength + 1;
+            const qint64 cp = v.value(at).toLongLong();
+            const qint64 id = nextId(QStringLiteral("deposit"), 601);
+            const Reply made = insertDeposit(cp, amountOf(v.value(at + 1)), v.value(at + 2), v.value(at + 3),
+                                             v.value(at + 4), v.value(at + 5), v.value(at + 6), v,
+                                             QStringLiteral("payment mode ") + v.value(at + 11));
+            if (!one(QStringLiteral("deposit"), id))
+                return made;
+            const QStringList visits = v.value(at + 9).split(QLatin1Char(','), Qt::SkipEmptyParts);
+            if (visits.isEmpty())
+                settleAll(cp, v.value(at + 2));
+            for (const QString& visit : visits)
+                for (const Record& r :
+                     children(QStringLiteral("reception_row"), visit.trimmed().toLongLong()))
+                    settle(id, r, std::numeric_limits<qint64>::max(), v.value(at + 2));
+            return made;
+        }
+        case 3511:
+            return deleteSettlements(v.value(prefixLength).toLongLong(),
+                                     v.value(prefixLength + 1).toLongLong(),
+                                     v.value(prefixLength + 2).toLongLong());
+        case 3528:
+        case 3526: {
+            // The unsettled part stays the person's credit; the deposit notes it as prepayment.
+            const qint64 cp = v.value(prefixLength).toLongLong();
+            if (operation == 3526)
+                return insertDeposit(cp, amountOf(v.value(prefixLength + 1)), v.value(prefixLength + 2),
+                                     v.value(prefixLength + 3), v.value(prefixLength + 4),
+                                     v.value(prefixLength + 5), QStringLiteral("پیش پرداخت"), v,
+                                     QStringLiteral("prepayment"));
+            std::optional<Record> d = one(QStringLiteral("deposit"), v.value(prefixLength + 1).toLongLong());
+            if (!d || text(*d, "cp").toLongLong() != cp)
+                return refusal(QStringLiteral("رکورد صندوق این شخص پیدا نشد: ") + v.value(prefixLength + 1));
+            put(*d, QStringLiteral("prepayment"), QString::number(amountOf(v.value(prefixLength + 3))));
+            store(QStringLiteral("deposit"), v.value(prefixLength + 1).toLongLong(), cp, *d);
+            return status(QStringLiteral("1"));
+        }
+        case 3521:
+            return returnToPerson(v);
+        case 1732:
+            return cardPayment(v, QStringLiteral("card terminal"));
+        case 1728:
+            return cardPayment(v, QStringLiteral("self payment"));
+        // The receipts (deposit) window's lists.
+        case 2624:
+            return depositsOf(v.value(0), v.value(1));
+        case 2625:
+            return personDepositList(v.value(0).toLongLong());
+        // File numbers.
+        case 3602:
+            return receipt(v.value(prefixLength).toLongLong());
+        case 2544:
+            return debt(v.value(0).toLongLong());
+        case 2490:
+            return fileNumber(v.value(0).toLongLong());
+        // A person's card in the columns each window reads.
+        case 3716:
+        case 4312:
+        case 2800:
+        case 3010:
+            return personSearchAs(operation, v.value(0), std::max(1, v.value(1).toInt()));
+        case 5311:
+        case 5110:
+            return personSearchAs(operation, v.value(prefixLength), 20);
+        case 2531:
+        case 2900:
+            return personsOfToday(operation);
+        case 2902:
+        case 3303:
+        case 2541:
+        case 2540:
+        case 1416:
+        case 4316:
+        case 1729:
+        case 2775:
+            return personAs(operation,
+                            v.value(operation == 1416 || operation == 1729 ? prefixLength : 0).toLongLong());
+        case 2903:
+            return personFileReceptions(v.value(0).toLongLong());
+        case 2904:
+            return personFileSums(v.value(0).toLongLong());
+        case 2905:
+            return personFileAppointments(v.value(0).toLongLong());
+        // The appointment book.
+        case 2331:
+            return daySlots(v.value(prefixLength), v.value(prefixLength + 1), v.value(prefixLength + 3));
+        case 3721:
+        case 3741:
+            return bookSlot(v);
+        case 2336:
+            return updateSlot(v, prefixLength);
+        case 3742:
+            return updateSlot(v, 0);
+        case 2346:
+            return markSlot(v.value(0).toLongLong(), [](Record& r) {
+                put(r, QStringLiteral("time_c"), nowTime());
+                put(r, QStringLiteral("wait"), flagOf(true));
+            });
+        case 2347:
+            return markSlot(v.value(0).toLongLong(), [](Record& r) {
+                put(r, QStringLiteral("time_o"), nowTime());
+                put(r, QStringLiteral("wait"), flagOf(false));
+                put(r, QStringLiteral("done"), flagOf(true));
+            });
+        case 3722:
+            return markSlot(v.value(prefixLength).toLongLong(), [&](Record& r) {
+                put(r, QStringLiteral("cansel"), flagOf(true));
+                put(r, QStringLiteral("c_cansel"), v.value(prefixLength + 1));
+            });
         case 3638:
             return setRowField(v.value(prefixLength).toLongLong(), QStringLiteral("canceled"),
                                QStringLiteral("True"));
@@ -797,6 +2009,12 @@ struct DemoClinic::Impl {
         case 2461:
             return grantPermission(v.value(0).toLongLong(), v.value(1).trimmed(), operation == 2460);
         default:
+            if (std::optional<int> place = personPlace(operation)) {
+                // The single-line reception asks for these with and without the session prefix.
+                if ((operation == 2600 || operation == 2605) && v.size() <= 2)
+                    place = 0;
+                return personalRows(operation, v.value(*place).toLongLong());
+            }
             return std::nullopt;
         }
     }
@@ -813,6 +2031,8 @@ DemoClinic::DemoClinic(const QString& databasePath, const QString& seedFolder, b
     std::lock_guard lock(d->mutex);
     if (!made || !d->database().tables().contains(QStringLiteral("records")))
         d->seed();
+    if (const std::optional<Record> meta = d->one(QStringLiteral("meta"), 1))
+        d->seedDay = text(*meta, "seed_day");
 }
 
 DemoClinic::~DemoClinic() {
@@ -828,18 +2048,46 @@ DemoClinic::~DemoClinic() {
 }
 
 const QList<int>& DemoClinic::keptOperations() {
-    static const QList<int> operations{2468, 2467, 3302, 2474, 2226, 2470, 2471, 3308, 3309, 3301, 3304, 1530,
-                                       3621, 3622, 3627, 3628, 2542, 2543, 2533, 2539, 3638, 3639, 3641, 3642,
-                                       3691, 3629, 3223, 3224, 3233, 3234, 3226, 3236, 2445, 2460, 2461};
+    static const QList<int> operations{
+        2468, 2467, 3302, 2474, 2226, 2470, 2471, 3308, 3309, 3301, 3304, 1530, 3621, 3622, 3627, 3628, 2542,
+        2543, 2533, 2539, 3638, 3639, 3641, 3642, 3691, 3629, 3223, 3224, 3233, 3234, 3226, 3236, 2445, 2460,
+        2461,
+        // the desk's card and sums, the cash box, card records and the receipts list
+        2532, 2534, 2536, 3651, 3501, 3502, 3503, 3504, 3505, 2621, 2622, 2650, 2657, 2655, 2658, 2656, 2653,
+        3511, 3510, 5202, 3528, 3526, 3521, 1732, 1728, 2624, 2625, 3602, 2544,
+        // file numbers and the registration form's lists
+        2490, 2371, 2372, 2373, 2374, 2375, 2376, 2377, 2378, 2379, 2380, 2381, 2382, 2383, 2384, 2385, 2386,
+        // the appointment book
+        2331, 3721, 3741, 2336, 3742, 2346, 2347, 3722,
+        // one person's card, person file and lists
+        3716, 4312, 2800, 3010, 5311, 5110, 2531, 2900, 2902, 3303, 2541, 2540, 1416, 4316, 1729, 2775, 2903,
+        2904, 2905, 2477, 2537, 2614, 2635, 2705, 2710, 2711, 2774, 2814, 2824, 2834, 2835, 2838, 2844, 3005,
+        3012, 4351, 4352, 4353, 4354, 4355, 4356, 2784, 2600, 2605, 2854, 5312, 5318, 5351, 5352, 5353, 5354,
+        5355, 5356, 5357, 5358, 5359};
     return operations;
 }
 
 std::optional<Reply> DemoClinic::answer(const Request& request) {
+    if (request.id().isEmpty() && request.field(QStringLiteral("API")) == QLatin1String("1412")) {
+        std::lock_guard lock(d->mutex);
+        try {
+            return d->storePicture(request);
+        } catch (const std::exception& e) {
+            return refusal(QString::fromUtf8(e.what()));
+        }
+    }
     bool ok = false;
     const int operation = request.id().toInt(&ok);
     if (!ok || !keptOperations().contains(operation))
         return std::nullopt;
-    const std::optional<QStringList> values = splitSpParam(request.spParam());
+    if (operation >= 2371 && operation <= 2386) {
+        std::lock_guard lock(d->mutex);
+        return d->lookupList(operation, request);
+    }
+    std::optional<QStringList> values = splitSpParam(request.spParam());
+    // The examination's documents are asked for with the bare person code.
+    if (!values && operation == 2705)
+        values = QStringList{request.spParam().trimmed()};
     if (!values)
         return refusal(QStringLiteral("پارامترهای درخواست خوانده نشد"));
     std::lock_guard lock(d->mutex);

@@ -2,19 +2,21 @@
 // clinic, so that the client can be started and used without the real server.
 
 #include "demo/clinic.h"
-#include "demo/server/loopbackserver.h"
 #include "demo/server/devicestandins.h"
+#include "demo/server/loopbackserver.h"
 
 #include <QCalendar>
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDate>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QTime>
 
 #include <csignal>
 #include <cstdio>
+#include <map>
 #include <mutex>
 #include <pthread.h>
 
@@ -143,19 +145,37 @@ int main(int argc, char** argv) {
         // Everything without an answer file is taken for a write, and writes succeed.
         server.setDefaultAnswer(Reply::json(kv::loopback::statusJson(QStringLiteral("1"))));
         // The card terminal and the acquirer's web API stand on the same server: every payment is paid.
-        server.answerRoute(QStringLiteral("POST"), QStringLiteral("/pos"),
-                           Reply::raw(R"({"ReturnCode":"100","ReasonCode":"0","TraceNumber":"104512",)"
-                                      R"("TerminalNo":"61002001","PAN":"603799******4521","TotalAmount":"0"})"));
-        server.answerRoute(QStringLiteral("POST"), QStringLiteral("/sk/connect/token"),
-                           Reply::raw(R"({"access_token":"demo-token","token_type":"Bearer","expires_in":3600})"));
+        server.answerRoute(
+            QStringLiteral("POST"), QStringLiteral("/pos"),
+            Reply::raw(R"({"ReturnCode":"100","ReasonCode":"0","TraceNumber":"104512",)"
+                       R"("TerminalNo":"61002001","PAN":"603799******4521","TotalAmount":"0"})"));
+        server.answerRoute(
+            QStringLiteral("POST"), QStringLiteral("/sk/connect/token"),
+            Reply::raw(R"({"access_token":"demo-token","token_type":"Bearer","expires_in":3600})"));
         server.answerRoute(QStringLiteral("POST"), QStringLiteral("/sk/v1/PcPosTransaction/ReciveIdentifier"),
                            Reply::raw(R"({"IsSuccess":true,"Data":{"Identifier":"demo-identifier"}})"));
-        server.answerRoute(QStringLiteral("POST"), QStringLiteral("/sk/v1/PcPosTransaction/StartPayment"),
-                           Reply::raw(R"({"IsSuccess":true,"Data":{"ResponseCode":"00","ResponseDescription":)"
-                                      R"("\u062a\u0631\u0627\u06a9\u0646\u0634 \u0645\u0648\u0641\u0642",)"
-                                      R"("RRN":"731200458812","CardHashNumber":"A1F3"}})"));
-        server.setHandler([&clinic](const Request& request) -> std::optional<Reply> {
+        server.answerRoute(
+            QStringLiteral("POST"), QStringLiteral("/sk/v1/PcPosTransaction/StartPayment"),
+            Reply::raw(R"({"IsSuccess":true,"Data":{"ResponseCode":"00","ResponseDescription":)"
+                       R"("\u062a\u0631\u0627\u06a9\u0646\u0634 \u0645\u0648\u0641\u0642",)"
+                       R"("RRN":"731200458812","CardHashNumber":"A1F3"}})"));
+        // Answers that name the demo's own addresses (the card terminals) name the port it listens on.
+        std::map<QString, QString> ported;
+        const QString shippedAddress = QStringLiteral("127.0.0.1:18080");
+        for (const QFileInfo& file : QDir(answers).entryInfoList({QStringLiteral("*.json")}, QDir::Files)) {
+            QFile f(file.absoluteFilePath());
+            if (!f.open(QIODevice::ReadOnly))
+                continue;
+            const QString content = QString::fromUtf8(f.readAll());
+            if (content.contains(shippedAddress))
+                ported[file.completeBaseName()] = QString(content).replace(
+                    shippedAddress, QStringLiteral("127.0.0.1:%1").arg(server.port()));
+        }
+        server.setHandler([&clinic, &ported](const Request& request) -> std::optional<Reply> {
             logRequest(request);
+            if (const auto it = ported.find(request.id());
+                it != ported.end() && request.method == QLatin1String("POST"))
+                return Reply::json(it->second);
             if (std::optional<Reply> reply = kv::loopback::deviceStandIn(request))
                 return reply;
             if (std::optional<Reply> reply = demoReply(request))

@@ -3,9 +3,10 @@
 # starts the server on 127.0.0.1 and opens the client against it.
 #
 # Usage: tools/run-demo.sh [--port PORT] [--fresh]   (default port 18080)
-# The port is written into the demo configuration, bin/Config/Client_Config.ini
-# (Port_01), so the client asks the server it started. The demo clinic keeps
-# what is saved in bin/DemoData/clinic.sqlite; --fresh starts it from its seed again.
+# The port is written into every address of the demo configuration (the server,
+# the image servers, the card terminal; tools/demo-config.sh), so the client asks
+# the server it started. The demo clinic keeps what is saved in
+# bin/DemoData/clinic.sqlite; --fresh starts it from its seed again.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 PORT=18080
@@ -15,7 +16,7 @@ while [ $# -gt 0 ]; do
     --port) PORT=${2:?--port needs a number}; shift 2 ;;
     --port=*) PORT=${1#--port=}; shift ;;
     --fresh) FRESH=(--fresh); shift ;;
-    -h|--help) sed -n '2,9p' "$0"; exit 0 ;;
+    -h|--help) sed -n '2,10p' "$0"; exit 0 ;;
     *) echo "run-demo: unknown option $1" >&2; exit 2 ;;
   esac
 done
@@ -27,8 +28,7 @@ bash tools/install-deps.sh
 BUILD=${BUILD_DIR:-build}
 cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build "$BUILD" -j "$(nproc)" --target Kv_Client kv_demo_server kv_demo_folder
-CONFIG="$BUILD/bin/Config/Client_Config.ini"
-sed -i -E "s#^(Port_01=http://127\.0\.0\.1:)[0-9]+#\1$PORT#" "$CONFIG"
+bash tools/demo-config.sh "$BUILD/bin" "$PORT"
 "$BUILD/bin/kv_demo_server" --port "$PORT" "${FRESH[@]}" &
 SERVER=$!
 trap 'kill $SERVER 2>/dev/null || true' EXIT

@@ -15,6 +15,7 @@
 #include <netinet/in.h>
 #include <sys/socket.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -250,6 +251,8 @@ struct LoopbackServer::Impl {
     std::thread thread;
     int port = 0;
     std::atomic<int> codingMode{0};
+    std::atomic<bool> recording{false};
+    std::atomic<qint64> bodyLimit{LoopbackServer::defaultBodyLimit};
 
     mutable std::mutex mutex;
     std::map<int, std::deque<Reply>> answers;
@@ -401,7 +404,7 @@ Reply LoopbackServer::Impl::choose(const Request& request) {
 }
 
 void LoopbackServer::Impl::serve(const QString& method, const httplib::Request& in,
-                                const httplib::ContentReader* reader, httplib::Response& out) {
+                                 const httplib::ContentReader* reader, httplib::Response& out) {
     const int mode = codingMode.load();
     Request request;
     request.method = method;
@@ -421,40 +424,72 @@ void LoopbackServer::Impl::serve(const QString& method, const httplib::Request& 
         std::lock_guard lock(mutex);
         hasRoute = routes.count({method, request.path}) > 0;
     }
+    // A body over the limit is read to its end (the client is still sending it)
+    // but not kept, so that memory does not grow with what is posted.
+    const qint64 limit = bodyLimit.load();
+    qint64 received = 0;
+    bool tooLarge = false;
+    if (in.has_header("Content-Length")) {
+        bool ok = false;
+        const qint64 announced =
+            QByteArray::fromStdString(in.get_header_value("Content-Length")).toLongLong(&ok);
+        tooLarge = ok && announced > limit;
+    }
+    auto counted = [&](size_t length) {
+        received += qint64(length);
+        if (received > limit && !tooLarge) {
+            tooLarge = true;
+            request.body.clear();
+            request.body.squeeze();
+            request.parts.clear();
+        }
+        return !tooLarge;
+    };
     bool decoded = true;
     if (!reader) {
-        request.body = QByteArray::fromStdString(in.body);
+        counted(in.body.size());
+        if (!tooLarge)
+            request.body = QByteArray::fromStdString(in.body);
     } else if (in.is_multipart_form_data()) {
         (*reader)(
             [&](const httplib::MultipartFormData& header) {
-                request.parts.append({QString::fromStdString(header.name),
-                                      QString::fromStdString(header.filename),
-                                      QByteArray::fromStdString(header.content_type), QByteArray()});
+                if (!tooLarge)
+                    request.parts.append({QString::fromStdString(header.name),
+                                          QString::fromStdString(header.filename),
+                                          QByteArray::fromStdString(header.content_type), QByteArray()});
                 return true;
             },
             [&](const char* data, size_t length) {
-                if (!request.parts.isEmpty())
+                if (counted(length) && !request.parts.isEmpty())
                     request.parts.last().data.append(data, qsizetype(length));
                 return true;
             });
-        for (const FormPart& part : request.parts)
-            request.fields.append(
-                {part.name, part.fileName.isEmpty() ? QString::fromUtf8(part.data) : part.fileName});
+        if (!tooLarge)
+            for (const FormPart& part : request.parts)
+                request.fields.append(
+                    {part.name, part.fileName.isEmpty() ? QString::fromUtf8(part.data) : part.fileName});
     } else {
         (*reader)([&](const char* data, size_t length) {
-            request.body.append(data, qsizetype(length));
+            if (counted(length))
+                request.body.append(data, qsizetype(length));
             return true;
         });
         // A web service's body (JSON, XML) is kept as sent; only the application
         // server's own posts are coded forms.
-        if (method == QLatin1String("POST") && !hasRoute)
+        if (method == QLatin1String("POST") && !hasRoute && !tooLarge)
             decoded = decodeForm(request.body, mode, request.fields);
     }
-    {
+    if (recording.load() && !tooLarge) {
         std::lock_guard lock(mutex);
         requests.append(request);
     }
 
+    if (tooLarge) {
+        out.set_content(Code_Wire_Text(LoopbackServer::bodyTooLargeJson(limit), mode).toUtf8().toStdString(),
+                        "text/plain; charset=utf-8");
+        out.status = 200;
+        return;
+    }
     // A body that does not decode in this mode gets the server's "no answer".
     const Reply reply = decoded ? choose(request) : Reply::error();
     if (reply.delayMs > 0 && !waitFor(reply.delayMs)) {
@@ -521,7 +556,7 @@ void LoopbackServer::answerRows(int id, const QList<Row>& rows) {
 }
 
 void LoopbackServer::answerStatus(int id, const QString& sResult, const QString& sMessage,
-                                 const QString& sParam) {
+                                  const QString& sParam) {
     answer(id, Reply::json(statusJson(sResult, sMessage, sParam)));
 }
 
@@ -578,6 +613,29 @@ void LoopbackServer::setDefaultAnswer(const Reply& reply) {
 void LoopbackServer::setAnswerFolder(const QString& folder) {
     std::lock_guard lock(d->mutex);
     d->answerFolder = folder;
+}
+
+void LoopbackServer::setRecording(bool on) {
+    d->recording = on;
+}
+
+bool LoopbackServer::isRecording() const {
+    return d->recording;
+}
+
+void LoopbackServer::setBodyLimit(qint64 bytes) {
+    d->bodyLimit = bytes;
+}
+
+qint64 LoopbackServer::bodyLimit() const {
+    return d->bodyLimit;
+}
+
+QString LoopbackServer::bodyTooLargeJson(qint64 limit) {
+    const qint64 megabytes = std::max<qint64>(1, limit / (1024 * 1024));
+    return statusJson(
+        QStringLiteral("0"),
+        QStringLiteral("حجم درخواست از حد مجاز سرور (%1 مگابایت) بیشتر است و پذیرفته نشد.").arg(megabytes));
 }
 
 QList<Request> LoopbackServer::requests() const {

@@ -34,9 +34,8 @@ struct Request {
     // In the order they were posted. For a multipart request: one per part,
     // the part's text, or the file name for a file part.
     QList<NameValue> fields;
-    QList<FormPart> parts; // multipart requests only, in the order posted
+    QList<FormPart> parts;    // multipart requests only, in the order posted
     QList<NameValue> headers; // every header line as received
-
 
     // The value of the first field of that name (exact case), empty when absent.
     QString field(const QString& name) const;
@@ -100,6 +99,11 @@ QString jsonStringBody(const QString& text);
 // and PATCH as for POST. Listening starts in the constructor on its own thread
 // and stops in the destructor.
 //
+// A server keeps no request unless recording is switched on (the test fixture
+// does): a demo that runs for days must not grow with every post. A body over
+// the set size is not kept either; it is read to its end and answered with a
+// refusal row that says so.
+//
 // A reply is chosen in this order: the handler, the route of the method and
 // path, then for a POST the answers registered for the id, the answer folder
 // and the default answer ({"Data":[]} at first); another method without a
@@ -158,6 +162,18 @@ public:
     // An empty folder switches this off.
     void setAnswerFolder(const QString& folder);
 
+    // Keeps every request for requests() from now on; off at first.
+    void setRecording(bool on);
+    bool isRecording() const;
+    // The largest body accepted, in bytes (defaultBodyLimit at first); a
+    // larger one is answered with bodyTooLargeJson(limit).
+    void setBodyLimit(qint64 bytes);
+    qint64 bodyLimit() const;
+    static constexpr qint64 defaultBodyLimit = 64LL * 1024 * 1024;
+    // The refusal row sent for a body over the limit.
+    static QString bodyTooLargeJson(qint64 limit);
+
+    // The requests received while recording was on.
     QList<Request> requests() const;
     void clearRequests();
 

@@ -14,6 +14,11 @@ using kv::loopback::Request;
 using kv::loopback::Row;
 using kv::loopback::rowsJson;
 using kv::loopback::statusJson;
-using FixtureServer = kv::loopback::LoopbackServer;
+// The loopback server with recording on: a test asserts what a window posted.
+class FixtureServer : public kv::loopback::LoopbackServer {
+public:
+    FixtureServer() { setRecording(true); }
+    explicit FixtureServer(int port) : LoopbackServer(port) { setRecording(true); }
+};
 
 } // namespace kv::test

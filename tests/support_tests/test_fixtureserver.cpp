@@ -6,6 +6,7 @@
 #include <QDate>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -19,6 +20,9 @@
 
 #include <algorithm>
 #include <thread>
+
+#include <malloc.h>
+#include <unistd.h>
 
 using namespace kv;
 using namespace kv::test;
@@ -210,6 +214,81 @@ TEST(FixtureServerRequests, RecordsEveryRequestOfParallelClientsAndClears) {
     }
     server.clearRequests();
     EXPECT_TRUE(server.requests().isEmpty());
+}
+
+// ---- what the server keeps -------------------------------------------------------------------------------
+
+namespace {
+
+// The heap this process uses, in bytes: blocks in use in every allocator arena and
+// the mapped large blocks. (The resident size would also count what the arenas of
+// the server's threads keep free for their next request.)
+qint64 heapInUse() {
+    const struct mallinfo2 m = mallinfo2();
+    return qint64(m.uordblks + m.hblkhd);
+}
+
+// A stored picture travels as a long hexadecimal text: 5 MB a post.
+QByteArray largePost() {
+    const QString picture(5 * 1024 * 1024, QLatin1Char('a'));
+    return formBody(QStringLiteral("id=3771\nsp_param='1001','") + picture + QLatin1Char('\''), 0);
+}
+
+} // namespace
+
+TEST(LoopbackServerKeeping, WithoutRecordingManyLargePostsLeaveMemoryFlat) {
+    kv::loopback::LoopbackServer server; // as the demo runs it: recording off
+    ASSERT_FALSE(server.isRecording());
+    const QByteArray body = largePost();
+    ASSERT_EQ(postBody(server.url(), body).httpStatus, 200);
+    const qint64 settled = heapInUse();
+    for (int i = 0; i < 20; ++i)
+        ASSERT_EQ(postBody(server.url(), body).result, CURLE_OK);
+    // Twenty kept posts would be 300 MB and more (the body and its decoded text).
+    EXPECT_LT(heapInUse() - settled, 16LL * 1024 * 1024);
+    EXPECT_TRUE(server.requests().isEmpty());
+}
+
+TEST(LoopbackServerKeeping, RecordingKeepsEveryPostAndTheMeasureSeesIt) {
+    FixtureServer server;
+    const QByteArray body = largePost();
+    const qint64 before = heapInUse();
+    for (int i = 0; i < 4; ++i)
+        ASSERT_EQ(postBody(server.url(), body).result, CURLE_OK);
+    EXPECT_EQ(server.requests().size(), 4);
+    EXPECT_GT(heapInUse() - before, 4LL * 5 * 1024 * 1024);
+}
+
+TEST(LoopbackServerKeeping, TheFixtureRecordsAndTheSwitchTurnsItOff) {
+    FixtureServer server;
+    EXPECT_TRUE(server.isRecording());
+    post(server, QStringLiteral("id=1001"));
+    server.setRecording(false);
+    post(server, QStringLiteral("id=1002"));
+    ASSERT_EQ(server.requests().size(), 1);
+    EXPECT_EQ(server.requests().first().id(), QStringLiteral("1001"));
+}
+
+TEST(LoopbackServerKeeping, ABodyOverTheLimitIsRefusedWithARowThatSaysSoInEveryMode) {
+    for (int mode : {0, 1, 2}) {
+        FixtureServer server;
+        server.setCodingMode(mode);
+        server.setBodyLimit(1024 * 1024);
+        server.answerStatus(3771, QStringLiteral("1"));
+        const QString small = QStringLiteral("id=3771\nsp_param='") + QString(1000, QLatin1Char('b')) + "'";
+        const QString large =
+            QStringLiteral("id=3771\nsp_param='") + QString(2 * 1024 * 1024, QLatin1Char('b')) + "'";
+        EXPECT_EQ(decodedAnswer(post(server, small), mode), statusJson(QStringLiteral("1")));
+        const Posted refused = post(server, large);
+        EXPECT_EQ(refused.result, CURLE_OK);
+        EXPECT_EQ(refused.httpStatus, 200);
+        const QString answer = decodedAnswer(refused, mode);
+        EXPECT_EQ(answer, kv::loopback::LoopbackServer::bodyTooLargeJson(1024 * 1024));
+        EXPECT_TRUE(answer.contains(QStringLiteral("\"s_result\":\"0\""))) << qPrintable(answer);
+        // The refused body is not kept; the server goes on answering.
+        EXPECT_EQ(server.requests().size(), 1);
+        EXPECT_EQ(decodedAnswer(post(server, small), mode), statusJson(QStringLiteral("1")));
+    }
 }
 
 // ---- answers --------------------------------------------------------------------------------------------
@@ -582,7 +661,8 @@ TEST(DemoServer, AnswersDateTimeListsAndWrites) {
     EXPECT_FALSE(dataOf(appointmentKinds.toUtf8()).isEmpty());
     EXPECT_NE(appointmentKinds, serviceKinds);
 
-    EXPECT_EQ(demoAnswer(demo, QStringLiteral("id=3721\nsp_param='1403/01/05','11','1001'"), 1),
+    // A write the demo does not keep succeeds.
+    EXPECT_EQ(demoAnswer(demo, QStringLiteral("id=3758\nsp_param='1403/01/05','11','1001'"), 1),
               QStringLiteral(R"({"Data":[{"s_result":"1","s_message":"","s_param":""}]})"));
 }
 
