@@ -7,6 +7,7 @@
 #include "desk/internal/depositrules.h"
 #include "desk/internal/reception_0_f.h"
 #include "tests/desk/deskfixture.h"
+#include "tests/support/focus.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -439,10 +440,14 @@ TEST_F(Returns, DeletingAllSettlementsNeedsTheDepositGrid) {
     DeskCashBox box;
     box.show();
     load(box);
+    ASSERT_TRUE(giveFocus(box.grid(3502))); // the clerk stands on the visits
     box.Delete_Deposit_Settlements();
     EXPECT_EQ(ui.messages(), QStringList{QStringLiteral(" لطفا روی رکورد پردخت قرار بگیرید ")});
     EXPECT_TRUE(server.requests().isEmpty());
+    EXPECT_TRUE(box.grid(3501)->hasFocus()); // sent to the deposits
     ui.clear();
+    ASSERT_TRUE(giveFocus(box.grid(3502)));
+    server.clearRequests();
     emit box.grid(3501)->customContextMenuRequested(QPoint()); // the popup of the deposits grid
     box.menu()->hide();
     ui.answers.enqueue(Interaction::Answer::Yes);
@@ -517,7 +522,7 @@ TEST_F(EntryBox, EnterInTheAmountChecksItAndARefusalEmptiesIt) {
     box.show();
     load(box);
     auto* amount = box.findChild<QLineEdit*>("DBE_payment");
-    amount->setFocus();
+    ASSERT_TRUE(giveFocus(amount));
     QTest::keyClicks(amount, QStringLiteral("90000"));
     QTest::keyClick(amount, Qt::Key_Return);
     ASSERT_FALSE(sent().isEmpty());
