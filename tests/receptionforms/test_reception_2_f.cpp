@@ -14,6 +14,7 @@
 #include "receptionforms/internal/reception_2_f.h"
 #include "tests/reception/receptionfixture.h"
 #include "tests/support/filereplacements.h"
+#include "tests/support/focus.h"
 
 #include <QAction>
 #include <QApplication>
@@ -704,8 +705,9 @@ TEST_F(HeaderItems, TheEnterKeyFollowsTheFormsPathAndAPercentageGivesADiscount) 
 TEST_F(HeaderItems, EnteringTheItemPanelAsksForTheHeaderInsurersServices) {
     auto w = open();
     newHeaderWithItems(*w, 1);
-    w->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+    // The clerk comes from the header, wherever the first focus of the window landed.
+    ASSERT_TRUE(test::giveFocus(edit(*w, "DBE_sdate"), Qt::MouseFocusReason));
+    server.clearRequests();
     edit(*w, "DBE_LNUM")->setFocus(Qt::MouseFocusReason);
     EXPECT_EQ(sentOf(1501), QList<P>{P("1501", "'1','11','0','0','','','','12'")});
     // Inside the panel the list is not asked again; back in from the header it is.
