@@ -443,6 +443,7 @@ void Ttimeing_f::readOptions() {
 void Ttimeing_f::writeOptions() {
     QDir().mkpath(optionFolder());
     IniFile& ini = *m_option;
+    IniFile::Update update(ini); // one replacement of the file holds everything of this close
     writeFormBounds(ini, normalBounds(this));
     ini.writeInteger(QStringLiteral("Check_insura_ceiling_on_update_time_c"), QStringLiteral("Enabled"),
                      m_checkCeiling ? -1 : 0);
@@ -459,6 +460,7 @@ void Ttimeing_f::writeOptions() {
         ini.writeInteger(section, QStringLiteral("Enabled"), m_tabSwitch[i] ? -1 : 0);
         ini.writeString(section, QStringLiteral("Caption"), m_pages1->tabText(i));
     }
+    update.commit();
 }
 
 // ---- Showing and loading

@@ -597,12 +597,14 @@ void Ttimeing_insert_edit_f::writeOptions() {
     m_optionsWritten = true;
     QDir().mkpath(windowTempFolder(formName));
     IniFile& ini = *m_option;
+    IniFile::Update update(ini); // one replacement of the file holds everything of this close
     writeFormBounds(ini, normalBounds(this));
     ini.writeInteger(QStringLiteral("Show_Default_Person_timeing_insert_edit_f"), QStringLiteral("Enabled"),
                      m_showDefault ? -1 : 0);
     ini.writeInteger(QStringLiteral("P0"), QStringLiteral("Height"), m_p0->height());
     ini.writeInteger(QStringLiteral("Search_Per_On_Change_timeing_insert_edit_f"), QStringLiteral("Enabled"),
                      m_searchOnChange ? -1 : 0);
+    update.commit();
 }
 
 void Ttimeing_insert_edit_f::done(int result) {

@@ -4,6 +4,7 @@
 #include "core/base/interaction.h"
 #include "core/data/dataset.h"
 
+#include <optional>
 #include <utility>
 
 namespace kv {
@@ -85,6 +86,16 @@ QString MultiRowSave::unreadableRowMessage(const QString& rowName, bool rowsAfte
     return QStringLiteral(" پاسخ سرور به ") + rowName + QStringLiteral(" خوانده نشد ") + rowsAfterLine(rowsAfter);
 }
 
+QString MultiRowSave::failedExchangeRowMessage(const QString& rowName, const HttpError& failure,
+                                               bool rowsAfter) {
+    if (failure.status() > 0)
+        return QStringLiteral(" سرور به ") + rowName + QStringLiteral(" با خطا پاسخ داد : ") +
+               failure.message().trimmed() + rowsAfterLine(rowsAfter);
+    // A request that got no answer says what failed and what to check, below the row.
+    return QStringLiteral(" پاسخی از سرور برای ") + rowName + QStringLiteral(" نرسید ") +
+           rowsAfterLine(rowsAfter) + LfCr + LfCr + failure.message();
+}
+
 int MultiRowSave::post(int rowCount, const QString& token, const QString& userCode) {
     while (m_keys.size() < rowCount)
         m_keys.append(QString());
@@ -96,9 +107,12 @@ int MultiRowSave::post(int rowCount, const QString& token, const QString& userCo
         DataSet answer;
         QString key, serverMessage;
         RowVerdict verdict = RowVerdict::Unreadable;
+        std::optional<HttpError> failure;
         try {
             Server_Open_DataSet_Unshown(answer, m_rowOperation(row), m_rowParam(row), token, userCode);
             verdict = readAnswer(answer, m_keyField, key, serverMessage);
+        } catch (const HttpError& e) {
+            failure = e;
         } catch (const AnswerError&) {
         } catch (const ConversionError&) {
         }
@@ -109,8 +123,9 @@ int MultiRowSave::post(int rowCount, const QString& token, const QString& userCo
         m_refusedRow = row;
         m_unreadable = verdict == RowVerdict::Unreadable;
         const bool after = unwrittenAfter(row, rowCount);
-        interaction().showMessage(m_unreadable ? unreadableRowMessage(rowName(row), after)
-                                               : refusedRowMessage(rowName(row), serverMessage, after));
+        interaction().showMessage(failure        ? failedExchangeRowMessage(rowName(row), *failure, after)
+                                  : m_unreadable ? unreadableRowMessage(rowName(row), after)
+                                                 : refusedRowMessage(rowName(row), serverMessage, after));
         return row;
     }
     return -1;

@@ -8,6 +8,8 @@
 
 namespace kv {
 
+class HttpError;
+
 // The rows under an already written header, posted one request per row in
 // row order. A row counts as written once its answer carries a key above 0
 // in the key field; that key is kept, so posting again after a refusal sends
@@ -15,7 +17,8 @@ namespace kv {
 //
 // The save stops at the first row that is not written and says so once, in
 // the user's words: which row, the server's message when it refused the row,
-// or that its answer could not be read, and that the rows after it were not
+// that its answer could not be read, that the server answered it with an
+// error status or that no answer came, and that the rows after it were not
 // written.
 class MultiRowSave {
 public:
@@ -39,14 +42,15 @@ public:
 
     // Posts, in order, every row of 0 … rowCount - 1 that has no key yet and
     // stops at the first one that is not written, with its message shown.
-    // Returns that row, or -1 when every row is written. A failed exchange
-    // raises as the gateway does; the rows before it keep their keys.
+    // Returns that row, or -1 when every row is written; the rows before it
+    // keep their keys.
     int post(int rowCount, const QString& token, const QString& userCode);
 
     // The row the last post stopped at, -1 when it wrote them all.
     int refusedRow() const { return m_refusedRow; }
-    // The last post stopped because the server's answer could not be read
-    // (rather than because the server refused the row).
+    // The last post stopped because the server's answer could not be read or
+    // did not come (rather than because the server refused the row): whether
+    // the server wrote that row is not known.
     bool answerUnreadable() const { return m_unreadable; }
     bool isWritten(int row) const { return !key(row).isEmpty(); }
     // The key the server returned for the row; empty until it is written.
@@ -56,6 +60,7 @@ public:
     // The messages of a stopped save.
     static QString refusedRowMessage(const QString& rowName, const QString& serverMessage, bool rowsAfter);
     static QString unreadableRowMessage(const QString& rowName, bool rowsAfter);
+    static QString failedExchangeRowMessage(const QString& rowName, const HttpError& failure, bool rowsAfter);
 
 private:
     QString rowName(int row) const;

@@ -2,6 +2,7 @@
 
 #include "core/base/errors.h"
 #include "core/base/interaction.h"
+#include "core/net/exchangefailure.h"
 #include "core/ui/qtinteraction.h"
 #include "core/ui/requestwaitwindow.h"
 
@@ -54,7 +55,7 @@ void showEscapedException(std::exception_ptr error) {
         said.insert(e.onceKey());
         interaction().showError(e.userMessage());
     } catch (const Error& e) {
-        interaction().showError(e.message());
+        interaction().showError(exchangeFailureText(e));
     } catch (const std::exception& e) {
         interaction().showError(QString::fromUtf8(e.what()));
     } catch (...) {

@@ -18,7 +18,8 @@ public:
 
 // Shows an escaped exception the way the application object does. A list of
 // the wrong shape (a missing column, a closed table) is said in the user's
-// words, once for the same fault on the same list.
+// words, once for the same fault on the same list; a failed exchange too
+// (exchangeFailureText).
 void showEscapedException(std::exception_ptr error);
 
 // The load a window runs when it is first shown (call it from showEvent): the

@@ -566,9 +566,11 @@ void Tden_lab_f::closeEvent(QCloseEvent* event) {
     closeModuleWindow(this, event, [this] {
         QDir().mkpath(windowTempFolder(formName));
         IniFile options(optionPath());
+        IniFile::Update update(options); // one replacement of the file holds everything of this close
         writeFormBounds(options, normalBounds(this));
         options.writeBool(QStringLiteral("Search_Per_On_Change_den_lab_f"), QStringLiteral("Enabled"),
                           m_searchOnChange);
+        update.commit();
     });
 }
 

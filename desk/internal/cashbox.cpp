@@ -320,6 +320,7 @@ QWidget* DeskCashBox::buildEntryPanel() {
     m_entryPayment->setPlaceholderText(QStringLiteral("مبلغ پرداختی"));
     m_entryPayment->setToolTip(QStringLiteral("مبلغ پرداختی"));
     m_binder->bind(m_entryPayment, QStringLiteral("payment"));
+    groupMoneyEdit(m_entryPayment);
     auto* pay = new LookupCombo(&t.CDS_combo_10_pay, QStringLiteral("c_combo"), QStringLiteral("n_combo"), panel);
     pay->setObjectName(QStringLiteral("DBLCB_n_pay"));
     pay->setToolTip(QStringLiteral("نوع پرداخت"));
@@ -651,8 +652,8 @@ void DeskCashBox::applyRightsAndSettings() {
     m_returnGroup->setVisible(s.Show_RadioGroup_Return);
     m_minMax->setVisible(s.Show_BB_Min_Max);
     m_modeCombo->setVisible(s.act_select_payment_mode);
-    // The payment modes are asked for once, and only where they are offered.
-    if (s.act_select_payment_mode && !m_paymentModes->isActive())
+    // The payment modes load as the desk shows, whether their box is offered or not, and then stay.
+    if (!m_paymentModes->isActive())
         openTable(*m_paymentModes, 1538, Login_Session().withPrefix({QStringLiteral("41"), QStringLiteral("0"), QStringLiteral("0")}));
     findChild<QWidget*>(QStringLiteral("BB_prepayment"))->setVisible(s.Show_BB_prepayment);
     findChild<QWidget*>(QStringLiteral("BB_return_to_person"))->setVisible(s.Show_BB_return_to_person);
@@ -786,6 +787,7 @@ void DeskCashBox::BB_Insert_DepositClick() {
     if (!rowMode) {
         if (visits.size() == 1 && !(remainder > visitRemain)) {
             settledHdr = text(visitTable, visits.first(), "id_hdr");
+            desk.desk_id_hdr = deskInteger(settledHdr);
             execOperation(2657, settleVisitParam(s, desk.desk_cp, settledHdr, idDeposit, date.trimmed(), insCp()));
         } else {
             QList<SettleItem> items;
@@ -802,6 +804,8 @@ void DeskCashBox::BB_Insert_DepositClick() {
                                           QStringLiteral("\n\r") + refused.join(QStringLiteral("\n\r")));
         }
     } else if (rows.size() == 1 && !(remainder > visitRemain)) {
+        desk.desk_id_hdr = deskInteger(currentHdr);
+        desk.desk_id_reception = deskInteger(text(rowTable, rows.first(), "id_reception"));
         execOperation(2658, settleRowPartlyParam(s, desk.desk_cp, currentHdr, text(rowTable, rows.first(), "id_reception"),
                                                  idDeposit, date.trimmed(), insCp()));
     } else {
@@ -848,6 +852,7 @@ void DeskCashBox::BB_Delete_DepositClick() {
         return;
     if (!interaction().askYesNo(QStringLiteral("  حذف صندوق و تسویه های مربوطه ؟    ") + id + QStringLiteral("   ? ")))
         return;
+    keepCurrentKeys();
     if (execOperation(2622, Login_Session().withPrefix({id})) > 0) {
         m_tables[3505]->close();
         show_per_deposit();
@@ -1055,6 +1060,7 @@ void DeskCashBox::BB_delete_settlement_paymentClick() {
     if (!interaction().askYesNo(QStringLiteral("  تسویه حذف گردد   \n\r") + currentText(links, u"payment") +
                                 QStringLiteral("\n\r") + QStringLiteral("    ? ")))
         return;
+    keepCurrentKeys();
     if (execOperation(3511, deleteSettlementParam(Login_Session(), currentText(links, u"id_deposit"),
                                                   currentText(links, u"id_hdr"), currentText(links, u"id_reception"),
                                                   programState().serverDate)) > 0)
@@ -1174,8 +1180,9 @@ void DeskCashBox::returnOrSettleAB(int operation) {
     default: question = QStringLiteral("  تسویه  B  ?  "); break;
     }
     if (operation == 3531 || operation == 3532)
-        question += br + QStringLiteral("مبلغ") + br + m_entryPayment->text() + QStringLiteral("\n\r\n\r\n\r") +
-                    QStringLiteral("\n\r\n\r\n\r") + QStringLiteral("P%1").arg(operation);
+        question += br + QStringLiteral("مبلغ") + br + moneyGroupedText(m_entry->value(u"payment")) +
+                    QStringLiteral("\n\r\n\r\n\r") + QStringLiteral("\n\r\n\r\n\r") +
+                    QStringLiteral("P%1").arg(operation);
     if (!interaction().askYesNo(question))
         return;
     DeskHandOff& h = deskHandOff();
@@ -1259,7 +1266,8 @@ void DeskCashBox::Insert_Deposit_With_Payment_Mode() {
 }
 
 void DeskCashBox::amountCheck() {
-    const QString amount = m_entryPayment->text();
+    // The amount as the record keeps it: the box shows it grouped (and whole) while it is left.
+    const QString amount = m_entry->value(u"payment").remove(QLatin1Char(','));
     if (execOperation(2666, amountCheckParam(Login_Session(), Marked_Visit_Ids(), deskState().desk_cp, amount,
                                              linkMode())) < 1) {
         show_per_deposit();

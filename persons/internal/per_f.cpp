@@ -639,12 +639,14 @@ void TPer_F::closeEvent(QCloseEvent* event) {
         if (!m_option)
             return;
         QDir().mkpath(optionFolder());
+        IniFile::Update update(*m_option); // one replacement of the file holds everything of this close
         writeFormBounds(*m_option, normalBounds(this));
         m_option->writeInteger(QStringLiteral("Search_Per_On_Change_Per_F"), QStringLiteral("Enabled"),
                                m_searchOnChangeOption ? -1 : 0);
         m_option->writeString(QStringLiteral("Timer"), QStringLiteral("Second"),
                               m_optionRead ? QString::number(m_timer->interval() / 1000)
                                            : QStringLiteral("1"));
+        update.commit();
     });
     m_timer->stop();
 }

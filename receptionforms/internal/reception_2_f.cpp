@@ -989,9 +989,11 @@ void Treception_2_f::closeEvent(QCloseEvent* event) {
     closeModuleWindow(this, event, [this] {
         QDir().mkpath(formFolder());
         IniFile ini(optionPath());
+        IniFile::Update update(ini); // one replacement of the file holds everything of this close
         writeFormBounds(ini, normalBounds(this));
         ini.writeString(QStringLiteral("Search_Per_On_Change_reception_2_f"), QStringLiteral("Enabled"),
                         m_searchOnChange ? QStringLiteral("-1") : QStringLiteral("0"));
+        update.commit();
     });
 }
 

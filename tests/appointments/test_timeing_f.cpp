@@ -5,11 +5,13 @@
 #include "core/ui/lookupcombo.h"
 #include "core/ui/reportprint.h"
 #include "tests/appointments/timeingfixture.h"
+#include "tests/support/filereplacements.h"
 
 #include <QAction>
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
@@ -467,11 +469,14 @@ TEST_F(TimeingBook, SwitchingTabsAndClosingSendNothingAndKeepTheChoices) {
 }
 
 TEST_F(TimeingBook, OptionFileColoursAndTabsComeBack) {
+    const QString path = dir.path() + QStringLiteral("/Temp/timeing_f/timeing_f_option.ini");
     {
         auto w = openBook();
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        test::FileReplacements replacements(path);
         w->close();
+        EXPECT_EQ(replacements.count(), 1); // every key of the close together
     }
-    const QString path = dir.path() + QStringLiteral("/Temp/timeing_f/timeing_f_option.ini");
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QString text = QString::fromUtf8(file.readAll());

@@ -1,6 +1,7 @@
 #include "appointments/internal/timeing_insert_edit_f.h"
 #include "core/ui/datagrid.h"
 #include "tests/appointments/timeingfixture.h"
+#include "tests/support/filereplacements.h"
 #include "tests/support/modalwindows.h"
 
 #include <QAction>
@@ -224,7 +225,9 @@ TEST_F(TimeingDialogs, TheOptionFileIsWrittenAtCloseAndReadBack) {
     d.show();
     EXPECT_EQ(sentOf("2337"), (QList<P>{P{"2337", "'12'"}}));
     EXPECT_TRUE(child<QWidget>(d, "P0")->isVisible());
+    test::FileReplacements replacements(path);
     d.reject();
+    EXPECT_EQ(replacements.count(), 1); // every key of the close together
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_TRUE(QString::fromUtf8(file.readAll()).contains(QStringLiteral("Enabled=-1")));
 }

@@ -10,6 +10,7 @@
 #include "core/ui/reportprint.h"
 #include "dental/internal/den_lab_f.h"
 #include "tests/dental/dentalfixture.h"
+#include "tests/support/filereplacements.h"
 #include "tests/support/modalwindows.h"
 
 #include <QAction>
@@ -153,7 +154,10 @@ TEST_F(DenLab, WithoutTheSettingsFileTheWindowSaysSoOpensAndItsCloseWritesTheOpt
     EXPECT_FALSE(pages->isTabVisible(1));
     EXPECT_TRUE(w->searchWhileTyping());
     EXPECT_FALSE(QFileInfo::exists(Tden_lab_f::optionPath()));
+    QDir().mkpath(QFileInfo(Tden_lab_f::optionPath()).absolutePath());
+    test::FileReplacements replacements(Tden_lab_f::optionPath());
     w->close();
+    EXPECT_EQ(replacements.count(), 1); // the bounds and the switch together
     IniFile written(Tden_lab_f::optionPath());
     EXPECT_EQ(written.readString("Search_Per_On_Change_den_lab_f", "Enabled", ""), "-1");
     EXPECT_FALSE(written.readString("Form", "Width", "").isEmpty());

@@ -21,6 +21,7 @@
 
 using namespace kv;
 using P = QPair<QString, QString>;
+using kv::test::Reply;
 using kv::test::Row;
 
 namespace {
@@ -208,6 +209,39 @@ TEST_F(ExamDocuments, UploadNeedsAWorkingCopyAndDeleteReloadsTheRowsPerson) {
     EXPECT_EQ(ui.of("ask").last(), "  Delete Record :  7  ?   ");
     EXPECT_EQ(sent(), (QList<P>{P{"2702", "'7','1','12'"}, P{"2705", "125"}}));
     EXPECT_EQ(ui.messages().last(), "(: Deleted Successfully ");
+}
+
+TEST_F(ExamDocuments, AFailedExchangeIsSaidInTheUsersWords) {
+    const struct {
+        const char* what;
+        Reply reply;
+        const char* said;
+    } cases[] = {
+        {"error status", Reply::status(500), " سرور به درخواست با خطا پاسخ داد \n\r\n\rHTTP/1.1 500"},
+        {"not JSON", Reply::text("<html>"),
+         " پاسخ سرور خوانده نشد \n\r\n\rThe server's answer cannot be read"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ui.clear();
+        server.answer(2705, c.reply); // the list as the window opens
+        auto w = openFor(125);
+        server.answerRows(2705, {stored("7", "125", "Intake.docx")});
+        pickTemplate(*w, "Intake.docx");
+        ui.answers.enqueue(Interaction::Answer::Yes);
+        click(*w, "BB_Insert");
+        server.answer(2701, c.reply); // the upload
+        ui.answers.enqueue(Interaction::Answer::Yes);
+        click(*w, "BB_Save");
+        ASSERT_EQ(requestsOf("2701").size(), 1);
+        const QStringList errors = ui.of("error");
+        ASSERT_EQ(errors.size(), 2) << errors.join(" | ").toStdString();
+        for (const QString& error : errors)
+            EXPECT_TRUE(error.startsWith(QString::fromUtf8(c.said))) << error.toStdString();
+        EXPECT_FALSE(w->workingCopy().path.isEmpty()); // kept, to be uploaded again
+        w->close();
+        server.clearRequests();
+    }
 }
 
 TEST_F(ExamDocuments, ThePersonFilterIsTheWindowsOwn) {

@@ -28,6 +28,7 @@ protected:
     std::unique_ptr<Treception_0_f> open() {
         auto form = std::make_unique<Treception_0_f>();
         form->show();
+        server.clearRequests(); // the cash box's payment modes, loaded as the desk shows
         deskState().desk_cp = 500;
         deskState().desk_np = QStringLiteral("Ali Rezaei");
         return form;

@@ -1,5 +1,5 @@
-#include "core/data/dataset.h"
 #include "core/base/inifile.h"
+#include "core/data/dataset.h"
 #include "core/ui/datagrid.h"
 #include "core/ui/lookupcombo.h"
 #include "desk/internal/cashbox.h"
@@ -7,6 +7,7 @@
 #include "desk/internal/depositrules.h"
 #include "desk/internal/reception_0_f.h"
 #include "tests/desk/deskfixture.h"
+#include "tests/support/focus.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -14,6 +15,8 @@
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QTest>
+
+#include <algorithm>
 
 using namespace kv;
 using namespace kv::test;
@@ -119,6 +122,7 @@ TEST_F(CashBox, TheDesksCashPageWarnsWithoutAutoCashAndLoads) {
     mainTables().settings.act_auto_cash = false;
     Treception_0_f form;
     form.show();
+    server.clearRequests();
     form.findChild<QTabWidget*>("PageControl")->setCurrentIndex(2);
     EXPECT_EQ(ui.messages(),
               QStringList{QStringLiteral(" reception_setting   act_auto_cash  \n\r   تنظیمات   درست انجام نشده  ")});
@@ -127,6 +131,27 @@ TEST_F(CashBox, TheDesksCashPageWarnsWithoutAutoCashAndLoads) {
     server.clearRequests();
     form.close();
     EXPECT_TRUE(server.requests().isEmpty());
+}
+
+TEST_F(CashBox, TheDeskLoadsThePaymentModesAsItShowsWhetherTheirBoxIsOfferedOrNot) {
+    grant({"2533", "3502", "3503"});
+    server.answerRows(1538, {{{"c_combo", "3"}, {"n_combo", "Card"}}});
+    for (const char* offered : {"False", "True"}) {
+        SCOPED_TRACE(offered);
+        writeConfig({{"Form", "act_select_payment_mode", offered}});
+        server.clearRequests();
+        Treception_0_f form;
+        form.show();
+        const QList<QPair<QString, QString>> modes = [&] {
+            Sent out;
+            for (const auto& line : sent())
+                if (line.first == QLatin1String("1538"))
+                    out << line;
+            return out;
+        }();
+        EXPECT_EQ(modes, (Sent{{"1538", "'TOK','12','1','2','PC','Machine#IP','mid','41','0','0'"}}));
+        form.close();
+    }
 }
 
 TEST(CashBoxRules, CellColoursCompareAmountsAsMoney) {
@@ -439,10 +464,14 @@ TEST_F(Returns, DeletingAllSettlementsNeedsTheDepositGrid) {
     DeskCashBox box;
     box.show();
     load(box);
+    ASSERT_TRUE(giveFocus(box.grid(3502))); // the clerk stands on the visits
     box.Delete_Deposit_Settlements();
     EXPECT_EQ(ui.messages(), QStringList{QStringLiteral(" لطفا روی رکورد پردخت قرار بگیرید ")});
     EXPECT_TRUE(server.requests().isEmpty());
+    EXPECT_TRUE(box.grid(3501)->hasFocus()); // sent to the deposits
     ui.clear();
+    ASSERT_TRUE(giveFocus(box.grid(3502)));
+    server.clearRequests();
     emit box.grid(3501)->customContextMenuRequested(QPoint()); // the popup of the deposits grid
     box.menu()->hide();
     ui.answers.enqueue(Interaction::Answer::Yes);
@@ -451,6 +480,54 @@ TEST_F(Returns, DeletingAllSettlementsNeedsTheDepositGrid) {
     EXPECT_EQ(sent()[0].first, QStringLiteral("3510"));
     EXPECT_EQ(paramValues(sent()[0].second).size(), 10);
     EXPECT_EQ(ui.messages(), QStringList{QStringLiteral(" حذف کلیه تسویه ها این واریز انجام شد  ")});
+}
+
+TEST_F(Returns, ADepositSettledAgainstOneVisitKeepsThatVisitForTheReload) {
+    DeskCashBox box;
+    load(box);
+    ASSERT_EQ(box.table(3502).value(u"id_hdr"), QStringLiteral("9"));
+    mark(box.table(3502), {0}); // visit 7, remain 10,000
+    setEntry(box, "10000", "1");
+    remainderOfNewDeposit(server, "10,000");
+    ui.answers.enqueue(Interaction::Answer::Yes);
+    box.BB_Insert_DepositClick();
+    const Sent lines = sent();
+    const auto settled =
+        std::find_if(lines.begin(), lines.end(), [](const auto& l) { return l.first == "2657"; });
+    ASSERT_NE(settled, lines.end());
+    const auto rows = std::find_if(settled, lines.end(), [](const auto& l) { return l.first == "3503"; });
+    ASSERT_NE(rows, lines.end());
+    EXPECT_EQ(rows->second, QStringLiteral("'7','12'"));
+    EXPECT_EQ(box.table(3502).value(u"id_hdr"), QStringLiteral("7"));
+    EXPECT_EQ(deskState().desk_id_hdr, 7);
+}
+
+TEST_F(Returns, DeletingASettlementOrADepositKeepsTheDepositAndVisitWorkedOn) {
+    server.answerRows(3505,
+                      {{{"id_deposit", "71"}, {"id_hdr", "7"}, {"id_reception", ""}, {"payment", "10,000"}}});
+    server.answerStatus(2622, "1");
+    for (int op : {3511, 2622}) {
+        SCOPED_TRACE(op);
+        deskState().desk_id_deposit = 0;
+        deskState().desk_id_hdr = 0;
+        DeskCashBox box;
+        load(box);
+        // The reload alone returns to the last deposit and visit (72, 9): the clerk works on 71 and 7.
+        box.table(3501).first();
+        box.table(3502).first();
+        server.clearRequests();
+        ui.answers.enqueue(Interaction::Answer::Yes);
+        if (op == 3511)
+            box.BB_delete_settlement_paymentClick();
+        else
+            box.BB_Delete_DepositClick();
+        ASSERT_FALSE(sent().isEmpty());
+        EXPECT_EQ(sent()[0].first, QString::number(op));
+        EXPECT_TRUE(sent().contains(qMakePair(QStringLiteral("3505"), QStringLiteral("'71','','','','12'"))));
+        EXPECT_TRUE(sent().contains(qMakePair(QStringLiteral("3503"), QStringLiteral("'7','12'"))));
+        EXPECT_EQ(box.table(3501).value(u"id_deposit"), QStringLiteral("71"));
+        EXPECT_EQ(box.table(3502).value(u"id_hdr"), QStringLiteral("7"));
+    }
 }
 
 TEST_F(Returns, SettlingOneVisitByHandPassesOnEqualAmountsOnly) {
@@ -517,7 +594,7 @@ TEST_F(EntryBox, EnterInTheAmountChecksItAndARefusalEmptiesIt) {
     box.show();
     load(box);
     auto* amount = box.findChild<QLineEdit*>("DBE_payment");
-    amount->setFocus();
+    ASSERT_TRUE(giveFocus(amount));
     QTest::keyClicks(amount, QStringLiteral("90000"));
     QTest::keyClick(amount, Qt::Key_Return);
     ASSERT_FALSE(sent().isEmpty());
@@ -527,6 +604,32 @@ TEST_F(EntryBox, EnterInTheAmountChecksItAndARefusalEmptiesIt) {
     EXPECT_EQ(v[9], QStringLiteral("90000"));
     EXPECT_EQ(sentIds().value(1), QStringLiteral("3501")); // reloaded
     EXPECT_EQ(box.entry().value(u"payment"), QString());
+}
+
+TEST_F(EntryBox, TheAmountShowsWithThousandsSeparatorsInItsBoxAndInTheQuestionsAB) {
+    DeskCashBox box;
+    box.show();
+    load(box);
+    auto* amount = box.findChild<QLineEdit*>("DBE_payment");
+    ASSERT_TRUE(giveFocus(amount));
+    QTest::keyClicks(amount, QStringLiteral("130000"));
+    EXPECT_EQ(amount->text(), QStringLiteral("130000")); // as typed while in the box
+    ASSERT_TRUE(giveFocus(box.findChild<QLineEdit*>("DBE_descr")));
+    EXPECT_EQ(amount->text(), QStringLiteral("130,000"));
+    EXPECT_EQ(box.entry().value(u"payment"), QStringLiteral("130000"));
+    for (int op : {3531, 3532}) {
+        SCOPED_TRACE(op);
+        ui.clear();
+        ui.answers.enqueue(Interaction::Answer::No);
+        box.returnOrSettleAB(op);
+        ASSERT_EQ(ui.of("ask").size(), 1);
+        EXPECT_TRUE(ui.of("ask")[0].contains(QStringLiteral("مبلغ\n\r\n\r130,000\n\r")))
+            << ui.of("ask")[0].toStdString();
+    }
+    // A sum put in from a clicked cell shows grouped too.
+    server.answerRows(3504, {{{"remain", "50,000"}, {"creditor", "7,000"}}});
+    emit box.grid(3504)->activated();
+    EXPECT_EQ(amount->text(), QStringLiteral("7,000"));
 }
 
 TEST_F(EntryBox, TheAccountSearchFiltersOnlyThisWindowsList) {

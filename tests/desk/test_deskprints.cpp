@@ -82,6 +82,7 @@ TEST_F(DeskPrints, OneReceptionPrintsTheValidRowsOfTheCurrentReferenceOnly) {
     grant({"8399", "1091"});
     auto form = std::make_unique<Treception_0_f>();
     form->show();
+    server.clearRequests(); // the cash box's payment modes, loaded as the desk shows
     showRows(*form);
     Printed printed(&form->detailTable());
     act(*form, "reception_print_01")->trigger();
@@ -100,6 +101,7 @@ TEST_F(DeskPrints, TheReceiptGateRefusesADebtorAndAnEmptyAnswerSilently) {
     grant({"1091"});
     auto form = std::make_unique<Treception_0_f>();
     form->show();
+    server.clearRequests(); // the cash box's payment modes, loaded as the desk shows
     showRows(*form);
     Printed printed(&form->detailTable());
     server.answerRows(2544, {{{"remain", "1"}}});

@@ -27,6 +27,7 @@ protected:
     std::unique_ptr<Treception_0_f> open() {
         auto form = std::make_unique<Treception_0_f>();
         form->show();
+        server.clearRequests(); // the cash box's payment modes, loaded as the desk shows
         return form;
     }
 

@@ -12,6 +12,7 @@
 #include "persons/internal/per_f.h"
 #include "persons/internal/perlistrules.h"
 #include "tests/admin/adminfixture.h"
+#include "tests/support/filereplacements.h"
 
 #include <QAction>
 #include <QApplication>
@@ -323,7 +324,9 @@ TEST_F(PersonList, OptionFileSetsTheRefreshTimerAndIsWrittenAtClose) {
         EXPECT_EQ(window.refreshTimer()->interval(), 4000);
         EXPECT_FALSE(window.findChild<QCheckBox*>("CB_Search_On_Change")->isChecked());
         window.show();
+        test::FileReplacements replacements(folder + QStringLiteral("/Per_F_option.ini"));
         window.close();
+        EXPECT_EQ(replacements.count(), 1); // the bounds, the switch and the timer together
     }
     IniFile ini(folder + QStringLiteral("/Per_F_option.ini"));
     EXPECT_EQ(ini.readString(QStringLiteral("Timer"), QStringLiteral("Second")), QStringLiteral("4"));

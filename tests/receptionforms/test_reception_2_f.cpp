@@ -7,17 +7,21 @@
 #include "core/session/maintables.h"
 #include "core/ui/datagrid.h"
 #include "core/ui/formcalls.h"
+#include "core/ui/formoptions.h"
 #include "core/ui/lookupcombo.h"
 #include "core/ui/openers.h"
 #include "core/ui/reportprint.h"
 #include "receptionforms/internal/reception_2_f.h"
 #include "tests/reception/receptionfixture.h"
+#include "tests/support/filereplacements.h"
+#include "tests/support/focus.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QMenu>
@@ -701,8 +705,9 @@ TEST_F(HeaderItems, TheEnterKeyFollowsTheFormsPathAndAPercentageGivesADiscount) 
 TEST_F(HeaderItems, EnteringTheItemPanelAsksForTheHeaderInsurersServices) {
     auto w = open();
     newHeaderWithItems(*w, 1);
-    w->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+    // The clerk comes from the header, wherever the first focus of the window landed.
+    ASSERT_TRUE(test::giveFocus(edit(*w, "DBE_sdate"), Qt::MouseFocusReason));
+    server.clearRequests();
     edit(*w, "DBE_LNUM")->setFocus(Qt::MouseFocusReason);
     EXPECT_EQ(sentOf(1501), QList<P>{P("1501", "'1','11','0','0','','','','12'")});
     // Inside the panel the list is not asked again; back in from the header it is.
@@ -758,6 +763,31 @@ TEST_F(HeaderItems, TheOptionFileSwitchSearchesOnEveryChange) {
     IniFile written(clientConfig().programFolder + "Temp/reception_2_f/reception_2_f_option.ini");
     EXPECT_EQ(written.readString(QStringLiteral("Search_Per_On_Change_reception_2_f"), QStringLiteral("Enabled")),
               QStringLiteral("-1"));
+}
+
+TEST_F(HeaderItems, EachCloseWritesItsBoundsAndItsSwitchInOneReplacementOfTheOptionFile) {
+    const QString path = clientConfig().programFolder + "Temp/reception_2_f/reception_2_f_option.ini";
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    for (const bool searchOnChange : {true, false}) {
+        SCOPED_TRACE(searchOnChange);
+        {
+            IniFile ini(path);
+            ini.writeString(QStringLiteral("Search_Per_On_Change_reception_2_f"), QStringLiteral("Enabled"),
+                            searchOnChange ? QStringLiteral("-1") : QStringLiteral("0"));
+        }
+        auto w = open();
+        w->resize(searchOnChange ? 900 : 1000, searchOnChange ? 600 : 650);
+        const FormBounds bounds = normalBounds(w.get());
+        test::FileReplacements replacements(path);
+        w->close();
+        EXPECT_EQ(replacements.count(), 1);
+        const IniFile written(path);
+        EXPECT_EQ(written.readInteger(QStringLiteral("Form"), QStringLiteral("Width"), 0), bounds.width);
+        EXPECT_EQ(written.readInteger(QStringLiteral("Form"), QStringLiteral("Height"), 0), bounds.height);
+        EXPECT_EQ(written.readString(QStringLiteral("Search_Per_On_Change_reception_2_f"),
+                                     QStringLiteral("Enabled")),
+                  searchOnChange ? QStringLiteral("-1") : QStringLiteral("0"));
+    }
 }
 
 TEST_F(HeaderItems, EditingThenSwitchingTabsAndClosingPostsNothing) {

@@ -121,6 +121,39 @@ TEST_F(MultiRowSaveTest, AnAnswerThatCannotBeReadNamesTheRowAndSaysTheRowsAfterI
     }
 }
 
+TEST_F(MultiRowSaveTest, AnErrorStatusOrALostConnectionNamesTheRowAndSaysTheRowsAfterItWereNotWritten) {
+    const QString after = QStringLiteral("\n\r ردیف های بعد از آن ثبت نشد ");
+    struct Case {
+        const char* what;
+        Reply reply;
+        QString said; // the message begins with it
+    };
+    const QList<Case> cases{
+        {"error status", Reply::status(500),
+         QStringLiteral(" سرور به ردیف 2 با خطا پاسخ داد : HTTP/1.1 500 Internal Server Error") + after},
+        {"lost connection", Reply::drop(),
+         QStringLiteral(" پاسخی از سرور برای ردیف 2 نرسید ") + after + "\n\r\n\r"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        MultiRowSave one{rowInsert, [](int row) { return spParam({QString::number(row)}); },
+                         QStringLiteral("id_reception")};
+        server.answer(rowInsert, keyAnswer("501"));
+        server.queueAnswer(rowInsert, c.reply);
+        server.queueAnswer(rowInsert, keyAnswer("503"));
+        ui.clear();
+        int stopped = -2;
+        EXPECT_NO_THROW(stopped = one.post(3, "T", "12"));
+        EXPECT_EQ(stopped, 1);
+        EXPECT_EQ(one.refusedRow(), 1);
+        EXPECT_TRUE(one.answerUnreadable()); // whether the server wrote it is not known
+        EXPECT_EQ(one.keys(), (QStringList{"501", "", ""}));
+        ASSERT_EQ(ui.messages().size(), 1);
+        EXPECT_TRUE(ui.messages()[0].startsWith(c.said)) << ui.messages()[0].toStdString();
+        EXPECT_EQ(posted().size(), 2); // nothing after it is sent
+    }
+}
+
 TEST_F(MultiRowSaveTest, RowsGoByTheirOwnOperationAndRowsWrittenBeforeAreNotPostedAgain) {
     MultiRowSave mixed{[](int row) { return OpNumber(row == 1 ? 3234 : 3233); },
                        [](int row) { return spParam({QString::number(row)}); }, QStringLiteral("s_result")};
