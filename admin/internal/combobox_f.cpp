@@ -28,6 +28,7 @@
 #include <QTabWidget>
 #include <QTableView>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace kv {
 
@@ -56,7 +57,12 @@ Tcombobox_f::Tcombobox_f(QWidget* parent) : QDialog(parent) {
     m_kindCombo = new PopupComboBox(this);
     m_kindCombo->setObjectName(QStringLiteral("DBLCB_n_kind"));
     m_kindCombo->setModel(new DataSetModel(m_kinds, m_kindCombo));
-    m_kindCombo->setModelColumn(m_kinds->fieldIndex(u"n_kind"));
+    // The list gets its columns when it loads: the box shows the names then.
+    const auto showKindNames = [this] {
+        m_kindCombo->setModelColumn(std::max(0, m_kinds->fieldIndex(u"n_kind")));
+    };
+    showKindNames();
+    connect(m_kinds, &DataSet::structureChanged, m_kindCombo, showKindNames);
     m_kindCombo->setMinimumWidth(250);
     m_kindSearch = new QLineEdit(this);
     m_kindSearch->setObjectName(QStringLiteral("E_Search_n_combo"));
@@ -76,7 +82,7 @@ Tcombobox_f::Tcombobox_f(QWidget* parent) : QDialog(parent) {
     restoreLocationSize(this, locationSizePath());
     m_pages->setCurrentIndex(0);
 
-    connect(m_kindCombo, &QComboBox::activated, this, [this](int row) {
+    connect(m_kindCombo, &PopupComboBox::picked, this, [this](int row) {
         if (row < 0 || row >= m_kinds->recordCount())
             return;
         m_filter->edit();
@@ -369,12 +375,12 @@ void Tcombobox_f::saveItem() {
         if (!interaction().askYesNo(QStringLiteral("  Insert New Record  ?  ")))
             return;
         result = execOperation(2871, comboInsertParam(QString::number(m_kind), m_name->text(),
-                                                     m_active->isChecked(), m_order->text()));
+                                                      m_active->isChecked(), m_order->text()));
     } else {
         if (!interaction().askYesNo(QStringLiteral("  Update Record  ? ")))
             return;
         result = execOperation(2872, comboUpdateParam(QString::number(m_editedCode), m_name->text(),
-                                                     m_active->isChecked(), m_order->text()));
+                                                      m_active->isChecked(), m_order->text()));
     }
     if (result <= 0)
         return; // the edits and buttons stay for a correction
@@ -458,7 +464,7 @@ void Tcombobox_f::insertPlace() {
         parent = currentText(*m_provinces, u"cprovince");
     }
     if (execOperation(placeInsertOperation(chosen),
-                     placeInsertParam(chosen, m_placeCode->text(), m_placeName->text(), parent)) <= 0)
+                      placeInsertParam(chosen, m_placeCode->text(), m_placeName->text(), parent)) <= 0)
         return;
     m_placeCode->clear();
     m_placeName->clear();
@@ -515,7 +521,8 @@ void Tcombobox_f::deletePlace() {
         return;
     }
     const QString codeText = currentText(*table, QString::fromLatin1(code));
-    if (!interaction().askYesNo(placeDeleteQuestion(chosen, codeText, currentText(*table, QString::fromLatin1(name)))))
+    if (!interaction().askYesNo(
+            placeDeleteQuestion(chosen, codeText, currentText(*table, QString::fromLatin1(name)))))
         return;
     if (execOperation(placeDeleteOperation(chosen), placeDeleteParam(codeText)) <= 0)
         return;

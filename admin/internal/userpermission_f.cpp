@@ -1,6 +1,5 @@
 #include "admin/internal/userpermission_f.h"
 
-#include "core/ui/lookupcombo.h"
 #include "admin/internal/userpermissionrules.h"
 #include "core/base/clientconfig.h"
 #include "core/base/errors.h"
@@ -17,6 +16,7 @@
 #include "core/ui/fieldbinder.h"
 #include "core/ui/formcalls.h"
 #include "core/ui/formoptions.h"
+#include "core/ui/lookupcombo.h"
 #include "core/ui/windowparts.h"
 
 #include <QAction>
@@ -28,6 +28,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace kv {
 
@@ -49,8 +50,7 @@ Tuser_permission_f::Tuser_permission_f(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("user_permission_f"));
     setWindowTitle(QStringLiteral("حقوق کاربر"));
     setLayoutDirection(Qt::RightToLeft);
-    m_option = std::make_unique<IniFile>(
-        windowOptionFilePath(QStringLiteral("user_permission_f")));
+    m_option = std::make_unique<IniFile>(windowOptionFilePath(QStringLiteral("user_permission_f")));
 
     m_sections = new DataSet(QStringLiteral("CDS_c"), this);
     m_sections->addField(QStringLiteral("cc"));
@@ -72,7 +72,12 @@ Tuser_permission_f::Tuser_permission_f(QWidget* parent) : QDialog(parent) {
     m_sectionCombo->setObjectName(QStringLiteral("DBLCB_nc"));
     m_sectionCombo->setToolTip(QStringLiteral("بخش بندی مجوز ها  2453"));
     m_sectionCombo->setModel(new DataSetModel(m_sections, m_sectionCombo));
-    m_sectionCombo->setModelColumn(m_sections->fieldIndex(u"nc"));
+    // The list gets its columns when it loads: the box shows the names then.
+    const auto showSectionNames = [this] {
+        m_sectionCombo->setModelColumn(std::max(0, m_sections->fieldIndex(u"nc")));
+    };
+    showSectionNames();
+    connect(m_sections, &DataSet::structureChanged, m_sectionCombo, showSectionNames);
     m_sectionCombo->setMaxVisibleItems(50);
     m_sectionCombo->setMinimumWidth(220);
     m_search = new QLineEdit(page);
@@ -111,9 +116,7 @@ Tuser_permission_f::Tuser_permission_f(QWidget* parent) : QDialog(parent) {
     // Bottom panel
     m_name = new QLabel(page);
     m_name->setObjectName(QStringLiteral("DBT_n_permission"));
-    auto button = [page](const char* name, const QString& text) {
-        return formButton(page, name, text);
-    };
+    auto button = [page](const char* name, const QString& text) { return formButton(page, name, text); };
     m_revokeAll = button("BB_Deactive_All", QStringLiteral("غیر فعال همه"));
     m_revokeAll->setToolTip(QStringLiteral("2456"));
     m_grantAll = button("BB_Active_All", QStringLiteral("فعال همه"));
@@ -158,7 +161,7 @@ Tuser_permission_f::Tuser_permission_f(QWidget* parent) : QDialog(parent) {
     if (QFileInfo::exists(m_option->fileName()))
         placeWindow(this, readFormBounds(*m_option, normalBounds(this)));
 
-    connect(m_sectionCombo, &QComboBox::activated, this, [this](int row) {
+    connect(m_sectionCombo, &PopupComboBox::picked, this, [this](int row) {
         if (row < 0 || row >= m_sections->recordCount() || !m_filter->isActive())
             return;
         if (m_filter->state() == DataSet::State::Browse)

@@ -55,12 +55,28 @@ QString translated(const QString& text) {
 }
 
 // Controls whose visibility the option file keeps, in the order it writes them.
-const char* const visibilityKeys[] = {
-    "DBG_per_selected_detail", "L_pnum",        "DBE_pnum",       "DBE_date_1",        "DBE_cp_exp_2",
-    "DBLCB_np_exp_2",          "DBE_hdr_descr", "DBE_date_2",     "DBE_date_3",        "DBE_date_4",
-    "DBE_date_5",              "DBE_date_6",    "DBLCB_n_shift",  "DBLCB_n_branch",    "DBE_cp_technician",
-    "DBLCB_n_technician",      "DBLCB_n_den_lab", "DBE_LNUM",     "DBE_descr",         "DBLCB_n_pay",
-    "DBLCB_n_bnk",             "DBE_payment"};
+const char* const visibilityKeys[] = {"DBG_per_selected_detail",
+                                      "L_pnum",
+                                      "DBE_pnum",
+                                      "DBE_date_1",
+                                      "DBE_cp_exp_2",
+                                      "DBLCB_np_exp_2",
+                                      "DBE_hdr_descr",
+                                      "DBE_date_2",
+                                      "DBE_date_3",
+                                      "DBE_date_4",
+                                      "DBE_date_5",
+                                      "DBE_date_6",
+                                      "DBLCB_n_shift",
+                                      "DBLCB_n_branch",
+                                      "DBE_cp_technician",
+                                      "DBLCB_n_technician",
+                                      "DBLCB_n_den_lab",
+                                      "DBE_LNUM",
+                                      "DBE_descr",
+                                      "DBLCB_n_pay",
+                                      "DBLCB_n_bnk",
+                                      "DBE_payment"};
 
 const char* const optionCheckBoxes[] = {"CB_Show_Dental_Chart", "CB_Use_Quatran", "CB_Exit_After_Save",
                                         "CB_Print_After_Save"};
@@ -74,9 +90,9 @@ const QList<QPair<const char*, QStringList>> companions = {
 };
 
 // The row grid's columns in the order it shows them; 6 to 10 are the money.
-const char* const rowGridColumns[] = {"ns",   "n_insura", "n_insura_sub", "n_den_lab", "onum",
-                                      "LNUM", "a_cost",   "a_insura",     "a_person",  "cost",
-                                      "payment", "descr", "id_reception", "id_hdr",    "vo"};
+const char* const rowGridColumns[] = {"ns",      "n_insura", "n_insura_sub", "n_den_lab", "onum",
+                                      "LNUM",    "a_cost",   "a_insura",     "a_person",  "cost",
+                                      "payment", "descr",    "id_reception", "id_hdr",    "vo"};
 
 } // namespace
 
@@ -117,10 +133,11 @@ Treception_0_ui_f::Treception_0_ui_f(QWidget* parent) : QDialog(parent) {
     buildMenu();
 
     // Design-time state, before the option file and the rights.
-    for (const char* name : {"CB_Show_Dental_Chart", "CB_Exit_After_Save", "CB_Print_After_Save", "CB_Use_Quatran",
-                             "CB_No_Change_Befor_Money_Field", "DBLCB_n_shift", "DBLCB_n_branch", "DBE_date_2",
-                             "DBE_date_3", "DBE_date_4", "DBE_date_5", "DBE_date_6", "DBLCB_n_pay", "DBLCB_n_bnk",
-                             "L_n_pay", "L_n_bnk", "Panel_Calculate_Result"})
+    for (const char* name :
+         {"CB_Show_Dental_Chart", "CB_Exit_After_Save", "CB_Print_After_Save", "CB_Use_Quatran",
+          "CB_No_Change_Befor_Money_Field", "DBLCB_n_shift", "DBLCB_n_branch", "DBE_date_2", "DBE_date_3",
+          "DBE_date_4", "DBE_date_5", "DBE_date_6", "DBLCB_n_pay", "DBLCB_n_bnk", "L_n_pay", "L_n_bnk",
+          "Panel_Calculate_Result"})
         if (QWidget* w = control(QLatin1String(name)))
             w->setVisible(false);
     m_leftPanel->setEnabled(false);
@@ -128,10 +145,13 @@ Treception_0_ui_f::Treception_0_ui_f(QWidget* parent) : QDialog(parent) {
 }
 
 Treception_0_ui_f::~Treception_0_ui_f() {
-    // Hiding the children on the way out must not run the editor's handlers.
+    // The children go after this body: the tables first, then the grids and boxes on
+    // them. Nothing they say on the way out (a grid's model reset as its table goes,
+    // a box's list closing as it hides) may reach the editor's handlers, which read
+    // the tables already freed.
     m_dying = true;
-    for (LookupCombo* combo : m_combos)
-        combo->disconnect(this);
+    for (QObject* child : findChildren<QObject*>())
+        child->disconnect(this);
 }
 
 // ---------------------------------------------------------------- tables
@@ -167,7 +187,8 @@ void Treception_0_ui_f::buildTables() {
         if (rows.fieldByName(u"onum").isNull())
             rows.fieldByName(u"onum").setAsString(QStringLiteral("1"));
         if (rows.state() == DataSet::State::Insert || rows.fieldByName(u"vo").isNull())
-            rows.fieldByName(u"vo").setAsInteger(rows.recordCount() + (rows.state() == DataSet::State::Insert ? 0 : 1));
+            rows.fieldByName(u"vo").setAsInteger(rows.recordCount() +
+                                                 (rows.state() == DataSet::State::Insert ? 0 : 1));
     };
     m_ui->onNewRecord = [this](DataSet& editor) { newRowDefaults(editor); };
     m_hdr->onFieldChange = [this](DataSet& header, int column) {
@@ -201,15 +222,16 @@ QLineEdit* Treception_0_ui_f::edit(const char* name, const QString& hint, QWidge
     return box;
 }
 
-QLineEdit* Treception_0_ui_f::bound(const char* name, const char* field, FieldBinder* binder, const QString& hint,
-                                     QWidget* parent, QLineEdit* box) {
+QLineEdit* Treception_0_ui_f::bound(const char* name, const char* field, FieldBinder* binder,
+                                    const QString& hint, QWidget* parent, QLineEdit* box) {
     box = edit(name, hint, parent, box);
     binder->bind(box, QLatin1String(field));
     return box;
 }
 
-LookupCombo* Treception_0_ui_f::lookup(const char* name, DataSet* list, const QString& key, const QString& display,
-                                        DataSet* record, const QString& field, QWidget* parent) {
+LookupCombo* Treception_0_ui_f::lookup(const char* name, DataSet* list, const QString& key,
+                                       const QString& display, DataSet* record, const QString& field,
+                                       QWidget* parent) {
     auto* combo = new LookupCombo(list, key, display, parent);
     combo->setObjectName(QLatin1String(name));
     combo->bindTo(record, field);
@@ -220,7 +242,7 @@ LookupCombo* Treception_0_ui_f::lookup(const char* name, DataSet* list, const QS
 }
 
 QPushButton* Treception_0_ui_f::button(const char* name, const QString& caption, const QString& hint,
-                                        QWidget* parent) {
+                                       QWidget* parent) {
     auto* b = formButton(parent, name, caption, hint);
     m_controls.insert(b->objectName(), b);
     return b;
@@ -255,15 +277,17 @@ QWidget* Treception_0_ui_f::buildHeaderPanel() {
     auto* buttons = new QHBoxLayout;
     auto* insert = button("BB_Insert", QStringLiteral("جدید"), QStringLiteral("insert"), panel);
     auto* update = button("BB_update", QStringLiteral("ویرایش"), QStringLiteral("update"), panel);
-    auto* save = button("BB_Save", QStringLiteral("ذخیره"),
-                        QStringLiteral("chack befor  3611 .. 3614        Insert or update  3621,3622,3627,3628        "
-                                       "Select again  2542 , 2543"),
-                        panel);
+    auto* save =
+        button("BB_Save", QStringLiteral("ذخیره"),
+               QStringLiteral("chack befor  3611 .. 3614        Insert or update  3621,3622,3627,3628        "
+                              "Select again  2542 , 2543"),
+               panel);
     auto* cancel = button("BB_Cancel", QStringLiteral("لغو"), QStringLiteral("cancel"), panel);
     auto* del = button("BB_Del", QStringLiteral("حذف"), QStringLiteral("delete"), panel);
     auto* menu = button("BB_Menu", QStringLiteral("..."), QStringLiteral("..."), panel);
     auto* service = button("BB_Service", QStringLiteral("سرویس"), QStringLiteral("لیست سرویس ها"), panel);
-    auto* personSub = button("BB_Person_Sub", QStringLiteral("زیر مجموعه"), QStringLiteral("زیر مجموعه اشخاص"), panel);
+    auto* personSub =
+        button("BB_Person_Sub", QStringLiteral("زیر مجموعه"), QStringLiteral("زیر مجموعه اشخاص"), panel);
     auto* ceiling = button("bb", QStringLiteral("سقف"), QStringLiteral("سقف بیمه"), panel);
     auto* status = button("BitBtn1", QStringLiteral("وضعبت بیمه"), QStringLiteral("3619"), panel);
     save->setEnabled(false);
@@ -314,7 +338,8 @@ QWidget* Treception_0_ui_f::buildHeaderPanel() {
         buttons->addWidget(box);
         return box;
     };
-    auto* showDetail = checkBox("CB_show_per_selected_detail", QStringLiteral("نمایش مشخصات پیش فرض شخص"), {});
+    auto* showDetail =
+        checkBox("CB_show_per_selected_detail", QStringLiteral("نمایش مشخصات پیش فرض شخص"), {});
     auto* showFinance = checkBox("CB_Show_Finance_Panel", QStringLiteral("نمایش  پنل مالی"), {});
     checkBox("CB_Show_Dental_Chart", QStringLiteral("چارت دندان"), {});
     checkBox("CB_Use_Quatran", QStringLiteral("Quatran"), {});
@@ -343,10 +368,13 @@ QWidget* Treception_0_ui_f::buildHeaderPanel() {
     place(edit("E_Search_Expert", QStringLiteral("search expert"), panel), 1);
     place(bound("DBE_cp_expert", "cp_expert", m_hdrBinder, QStringLiteral("cp_expert"), panel), 1);
     place(lookup("DBLCB_n_expert", &t.CDS_expert, QStringLiteral("cp"), QStringLiteral("name_expert"), m_hdr,
-                 QStringLiteral("cp_expert"), panel), 1, 2);
-    place(bound("DBE_cp_technician", "cp_technician", m_hdrBinder, QStringLiteral("cp_technician"), panel), 1);
-    place(lookup("DBLCB_n_technician", &t.CDS_technician, QStringLiteral("cp"), QStringLiteral("n_technician"),
-                 m_hdr, QStringLiteral("cp_technician"), panel), 1, 2);
+                 QStringLiteral("cp_expert"), panel),
+          1, 2);
+    place(bound("DBE_cp_technician", "cp_technician", m_hdrBinder, QStringLiteral("cp_technician"), panel),
+          1);
+    place(lookup("DBLCB_n_technician", &t.CDS_technician, QStringLiteral("cp"),
+                 QStringLiteral("n_technician"), m_hdr, QStringLiteral("cp_technician"), panel),
+          1, 2);
     place(bound("DBE_ent_num", "ent_num", m_hdrBinder, QStringLiteral("نوبت"), panel), 1);
     place(bound("DBE_ref_row", "ref_row", m_hdrBinder, QStringLiteral("ref_row"), panel), 1);
     place(bound("DBE_sdate", "sdate", m_hdrBinder, QStringLiteral("sdate"), panel), 1);
@@ -359,18 +387,23 @@ QWidget* Treception_0_ui_f::buildHeaderPanel() {
     place(bound("DBE_date_1", "date_1", m_hdrBinder, QStringLiteral("تاریخ نسخه"), panel), 2);
     place(bound("DBE_cp_exp_2", "cp_exp_2", m_hdrBinder, QStringLiteral("کد پزشک نسخه"), panel), 2);
     place(lookup("DBLCB_np_exp_2", &t.CDS_expert, QStringLiteral("cp"), QStringLiteral("name_expert"), m_hdr,
-                 QStringLiteral("cp_exp_2"), panel), 2);
+                 QStringLiteral("cp_exp_2"), panel),
+          2);
     const char* dateHints[] = {"تاریخ اعتبار", "تاریخ اول", "تاریخ آخر", "تاریخ آزمایش", "تاریخ ثبت جواب"};
     for (int i = 2; i <= 6; ++i) {
         const QByteArray name = "DBE_date_" + QByteArray::number(i);
         const QByteArray field = "date_" + QByteArray::number(i);
-        place(bound(name.constData(), field.constData(), m_hdrBinder, QString::fromUtf8(dateHints[i - 2]), panel), 2);
+        place(bound(name.constData(), field.constData(), m_hdrBinder, QString::fromUtf8(dateHints[i - 2]),
+                    panel),
+              2);
     }
     place(bound("DBE_hdr_descr", "descr", m_hdrBinder, QStringLiteral("descr"), panel), 2, 2);
-    place(lookup("DBLCB_n_shift", &t.CDS_lookup_shift, QStringLiteral("c_shift"), QStringLiteral("n_shift"), m_hdr,
-                 QStringLiteral("c_shift"), panel), 2);
-    place(lookup("DBLCB_n_branch", &t.CDS_lookup_branch, QStringLiteral("c_branch"), QStringLiteral("n_branch"),
-                 m_hdr, QStringLiteral("c_branch"), panel), 2);
+    place(lookup("DBLCB_n_shift", &t.CDS_lookup_shift, QStringLiteral("c_shift"), QStringLiteral("n_shift"),
+                 m_hdr, QStringLiteral("c_shift"), panel),
+          2);
+    place(lookup("DBLCB_n_branch", &t.CDS_lookup_branch, QStringLiteral("c_branch"),
+                 QStringLiteral("n_branch"), m_hdr, QStringLiteral("c_branch"), panel),
+          2);
     for (const char* name : {"DBT_ins_np", "DBT_ins_t", "DBT_edi_np", "DBT_edi_t"}) {
         auto* label = caption(name, QString(), panel);
         label->setToolTip(QLatin1String(name));
@@ -400,8 +433,8 @@ QWidget* Treception_0_ui_f::buildHeaderPanel() {
     connect(m_expertGrid, &DataGrid::activated, this, &Treception_0_ui_f::takeExpert);
     connect(m_insuraGrid, &DataGrid::activated, this, &Treception_0_ui_f::takeInsurer);
     connect(searchPer, &QLineEdit::textChanged, this, [] {});
-    connect(qobject_cast<QLineEdit*>(control(QStringLiteral("E_Search_Expert"))), &QLineEdit::textChanged, this,
-            &Treception_0_ui_f::expertSearchChanged);
+    connect(qobject_cast<QLineEdit*>(control(QStringLiteral("E_Search_Expert"))), &QLineEdit::textChanged,
+            this, &Treception_0_ui_f::expertSearchChanged);
     return panel;
 }
 
@@ -422,16 +455,17 @@ QWidget* Treception_0_ui_f::buildRowPanel() {
     auto* searchInsura = edit("E_Search_insura", QStringLiteral("search insura"), panel);
     place(searchInsura, 0);
     place(bound("DBE_c_insura", "c_insura", m_uiBinder, QStringLiteral("c_insura"), panel), 0);
-    auto* insurer = lookup("DBLCB_n_insura", &t.CDS_insura, QStringLiteral("c_insura"), QStringLiteral("n_insura"),
-                           m_ui, QStringLiteral("c_insura"), panel);
+    auto* insurer = lookup("DBLCB_n_insura", &t.CDS_insura, QStringLiteral("c_insura"),
+                           QStringLiteral("n_insura"), m_ui, QStringLiteral("c_insura"), panel);
     place(insurer, 0, 2);
     auto* subInsurer = lookup("DBLCB_n_insura_sub", &m_subInsurers->table(), QStringLiteral("c_insura_sub"),
                               QStringLiteral("n_insura_sub"), m_ui, QStringLiteral("c_insura_sub"), panel);
     place(subInsurer, 0, 2);
-    place(lookup("DBLCB_n_kind", &t.lookup_ser_cost_c_kind, QStringLiteral("c_combo"), QStringLiteral("n_combo"), m_ui,
-                 QStringLiteral("c_kind"), panel), 0);
-    auto* lab = lookup("DBLCB_n_den_lab", &t.CDS_den_lab, QStringLiteral("cp"), QStringLiteral("n_den_lab"), m_ui,
-                       QStringLiteral("cp_den_lab"), panel);
+    place(lookup("DBLCB_n_kind", &t.lookup_ser_cost_c_kind, QStringLiteral("c_combo"),
+                 QStringLiteral("n_combo"), m_ui, QStringLiteral("c_kind"), panel),
+          0);
+    auto* lab = lookup("DBLCB_n_den_lab", &t.CDS_den_lab, QStringLiteral("cp"), QStringLiteral("n_den_lab"),
+                       m_ui, QStringLiteral("cp_den_lab"), panel);
     place(lab, 0, 2);
     m_ceilingLabel = caption("L_Insura_Ceiling", QStringLiteral("--"), panel);
     m_ceilingLabel->setToolTip(QStringLiteral("2672"));
@@ -446,8 +480,8 @@ QWidget* Treception_0_ui_f::buildRowPanel() {
     setBaseColour(searchSer, moneyGreen);
     place(searchSer, 1);
     place(bound("DBE_cs", "cs", m_uiBinder, QStringLiteral("cs"), panel), 1);
-    auto* ns = lookup("DBLCB_ns", m_serLookup, QStringLiteral("cs"), QStringLiteral("ns"), m_ui, QStringLiteral("cs"),
-                      panel);
+    auto* ns = lookup("DBLCB_ns", m_serLookup, QStringLiteral("cs"), QStringLiteral("ns"), m_ui,
+                      QStringLiteral("cs"), panel);
     place(ns, 1, 3);
     auto* onum = bound("DBE_onum", "onum", m_uiBinder, QStringLiteral("onum"), panel);
     QFont bold = onum->font();
@@ -461,7 +495,8 @@ QWidget* Treception_0_ui_f::buildRowPanel() {
         lnum->setFont(QFont(toothNotationFamily));
     place(lnum, 1, 2);
     place(bound("DBE_descr", "descr", m_uiBinder, QStringLiteral("descr"), panel), 1, 2);
-    auto* add = button("BB_Insert_Save_ITM", QStringLiteral("اضافه  "), QStringLiteral("3616 3617 3615 3618"), panel);
+    auto* add =
+        button("BB_Insert_Save_ITM", QStringLiteral("اضافه  "), QStringLiteral("3616 3617 3615 3618"), panel);
     auto* cancel = button("BB_Cancel_ITM", QStringLiteral("لغو "), QStringLiteral("cancel"), panel);
     auto* del = button("BB_Delete_ITM_Not_Save", QStringLiteral("حذف "), QStringLiteral("3629"), panel);
     place(add, 1);
@@ -482,9 +517,8 @@ QWidget* Treception_0_ui_f::buildRowPanel() {
     // The tooth chart and the service list side by side.
     m_chart = new ToothChartWidget(panel);
     m_chart->setObjectName(QStringLiteral("P_dental_chart"));
-    m_chart->setClickGate([this] {
-        return m_ui->state() == DataSet::State::Edit || m_ui->state() == DataSet::State::Insert;
-    });
+    m_chart->setClickGate(
+        [this] { return m_ui->state() == DataSet::State::Edit || m_ui->state() == DataSet::State::Insert; });
     m_controls.insert(m_chart->objectName(), m_chart);
     connect(m_chart, &ToothChartWidget::toothClicked, this, &Treception_0_ui_f::toothClicked);
     m_chart->setEnabled(false);
@@ -598,19 +632,21 @@ QWidget* Treception_0_ui_f::buildMoneyPanel() {
     m_controls.insert(payLabel->objectName(), payLabel);
     m_controls.insert(bankLabel->objectName(), bankLabel);
     form->addWidget(payLabel, row, 0);
-    form->addWidget(lookup("DBLCB_n_pay", &t.CDS_combo_10_pay, QStringLiteral("c_combo"), QStringLiteral("n_combo"),
-                           m_ui, QStringLiteral("c_pay"), page),
+    form->addWidget(lookup("DBLCB_n_pay", &t.CDS_combo_10_pay, QStringLiteral("c_combo"),
+                           QStringLiteral("n_combo"), m_ui, QStringLiteral("c_pay"), page),
                     row++, 1);
     form->addWidget(bankLabel, row, 0);
-    form->addWidget(lookup("DBLCB_n_bnk", &t.CDS_combo_6_bnk, QStringLiteral("c_combo"), QStringLiteral("n_combo"), m_ui,
-                           QStringLiteral("c_bnk"), page),
+    form->addWidget(lookup("DBLCB_n_bnk", &t.CDS_combo_6_bnk, QStringLiteral("c_combo"),
+                           QStringLiteral("n_combo"), m_ui, QStringLiteral("c_bnk"), page),
                     row++, 1);
     form->setRowStretch(row, 1);
 
     for (int slot = 0; slot < 3; ++slot) {
-        const QString name = slot == 0 ? QStringLiteral("DBE_a_insura") : QStringLiteral("DBE_a_insura%1").arg(slot);
+        const QString name =
+            slot == 0 ? QStringLiteral("DBE_a_insura") : QStringLiteral("DBE_a_insura%1").arg(slot);
         auto* box = qobject_cast<QLineEdit*>(control(name));
-        connect(box, &QLineEdit::textEdited, this, [this, slot](const QString& text) { shareTyped(slot, text); });
+        connect(box, &QLineEdit::textEdited, this,
+                [this, slot](const QString& text) { shareTyped(slot, text); });
     }
     return page;
 }
@@ -694,7 +730,8 @@ void Treception_0_ui_f::buildMenu() {
     item(m_menu, "N_New_Person", QStringLiteral("شخص جدید"), [this] { N_New_PersonClick(); });
     item(m_menu, "MN_Insura_celing", QStringLiteral("محدودیت بیمه"), [] { Show_insura_ceiling_f(); });
     item(m_menu, "MN_ser_restriction", QStringLiteral("محدودیت سرویس"), [] { Show_ser_restriction_f(); });
-    item(m_menu, "MN_show_Insura_celing", QStringLiteral("نمایش  وضعیت بیمه"), [this] { Show_Insurer_Status(); });
+    item(m_menu, "MN_show_Insura_celing", QStringLiteral("نمایش  وضعیت بیمه"),
+         [this] { Show_Insurer_Status(); });
     item(m_menu, "MN_Show_Menu", QStringLiteral("نمایش منو"),
          [this] { m_menu->popup(mapToGlobal(QPoint(10, 50))); });
     m_menu->addSeparator();
@@ -738,30 +775,34 @@ void Treception_0_ui_f::readOptions() {
     placeWindow(this, readFormBounds(ini, currentBounds(this)));
     box("CB_show_per_selected_detail")
         ->setChecked(optionBoolean(ini, form, QStringLiteral("CB_show_per_selected_detail"), true));
-    box("CB_Show_Finance_Panel")->setChecked(optionBoolean(ini, form, QStringLiteral("CB_Show_Finance_Panel"), false));
+    box("CB_Show_Finance_Panel")
+        ->setChecked(optionBoolean(ini, form, QStringLiteral("CB_Show_Finance_Panel"), false));
     try {
         IniFile::Update update(*m_options);
         m_options->writeBool(form, QStringLiteral("CB_show_per_selected_detail"),
                              box("CB_show_per_selected_detail")->isChecked());
-        m_options->writeBool(form, QStringLiteral("CB_Show_Finance_Panel"), box("CB_Show_Finance_Panel")->isChecked());
+        m_options->writeBool(form, QStringLiteral("CB_Show_Finance_Panel"),
+                             box("CB_Show_Finance_Panel")->isChecked());
         update.commit();
     } catch (const Error&) {
         showEscapedException(std::current_exception());
     }
     m_showCalculateResult = optionBoolean(ini, form, QStringLiteral("Show_Panel_Calculate_Result"), false);
-    m_ceilingSelectShow = optionBoolean(ini, form, QStringLiteral("_3619_reception_insura_ceiling_select_show"), false);
-    m_priceChangeInToothMode =
-        optionBoolean(ini, QStringLiteral("Price_Change_in_tooth_selection_mode"), QStringLiteral("Enabled"), false);
+    m_ceilingSelectShow =
+        optionBoolean(ini, form, QStringLiteral("_3619_reception_insura_ceiling_select_show"), false);
+    m_priceChangeInToothMode = optionBoolean(ini, QStringLiteral("Price_Change_in_tooth_selection_mode"),
+                                             QStringLiteral("Enabled"), false);
     m_cardGrid->horizontalHeader()->setVisible(
         optionBoolean(ini, QStringLiteral("DBG_per_selected_detail"), QStringLiteral("dgTitles"), true));
-    m_cardGrid->setLayoutDirection(optionBoolean(ini, QStringLiteral("DBG_per_selected_detail_BiDiMode_Right_To_Left"),
-                                                 QStringLiteral("Enabled"), true)
-                                       ? Qt::RightToLeft
-                                       : Qt::LeftToRight);
-    m_rowGrid->setLayoutDirection(
-        optionBoolean(ini, QStringLiteral("DBG_R_itm_BiDiMode_Right_To_Left"), QStringLiteral("Enabled"), true)
+    m_cardGrid->setLayoutDirection(
+        optionBoolean(ini, QStringLiteral("DBG_per_selected_detail_BiDiMode_Right_To_Left"),
+                      QStringLiteral("Enabled"), true)
             ? Qt::RightToLeft
             : Qt::LeftToRight);
+    m_rowGrid->setLayoutDirection(optionBoolean(ini, QStringLiteral("DBG_R_itm_BiDiMode_Right_To_Left"),
+                                                QStringLiteral("Enabled"), true)
+                                      ? Qt::RightToLeft
+                                      : Qt::LeftToRight);
     for (const char* name : optionCheckBoxes) {
         QCheckBox* b = box(name);
         if (ini.valueExists(QLatin1String(name), QStringLiteral("Visible")))
@@ -790,19 +831,24 @@ void Treception_0_ui_f::writeOptions() {
         IniFile::Update update(ini);
         const QString form = QStringLiteral("Form");
         writeFormBounds(ini, normalBounds(this));
-        auto box = [this](const char* name) { return qobject_cast<QCheckBox*>(control(QLatin1String(name))); };
-        ini.writeBool(form, QStringLiteral("CB_show_per_selected_detail"), box("CB_show_per_selected_detail")->isChecked());
+        auto box = [this](const char* name) {
+            return qobject_cast<QCheckBox*>(control(QLatin1String(name)));
+        };
+        ini.writeBool(form, QStringLiteral("CB_show_per_selected_detail"),
+                      box("CB_show_per_selected_detail")->isChecked());
         ini.writeBool(form, QStringLiteral("Show_Panel_Calculate_Result"), m_showCalculateResult);
         ini.writeString(form, QStringLiteral("_3619_فعال بودن نمایش لحظه ای سقف بیمه_"), QString());
-        ini.writeBool(form, QStringLiteral("_3619_reception_insura_ceiling_select_show"), m_ceilingSelectShow);
+        ini.writeBool(form, QStringLiteral("_3619_reception_insura_ceiling_select_show"),
+                      m_ceilingSelectShow);
         for (const char* name : visibilityKeys)
-            ini.writeBool(QLatin1String(name), QStringLiteral("Visible"), !control(QLatin1String(name))->isHidden());
+            ini.writeBool(QLatin1String(name), QStringLiteral("Visible"),
+                          !control(QLatin1String(name))->isHidden());
         ini.writeBool(QStringLiteral("Price_Change_in_tooth_selection_mode"), QStringLiteral("Enabled"),
                       m_priceChangeInToothMode);
         ini.writeBool(QStringLiteral("DBG_per_selected_detail"), QStringLiteral("dgTitles"),
                       !m_cardGrid->horizontalHeader()->isHidden());
-        ini.writeBool(QStringLiteral("DBG_per_selected_detail_BiDiMode_Right_To_Left"), QStringLiteral("Enabled"),
-                      m_cardGrid->layoutDirection() == Qt::RightToLeft);
+        ini.writeBool(QStringLiteral("DBG_per_selected_detail_BiDiMode_Right_To_Left"),
+                      QStringLiteral("Enabled"), m_cardGrid->layoutDirection() == Qt::RightToLeft);
         ini.writeBool(QStringLiteral("DBG_R_itm_BiDiMode_Right_To_Left"), QStringLiteral("Enabled"),
                       m_rowGrid->layoutDirection() == Qt::RightToLeft);
         for (const char* name : optionCheckBoxes) {
@@ -828,8 +874,9 @@ void Treception_0_ui_f::setReadOnly(const QString& name, bool readOnly) {
 
 void Treception_0_ui_f::applyFieldRights() {
     const HoldsCode holds = [](int code) { return hasPermission(code); };
-    Write_Prog_Log(QStringLiteral("8204 restriction hidden money field reception_2   محدودیت دسترسی مخفی فیلد  مالی "
-                                  "ریالی پذیرش 2"));
+    Write_Prog_Log(
+        QStringLiteral("8204 restriction hidden money field reception_2   محدودیت دسترسی مخفی فیلد  مالی "
+                       "ریالی پذیرش 2"));
     m_moneyColumnsHidden = moneyColumnsHidden(holds);
     arrangeRowGrid();
     m_calculatePanel->hide();
@@ -853,8 +900,9 @@ void Treception_0_ui_f::showEvent(QShowEvent* event) {
 
 void Treception_0_ui_f::formShow() {
     if (!mainTables().settings.act_use_reception_hdr)
-        interaction().showMessage(QStringLiteral(" reception_setting   act_use_reception_hdr \n\r    خطای تنظیمات جهت "
-                                                 "مانده بدهی و کنترل سقف "));
+        interaction().showMessage(
+            QStringLiteral(" reception_setting   act_use_reception_hdr \n\r    خطای تنظیمات جهت "
+                           "مانده بدهی و کنترل سقف "));
     const ProgramState& state = programState();
     if (state.selected_cp > 0) {
         m_cp = state.selected_cp;
@@ -867,7 +915,8 @@ void Treception_0_ui_f::formShow() {
     // The ceiling of another person's reception does not carry over.
     receptionCeilingState().windowShown(m_cp);
     if (m_cp > 0 && !m_np.isEmpty()) {
-        Write_Prog_Log(QStringLiteral(" CDS_per_selected_detail : 2541    CDS_per_selected_detail_calculate : 2540  "));
+        Write_Prog_Log(
+            QStringLiteral(" CDS_per_selected_detail : 2541    CDS_per_selected_detail_calculate : 2540  "));
         loadPersonCard(m_cp);
         if (control(QStringLiteral("BB_Insert"))->isEnabled())
             control(QStringLiteral("BB_Insert"))->setFocus();
@@ -877,9 +926,9 @@ void Treception_0_ui_f::formShow() {
     openTable(*m_serLookup, 1556, Login_Session().userLast({}));
     Create_Lookup_Fields();
 
-    for (const char* name :
-         {"L_a_cost", "L_a_insura", "L_a_person", "L_a_insura1", "L_a_insura2", "L_a_discount", "L_a_discount1",
-          "L_a_discount2", "L_a_differ", "L_a_expert", "L_a_lab", "L_payment", "L_Cost", "L_n_pay", "L_n_bnk"})
+    for (const char* name : {"L_a_cost", "L_a_insura", "L_a_person", "L_a_insura1", "L_a_insura2",
+                             "L_a_discount", "L_a_discount1", "L_a_discount2", "L_a_differ", "L_a_expert",
+                             "L_a_lab", "L_payment", "L_Cost", "L_n_pay", "L_n_bnk"})
         if (auto* label = qobject_cast<QLabel*>(control(QLatin1String(name))))
             label->setText(translated(label->text()));
     for (auto it = m_controls.begin(); it != m_controls.end(); ++it)
@@ -910,10 +959,11 @@ void Treception_0_ui_f::formShow() {
     m_edited.clear();
     if (!m_ser->isActive())
         Load_Service_List();
-    for (const char* line : {"----------------------------------------", "_2540_reception_0_ui_per_select_calculate",
-                             "_2541_reception_0_ui_per_select", "check active in config file and database",
-                             "_3619_reception_insura_ceiling_select_show",
-                             "act_control_and_prevent_client_side_for_reception_insert_or_update"})
+    for (const char* line :
+         {"----------------------------------------", "_2540_reception_0_ui_per_select_calculate",
+          "_2541_reception_0_ui_per_select", "check active in config file and database",
+          "_3619_reception_insura_ceiling_select_show",
+          "act_control_and_prevent_client_side_for_reception_insert_or_update"})
         Write_Prog_Log(QLatin1String(line));
 
     auto* showDetail = qobject_cast<QCheckBox*>(control(QStringLiteral("CB_show_per_selected_detail")));
@@ -944,35 +994,37 @@ void Treception_0_ui_f::Create_Lookup_Fields() {
                               QStringLiteral("cp"), QStringLiteral("name_expert"));
         m_hdr->addLookupField(QStringLiteral("np_exp_2"), QStringLiteral("cp_exp_2"), &t.CDS_expert,
                               QStringLiteral("cp"), QStringLiteral("name_expert"));
-        m_hdr->addLookupField(QStringLiteral("n_technician"), QStringLiteral("cp_technician"), &t.CDS_technician,
-                              QStringLiteral("cp"), QStringLiteral("n_technician"));
+        m_hdr->addLookupField(QStringLiteral("n_technician"), QStringLiteral("cp_technician"),
+                              &t.CDS_technician, QStringLiteral("cp"), QStringLiteral("n_technician"));
         m_hdr->addLookupField(QStringLiteral("nc"), QStringLiteral("cc"), &t.CDS_ser_c, QStringLiteral("cc"),
                               QStringLiteral("nc"));
-        m_hdr->addLookupField(QStringLiteral("ncs"), QStringLiteral("ccs"), &t.CDS_ser_cs, QStringLiteral("ccs"),
-                              QStringLiteral("ncs"));
+        m_hdr->addLookupField(QStringLiteral("ncs"), QStringLiteral("ccs"), &t.CDS_ser_cs,
+                              QStringLiteral("ccs"), QStringLiteral("ncs"));
         m_hdr->addLookupField(QStringLiteral("n_shift"), QStringLiteral("c_shift"), &t.CDS_lookup_shift,
                               QStringLiteral("c_shift"), QStringLiteral("n_shift"));
         m_hdr->addLookupField(QStringLiteral("n_branch"), QStringLiteral("c_branch"), &t.CDS_lookup_branch,
                               QStringLiteral("c_branch"), QStringLiteral("n_branch"));
         for (DataSet* rows : {m_itm, m_ui}) {
-            rows->addLookupField(QStringLiteral("ns"), QStringLiteral("cs"), m_serLookup, QStringLiteral("cs"),
-                                 QStringLiteral("ns"));
+            rows->addLookupField(QStringLiteral("ns"), QStringLiteral("cs"), m_serLookup,
+                                 QStringLiteral("cs"), QStringLiteral("ns"));
             rows->addLookupField(QStringLiteral("n_pay"), QStringLiteral("c_pay"), &t.CDS_combo_10_pay,
                                  QStringLiteral("c_combo"), QStringLiteral("n_combo"));
             rows->addLookupField(QStringLiteral("n_bnk"), QStringLiteral("c_bnk"), &t.CDS_combo_6_bnk,
                                  QStringLiteral("c_combo"), QStringLiteral("n_combo"));
-            rows->addLookupField(QStringLiteral("nc"), QStringLiteral("cc"), &t.CDS_ser_c, QStringLiteral("cc"),
-                                 QStringLiteral("nc"));
-            rows->addLookupField(QStringLiteral("ncs"), QStringLiteral("ccs"), &t.CDS_ser_cs, QStringLiteral("ccs"),
-                                 QStringLiteral("ncs"));
-            rows->addLookupField(QStringLiteral("n_kind"), QStringLiteral("c_kind"), &t.lookup_ser_cost_c_kind,
-                                 QStringLiteral("c_combo"), QStringLiteral("n_combo"));
+            rows->addLookupField(QStringLiteral("nc"), QStringLiteral("cc"), &t.CDS_ser_c,
+                                 QStringLiteral("cc"), QStringLiteral("nc"));
+            rows->addLookupField(QStringLiteral("ncs"), QStringLiteral("ccs"), &t.CDS_ser_cs,
+                                 QStringLiteral("ccs"), QStringLiteral("ncs"));
+            rows->addLookupField(QStringLiteral("n_kind"), QStringLiteral("c_kind"),
+                                 &t.lookup_ser_cost_c_kind, QStringLiteral("c_combo"),
+                                 QStringLiteral("n_combo"));
             rows->addLookupField(QStringLiteral("n_den_lab"), QStringLiteral("cp_den_lab"), &t.CDS_den_lab,
                                  QStringLiteral("cp"), QStringLiteral("n_den_lab"));
             rows->addLookupField(QStringLiteral("n_insura"), QStringLiteral("c_insura"), &t.CDS_insura,
                                  QStringLiteral("c_insura"), QStringLiteral("n_insura"));
-            rows->addLookupField(QStringLiteral("n_insura_sub"), QStringLiteral("c_insura_sub"), &t.CDS_insura_sub,
-                                 QStringLiteral("c_insura_sub"), QStringLiteral("n_insura_sub"));
+            rows->addLookupField(QStringLiteral("n_insura_sub"), QStringLiteral("c_insura_sub"),
+                                 &t.CDS_insura_sub, QStringLiteral("c_insura_sub"),
+                                 QStringLiteral("n_insura_sub"));
         }
         m_rowGrid->setItemDelegateForColumn(m_itm->fieldIndex(u"LNUM"), new ToothTextDelegate(m_rowGrid));
     }

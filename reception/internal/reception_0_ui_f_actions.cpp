@@ -524,7 +524,11 @@ void Treception_0_ui_f::Load_Row_Into_Editor() {
     m_edited.id_hdr = intValue(*m_itm, QStringLiteral("id_hdr"));
     m_edited.cs = intValue(*m_itm, QStringLiteral("cs"));
     m_edited.onum = m_itm->value(u"onum").toDouble();
-    if (!m_ser->locate(QStringLiteral("cs"), m_itm->value(u"cs"), DataSet::CaseInsensitive))
+    // A stored reception opens before any insurer is in the editor: the row's insurer brings the list.
+    if (!m_ser->isActive())
+        Load_Service_List();
+    if (!m_ser->isActive() ||
+        !m_ser->locate(QStringLiteral("cs"), m_itm->value(u"cs"), DataSet::CaseInsensitive))
         interaction().showMessage(QStringLiteral(" سرویس مورد نظر در لیست یافت نشد  "));
     Read_Remaining_Ceiling();
     CeilingState& ceiling = receptionCeilingState();

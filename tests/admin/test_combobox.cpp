@@ -2,6 +2,7 @@
 #include "admin/internal/comboboxrules.h"
 #include "core/ui/lookupcombo.h"
 #include "tests/admin/adminfixture.h"
+#include "tests/support/combochoice.h"
 
 #include <QCheckBox>
 #include <QPushButton>
@@ -55,9 +56,7 @@ TEST_F(Combobox, ANewItemOfTheChosenKindIsSavedWithItsActiveFlag) {
     window.show();
     auto* kinds = window.findChild<PopupComboBox*>("DBLCB_n_kind");
     ASSERT_NE(kinds, nullptr);
-    kinds->showPopup();
-    emit kinds->activated(0);
-    kinds->hidePopup();
+    ASSERT_TRUE(kv::test::clickListRow(kinds, 0));
     EXPECT_EQ(server.requests().constLast().id(), "2874");
 
     for (const bool active : {true, false}) {
@@ -85,10 +84,7 @@ TEST_F(Combobox, ClosingPostsNothingAndKeepsTheKind) {
     window.show();
     auto* kinds = window.findChild<PopupComboBox*>("DBLCB_n_kind");
     ASSERT_NE(kinds, nullptr);
-    kinds->showPopup();
-    kinds->setCurrentIndex(0);
-    emit kinds->activated(0);
-    kinds->hidePopup();
+    ASSERT_TRUE(kv::test::clickListRow(kinds, 0));
     ASSERT_EQ(server.requests().constLast().id(), "2874");
     server.clearRequests();
     window.reject();

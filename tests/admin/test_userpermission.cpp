@@ -6,6 +6,7 @@
 #include "core/ui/datagrid.h"
 #include "core/ui/lookupcombo.h"
 #include "tests/admin/adminfixture.h"
+#include "tests/support/combochoice.h"
 
 #include <QAction>
 #include <QApplication>
@@ -98,9 +99,11 @@ protected:
     }
     // The section box's drop-down closes with a section (or none) chosen.
     void chooseSection(int row) {
+        if (row >= 0) {
+            ASSERT_TRUE(kv::test::clickListRow(combo, row));
+            return;
+        }
         combo->showPopup();
-        if (row >= 0)
-            emit combo->activated(row);
         combo->hidePopup();
     }
     QStringList marks() const {
@@ -405,10 +408,7 @@ TEST_F(UserPermission, ClosingWithOrWithoutASectionPostsAndShowsNothing) {
         auto* sections = form.findChild<PopupComboBox*>("DBLCB_nc");
         ASSERT_TRUE(sections);
         if (section >= 0) {
-            sections->showPopup();
-            sections->setCurrentIndex(section);
-            emit sections->activated(section);
-            sections->hidePopup();
+            ASSERT_TRUE(kv::test::clickListRow(sections, section));
             ASSERT_EQ(server.requests().constLast().id(), "2454");
         }
         server.clearRequests();

@@ -5,6 +5,7 @@
 #include "core/ui/lookupcombo.h"
 #include "core/ui/reportprint.h"
 #include "tests/appointments/timeingfixture.h"
+#include "tests/support/combochoice.h"
 #include "tests/support/filereplacements.h"
 
 #include <QAction>
@@ -36,7 +37,8 @@ protected:
     QPushButton* button(QWidget& w, const char* name) { return child<QPushButton>(w, name); }
     QAction* action(QWidget& w, const char* name) { return child<QAction>(w, name); }
     QString slotsOf(const char* day, const char* expert, const char* key = "0") const {
-        return prefix + QStringLiteral(",'%1','%2','%3'").arg(QLatin1String(day), QLatin1String(expert), QLatin1String(key));
+        return prefix + QStringLiteral(",'%1','%2','%3'")
+                            .arg(QLatin1String(day), QLatin1String(expert), QLatin1String(key));
     }
     // Takes the current slot into the booking tab as a double-click does.
     void takeCurrent(Ttimeing_f& w) {
@@ -83,7 +85,8 @@ TEST_F(TimeingBook, WeekAndMonthStepsReloadOncePerDayAndStopAtTheEnds) {
 
     QList<Row> many;
     for (int d = 1; d <= 20; ++d)
-        many << day(QStringLiteral("1402/10/%1").arg(d, 2, 10, QLatin1Char('0')).toLatin1().constData(), "0", "False");
+        many << day(QStringLiteral("1402/10/%1").arg(d, 2, 10, QLatin1Char('0')).toLatin1().constData(), "0",
+                    "False");
     server.answerRows(1509, many);
     Ttimeing_f other;
     other.show();
@@ -153,8 +156,9 @@ TEST_F(TimeingBook, ANewSlotIsCheckedWrittenReloadedAndMadeCurrent) {
     server.answerStatus(3721, "58");
     server.answerRows(2331, {slot("55", "9", "Ali"), slot("58", "0", "")});
     button(*w, "BB_Save")->click();
-    const QString check = prefix + QStringLiteral(",'0','0','0','0','first','0','09:30','09:45','7','','','','','',"
-                                                  "'1402/10/20','0','0','0','0','0','0','0','0','0','0','0'");
+    const QString check =
+        prefix + QStringLiteral(",'0','0','0','0','first','0','09:30','09:45','7','','','','','',"
+                                "'1402/10/20','0','0','0','0','0','0','0','0','0','0','0'");
     EXPECT_EQ(sent(), (QList<P>{P{"3758", check}, P{"3759", check},
                                 P{"3721", "'1402/10/20','7','0','0','09:30','09:45','0','0','first','12'"},
                                 P{"2331", slotsOf("1402/10/20", "7")}}));
@@ -169,9 +173,9 @@ TEST_F(TimeingBook, ARefusedSoftCheckAsksAndTheHardCheckStillDecides) {
         const char* hard;
         QStringList ops;
     };
-    for (const Case& c : {Case{Interaction::Answer::No, "1", {"3758"}},
-                          Case{Interaction::Answer::Yes, "0", {"3758", "3759"}},
-                          Case{Interaction::Answer::Yes, "1", {"3758", "3759", "3721", "2331"}}}) {
+    for (const Case& c :
+         {Case{Interaction::Answer::No, "1", {"3758"}}, Case{Interaction::Answer::Yes, "0", {"3758", "3759"}},
+          Case{Interaction::Answer::Yes, "1", {"3758", "3759", "3721", "2331"}}}) {
         auto w = openBook();
         server.answerStatus(3758, "0", "busy");
         server.answerStatus(3759, c.hard);
@@ -209,8 +213,9 @@ TEST_F(TimeingBook, AnUpdateWritesTheTakenSlotThoughTheCursorMoved) {
     server.answerStatus(3759, "1");
     server.answerStatus(2336, "1");
     button(*w, "BB_Save")->click();
-    const QString text = prefix + QStringLiteral(",'55','9','40','2','d','0','09:00','09:15','7','','','','','',"
-                                                 "'1402/10/20','0','0','0','0','0','0','0','0','0','0','1'");
+    const QString text =
+        prefix + QStringLiteral(",'55','9','40','2','d','0','09:00','09:15','7','','','','','',"
+                                "'1402/10/20','0','0','0','0','0','0','0','0','0','0','1'");
     ASSERT_GE(sent().size(), 3);
     EXPECT_EQ(sent().mid(0, 3), (QList<P>{P{"3758", text}, P{"3759", text}, P{"2336", text}}));
     EXPECT_EQ(sentOf("2331").last().second, slotsOf("1402/10/20", "7"));
@@ -233,8 +238,9 @@ TEST_F(TimeingBook, SavingWithoutAPersonFileUsesItsOwnTexts) {
     button(*w, "BB_Take_Time_Not_cp")->click();
     ASSERT_EQ(sentOf("3742").size(), 1);
     EXPECT_EQ(sentOf("3742").first().second,
-              QStringLiteral("'55','9','40','2','d','0','09:00','09:15','','','','','','','','0','0','0','0','0','0',"
-                             "'0','0','0','0','1','12'"));
+              QStringLiteral(
+                  "'55','9','40','2','d','0','09:00','09:15','','','','','','','','0','0','0','0','0','0',"
+                  "'0','0','0','0','1','12'"));
 }
 
 TEST_F(TimeingBook, OneSlotActionsAskThenWriteAndReload) {
@@ -392,8 +398,8 @@ TEST_F(TimeingBook, SearchSendsTheFilterWithEmptyFlagsUnlessActive) {
     EXPECT_TRUE(child<QCheckBox>(*w, "CB_lock")->isEnabled());
     child<QCheckBox>(*w, "CB_Done")->click();
     button(*w, "BB_Search")->click();
-    EXPECT_TRUE(sentOf("2330").first().second.endsWith(
-        QStringLiteral(",'0','-1','0','0','0','0','0','0','0','12'")));
+    EXPECT_TRUE(
+        sentOf("2330").first().second.endsWith(QStringLiteral(",'0','-1','0','0','0','0','0','0','0','12'")));
     button(*w, "BB_Cancel")->click();
     EXPECT_EQ(timeingState().timeing_selected_cp, 0);
 }
@@ -404,7 +410,9 @@ public:
     ~RecordingReportOutput() override { setReportOutput(m_previous); }
     void preview(Report&) override { calls << QStringLiteral("preview"); }
     void print(Report&, bool) override { calls << QStringLiteral("print"); }
-    void design(const QString& path) override { calls << QStringLiteral("design ") + QFileInfo(path).fileName(); }
+    void design(const QString& path) override {
+        calls << QStringLiteral("design ") + QFileInfo(path).fileName();
+    }
     QStringList calls;
 
 private:
@@ -485,7 +493,8 @@ TEST_F(TimeingBook, OptionFileColoursAndTabsComeBack) {
     EXPECT_TRUE(text.contains(QStringLiteral("Enabled=0")));
     QFile::remove(path);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("[DBG_timeing]\nColor=clMoneyGreen\n[Show_Tab_Sheet_4_timeing_f]\nEnabled=-1\nCaption=Settings\n");
+    file.write(
+        "[DBG_timeing]\nColor=clMoneyGreen\n[Show_Tab_Sheet_4_timeing_f]\nEnabled=-1\nCaption=Settings\n");
     file.close();
     auto w = openBook();
     EXPECT_EQ(child<DataGrid>(*w, "DBG_timeing")->palette().color(QPalette::Base), QColor(192, 220, 192));
@@ -511,9 +520,7 @@ TEST_F(TimeingBook, TheKindListFiltersTheDayOnlyWhileIdle) {
     kinds.appendRecord({"3", "اینترنتی"});
     auto w = openBook();
     auto* kind = child<LookupCombo>(*w, "DBLCB_n_kind");
-    kind->showPopup(); // as a user does: open the list, pick, and it closes
-    kind->activated(1);
-    kind->hidePopup();
+    ASSERT_TRUE(kv::test::clickListRow(kind, 1)); // as a user does: open the list and click a row
     EXPECT_EQ(sent(), (QList<P>{P{"2331", slotsOf("1402/10/20", "7") + QStringLiteral(",'3'")}}));
     server.clearRequests();
     button(*w, "BB_New_Time")->click();
@@ -537,7 +544,8 @@ TEST_F(TimeingBook, PersonSearchesFillTheBookingPerson) {
     EXPECT_EQ(sent(), (QList<P>{P{"3756", prefix + QStringLiteral(",'9','7','1402/10/20'")}}));
     EXPECT_EQ(timeingState().timeing_selected_cp, 9);
     EXPECT_EQ(child<QLineEdit>(*w, "E_selected_np")->text(), QStringLiteral("Ali Rezaei"));
-    EXPECT_EQ(child<QTabWidget>(*w, "Page_Control_3")->tabText(5), QStringLiteral(" کلیه نوبتهای  Ali Rezaei"));
+    EXPECT_EQ(child<QTabWidget>(*w, "Page_Control_3")->tabText(5),
+              QStringLiteral(" کلیه نوبتهای  Ali Rezaei"));
     EXPECT_FALSE(results->isVisible());
 
     server.clearRequests();
@@ -545,7 +553,8 @@ TEST_F(TimeingBook, PersonSearchesFillTheBookingPerson) {
     EXPECT_EQ(ui.messages(), QStringList{" لطفا شماره و عدد وارد شود "});
     EXPECT_TRUE(child<QLineEdit>(*w, "E_number")->text().isEmpty());
     QTest::keyClicks(child<QLineEdit>(*w, "E_fname"), "A'");
-    EXPECT_EQ(sent(), (QList<P>{P{"3717", "'','','','A','','','','12'"}, P{"3717", "'','','','A''','','','','12'"}}));
+    EXPECT_EQ(sent(),
+              (QList<P>{P{"3717", "'','','','A','','','','12'"}, P{"3717", "'','','','A''','','','','12'"}}));
 }
 
 TEST_F(TimeingBook, ChartSlotAndEditButtonHandTheSlotToTheDialog) {
@@ -588,8 +597,9 @@ TEST_F(TimeingBook, ChangingTheExpertWritesTheTakenSlotWithTheNewExpert) {
     action(*w, "MN_Change_np_expert")->trigger();
     ASSERT_EQ(sentOf("2336").size(), 1);
     EXPECT_EQ(sentOf("2336").first().second,
-              prefix + QStringLiteral(",'55','9','40','2','d','0','09:00','09:15','8','','','','','','1402/10/20',"
-                                      "'0','0','0','0','0','0','0','0','0','0','1'"));
+              prefix +
+                  QStringLiteral(",'55','9','40','2','d','0','09:00','09:15','8','','','','','','1402/10/20',"
+                                 "'0','0','0','0','0','0','0','0','0','0','1'"));
     EXPECT_TRUE(button(*w, "BB_New_Time")->isEnabled());
     EXPECT_EQ(sentOf("2331").last().second, slotsOf("1402/10/20", "7"));
 }
@@ -621,7 +631,8 @@ TEST_F(TimeingBook, GridLayoutEntriesSaveNothingLoadAndDeleteTheFile) {
     EXPECT_TRUE(grid->isColumnHidden(w->slotTable()->fieldIndex(u"np")));
     ui.clear();
     action(*w, "DeleteDBGridConfig1")->trigger();
-    EXPECT_EQ(ui.messages(), QStringList{QStringLiteral("Delete File :  ") + path + QStringLiteral(" Done ")});
+    EXPECT_EQ(ui.messages(),
+              QStringList{QStringLiteral("Delete File :  ") + path + QStringLiteral(" Done ")});
     EXPECT_FALSE(QFile::exists(path));
 }
 

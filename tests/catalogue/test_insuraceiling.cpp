@@ -4,6 +4,7 @@
 #include "core/ui/datagrid.h"
 #include "core/ui/openers.h"
 #include "tests/catalogue/cataloguefixture.h"
+#include "tests/support/combochoice.h"
 #include "tests/support/modalwindows.h"
 
 #include <QAction>
@@ -273,14 +274,10 @@ TEST_F(InsuraCeiling, ATabSwitchOrACloseKeepsTheChosenSubInsurer) {
     auto window = open();
     button(*window, "BB_Insert")->click();
     auto* insurers = child<KeyCombo>(*window, "DBLCB_n_insura");
-    insurers->showPopup();
-    emit insurers->activated(1); // Tamin
-    insurers->hidePopup();
+    ASSERT_TRUE(kv::test::clickListRow(insurers, 1)); // Tamin
     auto* subs = child<KeyCombo>(*window, "DBLCB_n_insura_sub");
     ASSERT_EQ(subs->count(), 2);
-    subs->showPopup();
-    emit subs->activated(1); // Pensioner, 22
-    subs->hidePopup();
+    ASSERT_TRUE(kv::test::clickListRow(subs, 1)); // Pensioner, 22
     EXPECT_EQ(subs->key(), 22);
 
     auto* pages = child<QTabWidget>(*window, "PageControl1");

@@ -6,6 +6,7 @@
 #include "core/ui/datagrid.h"
 #include "core/ui/openers.h"
 #include "tests/catalogue/cataloguefixture.h"
+#include "tests/support/combochoice.h"
 
 #include <QTabWidget>
 #include <QTest>
@@ -143,12 +144,9 @@ protected:
         box->setText(text);
         emit box->textEdited(text);
     }
-    // Chooses a row of a drop-down and closes it, as the mouse does.
+    // Chooses a row of a drop-down with a click on its open list.
     static void choose(QWidget& w, const char* name, int row) {
-        auto* box = child<KeyCombo>(w, name);
-        box->showPopup();
-        emit box->activated(row);
-        box->hidePopup();
+        ASSERT_TRUE(kv::test::clickListRow(child<KeyCombo>(w, name), row)) << name << row;
     }
     FormFactory m_picker = formRegistry().factory(QStringLiteral("Tservice_select_f"));
 };
@@ -373,7 +371,7 @@ TEST_F(SerRestriction, ATabSwitchOrACloseKeepsTheChosenSubInsurerAndPostsNothing
     server.answerRows(4711, {});
     auto window = open();
     button(*window, "BB_Insert")->click();
-    choose(*window, "DBLCB_n_insura", 1);     // Tamin: its first sub-insurer, 21
+    choose(*window, "DBLCB_n_insura", 1); // Tamin: its first sub-insurer, 21
     auto* subs = child<KeyCombo>(*window, "DBLCB_n_insura_sub");
     choose(*window, "DBLCB_n_insura_sub", 1); // Pensioner, 22
     EXPECT_EQ(subs->key(), 22);
@@ -391,7 +389,8 @@ TEST_F(SerRestriction, ATabSwitchOrACloseKeepsTheChosenSubInsurerAndPostsNothing
     button(*window, "BB_Save")->click();
     ASSERT_FALSE(sent().isEmpty());
     EXPECT_EQ(sent().first().first, "4703");
-    EXPECT_TRUE(sent().first().second.startsWith(prefix + ",'1001','2','22',")) << sent().first().second.toStdString();
+    EXPECT_TRUE(sent().first().second.startsWith(prefix + ",'1001','2','22',"))
+        << sent().first().second.toStdString();
 
     server.clearRequests();
     ui.clear();

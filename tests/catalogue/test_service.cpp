@@ -3,6 +3,7 @@
 #include "core/base/inifile.h"
 #include "core/ui/datagrid.h"
 #include "tests/catalogue/cataloguefixture.h"
+#include "tests/support/combochoice.h"
 #include "tests/support/modalwindows.h"
 
 #include <QAbstractItemDelegate>
@@ -254,12 +255,8 @@ protected:
                 {"rc", "R" + cs}};
     }
     static KeyCombo* combo(QWidget& w, const char* name) { return child<KeyCombo>(w, name); }
-    static void choose(KeyCombo* c, int row) {
-        c->showPopup();
-        c->setCurrentIndex(row);
-        emit c->activated(row);
-        c->hidePopup();
-    }
+    // Chooses a row with a click on the open list.
+    static void choose(KeyCombo* c, int row) { ASSERT_TRUE(kv::test::clickListRow(c, row)) << row; }
 };
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "core/ui/quickperson.h"
 #include "desk/internal/reception_0_f.h"
 #include "tests/desk/deskfixture.h"
+#include "tests/support/combochoice.h"
 
 #include <QAction>
 #include <QApplication>
@@ -136,10 +137,7 @@ TEST_F(Desk, FieldSearchSendsTheInsurerAloneAndNothingWhenAllIsEmpty) {
     auto form = open();
     server.answerRows(3302, {{{"cp", "500"}, {"np", "Ali"}, {"num", "1"}}});
     auto* insura = child<LookupCombo>(*form, "DBLCB_n_insura");
-    insura->showPopup();
-    insura->setCurrentIndex(insura->findText(QStringLiteral("Tamin")));
-    emit insura->activated(insura->currentIndex());
-    insura->hidePopup();
+    ASSERT_TRUE(clickListItem(insura, QStringLiteral("Tamin")));
     ASSERT_EQ(sent().size(), 1);
     EXPECT_EQ(sent()[0], qMakePair(QStringLiteral("3302"), QStringLiteral("'','','','','','','5','12'")));
     EXPECT_TRUE(child<DataGrid>(*form, "DBG_Per")->isVisibleTo(form.get()));
@@ -158,6 +156,21 @@ TEST_F(Desk, FieldSearchSendsTheInsurerAloneAndNothingWhenAllIsEmpty) {
     QTest::keyClicks(child<QLineEdit>(*form, "E_number"), QStringLiteral("x"));
     EXPECT_EQ(ui.messages(), QStringList{QStringLiteral(" لطفا شماره و عدد وارد شود ")});
     EXPECT_TRUE(server.requests().isEmpty()) << sentIds().join(',').toStdString();
+}
+
+// The list closes before Qt reports the row clicked: the search still goes with it.
+TEST_F(Desk, AClickOnAnInsurerInTheOpenListSearchesWithThatInsurer) {
+    fill(mainTables().CDS_insura, {"c_insura", "vo", "n_insura"},
+         {{"1", "1", "آزاد"}, {"2", "2", "تامین اجتماعی"}, {"3", "3", "سلامت"}});
+    auto form = open();
+    server.answerRows(3302, {{{"cp", "500"}, {"np", "Ali"}, {"num", "1"}}});
+    auto* insura = child<LookupCombo>(*form, "DBLCB_n_insura");
+    ASSERT_TRUE(clickListItem(insura, QStringLiteral("تامین اجتماعی")));
+    ASSERT_TRUE(clickListItem(insura, QStringLiteral("سلامت")));
+    EXPECT_EQ(sent(), (QList<QPair<QString, QString>>{
+                          {QStringLiteral("3302"), QStringLiteral("'','','','','','','2','12'")},
+                          {QStringLiteral("3302"), QStringLiteral("'','','','','','','3','12'")}}));
+    EXPECT_EQ(insura->currentText(), QStringLiteral("سلامت"));
 }
 
 TEST_F(Desk, TypedSearchFindingNobodyOffersTheQuickAddOnlyWith2465) {

@@ -4,6 +4,7 @@
 #include "core/report/reportsources.h"
 #include "core/ui/datagrid.h"
 #include "core/ui/formoptions.h"
+#include "core/ui/lookupcombo.h"
 #include "core/ui/quickperson.h"
 #include "core/ui/reportprint.h"
 #include "core/ui/toothdelegate.h"
@@ -12,20 +13,21 @@
 #include "reception/internal/toothchart.h"
 #include "reception/reception.h"
 #include "tests/reception/receptionfixture.h"
+#include "tests/support/combochoice.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
-#include <QFocusEvent>
 #include <QFileInfo>
+#include <QFocusEvent>
 #include <QGuiApplication>
 #include <QLabel>
-#include <QPainter>
-#include <QSignalBlocker>
-#include <QScreen>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPushButton>
+#include <QScreen>
+#include <QSignalBlocker>
 #include <QTest>
 
 using namespace kv;
@@ -182,6 +184,42 @@ TEST_F(ReceptionEditor, ANewReceptionOfTwoRowsIsPricedCheckedSavedAndReloaded) {
     EXPECT_EQ(w->headerTable().value(u"id_hdr"), "120");
     w->rowTable().first();
     EXPECT_EQ(w->rowTable().value(u"id_reception"), "9001");
+}
+
+// The row is priced again when a drop-down's list closes on the user's click,
+// with the row the user clicked (Qt reports the row after the list closed).
+TEST_F(ReceptionEditor, AClickInAnOpenListPricesTheRowWithTheClickedChoice) {
+    fill(mainTables().CDS_den_lab, {"cp", "n_den_lab"}, {{"31", "Lab Pars"}, {"32", "Lab Sina"}});
+    auto w = open();
+    type(*w, "DBE_cs", QStringLiteral("101"));
+    leave(child<QLineEdit>(*w, "DBE_cs"));
+    ASSERT_TRUE(sentIds().contains("1530"));
+    // Each tariff asked after a click: its service, insurer, sub-insurer and laboratory.
+    const auto pricedWith = [this] {
+        QStringList out;
+        for (const auto& [id, param] : sent())
+            if (id == QLatin1String("1530")) {
+                const QStringList v = paramValues(param);
+                out << QStringList{v.value(2), v.value(3), v.value(4), v.value(7)}.join(u'/');
+            }
+        return out;
+    };
+    struct Click {
+        const char* box;
+        QString item;
+        QString priced;
+    };
+    const QList<Click> clicks{{"DBLCB_ns", QStringLiteral("Filling"), QStringLiteral("102/1/11/")},
+                              {"DBLCB_n_den_lab", QStringLiteral("Lab Sina"), QStringLiteral("102/1/11/32")},
+                              {"DBLCB_n_insura", QStringLiteral("Tamin"), QStringLiteral("102/2/21/32")}};
+    for (const Click& click : clicks) {
+        server.clearRequests();
+        ASSERT_TRUE(clickListItem(child<LookupCombo>(*w, click.box), click.item)) << click.box;
+        EXPECT_EQ(pricedWith().value(0), click.priced) << click.box;
+    }
+    EXPECT_EQ(w->rowEditor().value(u"cs"), "102");
+    EXPECT_EQ(w->rowEditor().value(u"cp_den_lab"), "32");
+    EXPECT_EQ(w->rowEditor().value(u"c_insura_sub"), "21");
 }
 
 TEST_F(ReceptionEditor, AStoredReceptionIsOpenedForEditingAndSavedWithTheUpdateOperations) {

@@ -1,4 +1,5 @@
 #include "tests/receptionforms/singlelinefixture.h"
+#include "tests/support/combochoice.h"
 
 #include <QAbstractItemView>
 #include <QAction>
@@ -270,11 +271,7 @@ TEST_F(SingleLineReception, ChoosingAnInsurerTakesItsFirstSubInsurer) {
     auto w = open();
     newLine(*w);
     auto* insura = child<LookupCombo>(*w, "DBLCB_n_insura");
-    auto choose = [](LookupCombo* combo, int row) {
-        combo->showPopup();
-        emit combo->activated(row);
-        combo->hidePopup();
-    };
+    auto choose = [](LookupCombo* combo, int row) { ASSERT_TRUE(kv::test::clickListRow(combo, row)) << row; };
     choose(insura, 1); // Tamin: two sub-insurers
     EXPECT_EQ(rowText(*w, "c_insura"), "2");
     EXPECT_EQ(rowText(*w, "c_insura_sub"), "21");
