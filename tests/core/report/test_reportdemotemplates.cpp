@@ -8,6 +8,9 @@
 #include <QFileInfo>
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <vector>
+
 using namespace kv;
 
 namespace {
@@ -49,22 +52,31 @@ TEST(DemoTemplates, PrepareWithNothingLeftOut) {
     reportDataSets().add(QStringLiteral("msetting"), &settings);
     // The warehouse browser's lists.
     DataSet whPerson, whDocs, whSums, whItems, kardex, dayGoods, operatorRows, dayRows, stock;
-    fill(whPerson, {"cp", "np", "count_doc"}, 1,
-         [](int) { return QStringList{"1001", QStringLiteral("علی محمدی"), "2"}; });
-    fill(whDocs, {"wh_hdr", "num", "sdate", "n_wh", "n_kind", "descr", "cost"}, 2, [](int i) {
-        return QStringList{QString::number(40 + i), QString::number(12 + i), "1402/05/10", QStringLiteral("انبار مرکزی"),
-                           QStringLiteral("رسید انبار"), QString(), "1250000"};
+    fill(whPerson, {"cp", "np", "count_doc"}, 1, [](int) {
+        return QStringList{"1001", QStringLiteral("علی محمدی"), "2"};
     });
-    fill(whSums, {"sum_inum", "sum_onum", "sum_cost"}, 1, [](int) { return QStringList{"60", "0", "1250000"}; });
+    fill(whDocs, {"wh_hdr", "num", "sdate", "n_wh", "n_kind", "descr", "cost"}, 2, [](int i) {
+        return QStringList{QString::number(40 + i),
+                           QString::number(12 + i),
+                           "1402/05/10",
+                           QStringLiteral("انبار مرکزی"),
+                           QStringLiteral("رسید انبار"),
+                           QString(),
+                           "1250000"};
+    });
+    fill(whSums, {"sum_inum", "sum_onum", "sum_cost"}, 1, [](int) {
+        return QStringList{"60", "0", "1250000"};
+    });
     auto goodsRows = [](DataSet& table, const QStringList& fields, int rows) {
         fill(table, fields, rows, [&fields](int i) {
             QStringList row;
             for (const QString& f : fields)
-                row << (f == QLatin1String("ns") || f == QLatin1String("np") || f.startsWith(QLatin1String("n_"))
+                row << (f == QLatin1String("ns") || f == QLatin1String("np") ||
+                                f.startsWith(QLatin1String("n_"))
                             ? QStringLiteral("دستکش %1").arg(i + 1)
-                        : f == QLatin1String("cost") ? QString::number(250000 * (i + 1))
+                        : f == QLatin1String("cost")        ? QString::number(250000 * (i + 1))
                         : f.contains(QLatin1String("date")) ? QStringLiteral("1402/05/10")
-                                                             : QString::number(i + 1));
+                                                            : QString::number(i + 1));
             return row;
         });
     };
@@ -75,15 +87,16 @@ TEST(DemoTemplates, PrepareWithNothingLeftOut) {
     goodsRows(dayRows, {"wh_hdr", "wh_itm", "np", "ns", "inum", "onum", "cost"}, 3);
     goodsRows(stock, {"cs", "ns", "a_stock"}, 2);
     const std::pair<const char*, DataSet*> warehouse[] = {
-        {"per_3212", &whPerson}, {"detail_3213", &whDocs},   {"sum_3214_3216", &whSums},
-        {"sub_detail_3215", &whItems}, {"BD_3241", &kardex}, {"DB_3242", &dayGoods},
-        {"DB_3243", &operatorRows}, {"DB_3244", &dayRows},   {"DB_3245", &stock}};
+        {"per_3212", &whPerson},       {"detail_3213", &whDocs}, {"sum_3214_3216", &whSums},
+        {"sub_detail_3215", &whItems}, {"BD_3241", &kardex},     {"DB_3242", &dayGoods},
+        {"DB_3243", &operatorRows},    {"DB_3244", &dayRows},    {"DB_3245", &stock}};
     for (const auto& [name, table] : warehouse)
         reportDataSets().add(QLatin1String(name), table);
     // The reception editor's stored reception.
     DataSet hdr;
     fill(hdr, {"id_hdr", "cp", "np", "name_expert", "sdate"}, 1, [](int) {
-        return QStringList{"501", "1001", QStringLiteral("علی محمدی"), QStringLiteral("دکتر سارا احمدی"), "1402/05/10"};
+        return QStringList{"501", "1001", QStringLiteral("علی محمدی"), QStringLiteral("دکتر سارا احمدی"),
+                           "1402/05/10"};
     });
     DataSet itm;
     fill(itm, {"ns", "onum", "a_cost", "a_insura", "cost"}, 3, [](int i) {
@@ -94,30 +107,62 @@ TEST(DemoTemplates, PrepareWithNothingLeftOut) {
     // The dental chart's list.
     DataSet chart;
     fill(chart, {"sdate", "np", "d_num", "ns", "cl", "n_expert"}, 2, [](int i) {
-        return QStringList{"1402/05/10", QStringLiteral("علی محمدی"), QString::number(16 + i),
-                           QStringLiteral("ترمیم کامپوزیت"), "0", QStringLiteral("دکتر سارا احمدی")};
+        return QStringList{"1402/05/10",
+                           QStringLiteral("علی محمدی"),
+                           QString::number(16 + i),
+                           QStringLiteral("ترمیم کامپوزیت"),
+                           "0",
+                           QStringLiteral("دکتر سارا احمدی")};
     });
     reportDataSets().add(QStringLiteral("Dental_Chart"), &chart);
     // The treatment plan's header and items.
     DataSet planHdr;
     fill(planHdr, {"cp", "np", "sdate", "np_expert", "cost"}, 1, [](int) {
-        return QStringList{"1001", QStringLiteral("علی محمدی"), "1402/05/10", QStringLiteral("دکتر سارا احمدی"),
-                           "3,000,000"};
+        return QStringList{"1001", QStringLiteral("علی محمدی"), "1402/05/10",
+                           QStringLiteral("دکتر سارا احمدی"), "3,000,000"};
     });
     DataSet planItm;
     fill(planItm, {"vo", "ns", "onum", "a_price", "a_cost", "cost"}, 2, [](int i) {
-        return QStringList{QString::number(i + 1), QStringLiteral("ترمیم کامپوزیت"), "2", "750000", "1500000",
-                           "1500000"};
+        return QStringList{
+            QString::number(i + 1), QStringLiteral("ترمیم کامپوزیت"), "2", "750000", "1500000", "1500000"};
     });
     reportDataSets().add(QStringLiteral("DB_HDR_5312"), &planHdr);
     reportDataSets().add(QStringLiteral("DB_ITM_5313"), &planItm);
     // The dental-laboratory orders.
     DataSet labOrders;
     fill(labOrders, {"id_den_lab", "np", "ns", "onum", "sdate", "deliver_date", "n_den_lab"}, 2, [](int i) {
-        return QStringList{QString::number(8101 + i), QStringLiteral("علی محمدی"), QStringLiteral("روکش پرسلن"), "2",
-                           "1403/09/25", "1403/10/02", QStringLiteral("لابراتوار مهر")};
+        return QStringList{QString::number(8101 + i),
+                           QStringLiteral("علی محمدی"),
+                           QStringLiteral("روکش پرسلن"),
+                           "2",
+                           "1403/09/25",
+                           "1403/10/02",
+                           QStringLiteral("لابراتوار مهر")};
     });
     reportDataSets().add(QStringLiteral("DB_den_lab"), &labOrders);
+    // The front desk's person, rows and sums, its cash box and its filtered-reception prints.
+    DataSet deskPerson, deskRows, deskSums, deposits, visits, receipt;
+    goodsRows(deskPerson, {"cp", "np", "num", "n_insura", "mobil", "remain"}, 1);
+    goodsRows(
+        deskRows,
+        {"id_reception", "sdate", "ns", "name_expert", "n_insura", "a_cost", "a_insura", "cost", "payment"},
+        2);
+    goodsRows(deskSums, {"a_cost", "a_insura", "cost", "payment", "remain"}, 1);
+    goodsRows(deposits, {"id_deposit", "sdate", "n_pay", "n_bnk", "payment", "remain_settlement"}, 2);
+    goodsRows(visits, {"cost", "creditor", "payment", "remain"}, 2);
+    goodsRows(receipt, {"sdate", "cp", "np", "ns", "a_cost", "a_insura", "cost", "payment", "remain"}, 2);
+    reportDataSets().add(QStringLiteral("per"), &deskPerson);
+    reportDataSets().add(QStringLiteral("detail"), &deskRows);
+    reportDataSets().add(QStringLiteral("sum"), &deskSums);
+    reportDataSets().add(QStringLiteral("DB_3501"), &deposits);
+    reportDataSets().add(QStringLiteral("DB_3504"), &visits);
+    reportDataSets().add(QStringLiteral("DB_3602"), &receipt);
+    std::vector<std::unique_ptr<DataSet>> filtered;
+    for (int op = 3603; op <= 3610; ++op) {
+        filtered.push_back(std::make_unique<DataSet>());
+        goodsRows(*filtered.back(), {"sdate", "ns", "n_expert", "cost", "payment"}, 2);
+        reportDataSets().add(QStringLiteral("DB_%1").arg(op), filtered.back().get());
+    }
     // The header-and-items reception's header list.
     DataSet headers;
     fill(headers, {"id_hdr", "np", "sdate", "n_insura", "n_expert"}, 3, [](int i) {
@@ -165,12 +210,15 @@ TEST(DemoTemplates, PrepareWithNothingLeftOut) {
             const PreparedPage& last = prepared.pages.last();
             EXPECT_EQ(last.itemsNamed(QStringLiteral("MemoTotal"))[0]->text,
                       QStringLiteral("قابل پرداخت بیمار: 1,170,000 ریال"));
-            EXPECT_EQ(last.itemsNamed(QStringLiteral("MemoKind"))[0]->text, QStringLiteral("با سهم بیمه  -  12 ردیف"));
-            EXPECT_EQ(prepared.pages[0].itemsNamed(QStringLiteral("MemoShare"))[0]->text, QStringLiteral("70,000"));
+            EXPECT_EQ(last.itemsNamed(QStringLiteral("MemoKind"))[0]->text,
+                      QStringLiteral("با سهم بیمه  -  12 ردیف"));
+            EXPECT_EQ(prepared.pages[0].itemsNamed(QStringLiteral("MemoShare"))[0]->text,
+                      QStringLiteral("70,000"));
             EXPECT_FALSE(prepared.pages[0].itemsNamed(QStringLiteral("QrCenter"))[0]->bars.isEmpty());
         }
         if (path.endsWith(QLatin1String("warehouses_f_3243.fr3")))
-            EXPECT_EQ(prepared.pages[0].itemsNamed(QStringLiteral("S1_6"))[0]->text, QStringLiteral("1,500,000"));
+            EXPECT_EQ(prepared.pages[0].itemsNamed(QStringLiteral("S1_6"))[0]->text,
+                      QStringLiteral("1,500,000"));
     }
     EXPECT_GE(templates, 5);
     resetReportState();
