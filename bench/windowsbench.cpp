@@ -30,7 +30,10 @@
 
 #include <benchmark/benchmark.h>
 
+#include <execinfo.h>
 #include <malloc.h>
+#include <pthread.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -42,6 +45,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -76,6 +80,31 @@ public:
     void terminateProgram() override {}
 };
 
+// With KV_BENCH_TRACE set: while the main thread has not ticked for 30 ms, its
+// stack is written to the error stream every 10 ms, to find what holds it.
+std::atomic<Clock::rep> lastTick{0};
+
+void writeStack(int) {
+    void* frames[80];
+    const int n = backtrace(frames, 80);
+    backtrace_symbols_fd(frames, n, STDERR_FILENO);
+    static const char end[] = "----\n";
+    (void)!write(STDERR_FILENO, end, sizeof end - 1);
+}
+
+void startStackSampler() {
+    signal(SIGUSR2, writeStack);
+    const pthread_t main = pthread_self();
+    std::thread([main] {
+        for (;;) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            const auto last = Clock::time_point(Clock::duration(lastTick.load()));
+            if (lastTick.load() != 0 && Clock::now() - last > std::chrono::milliseconds(30))
+                pthread_kill(main, SIGUSR2);
+        }
+    }).detach();
+}
+
 // A precise timer on the main thread: a plain object's timer, which the
 // request wait lets through. Keeps every gap between two ticks.
 class Heartbeat : public QObject {
@@ -97,6 +126,16 @@ public:
         return longest;
     }
     double longestMs() const { return longestMsFrom(Clock::time_point::min()); }
+    // Every gap over `ms`, as seconds of the monotonic clock (what perf --clockid monotonic stamps).
+    void printGapsOver(double ms) const {
+        for (const auto& [begin, end] : m_gaps) {
+            const double length = std::chrono::duration<double, std::milli>(end - begin).count();
+            if (length > ms)
+                std::fprintf(stderr, "gap %.6f %.6f %.1f ms\n",
+                             std::chrono::duration<double>(begin.time_since_epoch()).count(),
+                             std::chrono::duration<double>(end.time_since_epoch()).count(), length);
+        }
+    }
 
 protected:
     void timerEvent(QTimerEvent*) override { tick(); }
@@ -104,6 +143,7 @@ protected:
 private:
     void tick() {
         const auto now = Clock::now();
+        lastTick = now.time_since_epoch().count();
         if (now - m_last > std::chrono::milliseconds(2))
             m_gaps.emplace_back(m_last, now);
         m_last = now;
@@ -195,6 +235,8 @@ void signIn() {
     kv::programState().serverDate = QStringLiteral("1402/10/20");
 }
 
+long residentMb();
+
 long residentMb() {
     std::ifstream statm("/proc/self/statm");
     long pages = 0, resident = 0;
@@ -216,6 +258,11 @@ void openWindow(benchmark::State& state, const WindowCase& c) {
     server->clearRequests();
     std::vector<int> large;
     for (const ListAnswer& list : c.lists) {
+        // Made once per operation: a window's answer for an operation two windows share (1538) is the first
+        // one's.
+        if (!answers.count(list.operation))
+            answers[list.operation] =
+                kv::bench::generateListAnswer(answerRows, list.columns, answerColumns).json;
         server->answer(list.operation, kv::test::Reply::raw(answers.at(list.operation)));
         large.push_back(list.operation);
     }
@@ -236,7 +283,10 @@ void openWindow(benchmark::State& state, const WindowCase& c) {
     int rows = 0;
     for (auto _ : state) {
         c.prepare();
+        if (qEnvironmentVariableIsSet("KV_BENCH_TRACE"))
+            std::fprintf(stderr, "==== %s (resident before: %ld MB)\n", c.name.c_str(), residentMb());
         malloc_trim(0);
+        lastTick = 0;
         firstLargeRequest = 0;
         heartbeat.start();
         const auto begin = Clock::now();
@@ -246,8 +296,19 @@ void openWindow(benchmark::State& state, const WindowCase& c) {
             return;
         }
         window->setAttribute(Qt::WA_DeleteOnClose, false);
+        const auto made = Clock::now();
         window->show();
+        const auto showed = Clock::now();
         c.afterShow(*window);
+        if (qEnvironmentVariableIsSet("KV_BENCH_TRACE"))
+            std::fprintf(stderr, "made %.0f ms, show returned %.0f ms, first large request at %.0f ms\n",
+                         std::chrono::duration<double, std::milli>(made - begin).count(),
+                         std::chrono::duration<double, std::milli>(showed - begin).count(),
+                         firstLargeRequest
+                             ? std::chrono::duration<double, std::milli>(
+                                   Clock::time_point(Clock::duration(firstLargeRequest.load())) - begin)
+                                   .count()
+                             : -1.0);
         const auto giveUp = Clock::now() + std::chrono::seconds(60);
         while (shownRows(*window) < answerRows && Clock::now() < giveUp)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
@@ -257,6 +318,9 @@ void openWindow(benchmark::State& state, const WindowCase& c) {
         while (Clock::now() < settle)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
         heartbeat.stop();
+        lastTick = 0;
+        if (qEnvironmentVariableIsSet("KV_BENCH_TRACE"))
+            heartbeat.printGapsOver(15);
         rows = shownRows(*window);
         const Clock::rep first = firstLargeRequest.load();
         const auto requestStart = first ? Clock::time_point(Clock::duration(first)) : begin;
@@ -272,6 +336,7 @@ void openWindow(benchmark::State& state, const WindowCase& c) {
         state.ResumeTiming();
     }
     server->setHandler({});
+    server->clearAnswers();
     if (rows < answerRows)
         state.SkipWithError(("the window showed " + std::to_string(rows) + " rows").c_str());
     const auto median = [](std::vector<double> v) {
@@ -311,6 +376,8 @@ int main(int argc, char** argv) {
         qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + screen.fileName().toLocal8Bit());
     kv::KvApplication app(argc, argv);
     kv::registerAllModules(kv::formRegistry());
+    if (qEnvironmentVariableIsSet("KV_BENCH_TRACE"))
+        startStackSampler();
     SilentInteraction silent;
     kv::setInteraction(&silent);
     QTemporaryDir folder;
@@ -330,7 +397,9 @@ int main(int argc, char** argv) {
                                      [&c](benchmark::State& state) { openWindow(state, c); })
             ->Unit(benchmark::kMillisecond)
             ->UseRealTime()
-            ->Iterations(3);
+            ->Iterations(qEnvironmentVariableIntValue("KV_BENCH_WINDOW_RUNS") > 0
+                             ? qEnvironmentVariableIntValue("KV_BENCH_WINDOW_RUNS")
+                             : 3);
         ratios.push_back({"windows_pause_100k/" + c.name + "/limit_50ms",
                           [benchmarkName](const kv::bench::RatioReporter& r) -> std::optional<double> {
                               const auto ms = r.counter(benchmarkName, "longest_pause_ms");
@@ -340,8 +409,6 @@ int main(int argc, char** argv) {
                           },
                           "<= 1.0"});
     }
-    // The same list answer, whichever window asks: a window's own answer for an
-    // operation two windows share (1538) is the first one's.
     std::printf("load average before: %s\n", loadAverage().c_str());
     const int rc = kv::bench::runBenchmarksWithRatios(argc, argv, ratios);
     std::printf("load average after: %s\n", loadAverage().c_str());
