@@ -4,6 +4,7 @@
 
 #include <QString>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstdio>
@@ -206,6 +207,59 @@ GeneratedAnswer generatePersonAnswer(int rows, int columns) {
         }
         if (r == 0)
             answer.firstName = fname;
+        writer.row(cells);
+    }
+    writer.finish();
+    return answer;
+}
+
+namespace {
+
+bool startsWith(const std::string& text, const char* start) {
+    return text.rfind(start, 0) == 0;
+}
+
+// A value that reads like the column's name: codes repeat over a short list,
+// so lookups find their rows; ids count up.
+Cell madeUpCell(const std::string& name, int row, Sequence& seq) {
+    if (startsWith(name, "id"))
+        return {name.c_str(), std::to_string(row + 1), false};
+    if (name.find("date") != std::string::npos)
+        return {name.c_str(), jalaliDate(seq), false};
+    if (startsWith(name, "n_") || startsWith(name, "name") || name == "np" || name == "ns" ||
+        name == "person" || name == "expert")
+        return {name.c_str(), std::string(seq.pick(firstNames)) + " " + seq.pick(lastNames), false};
+    if (startsWith(name, "c_") || startsWith(name, "cp") || name == "cs" || name == "cc" || name == "ccs")
+        return {name.c_str(), std::to_string(1 + row % 40), false};
+    if (startsWith(name, "a_") || name == "cost" || name == "remain")
+        return {name.c_str(), std::to_string((50 + seq.below(5000)) * 10000), false};
+    if (name == "time")
+        return {name.c_str(), twoDigits(8 + seq.below(12)) + ":" + twoDigits(seq.below(4) * 15), false};
+    return {name.c_str(), seq.pick(notes), false};
+}
+
+} // namespace
+
+GeneratedAnswer generateListAnswer(int rows, const std::vector<std::string>& ownColumns, int columns) {
+    // The service list's columns, after the window's own.
+    static const std::array<const char*, 20> serviceNames{
+        "cp",       "np",       "fname",     "lname",     "father", "nid",      "mobil",
+        "fdate",    "ftime",    "c_service", "n_service", "price",  "discount", "pay",
+        "c_insura", "n_insura", "ins_share", "expert",    "descr",  "edi_date"};
+    std::vector<std::string> names = ownColumns;
+    for (const char* n : serviceNames)
+        if (int(names.size()) < columns && std::find(names.begin(), names.end(), n) == names.end())
+            names.push_back(n);
+    GeneratedAnswer answer;
+    Writer writer(answer);
+    Sequence seq(1404);
+    std::vector<Cell> cells;
+    for (int r = 0; r < rows; ++r) {
+        cells.clear();
+        for (const std::string& n : names)
+            cells.push_back(madeUpCell(n, r, seq));
+        if (r == 0)
+            answer.firstName = cells.front().value;
         writer.row(cells);
     }
     writer.finish();

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <string>
+#include <vector>
 
 namespace kv::bench {
 
@@ -25,5 +26,9 @@ GeneratedAnswer generateServiceAnswer(int rows);
 
 // A small list answer of the given shape, for round-trip benchmarks.
 GeneratedAnswer generatePersonAnswer(int rows, int columns);
+
+// A window's list: the columns it reads first (keys, names, dates and amounts
+// made up after their names), then the service list's columns up to `columns`.
+GeneratedAnswer generateListAnswer(int rows, const std::vector<std::string>& ownColumns, int columns = 20);
 
 } // namespace kv::bench

@@ -7,7 +7,7 @@ set -euo pipefail
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${KV_BENCH_BUILD_DIR:-$root/build-bench}"
-programs=(kv_bench_loader kv_bench_gateway kv_bench_personfilter)
+programs=(kv_bench_loader kv_bench_gateway kv_bench_personfilter kv_bench_windows)
 
 cacheValue() { sed -n "s/^$1:[A-Z]*=//p" "$build/CMakeCache.txt" 2>/dev/null; }
 if [[ "$(cacheValue CMAKE_BUILD_TYPE)" != Release || "$(cacheValue KV_BUILD_BENCH)" != ON ]]; then

@@ -949,6 +949,8 @@ bool DataSet::matches(const Filter& f, int base) const {
 int DataSet::compareRows(int a, int b) const {
     for (const auto& key : m_sort) {
         const int col = fieldIndex(key.field);
+        if (col < 0)
+            continue; // a key the loaded answer lacks orders nothing
         const QString va = recordValue(a, col);
         const QString vb = recordValue(b, col);
         int cmp = 0;
@@ -967,9 +969,12 @@ std::function<bool(int)> DataSet::filterMatcher() const {
     using Op = Filter::Op;
     // Cells are short: a plain scan for the first character beats a general
     // string search's set-up on every cell.
-    const auto searchIn = [this](int col, const QString& text, Qt::CaseSensitivity cs) -> std::function<bool(int)> {
+    const auto searchIn = [this](int col, const QString& text,
+                                 Qt::CaseSensitivity cs) -> std::function<bool(int)> {
         if (cs == Qt::CaseInsensitive || text.isEmpty())
-            return [this, col, text, cs](int base) { return cellView(m_records[size_t(base)], col).contains(text, cs); };
+            return [this, col, text, cs](int base) {
+                return cellView(m_records[size_t(base)], col).contains(text, cs);
+            };
         return [this, col, text](int base) {
             const QStringView cell = cellView(m_records[size_t(base)], col);
             const qsizetype n = text.size();
@@ -984,7 +989,8 @@ std::function<bool(int)> DataSet::filterMatcher() const {
     const Qt::CaseSensitivity cs = m_filterCaseInsensitive ? Qt::CaseInsensitive : Qt::CaseSensitive;
     // A search box's "like %text%" on a plain column is a search for the text in
     // the cell as stored: no copy of the cell, no name lookup per row.
-    std::function<std::function<bool(int)>(const Filter&)> compile = [&](const Filter& f) -> std::function<bool(int)> {
+    std::function<std::function<bool(int)>(const Filter&)> compile =
+        [&](const Filter& f) -> std::function<bool(int)> {
         switch (f.m_op) {
         case Op::All:
             return [](int) { return true; };
@@ -1010,7 +1016,8 @@ std::function<bool(int)> DataSet::filterMatcher() const {
             const QString literal = literalText(f.m_value);
             if (f.m_op == Op::Like) {
                 // %text% with no wildcard inside is a plain search; any other pattern goes the long way.
-                const bool wrapped = literal.size() >= 2 && literal.startsWith(u'%') && literal.endsWith(u'%');
+                const bool wrapped =
+                    literal.size() >= 2 && literal.startsWith(u'%') && literal.endsWith(u'%');
                 const QString inner = wrapped ? literal.mid(1, literal.size() - 2) : QString();
                 if (!wrapped || inner.contains(u'%') || inner.contains(u'_'))
                     return [this, col, literal, cs](int base) {
@@ -1164,27 +1171,68 @@ DataSet::Loader::~Loader() {
     m_ds.enableControls();
 }
 
-void DataSet::takeLoaded(DataSet& loaded) {
+namespace {
+bool sameSort(const QList<SortKey>& a, const QList<SortKey>& b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const SortKey& x, const SortKey& y) {
+        return x.descending == y.descending && x.field.compare(y.field, Qt::CaseInsensitive) == 0;
+    });
+}
+} // namespace
+
+void DataSet::takeShapeOf(const DataSet& target) {
     if (fieldCount() != 0 || isActive())
-        throw DataSetError(QStringLiteral("%1: a loaded answer is handed only to a closed table without columns")
+        throw DataSetError(QStringLiteral("%1: only a closed table without columns takes another's shape")
+                               .arg(objectName()));
+    m_fields = target.m_fields;
+    m_fieldIndex = target.m_fieldIndex;
+    m_sort.clear();
+    // Keys of columns the answer brings, or of the target's own plain columns.
+    for (const SortKey& key : target.m_sort) {
+        const int column = fieldIndex(key.field);
+        if (column >= 0 && m_fields[size_t(column)].isLookup)
+            return;
+    }
+    m_sort = target.m_sort;
+}
+
+void DataSet::takeLoaded(DataSet& loaded) {
+    const bool shaped = fieldCount() <= loaded.fieldCount() && [&] {
+        for (int i = 0; i < fieldCount(); ++i)
+            if (m_fields[size_t(i)].name != loaded.m_fields[size_t(i)].name)
+                return false;
+        return true;
+    }();
+    if (isActive() || !shaped)
+        throw DataSetError(QStringLiteral("%1: a loaded answer is handed only to a closed table of its shape")
                                .arg(objectName()));
     // What a load into this table would have signalled: columns, rows, the cursor on the first row.
     ControlsDisabled quiet(*this);
     if (!loaded.isActive())
         return;
+    const bool sortedThere = !m_filtered && !m_sort.isEmpty() && sameSort(m_sort, loaded.m_sort) &&
+                             loaded.m_view.size() == loaded.m_records.size();
     m_fields = std::move(loaded.m_fields);
     m_fieldIndex = std::move(loaded.m_fieldIndex);
     m_records = std::move(loaded.m_records);
+    std::vector<int> view = std::move(loaded.m_view);
     loaded.m_fields.clear();
     loaded.m_fieldIndex.clear();
     loaded.m_records.clear();
+    loaded.m_view.clear();
+    loaded.m_sort.clear();
     loaded.close();
     m_state = State::Browse;
     m_cursor = -1;
     m_editBase = -1;
+    m_lookupCache.clear();
     ++m_version;
     notifyStructure();
-    rebuildView();
+    if (sortedThere) {
+        m_filterActive = false;
+        m_view = std::move(view);
+    } else {
+        rebuildView();
+    }
     notifyReset();
     setCursor(0, false);
     m_eof = m_bof = recordCount() == 0;
@@ -1267,8 +1315,8 @@ inline size_t writeUtf8(char16_t* out, const char* text, size_t n) {
             *out++ = char16_t(((c & 0x0F) << 12) | ((s[1] & 0x3F) << 6) | (s[2] & 0x3F));
             s += 3;
         } else if ((c >> 3) == 0x1E && stop - s >= 4) {
-            char32_t cp = (char32_t(c & 0x07) << 18) | (char32_t(s[1] & 0x3F) << 12) | (char32_t(s[2] & 0x3F) << 6) |
-                          char32_t(s[3] & 0x3F);
+            char32_t cp = (char32_t(c & 0x07) << 18) | (char32_t(s[1] & 0x3F) << 12) |
+                          (char32_t(s[2] & 0x3F) << 6) | char32_t(s[3] & 0x3F);
             cp -= 0x10000;
             *out++ = char16_t(0xD800 + (cp >> 10));
             *out++ = char16_t(0xDC00 + (cp & 0x3FF));

@@ -67,7 +67,9 @@ public:
     }
     // The text appears anywhere in the value; every character stands for itself
     // (a typed `%` or `_` matches only itself).
-    static Filter contains(const QString& field, const QString& text) { return leaf(Op::Contains, field, text); }
+    static Filter contains(const QString& field, const QString& text) {
+        return leaf(Op::Contains, field, text);
+    }
 
     friend Filter operator&&(const Filter& a, const Filter& b) { return node(Op::And, a, b); }
     friend Filter operator||(const Filter& a, const Filter& b) { return node(Op::Or, a, b); }
@@ -310,11 +312,18 @@ public:
         bool m_wasActive = false;
     };
 
+    // Makes this data set (closed, without columns, shown by no window) ready to
+    // load an answer meant for `target`: it takes the target's columns and sort
+    // order, so the rows are found their columns and sorted where they are
+    // loaded. A sort on a lookup column is left to the hand-over: it reads
+    // another table, which only the main thread may.
+    void takeShapeOf(const DataSet& target);
     // Takes over the columns and rows `loaded` holds, as loading the same answer
     // into this data set would have made them; `loaded` is left closed, without
-    // columns. This data set must have no columns and be closed (a request's
-    // table once reset). An answer is loaded off the main thread into a data
-    // set no window shows, then handed over at once.
+    // columns. This data set must be closed, and its columns (if any) those
+    // `loaded` took with takeShapeOf. An answer is loaded off the main thread
+    // into a data set no window shows, then handed over at once; rows sorted
+    // there in this data set's order are not sorted again.
     void takeLoaded(DataSet& loaded);
 
     // A counter that changes whenever rows or columns change (lookups cache on it).

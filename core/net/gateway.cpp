@@ -54,16 +54,19 @@ std::function<QString()> operationName(const QStringList& lines) {
 
 // Posts the lines and loads the answer into the table ("error" loads nothing).
 // The post and the load run on the request thread; the answer is loaded into
-// a table of its own, which no window shows, and handed to `table` at once.
-// A table that already has columns of its own is loaded on this thread.
+// a table of its own, which no window shows, with the columns and sort order
+// of `table`, and handed to `table` at once. Only an open table, whose rows the
+// answer's join, is loaded on this thread.
 void postInto(DataSet& table, const QStringList& lines, const ServerAddress& server = {}) {
     if (restarting())
         return;
     const QString url = server.url();
     const QStringList form = TJsonToTable::codedForm(lines);
     const int codingMode = clientConfig().codingMode;
-    const bool handOver = table.fieldCount() == 0 && !table.isActive();
+    const bool handOver = !table.isActive();
     DataSet loaded;
+    if (handOver)
+        loaded.takeShapeOf(table);
     bool answered = false;
     QByteArray answer;
     RequestWait::run(operationName(lines), [&] {
@@ -328,8 +331,9 @@ qint64 Server_Insert_File(const OpNumber& id, const QString& cp, const QString& 
                           line("Login_User_cp", userCode)});
 }
 
-qint64 Server_Update_File(const OpNumber& id, const QString& id_file, const QString& cfile, const QString& nfile,
-                          const QString& pfile, const QString& token, const QString& userCode) {
+qint64 Server_Update_File(const OpNumber& id, const QString& id_file, const QString& cfile,
+                          const QString& nfile, const QString& pfile, const QString& token,
+                          const QString& userCode) {
     return fileOperation({line("id", id.text), line("id_file", id_file), line("cfile", cfile),
                           line("nfile", nfile), line("pfile", pfile), line("Login_User_Token", token),
                           line("Login_User_cp", userCode)});
@@ -358,7 +362,8 @@ QString Server_Get_File_Data(const OpNumber& id, const QString& id_file, const Q
 int Person_Insert_Direct(const PersonDirectValues& person, const QString& token, const QString& userCode) {
     QStringList lines{line("id", QStringLiteral("2223"))};
     lines += person.lines();
-    lines << line("login_user_cp", userCode) << line("Login_User_Token", token) << line("Login_User_cp", userCode);
+    lines << line("login_user_cp", userCode) << line("Login_User_Token", token)
+          << line("Login_User_cp", userCode);
     QString answer;
     return postDirect(lines, answer) ? toIntegerOrRaise(answer) : 0;
 }
@@ -367,7 +372,8 @@ int Person_Update_Direct(const QString& cp, const PersonDirectValues& person, co
                          const QString& userCode) {
     QStringList lines{line("id", QStringLiteral("2224")), line("cp", cp)};
     lines += person.lines();
-    lines << line("login_user_cp", userCode) << line("Login_User_Token", token) << line("Login_User_cp", userCode);
+    lines << line("login_user_cp", userCode) << line("Login_User_Token", token)
+          << line("Login_User_cp", userCode);
     QString answer;
     return postDirect(lines, answer) ? toIntegerOrRaise(answer) : 0;
 }

@@ -31,9 +31,55 @@ private:
     DataGrid* m_grid;
 };
 
+// The row numbers down the side. Qt sizes a header from the contents of up to
+// two hundred of its sections (a text layout each) whenever the row count
+// changes; row numbers only grow wider with their digits, so the first and the
+// last few give the same width at a fraction of the cost.
+class RowNumberHeader : public QHeaderView {
+public:
+    explicit RowNumberHeader(QWidget* parent) : QHeaderView(Qt::Vertical, parent) {
+        // As the table view's own vertical header.
+        setSectionsClickable(true);
+        setHighlightSections(true);
+    }
+
+    QSize sizeHint() const override {
+        const int n = count();
+        if (m_hint.isValid() && n == m_hintCount && font() == m_hintFont)
+            return m_hint;
+        QSize hint(0, 0);
+        const auto take = [&](int section) {
+            if (!isSectionHidden(section))
+                hint = hint.expandedTo(sectionSizeFromContents(section));
+        };
+        for (int i = 0; i < std::min(n, sampled); ++i)
+            take(i);
+        for (int i = std::max(sampled, n - sampled); i < n; ++i)
+            take(i);
+        m_hint = hint;
+        m_hintCount = n;
+        m_hintFont = font();
+        return hint;
+    }
+
+protected:
+    bool event(QEvent* e) override {
+        if (e->type() == QEvent::StyleChange || e->type() == QEvent::FontChange)
+            m_hint = QSize();
+        return QHeaderView::event(e);
+    }
+
+private:
+    static constexpr int sampled = 10;
+    mutable QSize m_hint;
+    mutable int m_hintCount = -1;
+    mutable QFont m_hintFont;
+};
+
 } // namespace
 
 DataGrid::DataGrid(DataSet* table, QWidget* parent) : QTableView(parent), m_table(table) {
+    setVerticalHeader(new RowNumberHeader(this));
     setModel(new DataSetModel(table, this));
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setSelectionBehavior(QAbstractItemView::SelectRows);

@@ -3,14 +3,59 @@
 #include <QApplication>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QPainter>
 #include <QPointer>
-#include <QProgressBar>
 #include <QScreen>
+#include <QTimerEvent>
 #include <QVBoxLayout>
 
 namespace kv {
 
 namespace {
+
+// Shows that work goes on: a block sliding along a strip. It paints one solid
+// rectangle a step; a styled busy progress bar strokes its stripes every frame,
+// which on a busy machine held the main thread longer than the answer's load.
+// Its own timer is not a window's timer, so a request wait does not hold it back.
+class BusyStrip : public QWidget {
+public:
+    explicit BusyStrip(QWidget* parent) : QWidget(parent) {
+        setFixedHeight(14);
+        setAttribute(Qt::WA_OpaquePaintEvent);
+    }
+
+protected:
+    void showEvent(QShowEvent*) override {
+        if (!m_timer)
+            m_timer = startTimer(80);
+    }
+    void hideEvent(QHideEvent*) override {
+        if (m_timer)
+            killTimer(m_timer);
+        m_timer = 0;
+    }
+    void timerEvent(QTimerEvent* event) override {
+        if (event->timerId() != m_timer)
+            return;
+        m_step = (m_step + 1) % steps;
+        update();
+    }
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.fillRect(rect(), palette().color(QPalette::Base));
+        const int block = width() / 4;
+        const int travel = width() + block;
+        int x = m_step * travel / steps - block;
+        if (layoutDirection() == Qt::RightToLeft)
+            x = width() - x - block;
+        painter.fillRect(QRect(x, 0, block, height()), palette().color(QPalette::Highlight));
+    }
+
+private:
+    static constexpr int steps = 25;
+    int m_timer = 0;
+    int m_step = 0;
+};
 
 QPointer<RequestWaitWindow> g_window;
 
@@ -50,10 +95,8 @@ RequestWaitWindow::RequestWaitWindow(QWidget* parent)
     m_operation = new QLabel(this);
     m_operation->setObjectName(QStringLiteral("LabelOperation"));
     m_operation->setAlignment(Qt::AlignCenter);
-    auto* bar = new QProgressBar(this);
+    auto* bar = new BusyStrip(this); // no known end: the strip only shows that work goes on
     bar->setObjectName(QStringLiteral("ProgressBar1"));
-    bar->setRange(0, 0); // no known end: the bar only shows that work goes on
-    bar->setTextVisible(false);
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(caption);

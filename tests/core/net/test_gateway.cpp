@@ -5,6 +5,7 @@
 #include "core/base/programstate.h"
 #include "core/data/dataset.h"
 #include "core/net/gateway.h"
+#include "core/net/jsontotable.h"
 #include "core/net/spparam.h"
 #include "tests/support/fixtureserver.h"
 #include "tests/support/recordinginteraction.h"
@@ -90,7 +91,12 @@ TEST_F(Gateway, StatusRowCases) {
         R"({"Data":[{"s_result":"0","s_message":"m","s_param":""},{"s_result":"0","s_message":"m","s_param":""}]})";
     const QList<Case> cases = {
         {"accepted", kv::test::statusJson("25", "ok"), 25, 25, {}, false},
-        {"key above 32 bits", kv::test::statusJson("3000000000", "ok"), 3000000000LL, 3000000000LL, {}, false},
+        {"key above 32 bits",
+         kv::test::statusJson("3000000000", "ok"),
+         3000000000LL,
+         3000000000LL,
+         {},
+         false},
         {"refused with 0", kv::test::statusJson("0", "Refused"), 0, 0, {"Refused"}, false},
         {"refused with -3", kv::test::statusJson("-3", "Not allowed"), -3, -3, {"Not allowed"}, false},
         {"restart", kv::test::statusJson("-1111", "Restart"), -1111, -1111, {"Restart"}, true},
@@ -250,7 +256,9 @@ TEST_F(Gateway, DirectPostsReadPlainAnswers) {
     ASSERT_EQ(fields.size(), 20);
     EXPECT_EQ(fields.first(), (NameValue{"id", "2223"}));
     EXPECT_EQ(fields[5], (NameValue{"fname", QStringLiteral("علی")}));
-    EXPECT_EQ(fields.mid(17), (QList<NameValue>{{"login_user_cp", "12"}, {"Login_User_Token", "T"}, {"Login_User_cp", "12"}}));
+    EXPECT_EQ(
+        fields.mid(17),
+        (QList<NameValue>{{"login_user_cp", "12"}, {"Login_User_Token", "T"}, {"Login_User_cp", "12"}}));
     server.answerText(2224, "not a number");
     EXPECT_THROW(Person_Update_Direct("321", p, "T", "12"), ConversionError);
     EXPECT_EQ(lastFields()[1], (NameValue{"cp", "321"}));
@@ -318,8 +326,9 @@ TEST_F(Gateway, DeletePermissionDirectPostsNamedFieldsAndShowsAnyResultButOne) {
                                                   {"c_permission", "1008"},
                                                   {"Login_User_Token", "T"},
                                                   {"Login_User_cp", "12"}}));
-        EXPECT_EQ(ui.messages(), c.shown ? QStringList{"s_resul=" + c.sResult + "\n\rs_message=msg\n\rs_param=p"}
-                                         : QStringList{});
+        EXPECT_EQ(ui.messages(), c.shown
+                                     ? QStringList{"s_resul=" + c.sResult + "\n\rs_message=msg\n\rs_param=p"}
+                                     : QStringList{});
     }
     server.answerRows(2461, {{{"cp", "40"}}});
     EXPECT_EQ(Delete_Permission_Direct("40", "1008", "T", "12"), 0);
@@ -353,4 +362,55 @@ TEST_F(Gateway, ANamedAddressTakesThatOneRequestOnlyAndPort01StaysAsItIs) {
     EXPECT_EQ(ServerAddress().url(), server.url());
     EXPECT_THROW(Server_Exec_Operation(4571, "'q'", "TT", "9", ServerAddress::named(QString())), HttpError);
     EXPECT_EQ(server.requests().size(), 1);
+}
+
+namespace {
+QStringList column(const DataSet& table, const char* field) {
+    QStringList out;
+    const int c = table.fieldIndex(QString::fromLatin1(field));
+    for (int row = 0; row < table.recordCount(); ++row)
+        out << table.valueAt(row, c);
+    return out;
+}
+} // namespace
+
+// A sorted list is sorted on the request thread as its answer loads: the rows,
+// columns and order the window shows are those a load on the main thread gave.
+TEST_F(Gateway, ASortedListGetsItsAnswerInItsOrderWhereverItIsSorted) {
+    const QList<kv::test::Row> rows{{{"cs", "12"}, {"ns", "b"}, {"a_cost", "300"}},
+                                    {{"cs", "9"}, {"ns", "a"}, {"a_cost", "1000"}},
+                                    {{"cs", "12"}, {"ns", "a"}, {"a_cost", "20"}},
+                                    {{"cs", "101"}, {"ns", "c"}, {"a_cost", "20"}}};
+    server.answerRows(1526, rows);
+    struct Case {
+        const char* name;
+        QList<SortKey> sort;
+    };
+    const Case cases[] = {{"text, descending", {{"ns", true}}},
+                          {"two keys", {{"cs", false}, {"a_cost", true}}},
+                          {"a key the answer lacks", {{"missing", false}, {"ns", false}}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // As the main thread loaded and sorted it before.
+        DataSet before;
+        TJsonToTable::MyJsonToTable(kv::test::rowsJson(rows).toUtf8(), &before, 0);
+        DataSet shown;
+        shown.addField("cs");
+        shown.addField("ns");
+        shown.addField("a_cost");
+        shown.addField("missing");
+        shown.setSort(c.sort);
+        EXPECT_EQ(Server_Open_DataSet(shown, 1526, "'12'", "T", "12"), 0);
+        ASSERT_EQ(shown.recordCount(), 4);
+        EXPECT_EQ(shown.fieldNames(), (QStringList{"cs", "ns", "a_cost"}));
+        // The same rows sorted after a plain load.
+        QList<SortKey> known;
+        for (const SortKey& k : c.sort)
+            if (before.hasField(k.field))
+                known << k;
+        before.setSort(known);
+        EXPECT_EQ(column(shown, "cs"), column(before, "cs"));
+        EXPECT_EQ(column(shown, "ns"), column(before, "ns"));
+        EXPECT_EQ(column(shown, "a_cost"), column(before, "a_cost"));
+    }
 }

@@ -2,7 +2,9 @@
 
 #include "core/data/dataset.h"
 
+#include <QHeaderView>
 #include <QSignalSpy>
+#include <QTableView>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -117,6 +119,38 @@ TEST(DataGrid, ACutCellsTooltipShowsItsTextAsWrittenNeverAsMarkup) {
     table.appendRecord({marked});
     DataGrid grid(&table);
     const QString tip = grid.model()->data(grid.model()->index(0, 0), Qt::ToolTipRole).toString();
-    EXPECT_TRUE(tip.contains(QStringLiteral("&lt;b&gt;bold&lt;/b&gt;&lt;img src='x'&gt;"))) << tip.left(120).toStdString();
+    EXPECT_TRUE(tip.contains(QStringLiteral("&lt;b&gt;bold&lt;/b&gt;&lt;img src='x'&gt;")))
+        << tip.left(120).toStdString();
     EXPECT_FALSE(tip.contains(QStringLiteral("<b>")));
+}
+
+// The row numbers are sized from a few of them, not from two hundred: the
+// width must still be the one Qt's own header gives, for short and long lists,
+// and every row is still shown with its number.
+TEST(DataGrid, RowNumbersTakeTheWidthQtsOwnHeaderGivesThem) {
+    for (const int rows : {0, 1, 9, 10, 150, 12345}) {
+        SCOPED_TRACE(rows);
+        DataSet table;
+        fill(table, rows);
+        DataGrid grid(&table);
+        QTableView plain;
+        plain.setModel(grid.model());
+        EXPECT_EQ(grid.verticalHeader()->sizeHint().width(), plain.verticalHeader()->sizeHint().width());
+        EXPECT_EQ(grid.model()->rowCount(), rows);
+        EXPECT_EQ(grid.model()->columnCount(), 2);
+        if (rows > 0)
+            EXPECT_EQ(grid.model()->headerData(rows - 1, Qt::Vertical).toInt(), rows);
+    }
+}
+
+TEST(DataGrid, RowNumbersWidenWhenTheListGrowsPastADigit) {
+    DataSet table;
+    fill(table, 9);
+    DataGrid grid(&table);
+    QTableView plain;
+    plain.setModel(grid.model());
+    const int narrow = grid.verticalHeader()->sizeHint().width();
+    fill(table, 100000);
+    EXPECT_EQ(grid.verticalHeader()->sizeHint().width(), plain.verticalHeader()->sizeHint().width());
+    EXPECT_GT(grid.verticalHeader()->sizeHint().width(), narrow);
 }

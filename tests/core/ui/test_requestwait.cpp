@@ -92,9 +92,10 @@ TEST_F(RequestWaitTest, AHeldAnswerLeavesTheMainThreadRunningAndHoldsClicksAndWi
         // Past the indicator's delay, well before the answer comes.
         if (tick > 1500 / 20 && !indicatorNamedTheOperation) {
             const RequestWaitWindow* window = requestWaitWindow();
-            const auto* label = window ? window->findChild<QLabel*>(QStringLiteral("LabelOperation")) : nullptr;
-            indicatorNamedTheOperation = window && window->isVisible() && label &&
-                                         label->text().startsWith(QLatin1String("1512"));
+            const auto* label =
+                window ? window->findChild<QLabel*>(QStringLiteral("LabelOperation")) : nullptr;
+            indicatorNamedTheOperation =
+                window && window->isVisible() && label && label->text().startsWith(QLatin1String("1512"));
         }
     };
 
@@ -218,4 +219,22 @@ TEST_F(RequestWaitTest, ATenMegabyteCellIsLoadedPaintedShortAndSavedWhole) {
     EXPECT_EQ(saved[0], "1");
     EXPECT_EQ(saved[1].size(), huge.size());
     EXPECT_TRUE(saved[1] == huge);
+}
+
+// The indicator's strip goes on moving by itself while it shows (its timer is
+// not one a request wait holds back), and stops when the window hides.
+TEST(RequestWaitWindowStrip, MovesWhileShownAndStopsWhenHidden) {
+    RequestWaitWindow window;
+    window.setOperation(QStringLiteral("1512"));
+    window.show();
+    QWidget* strip = window.findChild<QWidget*>(QStringLiteral("ProgressBar1"));
+    ASSERT_TRUE(strip);
+    EXPECT_TRUE(strip->isVisible());
+    const QImage before = strip->grab().toImage();
+    QTRY_VERIFY(strip->grab().toImage() != before);
+    window.hide();
+    QTest::qWait(200);
+    const QImage hidden = strip->grab().toImage();
+    QTest::qWait(200);
+    EXPECT_EQ(strip->grab().toImage(), hidden);
 }
