@@ -565,7 +565,7 @@ TEST_F(PersonRegister, EscapeOnAnOpenListClosesOnlyTheList) {
     EXPECT_FALSE(sex->view()->isVisible());
     EXPECT_TRUE(form.isVisible());
     EXPECT_EQ(edit(form, "E_fname")->text(), QStringLiteral("Ali"));
-    EXPECT_EQ(sex->currentIndex(), -1); // nothing chosen
+    EXPECT_EQ(sex->currentIndex(), -1);                      // nothing chosen
     EXPECT_FALSE(QFile::exists(personRegisterOptionPath())); // not closed: nothing written yet
 
     ASSERT_TRUE(test::pressKey(&form, Qt::Key_Escape));
