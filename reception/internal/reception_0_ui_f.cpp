@@ -661,7 +661,7 @@ QWidget* Treception_0_ui_f::buildMoneyPanel() {
 QWidget* Treception_0_ui_f::buildLeftPanel() {
     auto* panel = new QWidget(this);
     panel->setObjectName(QStringLiteral("Panel_Main_Left"));
-    panel->setMinimumWidth(200);
+    panel->setMinimumWidth(140);
     panel->setMaximumWidth(330);
     m_controls.insert(panel->objectName(), panel);
     auto* layout = new QVBoxLayout(panel);
@@ -719,7 +719,7 @@ void Treception_0_ui_f::holdPlaces() {
         combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
         combo->setMinimumContentsLength(6);
     }
-    const std::pair<const char*, int> notes[] = {{"L_Insura_Ceiling", 120},
+    const std::pair<const char*, int> notes[] = {{"L_Insura_Ceiling", 170},
                                                  {"DBT_ins_np", 60},
                                                  {"DBT_ins_t", 60},
                                                  {"DBT_edi_np", 60},
