@@ -719,7 +719,7 @@ void Treception_0_ui_f::holdPlaces() {
         combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
         combo->setMinimumContentsLength(6);
     }
-    const std::pair<const char*, int> notes[] = {{"L_Insura_Ceiling", 170},
+    const std::pair<const char*, int> notes[] = {{"L_Insura_Ceiling", 120},
                                                  {"DBT_ins_np", 60},
                                                  {"DBT_ins_t", 60},
                                                  {"DBT_edi_np", 60},
