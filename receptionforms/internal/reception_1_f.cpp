@@ -1110,7 +1110,6 @@ void TReception_1_F::BB_updateClick() {
     SingleLineState& s = singleLineState();
     s.id_reception_to_edit = id;
     s.edit_mode = true;
-    // The line's person, already made the form's by the load, is read again.
     reloadPersonDetail();
 }
 
