@@ -1040,11 +1040,13 @@ TEST_F(DemoClinicFlow, AWriteThatDidNotArriveWholeStoresNothing) {
 }
 
 // The server answers on a pool of threads; when it stops, none of them has left a connection to
-// the clinic's database for another thread to close, so it stops without a warning.
-TEST_F(DemoClinicFlow, TheServerStopsWithoutAWarning) {
+// the clinic's database for another thread to close, so it stops without a database warning.
+TEST_F(DemoClinicFlow, TheServerStopsWithoutADatabaseWarning) {
     if (!start(true))
         GTEST_SKIP() << "kv_demo_server is not built beside the tests";
     for (int i = 0; i < 20; ++i)
         EXPECT_EQ(open(2474, spParam({QStringLiteral("1001"), QStringLiteral("12")}))->recordCount(), 1);
-    EXPECT_EQ(QString::fromUtf8(server->stop()), QString());
+    const QString errors = QString::fromUtf8(server->stop());
+    // What the desktop's environment may add (a missing runtime folder) is not the server's.
+    EXPECT_FALSE(errors.contains(QLatin1String("QSql"))) << qPrintable(errors);
 }
