@@ -104,7 +104,7 @@ QString jsonStringBody(const QString& text);
 // the set size is not kept either; it is read to its end and answered with a
 // refusal row that says so. A body that does not arrive whole (the client
 // closed the connection or stopped sending before its announced length) is
-// answered 400, and nothing is recorded, handled or answered for it.
+// neither recorded nor handled; a client still listening is answered 400.
 //
 // A reply is chosen in this order: the handler, the route of the method and
 // path, then for a POST the answers registered for the id, the answer folder
