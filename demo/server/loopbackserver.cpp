@@ -469,6 +469,20 @@ void LoopbackServer::Impl::serve(const QString& method, const httplib::Request& 
                     request.parts.last().data.append(data, qsizetype(length));
                 return true;
             });
+        // A form without parts is its closing line alone, which the library's parser
+        // refuses. When that line is all that was announced it is served as a form
+        // without fields: it carries no value that could be stored half.
+        if (!whole && request.parts.isEmpty()) {
+            std::string boundary;
+            const std::string type = in.get_header_value("Content-Type");
+            const std::string::size_type at = type.find("boundary=");
+            if (at != std::string::npos)
+                boundary = type.substr(at + 9, type.find(';', at) - at - 9);
+            const std::string closing = "--" + boundary + "--";
+            const std::string length = in.get_header_value("Content-Length");
+            whole = !boundary.empty() && (length == std::to_string(closing.size()) ||
+                                          length == std::to_string(closing.size() + 2));
+        }
         if (!tooLarge)
             for (const FormPart& part : request.parts)
                 request.fields.append(

@@ -794,3 +794,39 @@ TEST(LoopbackServerCutRequests, AWholeRequestIsAnsweredWhileHalfSentOnesAreHeld)
     ASSERT_EQ(server.requests().size(), 1);
     EXPECT_EQ(server.requests().first().id(), QStringLiteral("1001"));
 }
+
+TEST(LoopbackServerCutRequests, AnEmptyFormArrivesWholeAndACutFormDoesNot) {
+    // A card reader's service is posted an empty form: its closing line only.
+    const QByteArray head =
+        QByteArrayLiteral("POST /kv HTTP/1.1\r\nHost: 127.0.0.1\r\n"
+                          "Content-Type: multipart/form-data; boundary=kvpos\r\nContent-Length: ");
+    const QByteArray part =
+        "--kvpos\r\nContent-Disposition: form-data; name=\"id\"\r\n\r\n3621\r\n--kvpos--\r\n";
+    const struct {
+        const char* what;
+        QByteArray request;
+        bool closeSending;
+        int handled;
+    } cases[] = {
+        {"an empty form", head + "11\r\n\r\n--kvpos--\r\n", false, 1},
+        {"an empty form without its last line end", head + "9\r\n\r\n--kvpos--", false, 1},
+        {"a form cut inside its part", head + QByteArray::number(part.size()) + "\r\n\r\n" + part.left(40),
+         true, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        FixtureServer server(0, 200);
+        std::atomic<int> handled{0};
+        server.setHandler([&handled](const Request&) -> std::optional<Reply> {
+            ++handled;
+            return Reply::json(statusJson(QStringLiteral("1")));
+        });
+        RawConnection connection(server.port());
+        ASSERT_TRUE(connection.send(c.request));
+        if (c.closeSending)
+            connection.closeSending();
+        EXPECT_EQ(connection.answerStatus(), c.handled ? 200 : 0);
+        EXPECT_EQ(handled.load(), c.handled);
+        EXPECT_EQ(server.requests().size(), c.handled);
+    }
+}
