@@ -1,41 +1,37 @@
 #!/usr/bin/env bash
-# tools/check-type-names.py on a copy of the tree's sources: it passes on the tree as it is, fails
-# naming both places for each type name planted a second time, and lets through what defines no
-# second type (declarations, unnamed namespaces, nested and local classes, text in comments and
-# strings, one alias repeated, the same name in two test folders that are never linked together).
+# tools/check-type-names.py: it passes on the tree as it is, fails naming both places for each type
+# name planted a second time, and lets through what defines no second type (declarations, unnamed
+# namespaces, nested and local classes, text in comments and strings, one alias repeated, the same
+# name in two test folders that are never linked together).
 #
 # Usage: tests/tools/test_check_type_names.sh SOURCE_DIR
 set -euo pipefail
 
 SRC=$(cd "${1:-$(dirname "$0")/../..}" && pwd)
-CHECK="$SRC/tools/check-type-names.py"
 WORK=$(mktemp -d "${TMPDIR:-/tmp}/kv-check-type-names.XXXXXX")
 trap 'rm -rf "$WORK"' EXIT
-
-mkdir "$WORK/clean"
-(cd "$SRC" && find . \( -name '.?*' -o -path './build*' \) -prune -o -type f \( -name '*.h' -o -name '*.cpp' \) -print0 |
-  xargs -0 cp --parents -t "$WORK/clean")
-
 failures=0
 problem() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
+# Runs the check on a folder; sets OUT and RC.
 run_check() {
   set +e
-  OUT=$(python3 "$CHECK" "$1" 2>&1)
+  OUT=$(python3 "$SRC/tools/check-type-names.py" "$1" 2>&1)
   RC=$?
   set -e
 }
 
-run_check "$WORK/clean"
+# The tree itself (the check leaves out build folders).
+run_check "$SRC"
 if [ "$RC" -ne 0 ]; then
-  problem "the unplanted tree does not pass (exit $RC):"
+  problem "the tree does not pass (exit $RC):"
   echo "$OUT"
 fi
 
 # The planted cases run on a few files of the tree (the whole tree takes seconds a run): the
 # definitions they collide with or repeat.
 mkdir "$WORK/some"
-(cd "$WORK/clean" && cp --parents -t "$WORK/some" core/data/dataset.h catalogue/internal/keycombo.h)
+(cd "$SRC" && cp --parents -t "$WORK/some" core/data/dataset.h catalogue/internal/keycombo.h)
 
 # Writes each "file|text" of the arguments as a new file of the copy (\n: a line break); unplant
 # takes them away again.
@@ -126,4 +122,4 @@ if [ "$failures" -ne 0 ]; then
   echo "$failures failure(s)"
   exit 1
 fi
-echo "check-type-names: ${#BROKEN[@]} planted names found, ${#ALLOWED[@]} allowed cases pass, the clean tree passes"
+echo "check-type-names: ${#BROKEN[@]} planted names found, ${#ALLOWED[@]} allowed cases pass, the tree passes"
