@@ -25,6 +25,21 @@
 #include <malloc.h>
 #include <unistd.h>
 
+#if defined(__SANITIZE_ADDRESS__)
+#define KV_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define KV_ASAN 1
+#endif
+#endif
+#ifndef KV_ASAN
+#define KV_ASAN 0
+#endif
+#if KV_ASAN
+// The sanitizer's allocator interface (GCC ships no header for it).
+extern "C" size_t __sanitizer_get_current_allocated_bytes();
+#endif
+
 using namespace kv;
 using namespace kv::test;
 
@@ -223,10 +238,15 @@ namespace {
 
 // The heap this process uses, in bytes: blocks in use in every allocator arena and
 // the mapped large blocks. (The resident size would also count what the arenas of
-// the server's threads keep free for their next request.)
+// the server's threads keep free for their next request.) Under AddressSanitizer its own
+// allocator serves every block and the C library's counts stay 0: ask it instead.
 qint64 heapInUse() {
+#if KV_ASAN
+    return qint64(__sanitizer_get_current_allocated_bytes());
+#else
     const struct mallinfo2 m = mallinfo2();
     return qint64(m.uordblks + m.hblkhd);
+#endif
 }
 
 // A stored picture travels as a long hexadecimal text: 5 MB a post.
