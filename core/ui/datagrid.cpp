@@ -103,7 +103,19 @@ void DataGrid::followTable() {
     if (!hasRows())
         return;
     if (currentIndex().row() != m_table->currentRow())
-        setCurrentIndex(model()->index(m_table->currentRow(), 0));
+        setCurrentIndex(model()->index(m_table->currentRow(), followColumn()));
+}
+
+// The current cell scrolls into view: in a hidden column, or the first field moved to the
+// far end, it would turn the grid sideways away from the columns the user reads first.
+int DataGrid::followColumn() const {
+    if (currentIndex().isValid() && !isColumnHidden(currentIndex().column()))
+        return currentIndex().column();
+    const QHeaderView* header = horizontalHeader();
+    for (int visual = 0; visual < header->count(); ++visual)
+        if (!header->isSectionHidden(header->logicalIndex(visual)))
+            return header->logicalIndex(visual);
+    return 0;
 }
 
 void DataGrid::setColumnWidths(int every, std::initializer_list<std::pair<int, int>> widths) {

@@ -21,8 +21,9 @@ inline const QColor infoBackground{255, 255, 225};
 inline const QColor skyBlue{166, 202, 240};
 
 // A read-only grid over a data set. The grid's current row is the table's
-// current record, both ways; a double-click or Enter on a row of a table with
-// rows is reported as `activated` (Enter is not passed on).
+// current record, both ways (the current cell keeps its column, or takes the
+// first one shown); a double-click or Enter on a row of a table with rows is
+// reported as `activated` (Enter is not passed on).
 class DataGrid : public QTableView {
     Q_OBJECT
 public:
@@ -53,6 +54,7 @@ protected:
 private:
     bool hasRows() const;
     void followTable();
+    int followColumn() const;
 
     DataSet* m_table;
     bool m_moneyGreen = false;

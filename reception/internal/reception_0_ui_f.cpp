@@ -16,6 +16,7 @@
 #include "core/session/session.h"
 #include "core/ui/application.h"
 #include "core/ui/datagrid.h"
+#include "core/ui/elidedlabel.h"
 #include "core/ui/fieldbinder.h"
 #include "core/ui/formcalls.h"
 #include "core/ui/formoptions.h"
@@ -43,9 +44,14 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollArea>
+#include <QStyle>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace kv {
 
@@ -101,7 +107,11 @@ Treception_0_ui_f::Treception_0_ui_f(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("reception_0_ui_f"));
     setWindowTitle(QStringLiteral("پذیرش"));
     setLayoutDirection(Qt::RightToLeft);
-    resize(1200, 720);
+    // The editor's boxes, teeth and lists want the whole of a 1366x768 screen; a larger
+    // screen shows it at that size in its middle. The option file's bounds, when kept, win.
+    const QRect area = screen()->availableGeometry();
+    placeWindow(this, FormBounds::of(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter,
+                                                         QSize(1366, 768).boundedTo(area.size()), area)));
     buildTables();
 
     auto* top = buildHeaderPanel();
@@ -364,7 +374,7 @@ QWidget* Treception_0_ui_f::buildHeaderPanel() {
         if (showDetail->isChecked())
             m_leftPages->setCurrentIndex(0);
     });
-    grid->addLayout(buttons, 0, 0, 1, 12);
+    grid->addLayout(buttons, 0, 0, 1, 13);
 
     // Line 1: expert, technician, turn, reference, date.
     int col = 0;
@@ -411,13 +421,24 @@ QWidget* Treception_0_ui_f::buildHeaderPanel() {
     place(lookup("DBLCB_n_branch", &t.CDS_lookup_branch, QStringLiteral("c_branch"),
                  QStringLiteral("n_branch"), m_hdr, QStringLiteral("c_branch"), panel),
           2);
-    for (const char* name : {"DBT_ins_np", "DBT_ins_t", "DBT_edi_np", "DBT_edi_t"}) {
-        auto* label = caption(name, QString(), panel);
-        label->setToolTip(QLatin1String(name));
-        m_hdrBinder->bind(label, QLatin1String(name + 4));
-        m_controls.insert(label->objectName(), label);
-        place(label, 2);
-    }
+
+    // Who entered and who last changed the reception, and when: a block of their own at
+    // the end of lines 1 and 2, the names over the names and the times over the times.
+    auto* users = new QGridLayout;
+    users->setHorizontalSpacing(4);
+    users->setVerticalSpacing(2);
+    const char* const userLabels[2][2] = {{"DBT_ins_np", "DBT_ins_t"}, {"DBT_edi_np", "DBT_edi_t"}};
+    for (int line = 0; line < 2; ++line)
+        for (int at = 0; at < 2; ++at) {
+            const char* name = userLabels[line][at];
+            auto* label = new ElidedLabel(panel);
+            label->setObjectName(QLatin1String(name));
+            label->setToolTip(QLatin1String(name));
+            m_hdrBinder->bind(label, QLatin1String(name + 4));
+            m_controls.insert(label->objectName(), label);
+            users->addWidget(label, line, at);
+        }
+    grid->addLayout(users, 1, 12, 2, 1);
 
     // The drop-down result grids lie over the header while they have rows.
     m_perGrid = new DataGrid(m_per, this);
@@ -477,7 +498,9 @@ QWidget* Treception_0_ui_f::buildRowPanel() {
     m_ceilingLabel = caption("L_Insura_Ceiling", QStringLiteral("--"), panel);
     m_ceilingLabel->setToolTip(QStringLiteral("2672"));
     m_controls.insert(m_ceilingLabel->objectName(), m_ceilingLabel);
-    place(m_ceilingLabel, 0, 2);
+    // The note spans the columns of the row buttons below it: its longest text then
+    // needs no room of its own beside them.
+    place(m_ceilingLabel, 0, 3);
     m_remainBox = edit("E_Remain_Insura_Ceiling", QStringLiteral("2671   مانده سقف بیمه"), panel);
     m_remainBox->setReadOnly(true);
     place(m_remainBox, 0);
@@ -519,9 +542,9 @@ QWidget* Treception_0_ui_f::buildRowPanel() {
     red.setColor(QPalette::WindowText, Qt::red);
     m_noMoneyChange->setPalette(red);
     m_controls.insert(m_noMoneyChange->objectName(), m_noMoneyChange);
-    grid->addWidget(m_noMoneyChange, 2, 0, 1, 4);
 
-    // The tooth chart and the service list side by side.
+    // The tooth chart and the service list side by side; the money check box sits over
+    // the chart, beside the list's upper end, so its room adds no line of its own.
     m_chart = new ToothChartWidget(panel);
     m_chart->setObjectName(QStringLiteral("P_dental_chart"));
     m_chart->setClickGate(
@@ -535,8 +558,9 @@ QWidget* Treception_0_ui_f::buildRowPanel() {
     m_controls.insert(m_serGrid->objectName(), m_serGrid);
     connect(m_serGrid, &DataGrid::activated, this, &Treception_0_ui_f::takeService);
     connect(m_serGrid, &QTableView::clicked, this, &Treception_0_ui_f::takeService);
+    grid->addWidget(m_noMoneyChange, 2, 0, 1, 8);
     grid->addWidget(m_chart, 3, 0, 1, 8);
-    grid->addWidget(m_serGrid, 3, 8, 1, 8);
+    grid->addWidget(m_serGrid, 2, 8, 2, 8);
 
     m_rowGrid = new DataGrid(m_itm, this);
     m_rowGrid->setObjectName(QStringLiteral("DBG_R_itm"));
@@ -661,8 +685,7 @@ QWidget* Treception_0_ui_f::buildMoneyPanel() {
 QWidget* Treception_0_ui_f::buildLeftPanel() {
     auto* panel = new QWidget(this);
     panel->setObjectName(QStringLiteral("Panel_Main_Left"));
-    panel->setMinimumWidth(140);
-    panel->setMaximumWidth(330);
+    panel->setMaximumWidth(480);
     m_controls.insert(panel->objectName(), panel);
     auto* layout = new QVBoxLayout(panel);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -693,6 +716,8 @@ QWidget* Treception_0_ui_f::buildLeftPanel() {
     m_leftPages->addTab(personPage, QStringLiteral("[ مشخصات ]"));
     m_leftPages->addTab(moneyPage, QStringLiteral("[  تعرفه ]"));
     layout->addWidget(m_leftPages, 1);
+    // Never narrower than its two tabs side by side.
+    panel->setMinimumWidth(m_leftPages->tabBar()->sizeHint().width() + 8);
 
     m_calculatePanel = new QWidget(panel);
     m_calculatePanel->setObjectName(QStringLiteral("Panel_Calculate_Result"));
@@ -719,16 +744,21 @@ void Treception_0_ui_f::holdPlaces() {
         combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
         combo->setMinimumContentsLength(6);
     }
-    const std::pair<const char*, int> notes[] = {{"L_Insura_Ceiling", 120},
-                                                 {"DBT_ins_np", 60},
-                                                 {"DBT_ins_t", 60},
-                                                 {"DBT_edi_np", 60},
-                                                 {"DBT_edi_t", 60}};
-    for (const auto& [name, width] : notes) {
+    // The ceiling note has room for the longest of its texts; the user and time labels
+    // for a whole time stamp (a longer name is cut short, whole in its tooltip).
+    int ceilingWidth = m_ceilingLabel->fontMetrics().horizontalAdvance(m_ceilingLabel->text());
+    for (int slot : {0, 1, 2, -1})
+        ceilingWidth =
+            std::max(ceilingWidth, m_ceilingLabel->fontMetrics().horizontalAdvance(ceilingLabelText(slot)));
+    QList<std::pair<QWidget*, int>> notes{{m_ceilingLabel, ceilingWidth}};
+    for (const char* name : {"DBT_ins_np", "DBT_ins_t", "DBT_edi_np", "DBT_edi_t"}) {
         QWidget* label = control(QLatin1String(name));
-        label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-        label->setMinimumWidth(width);
+        notes.append({label, label->fontMetrics().horizontalAdvance(QStringLiteral("0000/00/00 00:00:00"))});
     }
+    for (const auto& [label, width] : notes)
+        label->setMinimumWidth(width);
+    // Nor does the note ask for more room as its text changes.
+    m_ceilingLabel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     QSizePolicy kept = m_noMoneyChange->sizePolicy();
     kept.setRetainSizeWhenHidden(true);
     m_noMoneyChange->setSizePolicy(kept);
@@ -1012,7 +1042,9 @@ void Treception_0_ui_f::loadPersonCard(int cp) {
     openTable(*m_card, 2541, param);
     if (hasRows(*m_card)) {
         m_cardGrid->translateTitles();
-        m_cardGrid->setColumnWidths(110);
+        // A few short titles and values: columns as wide as they are read whole in the
+        // side panel, which keeps its width whatever the card holds.
+        m_cardGrid->resizeColumnsToContents();
     }
     openTable(*m_calc, 2540, param);
 }

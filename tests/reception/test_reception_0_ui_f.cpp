@@ -3,6 +3,7 @@
 #include "core/report/reportengine.h"
 #include "core/report/reportsources.h"
 #include "core/ui/datagrid.h"
+#include "core/ui/elidedlabel.h"
 #include "core/ui/formoptions.h"
 #include "core/ui/lookupcombo.h"
 #include "core/ui/quickperson.h"
@@ -22,6 +23,7 @@
 #include <QFileInfo>
 #include <QFocusEvent>
 #include <QGuiApplication>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
@@ -31,7 +33,10 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSignalBlocker>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTest>
+#include <QToolTip>
 
 using namespace kv;
 using namespace kv::test;
@@ -463,9 +468,70 @@ QStringList buttonPlaces(const QWidget& w) {
     return out;
 }
 
+// The shown labels whose text does not fit their width, and the cut-short data labels
+// whose tooltip does not give the whole text, each with what it shows.
+QStringList cutLabels(const QWidget& w) {
+    QStringList out;
+    for (QLabel* label : w.findChildren<QLabel*>()) {
+        if (!label->isVisible() || label->text().isEmpty())
+            continue;
+        auto* data = qobject_cast<ElidedLabel*>(label);
+        const QString shown = data ? data->shownText() : label->text();
+        const int wants = label->fontMetrics().horizontalAdvance(shown);
+        if (wants > label->contentsRect().width()) {
+            out << QStringLiteral("%1 cut (%2 of %3 px): %4")
+                       .arg(label->objectName())
+                       .arg(label->contentsRect().width())
+                       .arg(wants)
+                       .arg(shown);
+        } else if (data && data->isElided()) {
+            const QPoint at = label->rect().center();
+            QHelpEvent hover(QEvent::ToolTip, at, label->mapToGlobal(at));
+            QApplication::sendEvent(label, &hover);
+            if (!QToolTip::text().contains(label->text()))
+                out << label->objectName() + " hides: " + label->text();
+            QToolTip::hideText();
+        }
+    }
+    return out;
+}
+
+// The shown controls of a panel that lie over one another, by name.
+QStringList overlapping(const QWidget& panel) {
+    QList<QWidget*> shown;
+    for (QWidget* c : panel.findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        if (c->isVisible())
+            shown << c;
+    QStringList out;
+    for (qsizetype i = 0; i < shown.size(); ++i)
+        for (qsizetype j = i + 1; j < shown.size(); ++j)
+            if (shown[i]->geometry().intersects(shown[j]->geometry()))
+                out << shown[i]->objectName() + " over " + shown[j]->objectName();
+    return out;
+}
+
+// Whatever a person would find cut, overlapped or out of place in the editor as it stands.
+QStringList untidy(const QWidget& w) {
+    QStringList out = cutLabels(w);
+    for (const char* panel : {"p0", "Panel_itm"})
+        out << overlapping(*w.findChild<QWidget*>(panel));
+    auto* card = w.findChild<QTableView*>("DBG_per_selected_detail");
+    if (card->isVisible() && card->horizontalHeader()->length() > card->viewport()->width())
+        out << QStringLiteral("card cut (%1 of %2 px)")
+                   .arg(card->viewport()->width())
+                   .arg(card->horizontalHeader()->length());
+    auto* pages = w.findChild<QTabWidget*>("PageControl_Left");
+    for (int i = 0; i < pages->count(); ++i)
+        if (!pages->tabBar()->rect().contains(pages->tabBar()->tabRect(i)))
+            out << "tab cut: " + pages->tabText(i);
+    return out;
+}
+
 // A stored reception of another day, with long names in its lists and a ceiling
-// note, opened at the smallest screen: the window needs no sideways scrolling,
-// and picking a service and loading a stored row move no button or tooth.
+// note, opened at the smallest screen: the window takes the screen's width (at
+// most 1366), needs no sideways scrolling, shows every label, tab and control
+// whole and apart, and picking a service and loading a stored row move no button
+// or tooth.
 TEST_F(ReceptionEditor, FitsTheScreenAndKeepsStillWhileRowsLoad) {
     grant({"8322"});
     const QString longName = QStringLiteral("ویزیت پزشک متخصص جراحی فک و صورت با عکس رنگی و مشاوره کامل");
@@ -485,11 +551,23 @@ TEST_F(ReceptionEditor, FitsTheScreenAndKeepsStillWhileRowsLoad) {
                               {"edi_np", "کاربر پذیرش نوبت عصر شعبه مرکزی"},
                               {"edi_t", "1402/05/01 17:48:03"}}});
     server.answerRows(8324, {{{"record_has_cash", "0"}}});
+    const QString person = QStringLiteral("علی رضایی");
+    QList<Row> card;
+    for (const auto& [title, value] : {std::pair{QStringLiteral("نام"), person},
+                                       {QStringLiteral("کد ملی"), QStringLiteral("0012345678")},
+                                       {QStringLiteral("بیمه"), QStringLiteral("تامین اجتماعی")}})
+        card << Row{{"cp", "500"}, {"np", person}, {"ftitle", title}, {"fvalue", value}};
+    server.answerRows(2541, card);
     receptionHandOff().id_hdr_to_edit = 120;
     auto w = open();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
+    ASSERT_TRUE(child<QWidget>(*w, "DBG_per_selected_detail")->isVisible());
     auto* scroll = child<QScrollArea>(*w, "ScrollBox_Reception");
-    EXPECT_TRUE(QGuiApplication::primaryScreen()->availableGeometry().contains(w->frameGeometry()));
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    EXPECT_TRUE(screen.contains(w->frameGeometry()));
+    const int frame = w->frameGeometry().width() - w->width();
+    EXPECT_EQ(w->width(), std::min(1366, screen.width() - frame));
+    EXPECT_EQ(untidy(*w), QStringList());
     EXPECT_LE(scroll->widget()->minimumSizeHint().width(), scroll->viewport()->width());
     EXPECT_EQ(scroll->horizontalScrollBar()->maximum(), 0);
     const QStringList opened = buttonPlaces(*w);
@@ -504,17 +582,31 @@ TEST_F(ReceptionEditor, FitsTheScreenAndKeepsStillWhileRowsLoad) {
     QApplication::processEvents();
     EXPECT_EQ(buttonPlaces(*w), opened);
     EXPECT_EQ(scroll->horizontalScrollBar()->maximum(), 0);
+    EXPECT_EQ(untidy(*w), QStringList());
 
+    // The row list shows its first columns (the service names), and a stored row is
+    // taken by a double-click on its service name.
     auto* rows = child<DataGrid>(*w, "DBG_R_itm");
+    EXPECT_EQ(rows->horizontalScrollBar()->value(), 0);
+    const QModelIndex firstService = rows->model()->index(0, rows->horizontalHeader()->logicalIndex(0));
     server.clearRequests();
-    QTest::mouseDClick(rows->viewport(), Qt::LeftButton, {},
-                       rows->visualRect(rows->model()->index(0, 0)).center());
+    QTest::mouseDClick(rows->viewport(), Qt::LeftButton, {}, rows->visualRect(firstService).center());
     ASSERT_TRUE(sentIds().contains("8324")); // the stored row was taken into the editor
-    ASSERT_TRUE(child<QCheckBox>(*w, "CB_No_Change_Befor_Money_Field")->isVisible());
+    auto* noMoneyChange = child<QCheckBox>(*w, "CB_No_Change_Befor_Money_Field");
+    ASSERT_TRUE(noMoneyChange->isVisible());
     QApplication::processEvents();
     EXPECT_EQ(buttonPlaces(*w), opened);
     EXPECT_EQ(scroll->horizontalScrollBar()->maximum(), 0);
     EXPECT_EQ(scroll->verticalScrollBar()->value(), 0);
+    EXPECT_EQ(rows->horizontalScrollBar()->value(), 0);
+    EXPECT_EQ(child<QLabel>(*w, "L_Insura_Ceiling")->text(), " دارای مانده سقف از بیمه اصلی ");
+    EXPECT_EQ(untidy(*w), QStringList());
+    // The money check box shares the service list's line: no empty line over the teeth
+    // while it is hidden.
+    const QRect box = noMoneyChange->geometry();
+    const QRect list = services->geometry();
+    EXPECT_GE(box.top(), list.top());
+    EXPECT_LE(child<QWidget>(*w, "P_dental_chart")->geometry().bottom(), list.bottom());
 }
 
 } // namespace
