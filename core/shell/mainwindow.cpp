@@ -25,6 +25,7 @@
 #include "core/ui/formoptions.h"
 #include "core/ui/openers.h"
 #include "core/ui/progresswindows.h"
+#include "core/ui/windowparts.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -128,6 +129,7 @@ Tmf::Tmf(QWidget* parent) : QMainWindow(parent) {
 }
 
 Tmf::~Tmf() {
+    disconnectForDeletion(this);
     if (formHost() == m_mdi)
         setFormHost(nullptr);
 }

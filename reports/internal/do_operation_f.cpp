@@ -19,6 +19,7 @@
 #include "core/ui/menuitems.h"
 #include "core/ui/openers.h"
 #include "core/ui/reportprint.h"
+#include "core/ui/windowparts.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -86,7 +87,9 @@ Tdo_operation_f::Tdo_operation_f(QWidget* parent) : QWidget(parent) {
     readOptions();
 }
 
-Tdo_operation_f::~Tdo_operation_f() = default;
+Tdo_operation_f::~Tdo_operation_f() {
+    disconnectForDeletion(this);
+}
 
 QWidget* Tdo_operation_f::buildResultTab() {
     auto* tab = new QWidget;
@@ -447,7 +450,7 @@ void Tdo_operation_f::nameFilter() {
 void Tdo_operation_f::runBatch() {
     if (!hasRows(m_operations) || !hasRows(m_result) || currentInt(m_operations, u"c_permission") <= 0)
         return;
-    const MarkedRows marked = gatherMarked(m_result);
+    const ReportMarkedRows marked = gatherMarked(m_result);
     m_markedIds = marked.ids;
     {
         QSignalBlocker quiet(m_searchNp);

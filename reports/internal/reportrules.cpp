@@ -261,8 +261,8 @@ QString emptyListRunParam(const LoginSession& session) {
     return session.withPrefix(values);
 }
 
-MarkedRows gatherMarked(DataSet& result) {
-    MarkedRows marked;
+ReportMarkedRows gatherMarked(DataSet& result) {
+    ReportMarkedRows marked;
     if (!result.isActive())
         return marked;
     const int key = result.fieldIndex(u"id_operation");
