@@ -1,3 +1,5 @@
+#include "core/session/optionfiles.h"
+#include "core/session/permissions.h"
 #include "core/ui/openers.h"
 #include "tests/support/catalogueprogram.h"
 #include "tests/support/focus.h"
@@ -18,6 +20,12 @@
 #include <algorithm>
 
 using namespace kv;
+
+// In the sanitizer build a report of undefined behaviour stops these tests as an address error
+// does: a handler run on a window half destroyed shows first as a call on the wrong type.
+extern "C" const char* __ubsan_default_options() {
+    return "halt_on_error=1:print_stacktrace=1";
+}
 
 namespace {
 
@@ -107,7 +115,19 @@ private:
 // How many of the boxes nothing listens to are tried in each window.
 constexpr int quietBoxesPerWindow = 6;
 
-class WindowDeletion : public test::CatalogueProgram {};
+// The user holds every right, so that the pages and panels rights hide are there to reach, and
+// the report window shows its filter panel as a user who left it open finds it.
+class WindowDeletion : public test::CatalogueProgram {
+protected:
+    void SetUp() override {
+        test::CatalogueProgram::SetUp();
+        for (int code = 1000; code <= 9999; ++code)
+            if (!hasPermission(code))
+                m_permissions.appendRecord({QString::number(code)});
+        test::writeFile(windowOptionFilePath(QStringLiteral("Report_1_F")),
+                        "[Form]\r\nShow_ScrollBox_Filter=-1\r\n");
+    }
+};
 
 // Deleting a window never runs anything of it: with the focus in any box a user can reach, the
 // window goes without a request, a message or a read of what it has freed (the sanitizer build
