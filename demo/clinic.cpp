@@ -17,9 +17,7 @@
 #include <functional>
 #include <limits>
 #include <map>
-#include <sstream>
 #include <stdexcept>
-#include <thread>
 
 namespace kv::demo {
 
@@ -69,6 +67,10 @@ std::optional<QStringList> splitSpParam(const QString& spParam) {
             ++i;
     }
     return values;
+}
+
+int weekCode(const QDate& day) {
+    return (day.dayOfWeek() + 1) % 7;
 }
 
 namespace {
@@ -237,6 +239,13 @@ QString nowTime() {
     return QTime::currentTime().toString(QStringLiteral("HH:mm"));
 }
 
+// The weekday code of a day written as the windows write it; empty for another text.
+QString weekCodeOf(const QString& day) {
+    const QDate date =
+        QDate::fromString(day.trimmed(), QStringLiteral("yyyy/MM/dd"), QCalendar(QCalendar::System::Jalali));
+    return date.isValid() ? QString::number(weekCode(date)) : QString();
+}
+
 const QStringList slotFlagFields{"alarm",    "done",   "wait",   "cansel", "deelay",
                                  "not_come", "reserv", "eempty", "lock"};
 // 2336 after the session prefix, and 3742: the values of a booked time in the book's order.
@@ -250,28 +259,42 @@ const QStringList slotUpdateFields{
 struct DemoClinic::Impl {
     QString path;
     QString seedFolder;
-    std::mutex mutex;
-    std::mutex connectionsMutex;
-    QStringList connectionNames;
+    std::mutex mutex; // one answer at a time
+    QString connectionName;
     std::map<QString, QList<Record>> seeds; // the rows of an answer file, by its name
     std::map<int, QStringList> templates;   // the columns of an operation's answer file
 
-    // ---- the database: one connection per server thread, as Qt SQL asks
-    QSqlDatabase database() {
-        std::ostringstream id;
-        id << std::this_thread::get_id();
-        const QString name = QStringLiteral("demo_clinic_") + QString::fromStdString(id.str());
-        if (QSqlDatabase::contains(name))
-            return QSqlDatabase::database(name);
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-        db.setDatabaseName(path);
-        if (!db.open())
-            throw std::runtime_error("The demo database cannot be opened: " +
-                                     db.lastError().text().toStdString());
-        std::lock_guard lock(connectionsMutex);
-        connectionNames << name;
-        return db;
-    }
+    // ---- the database. Qt SQL ties a connection to the thread that opened it, and the
+    // server answers on a pool of threads: each answer opens the connection on its own
+    // thread and closes it there before it returns, so none is left for another thread
+    // to close.
+    class Connection {
+    public:
+        explicit Connection(const Impl& clinic) : m_name(clinic.connectionName) {
+            QString error;
+            {
+                QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);
+                db.setDatabaseName(clinic.path);
+                if (!db.open())
+                    error = db.lastError().text();
+            }
+            if (!error.isEmpty()) {
+                QSqlDatabase::removeDatabase(m_name);
+                throw std::runtime_error("The demo database cannot be opened: " + error.toStdString());
+            }
+        }
+        ~Connection() {
+            QSqlDatabase::database(m_name, false).close();
+            QSqlDatabase::removeDatabase(m_name);
+        }
+        Connection(const Connection&) = delete;
+        Connection& operator=(const Connection&) = delete;
+
+    private:
+        QString m_name;
+    };
+
+    QSqlDatabase database() const { return QSqlDatabase::database(connectionName, false); }
 
     void exec(QSqlQuery& q) {
         if (!q.exec())
@@ -925,11 +948,14 @@ struct DemoClinic::Impl {
     Reply daySlots(const QString& day, const QString& expert, const QString& kind) {
         layOutDay(day, expert);
         QList<Record> out;
-        for (const auto& [id, r] : select(QStringLiteral("slot")))
+        const QString week = weekCodeOf(day);
+        for (auto [id, r] : select(QStringLiteral("slot")))
             if (text(r, "sdate") == day && text(r, "cp_expert") == expert &&
                 (kind.trimmed().isEmpty() || kind.trimmed() == QLatin1String("0") ||
-                 text(r, "c_kind") == kind.trimmed()))
+                 text(r, "c_kind") == kind.trimmed())) {
+                put(r, QStringLiteral("c_week"), week);
                 out << r;
+            }
         std::stable_sort(out.begin(), out.end(), [](const Record& a, const Record& b) {
             return text(a, "stime") < text(b, "stime");
         });
@@ -1449,30 +1475,58 @@ struct DemoClinic::Impl {
                                     {QStringLiteral("remain"), money(totalsOf(personRows(cp)).remain())}}}));
     }
 
-    // ---- pictures sent to the image server (a multipart post, API 1412)
+    // ---- pictures sent to the image servers
+    static QByteArray partData(const loopback::Request& request, const QString& name) {
+        for (const loopback::FormPart& part : request.parts)
+            if (part.name == name)
+                return part.data;
+        return {};
+    }
+
+    // The desk's upload (a multipart post, API 1412): the person and the file name in Sp_params.
     Reply storePicture(const loopback::Request& request) {
         const std::optional<QStringList> v = splitSpParam(request.field(QStringLiteral("Sp_params")));
         // The session prefix, then the person, the upload code and the file name.
         const qint64 cp = v ? v->value(prefixLength).toLongLong() : 0;
-        if (!v || !one(QStringLiteral("person"), cp))
-            return refusal(QStringLiteral("شخص تصویر پیدا نشد"));
-        QString name = v->value(prefixLength + 2).trimmed();
+        QString name = v ? v->value(prefixLength + 2).trimmed() : QString();
         if (name.isEmpty())
             name = QFileInfo(request.field(QStringLiteral("File_Name"))).fileName();
-        // Only a plain file name is kept; the picture goes to the clinic's own folder.
+        Record r;
+        if (std::optional<Reply> refused =
+                keepPicture(cp, name, partData(request, QStringLiteral("File_Data")), r))
+            return *refused;
+        return Reply::json(
+            loopback::rowsJson({Row{{QStringLiteral("id_images"), text(r, "id_images")},
+                                    {QStringLiteral("cp"), QString::number(cp)},
+                                    {QStringLiteral("guid_images"), text(r, "guid_images")}}}));
+    }
+
+    // The person file's upload to the image archive: the file and the person's code, no operation.
+    Reply archivePicture(const loopback::Request& request) {
+        Record r;
+        if (std::optional<Reply> refused =
+                keepPicture(request.field(QStringLiteral("CP")).trimmed().toLongLong(),
+                            QFileInfo(request.field(QStringLiteral("File_Name"))).fileName(),
+                            partData(request, QStringLiteral("File_Name")), r))
+            return *refused;
+        return status(text(r, "id_images"));
+    }
+
+    // Keeps a picture of a person in the clinic's own folder and among the person's pictures
+    // (into `r`); the refusal when the person or the file name is not acceptable.
+    std::optional<Reply> keepPicture(qint64 cp, const QString& name, const QByteArray& data, Record& r) {
+        if (cp <= 0 || !one(QStringLiteral("person"), cp))
+            return refusal(QStringLiteral("شخص تصویر پیدا نشد"));
+        // Only a plain file name is kept.
         if (name.isEmpty() || name.contains(QLatin1Char('/')) || name.contains(QLatin1Char('\\')) ||
             name.contains(QLatin1String("..")))
             return refusal(QStringLiteral("نام فایل تصویر پذیرفته نیست"));
         const qint64 id = nextId(QStringLiteral("image"), 9201);
         QDir folder(QFileInfo(path).absolutePath());
         folder.mkpath(QStringLiteral("images"));
-        for (const loopback::FormPart& part : request.parts)
-            if (part.name == QLatin1String("File_Data")) {
-                QFile file(folder.filePath(QStringLiteral("images/%1_%2").arg(id).arg(name)));
-                if (file.open(QIODevice::WriteOnly))
-                    file.write(part.data);
-            }
-        Record r;
+        QFile file(folder.filePath(QStringLiteral("images/%1_%2").arg(id).arg(name)));
+        if (file.open(QIODevice::WriteOnly))
+            file.write(data);
         put(r, QStringLiteral("id_images"), QString::number(id));
         put(r, QStringLiteral("cp"), QString::number(cp));
         put(r, QStringLiteral("nfile"), name);
@@ -1483,10 +1537,7 @@ struct DemoClinic::Impl {
         put(r, QStringLiteral("select_print"), QStringLiteral("0"));
         put(r, QStringLiteral("guid_images"), QStringLiteral("demo-%1").arg(id));
         store(QStringLiteral("image"), id, cp, r);
-        return Reply::json(
-            loopback::rowsJson({Row{{QStringLiteral("id_images"), QString::number(id)},
-                                    {QStringLiteral("cp"), QString::number(cp)},
-                                    {QStringLiteral("guid_images"), text(r, "guid_images")}}}));
+        return std::nullopt;
     }
 
     // ---- answers about one person
@@ -1623,8 +1674,8 @@ struct DemoClinic::Impl {
             if (cp <= 0 || text(s, "sdate") != day || isTrue(text(s, "cansel")))
                 continue;
             Record& r = persons[cp];
-            put(r, QStringLiteral("time_c"),
-                text(s, "time_c").isEmpty() ? text(s, "stime") : text(s, "time_c"));
+            // The list's time is the booked one, before and after the arrival.
+            put(r, QStringLiteral("time_c"), text(s, "stime"));
             put(r, QStringLiteral("n_expert"), expertName(text(s, "cp_expert")));
         }
         for (const auto& [id, header] : select(QStringLiteral("reception"))) {
@@ -1703,6 +1754,43 @@ struct DemoClinic::Impl {
         }
         return rows(2905, out);
     }
+
+    // 3001 as the reports window runs it: the rows of the receptions of the filter's days (today
+    // when it names none), of its person and its expert when it names them, a row per service.
+    Reply dailyReceptions(const QStringList& v) {
+        // After the session prefix: fdate, tdate, ftime, ttime, cp, cp_expert, …
+        QString from = v.value(prefixLength).trimmed();
+        QString to = v.value(prefixLength + 1).trimmed();
+        if (from.isEmpty())
+            from = to.isEmpty() ? today() : to;
+        if (to.isEmpty())
+            to = from;
+        const qint64 person = v.value(prefixLength + 4).toLongLong();
+        const qint64 expert = v.value(prefixLength + 5).toLongLong();
+        QList<Record> out;
+        for (const auto& [id, header] : select(QStringLiteral("reception"))) {
+            const QString day = text(header, "sdate");
+            const qint64 cp = text(header, "cp").toLongLong();
+            if (day < from || day > to || (person > 0 && cp != person) ||
+                (expert > 0 && text(header, "cp_expert").toLongLong() != expert))
+                continue;
+            const std::optional<Record> p = one(QStringLiteral("person"), cp);
+            for (Record r : children(QStringLiteral("reception_row"), id)) {
+                if (!rowCounts(r))
+                    continue;
+                put(r, QStringLiteral("sdate"), day);
+                put(r, QStringLiteral("np"), p ? text(*p, "np") : text(header, "np"));
+                put(r, QStringLiteral("name_expert"), text(header, "name_expert"));
+                put(r, QStringLiteral("payment"), money(rowPaid(r)));
+                for (const char* f : {"a_cost", "a_insura", "cost"})
+                    put(r, QString::fromLatin1(f), money(amountOf(text(r, f))));
+                out << r;
+            }
+        }
+        return rows(3001, out);
+    }
+    // The number of values the reports window sends with every run.
+    static constexpr int reportRunValues = 43;
 
     std::optional<Reply> answer(int operation, const QStringList& v) {
         switch (operation) {
@@ -1914,6 +2002,11 @@ struct DemoClinic::Impl {
             return depositsOf(v.value(0), v.value(1));
         case 2625:
             return personDepositList(v.value(0).toLongLong());
+        // The daily reception report; the accounting window's line of the same number is a write.
+        case 3001:
+            if (v.size() == reportRunValues)
+                return dailyReceptions(v);
+            return status(QStringLiteral("1"));
         // File numbers.
         case 3602:
             return receipt(v.value(prefixLength).toLongLong());
@@ -2024,34 +2117,26 @@ DemoClinic::DemoClinic(const QString& databasePath, const QString& seedFolder, b
     : d(std::make_unique<Impl>()) {
     d->path = databasePath;
     d->seedFolder = seedFolder;
+    d->connectionName = QStringLiteral("demo_clinic_%1").arg(quintptr(d.get()), 0, 16);
     QDir().mkpath(QFileInfo(databasePath).absolutePath());
     if (fresh)
         QFile::remove(databasePath);
     const bool made = QFileInfo::exists(databasePath);
     std::lock_guard lock(d->mutex);
+    const Impl::Connection connection(*d);
     if (!made || !d->database().tables().contains(QStringLiteral("records")))
         d->seed();
     if (const std::optional<Record> meta = d->one(QStringLiteral("meta"), 1))
         d->seedDay = text(*meta, "seed_day");
 }
 
-DemoClinic::~DemoClinic() {
-    QStringList names;
-    {
-        std::lock_guard lock(d->connectionsMutex);
-        names = d->connectionNames;
-    }
-    for (const QString& name : names) {
-        QSqlDatabase::database(name, false).close();
-        QSqlDatabase::removeDatabase(name);
-    }
-}
+DemoClinic::~DemoClinic() = default;
 
 const QList<int>& DemoClinic::keptOperations() {
     static const QList<int> operations{
         2468, 2467, 3302, 2474, 2226, 2470, 2471, 3308, 3309, 3301, 3304, 1530, 3621, 3622, 3627, 3628, 2542,
         2543, 2533, 2539, 3638, 3639, 3641, 3642, 3691, 3629, 3223, 3224, 3233, 3234, 3226, 3236, 2445, 2460,
-        2461,
+        2461, 3001,
         // the desk's card and sums, the cash box, card records and the receipts list
         2532, 2534, 2536, 3651, 3501, 3502, 3503, 3504, 3505, 2621, 2622, 2650, 2657, 2655, 2658, 2656, 2653,
         3511, 3510, 5202, 3528, 3526, 3521, 1732, 1728, 2624, 2625, 3602, 2544,
@@ -2068,10 +2153,16 @@ const QList<int>& DemoClinic::keptOperations() {
 }
 
 std::optional<Reply> DemoClinic::answer(const Request& request) {
-    if (request.id().isEmpty() && request.field(QStringLiteral("API")) == QLatin1String("1412")) {
+    const bool deskUpload =
+        request.id().isEmpty() && request.field(QStringLiteral("API")) == QLatin1String("1412");
+    const bool archiveUpload = request.id().isEmpty() && !request.parts.isEmpty() &&
+                               request.hasField(QStringLiteral("CP")) &&
+                               request.hasField(QStringLiteral("File_Name"));
+    if (deskUpload || archiveUpload) {
         std::lock_guard lock(d->mutex);
         try {
-            return d->storePicture(request);
+            const Impl::Connection connection(*d);
+            return deskUpload ? d->storePicture(request) : d->archivePicture(request);
         } catch (const std::exception& e) {
             return refusal(QString::fromUtf8(e.what()));
         }
@@ -2092,6 +2183,7 @@ std::optional<Reply> DemoClinic::answer(const Request& request) {
         return refusal(QStringLiteral("پارامترهای درخواست خوانده نشد"));
     std::lock_guard lock(d->mutex);
     try {
+        const Impl::Connection connection(*d);
         return d->answer(operation, *values);
     } catch (const std::exception& e) {
         return refusal(QString::fromUtf8(e.what()));

@@ -2,6 +2,7 @@
 
 #include "demo/server/loopbackserver.h"
 
+#include <QDate>
 #include <QString>
 #include <QStringList>
 
@@ -15,6 +16,9 @@ namespace kv::demo {
 // single quotes with a quote inside doubled, values joined by commas. A text
 // that does not follow the rule gives nothing.
 std::optional<QStringList> splitSpParam(const QString& spParam);
+
+// The weekday code of a day as the book's day list gives it: Saturday is 0, Friday 6.
+int weekCode(const QDate& day);
 
 // The demo clinic's records, kept in one SQLite database so that what a user
 // saved is found again, also after the server restarts. The operations of the

@@ -53,8 +53,7 @@ QList<kv::loopback::Row> bookableDays() {
     QList<kv::loopback::Row> days;
     for (int offset = -14; offset <= 56; ++offset) {
         const QDate day = today.addDays(offset);
-        // Saturday is the first day of the week: 0 … 6.
-        const int week = (day.dayOfWeek() + 1) % 7;
+        const int week = kv::demo::weekCode(day);
         days.append({{QStringLiteral("daysy"), day.toString(QStringLiteral("yyyy/MM/dd"), jalali)},
                      {QStringLiteral("c_week"), QString::number(week)},
                      {QStringLiteral("_off"), week == 6 ? QStringLiteral("True") : QStringLiteral("False")}});

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Points every address of a demo program folder at the demo server's port: the
-# application server (Port_01), the image web service and the second image server
-# (Port_04, Port_06) in Config/Client_Config.ini, and every loopback address in
-# the card-terminal files (Config_Pc_Pos/) and the windows' option files (Temp/).
+# application server (Port_01), the image archive's upload and download (Port_03,
+# Port_04) and the second image server (Port_06) in Config/Client_Config.ini, and
+# every loopback address in the card-terminal files (Config_Pc_Pos/) and the
+# windows' option files (Temp/).
 #
 # Usage: tools/demo-config.sh PROGRAM_FOLDER PORT
 set -euo pipefail
@@ -18,7 +19,7 @@ if [ ! -f "$CONFIG" ]; then
   exit 2
 fi
 SERVER="http://127.0.0.1:$PORT/kv"
-for KEY in Port_01 Port_04 Port_06; do
+for KEY in Port_01 Port_03 Port_04 Port_06; do
   if grep -q "^$KEY=" "$CONFIG"; then
     sed -i -E "s#^$KEY=.*#$KEY=$SERVER#" "$CONFIG"
   else

@@ -176,6 +176,9 @@ QString personFieldSearchParam(const QStringList& sixFields, const QString& cIns
 std::optional<QString> withTimeColon(const QString& text) {
     if (text.trimmed().size() == 2)
         return text + QLatin1Char(':');
+    // Whoever types a time with its colon types it after the one already added.
+    if (text.contains(QLatin1String("::")))
+        return QString(text).replace(QLatin1String("::"), QLatin1String(":"));
     return std::nullopt;
 }
 

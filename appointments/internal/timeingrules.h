@@ -104,7 +104,8 @@ QString personFieldSearchParam(const QStringList& sixFields, const QString& cIns
 // ---- Texts
 
 QString flagText(bool on); // "-1" / "0"
-// A time box that reached two characters gets the colon: "09" → "09:". Nothing else changes.
+// A time box that reached two characters gets the colon: "09" → "09:"; a colon typed after it
+// is not doubled: "09::" → "09:". Nothing else changes.
 std::optional<QString> withTimeColon(const QString& text);
 QString countCaption(int rows);          // "Timeing  Count : N"
 QString dayNotFoundMessage(const QString& day);

@@ -17,7 +17,9 @@ struct ClientConfig {
     bool actTicketingBeforLogin = false; // act_ticketing_befor_login
     QString ticketingServer;             // ticketing_remot_server_ip_port
     QString ticketingUsername;           // ticketing_remot_server_username
-    QString ticketingPassword;           // ticketing_remot_server_password
+    // ticketing_remot_server_password: what the file holds; the start-up then moves a password
+    // found there to the credential store and takes it from there.
+    QString ticketingPassword;
     QString restartCode;                 // "-1111" once start-up has fixed it
     // A request ends with a failure when its whole exchange takes longer than
     // this (request_timeout_seconds), or when less than 10 bytes a second have

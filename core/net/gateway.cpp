@@ -11,6 +11,8 @@
 #include "core/net/requestwait.h"
 #include "core/net/wirecoding.h"
 
+#include <QRegularExpression>
+
 namespace kv {
 
 namespace {
@@ -148,12 +150,24 @@ bool postDirect(const QStringList& lines, QString& answer) {
     return true;
 }
 
-int toIntegerOrRaise(const QString& text) {
+// The answer of a person write as its number. Anything else is not shown, not even in part: it may be
+// a whole web page of a proxy or a server fault, with whatever that holds.
+int answeredNumber(const QString& id, const QString& text) {
     bool ok = false;
     const int value = text.toInt(&ok);
     if (!ok)
-        throw ConversionError(QStringLiteral("'%1' is not a valid integer value").arg(text));
+        throw AnswerError(QStringLiteral("Operation %1 answered %2 characters that are not a number.")
+                              .arg(id)
+                              .arg(text.size()));
     return value;
+}
+
+// The time of day a server answers, as it wrote it (hours, minutes, seconds and a fraction as its clock
+// gives them): the shifts compare it as text. Any other answer gives no time, as "error" does.
+QString timeOfDay(const QString& answer) {
+    static const QRegularExpression time(QRegularExpression::anchoredPattern(
+        QStringLiteral("([01]?[0-9]|2[0-3]):[0-5][0-9](:[0-5][0-9](\\.[0-9]{1,9})?)?")));
+    return time.match(answer).hasMatch() ? answer : QString();
 }
 
 } // namespace
@@ -346,7 +360,7 @@ QString Server_Date() {
 
 QString Server_Time() {
     QString answer;
-    return postDirect({line("id", QStringLiteral("1011"))}, answer) ? answer : QString();
+    return postDirect({line("id", QStringLiteral("1011"))}, answer) ? timeOfDay(answer) : QString();
 }
 
 QString Server_Get_File_Data(const OpNumber& id, const QString& id_file, const QString& token,
@@ -365,7 +379,7 @@ int Person_Insert_Direct(const PersonDirectValues& person, const QString& token,
     lines << line("login_user_cp", userCode) << line("Login_User_Token", token)
           << line("Login_User_cp", userCode);
     QString answer;
-    return postDirect(lines, answer) ? toIntegerOrRaise(answer) : 0;
+    return postDirect(lines, answer) ? answeredNumber(QStringLiteral("2223"), answer) : 0;
 }
 
 int Person_Update_Direct(const QString& cp, const PersonDirectValues& person, const QString& token,
@@ -375,7 +389,7 @@ int Person_Update_Direct(const QString& cp, const PersonDirectValues& person, co
     lines << line("login_user_cp", userCode) << line("Login_User_Token", token)
           << line("Login_User_cp", userCode);
     QString answer;
-    return postDirect(lines, answer) ? toIntegerOrRaise(answer) : 0;
+    return postDirect(lines, answer) ? answeredNumber(QStringLiteral("2224"), answer) : 0;
 }
 
 } // namespace kv

@@ -84,12 +84,14 @@ int Delete_Permission_Direct(const QString& cp, const QString& c_permission, con
 
 // Direct posts: plain-text answers, no status row, no message.
 QString Server_Date();
+// The server's time of day as it wrote it; empty on "error" and on an answer that is no time.
 QString Server_Time();
 QString Server_Get_File_Data(const OpNumber& id, const QString& id_file, const QString& token,
                              const QString& userCode);
 // The legacy person writes (2223 insert, 2224 update): the person's values as
 // named fields, login_user_cp, then the session's token and user code like
-// every other request. The answer is the person's code (insert) or a result.
+// every other request. The answer is the person's code (insert) or a result; an
+// answer that is no number raises AnswerError, which does not quote it.
 int Person_Insert_Direct(const PersonDirectValues& person, const QString& token, const QString& userCode);
 int Person_Update_Direct(const QString& cp, const PersonDirectValues& person, const QString& token,
                          const QString& userCode);

@@ -24,6 +24,11 @@ const QStringList& InsurerLinks::keys() {
     return k;
 }
 
+const QString& InsurerLinks::passwordKey() {
+    static const QString k = QStringLiteral("BSI_password");
+    return k;
+}
+
 MainTables::MainTables() = default;
 
 DataSet* MainTables::table(const QString& name) {

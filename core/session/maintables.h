@@ -55,6 +55,8 @@ struct MainOptions {
 // The sixteen insurer links of Temp/mf/bimeh_salamat_iranian_option.ini.
 struct InsurerLinks {
     static const QStringList& keys();
+    // The one key that holds a password: it lives in the credential store, not in the file.
+    static const QString& passwordKey();
     QMap<QString, QString> values;
     QString value(const QString& key) const { return values.value(key); }
 };

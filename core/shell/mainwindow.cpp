@@ -12,6 +12,7 @@
 #include "core/net/spparam.h"
 #include "core/net/wirecoding.h"
 #include "core/report/reportsources.h"
+#include "core/session/credentialstore.h"
 #include "core/session/login.h"
 #include "core/session/mainstartup.h"
 #include "core/session/maintables.h"
@@ -182,18 +183,18 @@ void Tmf::readOptionFile() {
 void Tmf::readInsurerLinks() {
     const QString path = mainOptionFolder() + QStringLiteral("/bimeh_salamat_iranian_option.ini");
     const QString section = QStringLiteral("Bimeh_Salamat_Iranian");
-    InsurerLinks& links = mainTables().insurerLinks;
-    if (QFileInfo::exists(path)) {
-        const IniFile ini(path);
-        for (const QString& key : InsurerLinks::keys())
-            links.values[key] = ini.readString(section, key);
-        return;
-    }
-    QDir().mkpath(mainOptionFolder());
+    const bool existed = QFileInfo::exists(path);
+    if (!existed)
+        QDir().mkpath(mainOptionFolder());
     IniFile ini(path);
+    InsurerLinks& links = mainTables().insurerLinks;
     for (const QString& key : InsurerLinks::keys()) {
-        links.values[key].clear();
-        ini.writeString(section, key, QString());
+        // A new file gets every key empty, for the site to fill in.
+        if (!existed)
+            ini.writeString(section, key, QString());
+        // The password found in the file moves to the credential store; an empty key gives the stored one.
+        links.values[key] = key == InsurerLinks::passwordKey() ? configPassword(ini, section, key)
+                                                               : ini.readString(section, key);
     }
 }
 

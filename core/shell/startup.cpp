@@ -1,9 +1,13 @@
 #include "core/shell/startup.h"
 
 #include "core/base/clientconfig.h"
+#include "core/base/errors.h"
+#include "core/base/inifile.h"
 #include "core/base/interaction.h"
+#include "core/base/proglog.h"
 #include "core/base/programstate.h"
 #include "core/net/wirecoding.h"
+#include "core/session/credentialstore.h"
 #include "core/session/login.h"
 #include "core/session/session.h"
 #include "core/shell/loginform.h"
@@ -12,6 +16,22 @@
 
 namespace kv {
 
+namespace {
+
+// The ticketing password leaves the configuration file for the credential store. A file that
+// cannot be blanked keeps it, and the start-up goes on with the password the file holds.
+void takeTicketingPassword() {
+    try {
+        IniFile ini(clientConfig().configFilePath);
+        clientConfig().ticketingPassword =
+            configPassword(ini, QStringLiteral("config"), QStringLiteral("ticketing_remot_server_password"));
+    } catch (const Error& e) {
+        Write_Prog_Log(e.message());
+    }
+}
+
+} // namespace
+
 bool Load_Client_Config_And_Login() {
     const ClientConfigLoad config = loadClientConfig(clientConfig().programFolder);
     if (!config.ok()) {
@@ -19,6 +39,7 @@ bool Load_Client_Config_And_Login() {
         endProgram();
         return false;
     }
+    takeTicketingPassword();
     LoginSession& session = Login_Session();
     session.userCode = 0;
     clientConfig().restartCode = QStringLiteral("-1111");

@@ -3,6 +3,7 @@
 #include "core/base/errors.h"
 #include "core/base/interaction.h"
 #include "core/net/exchangefailure.h"
+#include "core/ui/lookupcombo.h"
 #include "core/ui/qtinteraction.h"
 #include "core/ui/requestwaitwindow.h"
 
@@ -14,6 +15,7 @@ namespace kv {
 KvApplication::KvApplication(int& argc, char** argv) : QApplication(argc, argv) {
     useQtInteraction();
     useRequestWaitWindow();
+    keepEscapeInOpenPopups(*this);
     // Every window that sets no icon of its own shows the program's.
     setWindowIcon(QIcon(QStringLiteral(":/kv/icons/kv_client.png")));
 }

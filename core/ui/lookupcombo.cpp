@@ -5,6 +5,7 @@
 #include "core/data/datasetmodel.h"
 
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QScopedValueRollback>
@@ -25,7 +26,43 @@ bool isEnter(const QEvent* event) {
     return key == Qt::Key_Return || key == Qt::Key_Enter;
 }
 
+// Keeps Escape in the open popup. The shortcut check comes first: its override
+// is accepted here, so no window shortcut runs and the key press follows to the
+// popup (Qt's own combo list hides itself on the check and leaves the key to
+// the shortcuts). A combo box's list is then closed by its box, which so knows
+// of the close; other popups (a completer's list, a calendar) close themselves.
+class OpenPopupEscape : public QObject {
+public:
+    using QObject::QObject;
+
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        const QEvent::Type type = event->type();
+        if (type != QEvent::ShortcutOverride && type != QEvent::KeyPress)
+            return QObject::eventFilter(watched, event);
+        QWidget* popup = QApplication::activePopupWidget();
+        if (!popup || !static_cast<QKeyEvent*>(event)->matches(QKeySequence::Cancel))
+            return QObject::eventFilter(watched, event);
+        if (type == QEvent::ShortcutOverride) {
+            event->accept();
+            return true;
+        }
+        if (auto* box = qobject_cast<QComboBox*>(popup->parentWidget())) {
+            box->hidePopup();
+            return true;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
+
 } // namespace
+
+void keepEscapeInOpenPopups(QApplication& app) {
+    static QPointer<OpenPopupEscape> installed;
+    if (installed && installed->parent() == &app)
+        return;
+    installed = new OpenPopupEscape(&app);
+    app.installEventFilter(installed);
+}
 
 // Sees the list's clicks and keys after Qt's own handling of them: one that
 // reaches it was not taken as a choice, so no row is being taken any more.

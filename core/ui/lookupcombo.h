@@ -3,9 +3,18 @@
 #include <QComboBox>
 #include <QPointer>
 
+class QApplication;
+
 namespace kv {
 
 class DataSet;
+
+// Escape on an open drop-down (a combo box's list of any class, a completer's
+// list, a calendar) closes that drop-down only. Qt offers the key to the
+// window's shortcuts before the open list sees it, so a window whose Escape
+// means exit closed with everything typed in it. Installed once on the
+// application object; with no drop-down open, Escape reaches the window as before.
+void keepEscapeInOpenPopups(QApplication& app);
 
 // A combo box that says when the user chooses a row and when the user closes
 // its list. Qt closes the list (hidePopup) before it reports the row the user

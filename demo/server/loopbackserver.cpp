@@ -265,7 +265,7 @@ struct LoopbackServer::Impl {
     bool stopping = false;
     std::condition_variable stopped;
 
-    void start(int wantedPort);
+    void start(int wantedPort, int readTimeoutMs);
     void stop();
     void serve(const QString& method, const httplib::Request& in, const httplib::ContentReader* reader,
                httplib::Response& out);
@@ -275,13 +275,15 @@ struct LoopbackServer::Impl {
     bool waitFor(int milliseconds);
 };
 
-void LoopbackServer::Impl::start(int wantedPort) {
+void LoopbackServer::Impl::start(int wantedPort, int readTimeoutMs) {
     // Writing to a connection that the client has already closed must not end the process.
     static std::once_flag ignorePipe;
     std::call_once(ignorePipe, [] { std::signal(SIGPIPE, SIG_IGN); });
 
     http.set_socket_options(reuseAddressOnly);
     http.set_keep_alive_timeout(1);
+    http.set_read_timeout(std::chrono::milliseconds(readTimeoutMs));
+    http.new_task_queue = [] { return new httplib::ThreadPool(LoopbackServer::workerCount); };
     // The body is read here rather than by the library so that the parts of
     // a multipart post keep the order in which they were sent.
     http.Post(".*", [this](const httplib::Request& in, httplib::Response& out,
@@ -446,12 +448,15 @@ void LoopbackServer::Impl::serve(const QString& method, const httplib::Request& 
         return !tooLarge;
     };
     bool decoded = true;
+    // False when the body stopped short of its length: the client closed the
+    // connection or stalled past the read timeout.
+    bool whole = true;
     if (!reader) {
         counted(in.body.size());
         if (!tooLarge)
             request.body = QByteArray::fromStdString(in.body);
     } else if (in.is_multipart_form_data()) {
-        (*reader)(
+        whole = (*reader)(
             [&](const httplib::MultipartFormData& header) {
                 if (!tooLarge)
                     request.parts.append({QString::fromStdString(header.name),
@@ -464,20 +469,40 @@ void LoopbackServer::Impl::serve(const QString& method, const httplib::Request& 
                     request.parts.last().data.append(data, qsizetype(length));
                 return true;
             });
+        // A form without parts is its closing line alone, which the library's parser
+        // refuses. When that line is all that was announced it is served as a form
+        // without fields: it carries no value that could be stored half.
+        if (!whole && request.parts.isEmpty()) {
+            std::string boundary;
+            const std::string type = in.get_header_value("Content-Type");
+            const std::string::size_type at = type.find("boundary=");
+            if (at != std::string::npos)
+                boundary = type.substr(at + 9, type.find(';', at) - at - 9);
+            const std::string closing = "--" + boundary + "--";
+            const std::string length = in.get_header_value("Content-Length");
+            whole = !boundary.empty() && (length == std::to_string(closing.size()) ||
+                                          length == std::to_string(closing.size() + 2));
+        }
         if (!tooLarge)
             for (const FormPart& part : request.parts)
                 request.fields.append(
                     {part.name, part.fileName.isEmpty() ? QString::fromUtf8(part.data) : part.fileName});
     } else {
-        (*reader)([&](const char* data, size_t length) {
+        whole = (*reader)([&](const char* data, size_t length) {
             if (counted(length))
                 request.body.append(data, qsizetype(length));
             return true;
         });
         // A web service's body (JSON, XML) is kept as sent; only the application
         // server's own posts are coded forms.
-        if (method == QLatin1String("POST") && !hasRoute && !tooLarge)
+        if (whole && method == QLatin1String("POST") && !hasRoute && !tooLarge)
             decoded = decodeForm(request.body, mode, request.fields);
+    }
+    // Half a request is never run: a write cut after its first values would
+    // store a record with the rest empty.
+    if (!whole) {
+        out.status = 400;
+        return;
     }
     if (recording.load() && !tooLarge) {
         std::lock_guard lock(mutex);
@@ -513,8 +538,8 @@ void LoopbackServer::Impl::serve(const QString& method, const httplib::Request& 
 
 LoopbackServer::LoopbackServer() : LoopbackServer(0) {}
 
-LoopbackServer::LoopbackServer(int port) : d(std::make_unique<Impl>()) {
-    d->start(port);
+LoopbackServer::LoopbackServer(int port, int readTimeoutMs) : d(std::make_unique<Impl>()) {
+    d->start(port, readTimeoutMs);
 }
 
 LoopbackServer::~LoopbackServer() {

@@ -102,7 +102,9 @@ QString jsonStringBody(const QString& text);
 // A server keeps no request unless recording is switched on (the test fixture
 // does): a demo that runs for days must not grow with every post. A body over
 // the set size is not kept either; it is read to its end and answered with a
-// refusal row that says so.
+// refusal row that says so. A body that does not arrive whole (the client
+// closed the connection or stopped sending before its announced length) is
+// neither recorded nor handled; a client still listening is answered 400.
 //
 // A reply is chosen in this order: the handler, the route of the method and
 // path, then for a POST the answers registered for the id, the answer folder
@@ -116,8 +118,9 @@ public:
     // Listens on 127.0.0.1 at a free port.
     LoopbackServer();
     // Listens on 127.0.0.1 at the given port; 0 picks a free one. Throws
-    // std::runtime_error when the port cannot be bound.
-    explicit LoopbackServer(int port);
+    // std::runtime_error when the port cannot be bound. A request that sends
+    // nothing for `readTimeoutMs` while it is read is refused with 400.
+    explicit LoopbackServer(int port, int readTimeoutMs = defaultReadTimeoutMs);
     ~LoopbackServer();
 
     LoopbackServer(const LoopbackServer&) = delete;
@@ -165,6 +168,14 @@ public:
     // Keeps every request for requests() from now on; off at first.
     void setRecording(bool on);
     bool isRecording() const;
+    // A client sends its whole request at once, so a short pause is enough to
+    // tell a stalled one; it must not hold a worker for long.
+    static constexpr int defaultReadTimeoutMs = 2000;
+    // Requests are answered on this many threads: more than the connections
+    // one desk holds open at a time, so a few half-sent requests do not keep
+    // the others waiting.
+    static constexpr int workerCount = 32;
+
     // The largest body accepted, in bytes (defaultBodyLimit at first); a
     // larger one is answered with bodyTooLargeJson(limit).
     void setBodyLimit(qint64 bytes);

@@ -468,8 +468,7 @@ void DeskCashBox::show_per_deposit() {
     const QString person = QString::number(cp);
     {
         const QScopedValueRollback quiet(m_loading, true);
-        openTable(*m_tables[3501], 3501, Login_Session().userLast({person, QString(), QString(), QString()}));
-        Set_Captions(3501);
+        reloadDeposits();
         if (hasRows(*m_tables[3501])) {
             openTable(*m_tables[3505], 3505, linksParam(0, m_tables[3501]->value(u"id_deposit"), userCode()));
             Set_Captions(3505);
@@ -485,6 +484,14 @@ void DeskCashBox::show_per_deposit() {
         Set_Captions(3504);
     }
     m_interval->setText(QString::number(clock.elapsed() / 1000));
+}
+
+void DeskCashBox::reloadDeposits() {
+    const QScopedValueRollback quiet(m_loading, true);
+    openTable(
+        *m_tables[3501], 3501,
+        Login_Session().userLast({QString::number(deskState().desk_cp), QString(), QString(), QString()}));
+    Set_Captions(3501);
 }
 
 QString DeskCashBox::Marked_Visit_Ids() {
@@ -771,12 +778,7 @@ void DeskCashBox::BB_Insert_DepositClick() {
     const int cPay = deskInteger(e.c_pay);
     const Money amount = entryPayment();
     resetEntry();
-    const QString person = QString::number(desk.desk_cp);
-    {
-        const QScopedValueRollback quiet(m_loading, true);
-        openTable(*m_tables[3501], 3501, s.userLast({person, QString(), QString(), QString()}));
-        Set_Captions(3501);
-    }
+    reloadDeposits();
     const QString idDeposit = QString::number(id);
     const Money remainder = hasRows(*m_tables[3501]) ? deskMoney(m_tables[3501]->value(u"remain_settlement")) : Money();
     const QString date = settlementDate();
@@ -1090,9 +1092,7 @@ void DeskCashBox::Delete_Deposit_Settlements() {
         return;
     {
         const QScopedValueRollback quiet(m_loading, true);
-        openTable(deposits, 3501,
-                  Login_Session().userLast({QString::number(deskState().desk_cp), QString(), QString(), QString()}));
-        Set_Captions(3501);
+        reloadDeposits();
         deposits.locate(QStringLiteral("id_deposit"), id);
     }
     interaction().showMessage(QStringLiteral(" حذف کلیه تسویه ها این واریز انجام شد  "));
@@ -1118,6 +1118,7 @@ void DeskCashBox::BB_prepaymentClick() {
         return;
     desk.desk_id_deposit = id;
     resetEntry();
+    reloadDeposits();
     show_per_deposit();
     m_settlementDate->setText(programState().serverDate);
     afterMoneyRecord();
@@ -1164,12 +1165,12 @@ void DeskCashBox::BB_return_to_personClick() {
         if (link)
             execOperation(3522, linkReturnParam(s, desk.desk_cp, idHdr, idReception, id, settlementDate(), insCp()));
         resetEntry();
+        reloadDeposits();
+        afterMoneyRecord();
     }
     // A failed return reloads too: the server may have written part of it.
     show_per_deposit();
     m_settlementDate->setText(programState().serverDate);
-    if (id > 0)
-        afterMoneyRecord();
 }
 
 void DeskCashBox::returnOrSettleAB(int operation) {

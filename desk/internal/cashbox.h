@@ -89,6 +89,8 @@ protected:
 private:
     DataGrid* addGrid(int operation, const QString& hint, QWidget* parent);
     void Set_Captions(int operation);
+    // The deposits alone, titled and back on the kept deposit.
+    void reloadDeposits();
     void depositScrolled();
     void visitScrolled();
     void rowScrolled();

@@ -7,9 +7,10 @@
 #include "core/net/httpclient.h"
 #include "core/session/maintables.h"
 
-#include <QJsonDocument>
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QJsonObject>
+#include <QJsonParseError>
 
 namespace kv {
 
@@ -44,8 +45,17 @@ QString BSI_Post_Json(const QString& url, const QByteArray& body, const QList<QB
     post.contentType = "application/json; charset=utf-8";
     post.headerLines = headerLines;
     const HttpClient::Reply reply = HttpClient::send(post);
-    const QJsonObject answer = QJsonDocument::fromJson(reply.body).object();
+    QJsonParseError parse;
+    const QJsonDocument document = QJsonDocument::fromJson(reply.body, &parse);
+    const QJsonObject answer = document.object();
     const QJsonValue code = answer.value(QStringLiteral("resCode"));
+    // Without a result code there is no verdict and no message to show: the exchange failed, and the
+    // user is told so as for any other answer that cannot be read.
+    if (!code.isDouble() && !code.isString())
+        throw AnswerError(QStringLiteral("The insurer's answer from %1 could not be read: %2")
+                              .arg(url, parse.error != QJsonParseError::NoError ? parse.errorString()
+                                        : document.isObject() ? QStringLiteral("it holds no resCode")
+                                                              : QStringLiteral("it is no JSON object")));
     const int resCode = code.isString() ? code.toString().toInt() : code.toInt();
     if (resCode != 1) {
         interaction().showMessage(answer.value(QStringLiteral("resMessage")).toVariant().toString());

@@ -23,7 +23,8 @@ struct BsiState {
 BsiState& bsiState();
 
 // Posts one JSON body with the header lines and returns the answer's `info` as JSON text
-// when `resCode` is 1; otherwise shows `resMessage` and returns "". A failed post raises.
+// when `resCode` is 1; otherwise shows `resMessage` and returns "". A failed post raises
+// HttpError, an answer without a `resCode` (no JSON object, an error page) AnswerError.
 QString BSI_Post_Json(const QString& url, const QByteArray& body, const QList<QByteArray>& headerLines = {});
 
 // The requests; each reads the insurer settings and the kept values and keeps what it got.

@@ -4,9 +4,10 @@
 #include "core/base/errors.h"
 #include "core/base/inifile.h"
 #include "core/base/interaction.h"
-#include "core/base/programstate.h"
 #include "core/base/proglog.h"
+#include "core/base/programstate.h"
 #include "core/data/dataset.h"
+#include "core/net/exchangefailure.h"
 #include "core/net/gateway.h"
 #include "core/net/httpclient.h"
 #include "core/net/spparam.h"
@@ -63,12 +64,12 @@ QString masked(const QString& secret) {
     return secret.isEmpty() ? QString() : QStringLiteral("***");
 }
 
-// A failed exchange ends the button's work with the error shown.
+// A failed exchange ends the button's work with the error shown in the user's words.
 void guarded(const std::function<void()>& work) {
     try {
         work();
     } catch (const Error& e) {
-        interaction().showError(e.message());
+        interaction().showError(exchangeFailureText(e));
     }
 }
 

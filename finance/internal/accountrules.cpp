@@ -1,5 +1,6 @@
 #include "finance/internal/accountrules.h"
 
+#include "core/data/dataset.h"
 #include "core/session/session.h"
 #include "finance/internal/financerules.h"
 
@@ -28,6 +29,14 @@ const AccountLevel& accountLevel(int level) {
         {"تفضیل", "CDS_finan_detailed", "DBG_detailed", "c_detailed", "n_detailed", "c_definite", 1574, 3033, 3034},
         {"جزء", "CDS_finan_part", "DBG_part", "c_part", "n_part", "c_detailed", 1575, 3037, 3038}};
     return levels[qBound(0, level, accountLevelCount - 1)];
+}
+
+void narrowAccounts(DataSet& list, int level, const QString& parentCode) {
+    if (!list.isActive())
+        return;
+    list.setFilter(Filter::eq(QString::fromLatin1(accountLevel(level).parent), parentCode));
+    list.setFiltered(true);
+    list.first();
 }
 
 QString accountListParam(const LoginSession& s) {

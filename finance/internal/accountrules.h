@@ -5,6 +5,7 @@
 
 namespace kv {
 
+class DataSet;
 struct LoginSession;
 
 // ---- the chart of accounts
@@ -23,6 +24,10 @@ struct AccountLevel {
 };
 const AccountLevel& accountLevel(int level); // 0 .. 4
 constexpr int accountLevelCount = 5;
+
+// Shows only the accounts of `level` under `parentCode`, from the first of them. An empty answer
+// left the list closed: there is nothing to narrow.
+void narrowAccounts(DataSet& list, int level, const QString& parentCode);
 
 // The five lists take the user code bare, without quotes.
 QString accountListParam(const LoginSession& s);

@@ -17,9 +17,10 @@
 #include "core/ui/formoptions.h"
 #include "core/ui/gridlayout.h"
 #include "core/ui/lookupcombo.h"
-#include "core/ui/quickperson.h"
 #include "core/ui/menuitems.h"
+#include "core/ui/moneyeditmask.h"
 #include "core/ui/openers.h"
+#include "core/ui/quickperson.h"
 #include "core/ui/windowparts.h"
 #include "finance/internal/chequerules.h"
 #include "finance/internal/financekit.h"
@@ -141,6 +142,7 @@ QWidget* Tcheque_f::buildEditorPage() {
         return box;
     };
     m_payment = bound("DBE_payment", "payment");
+    groupMoneyEdit(m_payment);
     m_dueDate = bound("DBE_due_date", "due_date");
     m_sdate = bound("DBE_sdate", "sdate");
     m_accnu = bound("DBE_accnu", "accnu");
@@ -485,12 +487,15 @@ void Tcheque_f::takeHandOff(const PaymentHandOff& handOff, bool fresh) {
         interaction().showMessage(handOffRefusal(step));
         return;
     }
-    if (s.cp != handOff.cp) {
-        const ProgramState& state = programState();
-        setPerson(handOff.cp, state.selected_cp == handOff.cp ? state.selected_np : QString());
+    // A window already on the hand-off's person keeps the list it shows.
+    if (step == HandOffStep::TakePerson || s.cp != handOff.cp) {
+        if (s.cp != handOff.cp) {
+            const ProgramState& state = programState();
+            setPerson(handOff.cp, state.selected_cp == handOff.cp ? state.selected_np : QString());
+        }
+        if (chequeState().cp > 0)
+            Load_Person_Cheques(chequeState().cp);
     }
-    if (chequeState().cp > 0)
-        Load_Person_Cheques(chequeState().cp);
     if (chequeState().np.isEmpty() && hasRows(*m_list))
         setPerson(chequeState().cp, currentText(*m_list, u"np"));
     m_pending = {handOff.amount, 0, 0};

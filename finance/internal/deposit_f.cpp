@@ -16,6 +16,7 @@
 #include "core/ui/gridlayout.h"
 #include "core/ui/lookupcombo.h"
 #include "core/ui/menuitems.h"
+#include "core/ui/moneyeditmask.h"
 #include "core/ui/openers.h"
 #include "core/ui/quickperson.h"
 #include "core/ui/windowparts.h"
@@ -159,6 +160,7 @@ QWidget* Tdeposit_f::buildEntryPage() {
         return box;
     };
     m_payment = bound("DBE_payment", "payment");
+    groupMoneyEdit(m_payment);
     m_sdate = bound("DBE_sdate", "sdate");
     m_stime = bound("DBE_stime", "stime");
     m_descr = bound("DBE_descr", "descr");
@@ -375,13 +377,14 @@ void Tdeposit_f::takeHandOff(const PaymentHandOff& handOff, bool fresh) {
         interaction().showMessage(handOffRefusal(step));
         return;
     }
+    // A window already on the hand-off's person keeps the list it shows.
     if (step == HandOffStep::TakePerson || person.cp != handOff.cp) {
         const ProgramState& state = programState();
         // The caller names the person by code; the name comes with it when it chose the person.
         setPerson(handOff.cp, state.selected_cp == handOff.cp ? state.selected_np : QString());
+        if (depositPerson().cp > 0)
+            loadPersonDeposits();
     }
-    if (depositPerson().cp > 0)
-        loadPersonDeposits();
     if (depositPerson().np.isEmpty() && hasRows(*m_list)) {
         setPerson(depositPerson().cp, currentText(*m_list, u"np"));
     }

@@ -83,8 +83,11 @@ void Tfinancial_codeing_f::showEvent(QShowEvent* event) {
     m_firstShow([this] {
         for (int level = 0; level < accountLevelCount; ++level) {
             loadLevel(level);
-            m_lists[level]->first();
+            // An empty answer leaves its list closed; the levels below are loaded all the same.
+            if (m_lists[level]->isActive())
+                m_lists[level]->first();
         }
+        m_loaded = true;
         followUp(0);
     });
 }
@@ -92,13 +95,6 @@ void Tfinancial_codeing_f::showEvent(QShowEvent* event) {
 void Tfinancial_codeing_f::loadLevel(int level) {
     openTable(*m_lists[level], accountLevel(level).list, accountListParam(Login_Session()));
     decorateList(m_grids[level], 100, nullptr, {}, {{2, 400}});
-}
-
-bool Tfinancial_codeing_f::allOpen() const {
-    for (const DataSet* list : m_lists)
-        if (!list->isActive())
-            return false;
-    return true;
 }
 
 void Tfinancial_codeing_f::setPathLabel() {
@@ -109,17 +105,15 @@ void Tfinancial_codeing_f::setPathLabel() {
 }
 
 void Tfinancial_codeing_f::followUp(int level) {
-    if (!allOpen())
+    // The moves of the opening's loads wait for all five lists.
+    if (!m_loaded)
         return;
     setPathLabel();
     if (level >= accountLevelCount - 1)
         return;
     // An empty list or code narrows the level below to code 0: no child shows.
     const QString code = parentCodeOf(currentText(*m_lists[level], column(level, &AccountLevel::code)));
-    DataSet& below = *m_lists[level + 1];
-    below.setFilter(Filter::eq(column(level + 1, &AccountLevel::parent), code));
-    below.setFiltered(true);
-    below.first();
+    narrowAccounts(*m_lists[level + 1], level + 1, code);
     followUp(level + 1);
 }
 
@@ -135,7 +129,8 @@ void Tfinancial_codeing_f::addAccount() {
         return;
     loadLevel(level);
     followUp(level == 0 ? 0 : level - 1);
-    m_lists[level]->last();
+    if (m_lists[level]->isActive())
+        m_lists[level]->last();
 }
 
 void Tfinancial_codeing_f::renameEnter(int level) {

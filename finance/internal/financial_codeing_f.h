@@ -29,11 +29,11 @@ private:
     void loadLevel(int level);
     void followUp(int level);
     void setPathLabel();
-    bool allOpen() const;
     void addAccount();
     void renameEnter(int level);
 
     FirstShowLoad m_firstShow;
+    bool m_loaded = false; // the opening has loaded all five lists
     DataSet* m_lists[5] = {};
     DataGrid* m_grids[5] = {};
     bool m_renaming[5] = {};

@@ -385,12 +385,7 @@ void Tfinancial_f::setCode(int level, const QString& code) {
 }
 
 void Tfinancial_f::narrow(int level, const QString& code) {
-    DataSet& list = *m_accounts[level];
-    if (!list.isActive())
-        return; // an empty answer leaves nothing to narrow
-    list.setFilter(Filter::eq(QString::fromLatin1(accountLevel(level).parent), code));
-    list.setFiltered(true);
-    list.first();
+    narrowAccounts(*m_accounts[level], level, code);
 }
 
 void Tfinancial_f::groupLeft() {

@@ -314,12 +314,11 @@ void Tself_button_select_payment_f::BB_paymentClick() {
             const QString cp = QString::number(m_cp);
             openTable(*m_receipt, 1733, Login_Session().withPrefix({cp, QString::number(id)}));
             openTable(*m_receipt2, 1735, Login_Session().withPrefix({cp, QString::number(id)}));
-            if (m_receipt->isActive()) {
-                if (!m_receipt->isEmpty())
-                    printReceipt(3);
-                else
-                    interaction().showMessage(QStringLiteral(" پرداخت موفق و عدم موفق چاپ "));
-            }
+            // An empty answer leaves the receipt closed: nothing to print, and the patient is told.
+            if (hasRows(*m_receipt))
+                printReceipt(3);
+            else
+                interaction().showMessage(QStringLiteral(" پرداخت موفق و عدم موفق چاپ "));
         }
     }
     backToChoosing();

@@ -69,6 +69,13 @@ KioskCode kioskCodeKind(const QString& code) {
     return KioskCode::Other;
 }
 
+QString kioskListPrefix(const LoginSession& s) {
+    LoginSession kiosk = s;
+    kiosk.computerName = QStringLiteral("Machine_NUM");
+    kiosk.machineIpPlaceholder = QStringLiteral("Machine_IP");
+    return kiosk.buildSessionPrefix();
+}
+
 QString Tself_select_payment_f::settingsPath() {
     return folder() + QLatin1Char('/') + formName + QStringLiteral(".ini");
 }
@@ -485,7 +492,7 @@ void Tself_select_payment_f::removal() {
 }
 
 void Tself_select_payment_f::refreshList() {
-    openTable(*m_1720, 1720, Login_Session().withPrefix({}));
+    openTable(*m_1720, 1720, kioskListPrefix(Login_Session()));
     if (hasRows(*m_1720))
         m_1720->first(); // a patient's choice starts at the top of the list
     decorateList(m_grid1720, 135, nullptr, {}, {{0, 90}, {1, 250}});

@@ -13,11 +13,16 @@ namespace kv {
 
 class DataGrid;
 class DataSet;
+struct LoginSession;
 
 // What a code typed at the keypad kiosk stands for.
 enum class KioskCode { NationalCode, BirthYear, Other };
 // Ten digits: a national code; four characters, a whole number above 1300: a birth year.
 KioskCode kioskCodeKind(const QString& code);
+
+// The prefix of the list of persons who owe (1720): the server tells the kiosk's list from a
+// workstation's by "Machine_NUM" and "Machine_IP" where the prefix names the computer and "Machine#IP".
+QString kioskListPrefix(const LoginSession& s);
 
 // A full-screen kiosk: a patient finds his appointment by code, checks his identity with the civil
 // registry, cancels the appointment, or pays what he owes on the card terminal.

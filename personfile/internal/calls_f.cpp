@@ -77,9 +77,10 @@ Tcalls_f::Tcalls_f(QWidget* parent) {
         Show_per_ui_fast_f();
     });
     item("MN_Update_Person", QStringLiteral("ویرایش شخص"), {}, [this] {
-        if (!hasRows(*m_calls) || currentText(*m_calls, u"cp").trimmed().isEmpty())
+        const int cp = currentCaller();
+        if (cp == 0)
             return;
-        programState().person_cp_to_edit = currentText(*m_calls, u"cp").trimmed().toInt();
+        programState().person_cp_to_edit = cp;
         Show_per_ui_fast_f();
     });
     item("MN_Person_File", QStringLiteral("پرونده"), {}, [this] {
@@ -133,18 +134,21 @@ void Tcalls_f::restartTimer() {
     m_timer->restart();
 }
 
+int Tcalls_f::currentCaller() const {
+    return hasRows(*m_calls) ? callerCode(currentText(*m_calls, u"cp")) : 0;
+}
+
 bool Tcalls_f::takeCaller() {
-    if (!hasRows(*m_calls) || currentText(*m_calls, u"cp").trimmed().isEmpty())
+    const int cp = currentCaller();
+    if (cp == 0)
         return false;
-    programState().selected_cp = currentText(*m_calls, u"cp").trimmed().toInt();
+    programState().selected_cp = cp;
     programState().selected_np = currentText(*m_calls, u"np");
     return true;
 }
 
 void Tcalls_f::showNotes() {
-    if (!hasRows(*m_calls))
-        return;
-    const int cp = currentText(*m_calls, u"cp").trimmed().toInt();
+    const int cp = currentCaller();
     if (cp == 0)
         return;
     const QString np = currentText(*m_calls, u"np");

@@ -29,6 +29,8 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    // The current row's person code; 0 without rows or when the row has no person.
+    int currentCaller() const;
     // The current row's caller, or false when the row has none.
     bool takeCaller();
     void showNotes();

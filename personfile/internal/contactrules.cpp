@@ -12,6 +12,7 @@
 #include <QStringDecoder>
 #include <QUrl>
 #include <QUrlQuery>
+#include <algorithm>
 
 namespace kv {
 
@@ -25,6 +26,10 @@ int refreshIntervalMs(const QString& typedSeconds, int fallbackMs) {
 
 bool isOutgoingCall(const QString& out) {
     return out.trimmed() == QLatin1String("True");
+}
+
+int callerCode(const QString& cp) {
+    return std::max(cp.trimmed().toInt(), 0);
 }
 
 Filter messengerUserFilter(const QString& typed) {

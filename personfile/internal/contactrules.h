@@ -23,6 +23,9 @@ int refreshIntervalMs(const QString& typedSeconds, int fallbackMs);
 
 // A call is outgoing when its _out, trimmed, is exactly "True".
 bool isOutgoingCall(const QString& out);
+// The caller of a call row: its cp when that is a person code above 0; 0 for a row without a
+// person (a JSON null, which the table holds as the text "null", an empty text or 0).
+int callerCode(const QString& cp);
 
 // ---- Messenger and staff lists
 

@@ -337,17 +337,12 @@ void Treferences_f::clearSentFields() {
 void Treferences_f::choosePerson() {
     if (!hasRows(*m_per))
         return;
-    const QString cp = currentText(*m_per, u"cp").trimmed();
-    const QString np = currentText(*m_per, u"np");
-    m_cpBox->setText(cp);
-    m_npBox->setText(np);
-    programState().selected_cp = cp.toInt();
-    programState().selected_np = np;
-    windowPerson() = Person{cp.toInt(), np};
+    const int cp = currentText(*m_per, u"cp").trimmed().toInt();
+    setPerson(cp, currentText(*m_per, u"np"));
     m_search->clear();
     m_perGrid->hide();
     m_search->setFocus();
-    if (cp.toInt() <= 0) {
+    if (cp <= 0) {
         m_referrals->close();
         return;
     }
@@ -357,6 +352,14 @@ void Treferences_f::choosePerson() {
     loadReferrals();
 }
 
+void Treferences_f::setPerson(int cp, const QString& np) {
+    m_cpBox->setText(QString::number(cp));
+    m_npBox->setText(np);
+    programState().selected_cp = cp;
+    programState().selected_np = np;
+    windowPerson() = Person{cp, np};
+}
+
 void Treferences_f::newReferral() {
     const Person& person = windowPerson();
     if (person.cp <= 0) {
@@ -364,9 +367,9 @@ void Treferences_f::newReferral() {
         m_search->setFocus();
         return;
     }
-    const QString question = QStringLiteral("  ثبت رکورد جدید برای    ") + lfcr + lfcr + programState().selected_np +
-                             lfcr + lfcr + QString::number(programState().selected_cp) + lfcr + lfcr +
-                             QStringLiteral("   ? ");
+    // The question names the person the boxes show and the record is saved for.
+    const QString question = QStringLiteral("  ثبت رکورد جدید برای    ") + lfcr + lfcr + person.np + lfcr +
+                             lfcr + QString::number(person.cp) + lfcr + lfcr + QStringLiteral("   ? ");
     if (!interaction().askYesNo(question))
         return;
     dropRecord(*m_edit);
@@ -392,9 +395,14 @@ void Treferences_f::editReferral() {
     for (const QString& f : copied)
         putValue(*m_edit, f, currentText(*m_referrals, f));
     putValue(*m_edit, QStringLiteral("LNUM"), currentText(*m_referrals, u"lnum"));
+    // The referral's person becomes the window's person whole, name and boxes too: a referral opened
+    // from the side list may be another person's, and a new referral after it is saved for the person
+    // it names. An answer without the name keeps the window's name only for the same person.
     const int cp = currentText(*m_referrals, u"cp").trimmed().toInt();
-    programState().selected_cp = cp;
-    windowPerson().cp = cp;
+    QString np = currentText(*m_referrals, u"np");
+    if (np.isEmpty() && cp == windowPerson().cp)
+        np = windowPerson().np;
+    setPerson(cp, np);
     refreshEditors();
     m_sdate->setFocus();
     m_editState.setButtons(true);

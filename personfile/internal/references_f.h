@@ -42,6 +42,8 @@ private:
     void loadUnseen(int operation);
     void search();
     void choosePerson();
+    // The window's person, its boxes and the program's selected person become this one.
+    void setPerson(int cp, const QString& np);
     void newReferral();
     void editReferral();
     void save();

@@ -273,7 +273,7 @@ TPer_F::TPer_F(QWidget* parent) {
         m_searchOnChangeOption = optionBoolean(*m_option, QStringLiteral("Search_Per_On_Change_Per_F"),
                                                QStringLiteral("Enabled"), false);
         const int seconds = optionInteger(*m_option, QStringLiteral("Timer"), QStringLiteral("Second"), 1);
-        const RefreshTimer timer = refreshTimerFromSeconds(seconds);
+        const RefreshPeriod timer = refreshTimerFromSeconds(seconds);
         m_timer->setInterval(timer.intervalMs);
         if (timer.active)
             m_timer->start();

@@ -59,8 +59,8 @@ QString fillNumberMessage() {
     return QStringLiteral("  .لطفا یک شماره  جدید به فرد اختصاص دهید   ");
 }
 
-RefreshTimer refreshTimerFromSeconds(int seconds) {
-    RefreshTimer t;
+RefreshPeriod refreshTimerFromSeconds(int seconds) {
+    RefreshPeriod t;
     t.intervalMs = seconds * 1000;
     t.active = t.intervalMs > 3000;
     return t;

@@ -42,11 +42,11 @@ QString duplicateNumberMessage();
 QString fillNumberMessage();
 
 // The refresh timer from the option file's seconds: on only above 3 seconds.
-struct RefreshTimer {
+struct RefreshPeriod {
     int intervalMs = 1000;
     bool active = false;
 };
-RefreshTimer refreshTimerFromSeconds(int seconds);
+RefreshPeriod refreshTimerFromSeconds(int seconds);
 
 // The list's report templates (folder FR/Person): List 1 to 4, and 5 the bar codes.
 QString personListTemplate(int slot);

@@ -23,6 +23,7 @@
 #include "core/ui/openers.h"
 #include "core/ui/toothdelegate.h"
 #include "core/ui/windowparts.h"
+#include "core/ui/wraplayout.h"
 #include "reception/internal/receptionceiling.h"
 #include "reception/internal/receptionmodel.h"
 #include "reception/internal/receptionrules.h"
@@ -107,12 +108,14 @@ Treception_0_ui_f::Treception_0_ui_f(QWidget* parent) : QDialog(parent) {
     m_rowPanel = buildRowPanel();
     m_leftPanel = buildLeftPanel();
 
+    // The side panel takes a share of the width, not what its lists ask for, so
+    // that nothing moves while rows and lists load.
     auto* middle = new QHBoxLayout;
     auto* centre = new QVBoxLayout;
     centre->addWidget(m_rowPanel);
     centre->addWidget(m_rowGrid, 1);
-    middle->addLayout(centre, 1);
-    middle->addWidget(m_leftPanel);
+    middle->addLayout(centre, 3);
+    middle->addWidget(m_leftPanel, 1);
 
     // The panels sit in a scrolling area: a long name, amount or list fills its
     // box without widening the window, which keeps the size the user gave it and
@@ -127,6 +130,7 @@ Treception_0_ui_f::Treception_0_ui_f(QWidget* parent) : QDialog(parent) {
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->setWidget(content);
+    holdPlaces();
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(scroll);
@@ -272,8 +276,9 @@ QWidget* Treception_0_ui_f::buildHeaderPanel() {
     m_hdrBinder = new FieldBinder(m_hdr, this);
     MainTables& t = mainTables();
 
-    // Line 0: the header buttons, the person and the check boxes.
-    auto* buttons = new QHBoxLayout;
+    // Line 0: the header buttons, the person and the check boxes, wrapping onto
+    // a second line where the window is narrow.
+    auto* buttons = new WrapLayout;
     auto* insert = button("BB_Insert", QStringLiteral("جدید"), QStringLiteral("insert"), panel);
     auto* update = button("BB_update", QStringLiteral("ویرایش"), QStringLiteral("update"), panel);
     auto* save =
@@ -325,10 +330,12 @@ QWidget* Treception_0_ui_f::buildHeaderPanel() {
         box->setReadOnly(true);
         setBaseColour(box, infoBackground);
     }
-    selectedCp->setMaximumWidth(80);
-    buttons->addWidget(searchPer, 1);
+    selectedCp->setFixedWidth(80);
+    searchPer->setFixedWidth(160);
+    selectedNp->setFixedWidth(200);
+    buttons->addWidget(searchPer);
     buttons->addWidget(selectedCp);
-    buttons->addWidget(selectedNp, 2);
+    buttons->addWidget(selectedNp);
     auto checkBox = [&](const char* name, const QString& text, const QString& hint) {
         auto* box = new QCheckBox(text, panel);
         box->setObjectName(QLatin1String(name));
@@ -653,7 +660,8 @@ QWidget* Treception_0_ui_f::buildMoneyPanel() {
 QWidget* Treception_0_ui_f::buildLeftPanel() {
     auto* panel = new QWidget(this);
     panel->setObjectName(QStringLiteral("Panel_Main_Left"));
-    panel->setFixedWidth(330);
+    panel->setMinimumWidth(140);
+    panel->setMaximumWidth(330);
     m_controls.insert(panel->objectName(), panel);
     auto* layout = new QVBoxLayout(panel);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -700,6 +708,29 @@ QWidget* Treception_0_ui_f::buildLeftPanel() {
     calc->addWidget(m_remainGrid);
     layout->addWidget(m_calculatePanel);
     return panel;
+}
+
+// Boxes whose text or list changes while rows load keep the place the layout
+// gave them: a longer list, a ceiling note, a stored header's names or the
+// shown money check box would move the buttons and teeth under the pointer.
+void Treception_0_ui_f::holdPlaces() {
+    for (LookupCombo* combo : m_combos) {
+        combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+        combo->setMinimumContentsLength(6);
+    }
+    const std::pair<const char*, int> notes[] = {{"L_Insura_Ceiling", 120},
+                                                 {"DBT_ins_np", 60},
+                                                 {"DBT_ins_t", 60},
+                                                 {"DBT_edi_np", 60},
+                                                 {"DBT_edi_t", 60}};
+    for (const auto& [name, width] : notes) {
+        QWidget* label = control(QLatin1String(name));
+        label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        label->setMinimumWidth(width);
+    }
+    QSizePolicy kept = m_noMoneyChange->sizePolicy();
+    kept.setRetainSizeWhenHidden(true);
+    m_noMoneyChange->setSizePolicy(kept);
 }
 
 void Treception_0_ui_f::buildMenu() {

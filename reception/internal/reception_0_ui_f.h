@@ -67,10 +67,11 @@ private:
     QWidget* buildLeftPanel();
     QWidget* buildMoneyPanel();
     void buildMenu();
+    void holdPlaces();
     // `box`: a box of a kind of its own, made by the caller; a plain one otherwise.
     QLineEdit* edit(const char* name, const QString& hint, QWidget* parent, QLineEdit* box = nullptr);
-    QLineEdit* bound(const char* name, const char* field, FieldBinder* binder, const QString& hint, QWidget* parent,
-                     QLineEdit* box = nullptr);
+    QLineEdit* bound(const char* name, const char* field, FieldBinder* binder, const QString& hint,
+                     QWidget* parent, QLineEdit* box = nullptr);
     LookupCombo* lookup(const char* name, DataSet* list, const QString& key, const QString& display,
                         DataSet* record, const QString& field, QWidget* parent);
     QPushButton* button(const char* name, const QString& caption, const QString& hint, QWidget* parent);
@@ -148,8 +149,8 @@ private:
 
     std::unique_ptr<IniFile> m_options;
     int m_loadedMark = 0;
-    int m_cp = 0;     // editor_cp: the person of this window's reception
-    QString m_np;     // editor_np
+    int m_cp = 0; // editor_cp: the person of this window's reception
+    QString m_np; // editor_np
     int m_expertDefaultKind = 0;
     bool m_usePercentage = false;
     bool m_showCalculateResult = false;

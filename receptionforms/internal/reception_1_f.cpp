@@ -923,10 +923,14 @@ void TReception_1_F::titleList() {
     }
 }
 
+void TReception_1_F::reloadPersonDetail() {
+    openTable(*m_detail, OpNumber(2600), personParam(prefix(), singleLineState().form_cp));
+    titleGrid(*m_detailGrid, 100, 2, 200);
+}
+
 void TReception_1_F::personReload() {
     const int cp = singleLineState().form_cp;
-    openTable(*m_detail, OpNumber(2600), personParam(prefix(), cp));
-    titleGrid(*m_detailGrid, 100, 2, 200);
+    reloadPersonDetail();
     openTable(*m_list, OpNumber(2605), personParam(prefix(), cp));
     titleList();
     openTable(*m_sum, OpNumber(2591), personSumParam(prefix(), cp));
@@ -1011,8 +1015,7 @@ void TReception_1_F::listDoubleClick() {
     s.form_np = currentText(*m_list, u"np");
     programState().selected_cp = s.form_cp;
     programState().selected_np = s.form_np;
-    openTable(*m_detail, OpNumber(2600), personParam(prefix(), s.form_cp));
-    titleGrid(*m_detailGrid, 100, 2, 200);
+    reloadPersonDetail();
 }
 
 // ---- the line
@@ -1027,14 +1030,14 @@ bool TReception_1_F::lineActive() const {
     return m_row->state() == DataSet::State::Insert || m_row->state() == DataSet::State::Edit;
 }
 
-void TReception_1_F::setIdle(bool idle) {
+void TReception_1_F::setIdle(bool idle, bool lockPersonSearch) {
     for (QPushButton* b : {m_insert, m_update, m_delete, m_print})
         b->setEnabled(idle);
     m_save->setEnabled(!idle);
-    for (QWidget* w : {static_cast<QWidget*>(m_searchPer), static_cast<QWidget*>(m_defaultGrid),
-                       static_cast<QWidget*>(m_detailGrid), static_cast<QWidget*>(m_listGrid),
-                       static_cast<QWidget*>(m_sumGrid)})
+    for (QWidget* w : {static_cast<QWidget*>(m_defaultGrid), static_cast<QWidget*>(m_detailGrid),
+                       static_cast<QWidget*>(m_listGrid), static_cast<QWidget*>(m_sumGrid)})
         w->setEnabled(idle);
+    m_searchPer->setEnabled(idle || !lockPersonSearch);
 }
 
 void TReception_1_F::BB_InsertClick() {
@@ -1104,11 +1107,12 @@ void TReception_1_F::BB_updateClick() {
     const qint64 id = col("id_reception").toLongLong();
     listDoubleClick();
     focusFirstShown({QStringLiteral("DBE_descr"), QStringLiteral("DBE_LNUM")});
-    setIdle(false);
+    setIdle(false, false);
     m_cancel->setEnabled(true);
     SingleLineState& s = singleLineState();
     s.id_reception_to_edit = id;
     s.edit_mode = true;
+    reloadPersonDetail();
 }
 
 void TReception_1_F::BB_CancelClick() {

@@ -85,6 +85,7 @@ private:
     void showListPage(int page);
     void searchRange();
     void titleList();
+    void reloadPersonDetail();
 
     // the line
     void BB_InsertClick();
@@ -92,7 +93,9 @@ private:
     void BB_CancelClick();
     void BB_SaveClick();
     void BB_DeleteClick();
-    void setIdle(bool idle);
+    // A new line locks the person search as well; a saved line under edit
+    // leaves it open, so that a pick can give the line another person.
+    void setIdle(bool idle, bool lockPersonSearch = true);
     void Get_Line_Tariff();
     void Compute_Line_Money();
     bool lineActive() const;

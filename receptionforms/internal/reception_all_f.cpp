@@ -549,12 +549,10 @@ void Treception_all_f::buildMenu() {
     };
     connect(action("MN_Exit", QStringLiteral("Exit"), QKeySequence(Qt::Key_Escape)), &QAction::triggered,
             this, [this] { close(); });
-    // The keys stand for the buttons, and act only while these may be pressed.
+    // F5 starts a new header from anywhere in the window, a reopened header's place included.
     connect(action("MN_New_Insert_HDR", QStringLiteral("ثبت جدید"), QKeySequence(Qt::Key_F5)),
-            &QAction::triggered, this, [this] {
-                if (m_insert->isEnabled())
-                    New_Insert_HDR();
-            });
+            &QAction::triggered, this, [this] { New_Insert_HDR(); });
+    // F8 stands for the button and saves only while it may be pressed.
     connect(action("MN_Save_HDR_ITM", QStringLiteral("ذخیره"), QKeySequence(Qt::Key_F8)), &QAction::triggered,
             this, [this] {
                 if (m_save->isEnabled())
@@ -850,14 +848,14 @@ void Treception_all_f::Get_ITM_Ser_Cost() {
     const double q = quantityOf(m_onum->text());
     TariffRequest r;
     r.sdate = headerText("sdate");
-    r.cp = int(keyOf(headerText("cp")));
+    r.cp = headerText("cp");
     r.cs = serviceCodeOf(m_cs->text());
-    r.c_insura = int(keyOf(editorText("c_insura")));
-    r.c_insura_sub = int(keyOf(editorText("c_insura_sub")));
-    r.cp_expert = int(keyOf(headerText("cp_expert")));
-    r.cp_technician = int(keyOf(headerText("cp_technician")));
-    r.cp_den_lab = int(keyOf(editorText("cp_den_lab")));
-    r.c_kind = int(keyOf(editorText("c_kind")));
+    r.c_insura = editorText("c_insura");
+    r.c_insura_sub = editorText("c_insura_sub");
+    r.cp_expert = headerText("cp_expert");
+    r.cp_technician = headerText("cp_technician");
+    r.cp_den_lab = editorText("cp_den_lab");
+    r.c_kind = editorText("c_kind");
     const QString param = tariffParam(r, user());
     Write_Prog_Log(QStringLiteral(" گرفتن تعرفه  "));
     Write_Prog_Log(QStringLiteral(" 4326 sdate, cp, cs, c_insura, c_insura_sub, cp_expert, cp_technician, "
@@ -923,8 +921,13 @@ void Treception_all_f::Check_And_Write_HDR_ITM() {
         return;
     Write_HDR_ITM();
     ReceptionAllState& state = receptionAllState();
-    if (state.hdr_result <= 0 || state.itm_result <= 0)
+    if (state.hdr_result <= 0)
         return;
+    if (state.itm_result <= 0) {
+        // The next save updates what the server now holds, and adds the rest.
+        Load_HDR_ITM(state.hdr_result, true);
+        return;
+    }
     Load_HDR_ITM(state.hdr_result);
     state.id_hdr = state.hdr_result;
     setButtons(false);
@@ -1007,12 +1010,16 @@ void Treception_all_f::Write_HDR_ITM() {
         state.itm_result = 0;
 }
 
-void Treception_all_f::Load_HDR_ITM(qint64 key) {
+void Treception_all_f::Load_HDR_ITM(qint64 key, bool keepUnstored) {
     const QString k = QString::number(key);
     openTable(*m_loadedHdr, 4317, spParam({k, QString(), user()}));
     openTable(*m_loadedItm, 4318, spParam({k, user()}));
-    if (hasRows(*m_loadedHdr) && copyLoadedHeader(*m_loadedHdr, *m_hdr))
-        copyLoadedRows(*m_loadedItm, *m_itm);
+    if (hasRows(*m_loadedHdr) && copyLoadedHeader(*m_loadedHdr, *m_hdr)) {
+        if (keepUnstored)
+            reloadStoredRows(*m_loadedItm, *m_itm);
+        else
+            copyLoadedRows(*m_loadedItm, *m_itm);
+    }
     refreshEditor();
 }
 

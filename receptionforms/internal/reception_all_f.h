@@ -82,7 +82,8 @@ private:
     void Check_And_Write_HDR_ITM();
     bool Check_HDR_ITM();
     void Write_HDR_ITM();
-    void Load_HDR_ITM(qint64 key);
+    // keepUnstored: after a partial write, the rows not stored yet stay for the next save.
+    void Load_HDR_ITM(qint64 key, bool keepUnstored = false);
     void BB_UpdateClick();
     void showList(int page);
     void setButtons(bool editing);

@@ -153,9 +153,8 @@ const QStringList& receptionAllPercentFields() {
 }
 
 QString tariffParam(const TariffRequest& r, const QString& user) {
-    auto n = [](int v) { return QString::number(v); };
-    return spParam({r.sdate, n(r.cp), n(r.cs), n(r.c_insura), n(r.c_insura_sub), n(r.cp_expert),
-                    n(r.cp_technician), n(r.cp_den_lab), n(r.c_kind), user});
+    return spParam({r.sdate, r.cp, QString::number(r.cs), r.c_insura, r.c_insura_sub, r.cp_expert,
+                    r.cp_technician, r.cp_den_lab, r.c_kind, user});
 }
 
 bool tariffUsable(const DataSet& answer) {
@@ -396,6 +395,32 @@ bool copyLoadedRows(DataSet& loaded, DataSet& rows) {
             const int i = loaded.fieldIndex(f);
             setText(rows, f, i >= 0 ? loaded.valueAt(row, i) : QString());
         }
+        rows.post();
+    }
+    rows.first();
+    return true;
+}
+
+bool reloadStoredRows(DataSet& loaded, DataSet& rows) {
+    if (rows.state() == DataSet::State::Edit || rows.state() == DataSet::State::Insert)
+        rows.cancel();
+    const int key = rows.fieldIndex(u"id_reception");
+    QList<QStringList> unstored;
+    for (int row = 0; row < rows.recordCount(); ++row) {
+        if (keyOf(rows.valueAt(row, key)) > 0)
+            continue;
+        QStringList values;
+        for (int column = 0; column < rows.fieldCount(); ++column)
+            values << rows.valueAt(row, column);
+        unstored << values;
+    }
+    if (!copyLoadedRows(loaded, rows))
+        return false;
+    for (const QStringList& values : unstored) {
+        rows.append();
+        for (int column = 0; column < rows.fieldCount(); ++column)
+            if (!rows.fieldDef(column).isLookup)
+                rows.setValue(column, values.at(column));
         rows.post();
     }
     rows.first();

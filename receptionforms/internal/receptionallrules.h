@@ -72,16 +72,18 @@ CeilingDisplay ceilingDisplay(KeptCeiling& kept);
 const QStringList& receptionAllAmountFields();
 const QStringList& receptionAllPercentFields();
 
+// The columns go as their texts (an empty one as ''); only the typed
+// service code is read as a whole number.
 struct TariffRequest {
     QString sdate;
-    int cp = 0;
+    QString cp;
     int cs = 0;
-    int c_insura = 0;
-    int c_insura_sub = 0;
-    int cp_expert = 0;
-    int cp_technician = 0;
-    int cp_den_lab = 0;
-    int c_kind = 0;
+    QString c_insura;
+    QString c_insura_sub;
+    QString cp_expert;
+    QString cp_technician;
+    QString cp_den_lab;
+    QString c_kind;
 };
 QString tariffParam(const TariffRequest& r, const QString& userCode);
 
@@ -136,5 +138,10 @@ QString reopenQuestion(qint64 idHdr);
 // false when the header answer carries no header.
 bool copyLoadedHeader(DataSet& loaded, DataSet& header);
 bool copyLoadedRows(DataSet& loaded, DataSet& rows);
+// After a write that stopped part way: the rows the server holds (4318) take
+// the place of the stored ones, and the rows not stored yet (id_reception 0)
+// follow them as they were, for the next save to add. False, and the rows
+// untouched, when the answer holds no rows.
+bool reloadStoredRows(DataSet& loaded, DataSet& rows);
 
 } // namespace kv

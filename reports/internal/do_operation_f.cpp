@@ -450,7 +450,7 @@ void Tdo_operation_f::nameFilter() {
 void Tdo_operation_f::runBatch() {
     if (!hasRows(m_operations) || !hasRows(m_result) || currentInt(m_operations, u"c_permission") <= 0)
         return;
-    const ReportMarkedRows marked = gatherMarked(m_result);
+    const MarkedOperations marked = gatherMarked(m_result);
     m_markedIds = marked.ids;
     {
         QSignalBlocker quiet(m_searchNp);

@@ -261,8 +261,8 @@ QString emptyListRunParam(const LoginSession& session) {
     return session.withPrefix(values);
 }
 
-ReportMarkedRows gatherMarked(DataSet& result) {
-    ReportMarkedRows marked;
+MarkedOperations gatherMarked(DataSet& result) {
+    MarkedOperations marked;
     if (!result.isActive())
         return marked;
     const int key = result.fieldIndex(u"id_operation");

@@ -91,11 +91,11 @@ QString listRunParam(const LoginSession& session, const QString& fromDate, const
 QString emptyListRunParam(const LoginSession& session);
 // The id_operation values of the rows marked "1", joined by "," in row order.
 // The result's filter is off afterwards and the cursor back on the row it was on.
-struct ReportMarkedRows {
+struct MarkedOperations {
     QString ids;
     int count = 0;
 };
-ReportMarkedRows gatherMarked(DataSet& result);
+MarkedOperations gatherMarked(DataSet& result);
 QString batchQuestion(const QString& name, int count, const QString& sdate, const QString& np,
                       const QString& fromDate, const QString& toDate);
 QString batchDone(const QString& name, qint64 n);

@@ -270,7 +270,7 @@ TEST_F(Users, DelPermissionIsArmedByEnterAndPostsTheNamedFields) {
     ui.answers.enqueue(Interaction::Answer::Yes);
     del->click();
     ASSERT_EQ(server.requests().size(), 1);
-    const auto& r = server.requests().first();
+    const test::Request r = server.requests().first();
     EXPECT_EQ(r.field("id"), "2461");
     EXPECT_EQ(r.field("cp"), "40");
     EXPECT_EQ(r.field("c_permission"), "1050");

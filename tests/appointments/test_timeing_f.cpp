@@ -167,6 +167,24 @@ TEST_F(TimeingBook, ANewSlotIsCheckedWrittenReloadedAndMadeCurrent) {
     EXPECT_FALSE(button(*w, "BB_Save")->isEnabled());
 }
 
+// A user who types the times with their colons gets each colon once, in the boxes and in the write.
+TEST_F(TimeingBook, TimesTypedWithTheirColonsKeepOneColon) {
+    auto w = openBook();
+    QTest::mouseClick(button(*w, "BB_New_Time"), Qt::LeftButton);
+    auto* stime = child<QLineEdit>(*w, "DBE_stime_UI");
+    auto* etime = child<QLineEdit>(*w, "DBE_etime_UI");
+    QTest::keyClicks(stime, "10:00");
+    QTest::keyClicks(etime, "10:15");
+    EXPECT_EQ(stime->text(), QStringLiteral("10:00"));
+    EXPECT_EQ(etime->text(), QStringLiteral("10:15"));
+    server.answerStatus(3758, "1");
+    server.answerStatus(3759, "1");
+    server.answerStatus(3721, "58");
+    QTest::mouseClick(button(*w, "BB_Save"), Qt::LeftButton);
+    EXPECT_EQ(sentOf("3721"),
+              (QList<P>{P{"3721", "'1402/10/20','7','0','0','10:00','10:15','0','0','','12'"}}));
+}
+
 TEST_F(TimeingBook, ARefusedSoftCheckAsksAndTheHardCheckStillDecides) {
     struct Case {
         Interaction::Answer answer;

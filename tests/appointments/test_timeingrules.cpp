@@ -95,6 +95,8 @@ TEST(TimeingRules, FlagsAndTimeColon) {
     EXPECT_EQ(withTimeColon("90"), std::optional<QString>(QStringLiteral("90:")));
     EXPECT_EQ(withTimeColon("9"), std::nullopt);
     EXPECT_EQ(withTimeColon("09:1"), std::nullopt);
+    EXPECT_EQ(withTimeColon("09::"), std::optional<QString>(QStringLiteral("09:")));
+    EXPECT_EQ(withTimeColon("09::3"), std::optional<QString>(QStringLiteral("09:3")));
 }
 
 TEST(TimeingRules, CancelledAndDoneIsAYellowRowWithAMoneyGreenKey) {

@@ -7,6 +7,7 @@
 #include "core/session/imageserver.h"
 #include "core/ui/lookuplists.h"
 #include "demo/clinic.h"
+#include "tests/support/rawconnection.h"
 #include "tests/support/recordinginteraction.h"
 
 #include <QCalendar>
@@ -54,11 +55,16 @@ public:
         static const QRegularExpression address(QStringLiteral("http://127\\.0\\.0\\.1:\\d+/kv"));
         m_url = address.match(QString::fromUtf8(m_process.readLine())).captured();
     }
-    ~DemoServer() {
-        m_process.terminate();
-        m_process.waitForFinished(5000);
-    }
+    ~DemoServer() { stop(); }
     QString url() const { return m_url; }
+    // Stops the server as the demo script does (SIGTERM); what it wrote to its error output.
+    QByteArray stop() {
+        if (m_process.state() != QProcess::NotRunning) {
+            m_process.terminate();
+            m_process.waitForFinished(5000);
+        }
+        return m_process.readAllStandardError();
+    }
 
 private:
     QProcess m_process;
@@ -92,6 +98,24 @@ protected:
         v[3] = nid;
         v[4] = mobil;
         return v;
+    }
+    // The reception header write's sp_param: a first visit of the person on the day, with the expert.
+    static QString receptionHeader(const QString& day, const QString& cp, const QString& expert,
+                                   const QString& descr) {
+        QStringList header{QStringLiteral("0"),
+                           QStringLiteral("1"),
+                           QStringLiteral("0"),
+                           day,
+                           cp,
+                           expert,
+                           expert,
+                           QStringLiteral("0"),
+                           QString(),
+                           QString(),
+                           QStringLiteral("0"),
+                           QStringLiteral("0")};
+        header << QStringList(6) << descr;
+        return prefix + QLatin1Char(',') + spParam(header);
     }
     int insertPerson(const QString& fname, const QString& lname, const QString& nid, const QString& mobil) {
         const QString param = prefix + QLatin1Char(',') + spParam(fastValues(fname, lname, nid, mobil));
@@ -177,20 +201,8 @@ TEST_F(DemoClinicFlow, AReceptionIsSavedAndReadBackWithItsRowsAtTheServicesTarif
     ASSERT_EQ(tariff->recordCount(), 1);
     EXPECT_EQ(tariff->value(u"a_cost"), QStringLiteral("3800000"));
 
-    QStringList header{QStringLiteral("0"),
-                       QStringLiteral("1"),
-                       QStringLiteral("0"),
-                       QStringLiteral("1403/01/05"),
-                       QStringLiteral("1001"),
-                       QStringLiteral("11"),
-                       QStringLiteral("11"),
-                       QStringLiteral("0"),
-                       QString(),
-                       QString(),
-                       QStringLiteral("0"),
-                       QStringLiteral("0")};
-    header << QStringList(6) << QStringLiteral("two rows");
-    const int idHdr = exec(3621, prefix + QLatin1Char(',') + spParam(header));
+    const int idHdr = exec(3621, receptionHeader(QStringLiteral("1403/01/05"), QStringLiteral("1001"),
+                                                 QStringLiteral("11"), QStringLiteral("two rows")));
     ASSERT_GT(idHdr, 0);
     QList<int> rows;
     for (const char* cs : {"101", "201"}) {
@@ -459,6 +471,15 @@ TEST_F(DemoFrontDeskDay, TheDayIsKeptAddsUpAndComesBackAfterARestart) {
              EXPECT_EQ(book->value(u"cp"), d.cp);
              EXPECT_EQ(book->value(u"np"), QStringLiteral("Nasrin Kazemi"));
              EXPECT_EQ(book->value(u"stime"), QStringLiteral("10:00"));
+             // The length in minutes, under a title that does not call it money.
+             EXPECT_EQ(book->value(u"amount"), QStringLiteral("15"));
+             auto titles = open(1512, spParam({QStringLiteral("1")}));
+             ASSERT_TRUE(locate(*titles, u"txt", QStringLiteral("amount")));
+             EXPECT_EQ(titles->value(u"t_txt"), QStringLiteral("مقدار"));
+             // Every time of the day carries the day's weekday, as the day list gives it.
+             const QString week = QString::number(demo::weekCode(QDate::currentDate()));
+             for (book->first(); !book->eof(); book->next())
+                 EXPECT_EQ(book->value(u"c_week"), week) << qPrintable(book->value(u"id_timeing"));
          }},
         {"mark the arrival",
          [&] {
@@ -467,23 +488,14 @@ TEST_F(DemoFrontDeskDay, TheDayIsKeptAddsUpAndComesBackAfterARestart) {
              ASSERT_TRUE(locate(*book, u"id_timeing", d.slot));
              EXPECT_FALSE(book->value(u"time_c").isEmpty());
              EXPECT_EQ(book->value(u"wait"), QStringLiteral("True"));
+             // The desk's list of today's persons still shows the time that was booked.
+             auto ofToday = open(2531, spParam({user}));
+             ASSERT_TRUE(locate(*ofToday, u"cp", d.cp));
+             EXPECT_EQ(ofToday->value(u"time_c"), QStringLiteral("10:00"));
          }},
         {"receive an insured row and one without insurer",
          [&] {
-             QStringList header{QStringLiteral("0"),
-                                QStringLiteral("1"),
-                                QStringLiteral("0"),
-                                day,
-                                d.cp,
-                                expert,
-                                expert,
-                                QStringLiteral("0"),
-                                QString(),
-                                QString(),
-                                QStringLiteral("0"),
-                                QStringLiteral("0")};
-             header << QStringList(6) << QStringLiteral("today");
-             const int idHdr = exec(3621, prefix + QLatin1Char(',') + spParam(header));
+             const int idHdr = exec(3621, receptionHeader(day, d.cp, expert, QStringLiteral("today")));
              ASSERT_GT(idHdr, 0);
              d.header = QString::number(idHdr);
              const int insured = receiveRow(QStringLiteral("201"), QStringLiteral("2"), QStringLiteral("21"));
@@ -500,6 +512,41 @@ TEST_F(DemoFrontDeskDay, TheDayIsKeptAddsUpAndComesBackAfterARestart) {
              EXPECT_EQ(amount(rows->value(u"cost")), 1250000);
              ASSERT_TRUE(locate(*rows, u"id_reception", d.rows[0]));
              EXPECT_EQ(amount(rows->value(u"a_insura")), 2660000);
+         }},
+        {"the daily report lists the day's receptions",
+         [&] {
+             // As the reports window runs it: the session values, the filter's 35 and the free text.
+             QStringList run{QStringLiteral("TOK"),        QStringLiteral("12"),
+                             QStringLiteral("1"),          QStringLiteral("2"),
+                             QStringLiteral("machine_nm"), QStringLiteral("machine_ip"),
+                             QStringLiteral("mid")};
+             run << QStringList(36);
+             const auto report = [&](const QString& from, const QString& to, const QString& cp) {
+                 QStringList values = run;
+                 values[7] = from;
+                 values[8] = to;
+                 values[11] = cp;
+                 auto t = open(3001, spParam(values));
+                 QStringList rows;
+                 if (!t->isActive()) // an empty answer
+                     return rows;
+                 for (t->first(); !t->eof(); t->next())
+                     rows << t->value(u"id_hdr") + QLatin1Char('/') + t->value(u"id_reception") +
+                                 QLatin1Char('/') + t->value(u"sdate") + QLatin1Char('/') + t->value(u"np");
+                 return rows;
+             };
+             const QStringList today{d.header + QLatin1Char('/') + d.rows[0] + QLatin1Char('/') + day +
+                                         QStringLiteral("/Nasrin Kazemi"),
+                                     d.header + QLatin1Char('/') + d.rows[1] + QLatin1Char('/') + day +
+                                         QStringLiteral("/Nasrin Kazemi")};
+             // A filter without days is today's.
+             EXPECT_EQ(report(QString(), QString(), QString()), today);
+             EXPECT_EQ(report(day, day, d.cp), today);
+             EXPECT_EQ(report(day, day, QStringLiteral("1001")), QStringList());
+             // The seed's reception is on a day of its own.
+             EXPECT_EQ(report(QStringLiteral("1402/05/10"), QStringLiteral("1402/05/10"), QString()),
+                       (QStringList{QStringLiteral("501/9001/1402/05/10/علی محمدی"),
+                                    QStringLiteral("501/9002/1402/05/10/علی محمدی")}));
          }},
         {"the desk's totals add up and equal the rows",
          [&] {
@@ -946,6 +993,16 @@ TEST_F(DemoFrontDeskDay, APictureSentToTheImageServerIsKeptForItsPerson) {
         withPrefix({QStringLiteral("1002"), QStringLiteral("1"), QStringLiteral("../../evil.jpg")}),
         QStringLiteral("TOK"), user);
     EXPECT_TRUE(refused.contains(QStringLiteral("\"s_result\":\"0\""))) << qPrintable(refused);
+
+    // The person file's upload goes to the image archive's address, the same server with --port.
+    ASSERT_FALSE(
+        Send_Image_To_Web_Service(server->url(), picture, QStringLiteral("1003"), QStringLiteral("TOK"), user)
+            .isEmpty());
+    auto archived = open(2838, spParam({QStringLiteral("1003"), user}));
+    ASSERT_TRUE(locate(*archived, u"nfile", QStringLiteral("scan.jpg")));
+    EXPECT_EQ(archived->value(u"cp"), QStringLiteral("1003"));
+    EXPECT_FALSE(
+        locate(*open(2838, spParam({QStringLiteral("1002"), user})), u"nfile", QStringLiteral("scan.jpg")));
 }
 
 // The card terminals the server lists are the stand-in on the server's own port, whatever it is.
@@ -960,4 +1017,36 @@ TEST_F(DemoClinicFlow, TheListedCardTerminalsAreOnTheServersOwnPort) {
         ASSERT_GT(terminals->recordCount(), 0);
         EXPECT_EQ(terminals->value(u"l_pos"), QStringLiteral("http://") + port + QStringLiteral("/pos"));
     }
+}
+
+// A reception header write cut after its person's value and stalled is refused and stores
+// nothing: the next whole one takes the number the cut one would have taken.
+TEST_F(DemoClinicFlow, AWriteThatDidNotArriveWholeStoresNothing) {
+    if (!start(true))
+        GTEST_SKIP() << "kv_demo_server is not built beside the tests";
+    const QString param = receptionHeader(QStringLiteral("1403/01/05"), QStringLiteral("1001"),
+                                          QStringLiteral("11"), QStringLiteral("whole"));
+    const QByteArray body = "id=3621&sp_param=" + param.toUtf8().toPercentEncoding();
+    test::RawConnection cut(QUrl(server->url()).port());
+    ASSERT_TRUE(
+        cut.send(test::RawConnection::formPostHead(body.size()) + body.left(body.indexOf("1001") + 4)));
+    // Left half-sent: the server gives up on it after its read timeout.
+    EXPECT_EQ(cut.answerStatus(), 400);
+    EXPECT_EQ(open(2542, spParam({QStringLiteral("502"), QString(), QStringLiteral("12")}))->recordCount(),
+              0);
+    EXPECT_EQ(exec(3621, param), 502);
+    EXPECT_EQ(open(2542, spParam({QStringLiteral("502"), QString(), QStringLiteral("12")}))->value(u"descr"),
+              QStringLiteral("whole"));
+}
+
+// The server answers on a pool of threads; when it stops, none of them has left a connection to
+// the clinic's database for another thread to close, so it stops without a database warning.
+TEST_F(DemoClinicFlow, TheServerStopsWithoutADatabaseWarning) {
+    if (!start(true))
+        GTEST_SKIP() << "kv_demo_server is not built beside the tests";
+    for (int i = 0; i < 20; ++i)
+        EXPECT_EQ(open(2474, spParam({QStringLiteral("1001"), QStringLiteral("12")}))->recordCount(), 1);
+    const QString errors = QString::fromUtf8(server->stop());
+    // What the desktop's environment may add (a missing runtime folder) is not the server's.
+    EXPECT_FALSE(errors.contains(QLatin1String("QSql"))) << qPrintable(errors);
 }

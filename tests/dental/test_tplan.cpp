@@ -9,9 +9,12 @@
 #include "core/ui/reportprint.h"
 #include "dental/internal/tplan_f.h"
 #include "tests/dental/dentalfixture.h"
+#include "tests/support/combochoice.h"
+#include "tests/support/focus.h"
 #include "tests/support/modalwindows.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
@@ -345,4 +348,31 @@ TEST_F(TreatmentPlan, LeavingTheCountPricesAndRecomputesTheItem) {
     // Enter moves along the item.
     QTest::keyClick(count, Qt::Key_Return);
     EXPECT_TRUE(w->findChild<QLineEdit*>("DBE_a_price")->hasFocus() || !w->isActiveWindow());
+}
+
+// Escape on an open list of the item editor closes the list only, and the item
+// typed so far stays; with the list closed, Escape closes the window (its Exit item).
+TEST_F(TreatmentPlan, EscapeOnAnOpenListClosesOnlyTheList) {
+    auto w = openFor(77);
+    click(*w, "BB_Insert_Itm");
+    auto* descr = w->findChild<QLineEdit*>("DBE_itm_descr");
+    ASSERT_TRUE(descr);
+    ASSERT_TRUE(test::giveFocus(descr));
+    QTest::keyClicks(descr, QStringLiteral("crown"));
+    auto* kind = w->findChild<LookupCombo*>("DBLCB_n_kind");
+    ASSERT_TRUE(kind);
+    const QString heldKind = w->editor()->value(u"c_kind");
+    server.clearRequests();
+
+    ASSERT_TRUE(test::openListByClick(kind));
+    ASSERT_TRUE(test::pressKey(w.get(), Qt::Key_Escape));
+    EXPECT_FALSE(kind->view()->isVisible());
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_TRUE(w->findChild<QWidget*>("Panel_tplan_itm_fields")->isVisible());
+    EXPECT_EQ(descr->text(), QStringLiteral("crown"));
+    EXPECT_EQ(w->editor()->value(u"c_kind"), heldKind);
+
+    ASSERT_TRUE(test::pressKey(w.get(), Qt::Key_Escape));
+    EXPECT_FALSE(w->isVisible());
+    EXPECT_TRUE(sent().isEmpty());
 }

@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QTest>
@@ -458,6 +459,44 @@ TEST_F(Returns, ALinkedReturnTiesTheFirstMarkedVisit) {
     ASSERT_EQ(v.size(), 14);
     EXPECT_EQ(v[8], QStringLiteral("8"));
     EXPECT_EQ(v[10], QStringLiteral("90"));
+}
+
+TEST_F(Returns, APrepaymentOrAReturnReloadsTheDepositsThenTheReceiptThenTheWholeCashBox) {
+    server.answerStatus(3526, "80");
+    server.answerStatus(3521, "90");
+    grant({"3503", "2621", "2622", "2656", "3521"});
+    deskSettings().Show_BB_prepayment = true;
+    deskSettings().Show_BB_return_to_person = true;
+    // The receipt's gate refuses a debtor: its 2544 shows where the receipt comes.
+    deskSettings().Auto_Print_3602_After_Insert_Deposit = true;
+    server.answerRows(2544, {{{"remain", "1"}}});
+    struct Case {
+        const char* button;
+        QStringList ids;
+    };
+    const Case cases[] = {
+        {"BB_prepayment", {"3526", "3501", "3501", "3505", "3502", "3503", "3504", "2544"}},
+        {"BB_return_to_person", {"3521", "3522", "3501", "2544", "3501", "3505", "3502", "3503", "3504"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.button);
+        ui.clear();
+        DeskCashBox box;
+        box.show();
+        load(box);
+        mark(box.table(3502), {2}); // the current visit, 9
+        ui.answers.enqueue(Interaction::Answer::Yes);
+        QTest::mouseClick(box.findChild<QPushButton*>(QLatin1String(c.button)), Qt::LeftButton);
+        EXPECT_EQ(sentIds(), c.ids);
+        QStringList deposits;
+        for (const auto& line : sent())
+            if (line.first == QLatin1String("3501"))
+                deposits << line.second;
+        EXPECT_EQ(deposits, QStringList(2, QStringLiteral("'500','','','','12'")));
+        EXPECT_EQ(box.findChild<QLabel*>("L_Count_3501")->text(), QStringLiteral("2"));
+        EXPECT_EQ(ui.messages(),
+                  QStringList{QStringLiteral("  عدم مجوز چاپ  قبض شخص بدهکار  \n\r2544,8399")});
+    }
 }
 
 TEST_F(Returns, DeletingAllSettlementsNeedsTheDepositGrid) {

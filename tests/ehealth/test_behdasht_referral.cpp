@@ -134,7 +134,8 @@ protected:
         t->post();
     }
     QStringList values(int operation) const {
-        for (auto it = sent().crbegin(); it != sent().crend(); ++it)
+        const auto all = sent();
+        for (auto it = all.crbegin(); it != all.crend(); ++it)
             if (it->first == QString::number(operation))
                 return paramValues(it->second);
         return {};

@@ -12,6 +12,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTest>
 
 using namespace kv;
 
@@ -142,4 +143,38 @@ TEST_F(Bench, AccountingSendNeedsASixCharacterTokenAndCarriesIt) {
     EXPECT_EQ(server.requests()[0].headerValues("Authorization"), QStringList{QStringLiteral("Bearer 123456")});
     EXPECT_EQ(child<QPlainTextEdit>(*w, "Memo_JSON")->toPlainText(), QStringLiteral("{\"ok\":1}"));
     Ttest_f::accountingToken() = {};
+}
+
+// An insurer answer without a result code (an error page, a text that is no JSON object, nothing)
+// says in the user's words that the answer could not be read, as an error status says what it is,
+// and keeps nothing.
+TEST_F(Bench, AnUnreadableInsurerAnswerIsSaidInTheUsersWords) {
+    const QString url = QStringLiteral("http://127.0.0.1:%1/session").arg(server.port());
+    mainTables().insurerLinks.values["BSI_link_session_cparty_open"] = url;
+    auto w = open();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
+    struct Case {
+        const char* name;
+        test::Reply reply;
+        QString said;
+    };
+    const QString lfCr = QStringLiteral("\n\r");
+    const QString unreadable = QStringLiteral(" پاسخ سرور خوانده نشد ") + lfCr + lfCr +
+                               QStringLiteral("The insurer's answer from ") + url +
+                               QStringLiteral(" could not be read: ");
+    for (const Case& c : {Case{"page", test::Reply::raw("<html><body>Bad Gateway</body></html>"), unreadable},
+                          Case{"no resCode", test::Reply::raw(R"({"error":"busy"})"), unreadable},
+                          Case{"nothing", test::Reply::raw(""), unreadable},
+                          Case{"error status", test::Reply::status(502),
+                               QStringLiteral(" سرور به درخواست با خطا پاسخ داد ") + lfCr + lfCr}}) {
+        SCOPED_TRACE(c.name);
+        ui.shown.clear();
+        server.answerRoute("POST", "/session", c.reply);
+        QTest::mouseClick(child<QPushButton>(*w, "BB_BSI_sessionId"), Qt::LeftButton);
+        ASSERT_EQ(ui.of("error").size(), 1);
+        EXPECT_TRUE(ui.of("error")[0].startsWith(c.said)) << ui.of("error")[0].toStdString();
+        EXPECT_TRUE(ui.of("message").isEmpty());
+        EXPECT_TRUE(bsiState().sessionId.isEmpty());
+        EXPECT_TRUE(child<QLineEdit>(*w, "E_BSI_sessionId")->text().isEmpty());
+    }
 }

@@ -71,7 +71,7 @@ TEST_F(Insurer, TokenBodyAndHeaderLinesOnlyAfterAToken) {
     EXPECT_EQ(at("/token")[0].body, QByteArray(R"({"terminalId":12,"userName":"u","password":"pw-Secret-9"})"));
     EXPECT_EQ(bsiState().token, QStringLiteral("T-77"));
     BSI_Take_sessionId();
-    const test::Request& second = at("/session")[1];
+    const test::Request second = at("/session")[1];
     EXPECT_EQ(second.headerValues("terminalId"), QStringList{"12"});
     EXPECT_EQ(second.headerValues("token"), QStringList{"T-77"});
     EXPECT_EQ(second.headerValues("clientIPAddress"), QStringList{"10.0.0.1"});

@@ -73,7 +73,7 @@ TEST_F(TaminWeb, PostsTheDocumentWithOneBearerLineAndReadsTheVerdict) {
     EXPECT_EQ(answer.complemantary_Msg, QStringLiteral("ok"));
     EXPECT_EQ(answer.head_EPRSC_ID, QStringLiteral("98765432101"));
     ASSERT_EQ(server.requests().size(), 1);
-    const test::Request& sent = server.requests().first();
+    const test::Request sent = server.requests().first();
     EXPECT_EQ(sent.path, path);
     EXPECT_EQ(sent.contentType, QByteArray("application/json"));
     EXPECT_EQ(sent.headerValues("Authorization").size(), 1);

@@ -23,9 +23,14 @@ protected:
     void SetUp() override {
         FormTest::SetUp();
         LoginSession& s = Login_Session();
-        s.sessionPrefix = QStringLiteral("'TOK','12','1','2','PC','Machine#IP','mid'");
         s.shiftCode = 1;
         s.branchCode = 2;
+        s.shiftCodeText = QStringLiteral("1");
+        s.branchCodeText = QStringLiteral("2");
+        s.computerName = QStringLiteral("PC");
+        s.machineIpPlaceholder = QStringLiteral("Machine#IP");
+        s.machineId = QStringLiteral("mid");
+        s.sessionPrefix = s.buildSessionPrefix(); // 'TOK','12','1','2','PC','Machine#IP','mid'
         s.supportMode = false;
         resetMainTables();
         MainTables& t = mainTables();

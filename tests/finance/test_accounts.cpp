@@ -4,8 +4,11 @@
 #include "finance/internal/accountrules.h"
 #include "finance/internal/financial_codeing_f.h"
 #include "tests/finance/financefixture.h"
+#include "tests/support/menuchoice.h"
+#include "tests/support/modalwindows.h"
 
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QLabel>
 
 using namespace kv;
@@ -61,6 +64,39 @@ TEST_F(ChartOfAccounts, AnEmptyGroupListGivesANewTotalParentZero) {
     EXPECT_EQ(ui.of("ask"), QStringList{"کل \n\r\n\r  ثبت جدید  :  بانک\n\r\n\r   ? "});
     EXPECT_EQ(sent(), (QList<P>{P("3025", "'0','بانک','12'"), P("1572", "12")}));
     EXPECT_EQ(child(*w, "E_n_codeing")->text(), "بانک");
+}
+
+TEST_F(ChartOfAccounts, AnEmptyGroupListStillLoadsEveryLevelWithoutAWord) {
+    server.answerRows(1571, {});
+    Show_financial_f();
+    QWidget* accounting = formInstance(QStringLiteral("Tfinancial_f"));
+    ASSERT_TRUE(accounting);
+    server.clearRequests();
+    ui.clear();
+
+    // A right click on the accounting window's editor, then "فرم کدینگ".
+    QWidget* editor = child<QWidget>(*accounting, "Panel_Editor");
+    QContextMenuEvent rightClick(QContextMenuEvent::Mouse, QPoint(10, 10),
+                                 editor->mapToGlobal(QPoint(10, 10)));
+    QApplication::sendEvent(editor, &rightClick);
+    auto* menu = accounting->findChild<QMenu*>(QStringLiteral("PM_financial"));
+    auto* item = accounting->findChild<QAction*>(QStringLiteral("MN_Codeing"));
+    QList<P> requests;
+    QStringList shown;
+    int totals = -1;
+    const bool opened = test::runClosingModal([&] { EXPECT_TRUE(test::clickMenuItem(menu, item)); },
+                                              [&](QWidget* chart) {
+                                                  requests = sent();
+                                                  shown = ui.messages();
+                                                  totals = list(*chart, "DBG_total")->recordCount();
+                                              });
+    ASSERT_TRUE(opened);
+    EXPECT_EQ(requests, (QList<P>{P("1571", "12"), P("1572", "12"), P("1573", "12"), P("1574", "12"),
+                                  P("1575", "12")}));
+    EXPECT_EQ(shown, QStringList{});
+    EXPECT_EQ(totals, 0); // narrowed to group 0
+    accounting->close();
+    processDeferredDeletes();
 }
 
 TEST_F(ChartOfAccounts, ANewDefiniteAccountGoesUnderTheCurrentTotal) {

@@ -121,6 +121,20 @@ TEST_F(ButtonKiosk, APaidResultIsRecordedAndItsReceiptRead) {
     EXPECT_EQ(w->findChild<QTabWidget*>()->currentIndex(), 0);
 }
 
+TEST_F(ButtonKiosk, AnEmptyReceiptSaysThePaymentWentThroughButNothingPrinted) {
+    settings({{"Code_Pc_Pos", "51"}, {"Print_after_ok_payment", "-1"}});
+    server.answerRoute("POST", "/pos", Reply::raw(R"({"ReturnCode":"100"})"));
+    server.answerRows(1733, {});
+    auto w = open();
+    QTest::mouseClick(child<QPushButton>(*w, "BB_01"), Qt::LeftButton);
+    server.clearRequests();
+    QTest::mouseClick(button(*w, "BB_payment"), Qt::LeftButton);
+    EXPECT_EQ(ids().mid(0, 3), (QStringList{"1732", "1733", "1735"}));
+    EXPECT_EQ(ui.messages(), QStringList{" پرداخت موفق و عدم موفق چاپ "});
+    EXPECT_EQ(w->findChild<QTabWidget*>()->currentIndex(), 0);
+    closeWithPassword(*w);
+}
+
 TEST_F(ButtonKiosk, ARefusalRecordsNothingAndGoesBackToTheButtons) {
     settings({{"Code_Pc_Pos", "51"}});
     server.answerRoute("POST", "/pos", Reply::raw(R"({"ReturnCode":"12"})"));

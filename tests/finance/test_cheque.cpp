@@ -3,8 +3,10 @@
 #include "core/ui/lookupcombo.h"
 #include "finance/internal/cheque_f.h"
 #include "finance/internal/chequerules.h"
+#include "finance/internal/deposit_f.h"
 #include "finance/internal/financerules.h"
 #include "tests/finance/financefixture.h"
+#include "tests/support/menuchoice.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -197,7 +199,7 @@ TEST_F(Cheque, AHandOffStartsAChequeOnceForItsPerson) {
     Show_cheque_f(PaymentHandOff{5, Money::fromWhole(80000), 2, 3});
     auto* w = formInstance(QStringLiteral("Tcheque_f"));
     ASSERT_TRUE(w);
-    EXPECT_EQ(child(*w, "DBE_payment")->text(), "80000");
+    EXPECT_EQ(child(*w, "DBE_payment")->text(), "80,000");
     EXPECT_TRUE(button(*w, "BB_Save")->isEnabled());
     Show_cheque_f(PaymentHandOff{9, Money::fromWhole(1), 0, 0});
     EXPECT_EQ(ui.messages(), QStringList{handOffRefusal(HandOffStep::MidEntry)});
@@ -206,6 +208,30 @@ TEST_F(Cheque, AHandOffStartsAChequeOnceForItsPerson) {
     EXPECT_EQ(ui.messages().last(), handOffRefusal(HandOffStep::OtherPerson));
     button(*w, "BB_Insert")->click();
     EXPECT_EQ(child(*w, "DBE_payment")->text(), "");
+}
+
+TEST_F(Cheque, AHandOffIntoTheWindowOpenOnItsPersonListsNothingAgain) {
+    writeIni("Temp/deposit_f/_1012_deposit_f_Config.ini", "Form", {{"TS_P00_00", "ثبت"}, {"Timer", "0"}});
+    depositPerson() = {};
+    Tcheque_f* w = open();
+    Show_deposit_f();
+    QWidget* deposit = formInstance(QStringLiteral("Tdeposit_f"));
+    ASSERT_TRUE(deposit);
+    QTest::mouseClick(button(*deposit, "BB_Insert"), Qt::LeftButton);
+    type(*deposit, "DBE_payment", "90000");
+    server.clearRequests();
+
+    // The deposit's "دفتر چک" hands its person and amount to the cheque window on that person.
+    QTest::mouseClick(button(*deposit, "BB_Menu"), Qt::LeftButton);
+    auto* menu = deposit->findChild<QMenu*>(QStringLiteral("PM_Deposit"));
+    ASSERT_TRUE(test::clickMenuItem(menu, deposit->findChild<QAction*>(QStringLiteral("MN_cheque"))));
+    EXPECT_EQ(sent(), QList<P>{});
+    EXPECT_TRUE(ui.messages().isEmpty());
+    EXPECT_TRUE(button(*w, "BB_Save")->isEnabled());
+    EXPECT_EQ(child(*w, "E_selected_cp")->text(), "5");
+    EXPECT_EQ(child(*w, "DBE_payment")->text(), "90,000");
+    EXPECT_EQ(list(*w)->table()->recordCount(), 2);
+    deposit->close();
 }
 
 TEST_F(Cheque, ClosingPostsNothingAndKeepsTheTabSwitches) {

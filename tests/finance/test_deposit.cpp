@@ -2,9 +2,11 @@
 #include "core/ui/datagrid.h"
 #include "core/ui/lookupcombo.h"
 #include "core/ui/quickperson.h"
+#include "finance/internal/cheque_f.h"
 #include "finance/internal/deposit_f.h"
 #include "finance/internal/depositrules.h"
 #include "tests/finance/financefixture.h"
+#include "tests/support/focus.h"
 
 #include <QLocale>
 #include <QTabWidget>
@@ -62,6 +64,15 @@ protected:
         ui.clear();
         return w;
     }
+    // Opened by a caller's hand-off on Reza, the caller's person.
+    QWidget* openHandedOff(const PaymentHandOff& handOff) {
+        programState().selected_cp = handOff.cp;
+        programState().selected_np = QStringLiteral("Reza");
+        Show_deposit_f(handOff);
+        QWidget* w = formInstance(QStringLiteral("Tdeposit_f"));
+        EXPECT_TRUE(w);
+        return w;
+    }
     static QString stimeOf(const QWidget& w) { return child(w, "DBE_stime")->text(); }
 };
 
@@ -97,7 +108,7 @@ TEST_F(Deposit, AnUpdateSendsTwentyValuesWithShiftAndBranch) {
     Tdeposit_f* w = open();
     child<DataGrid>(*w, "DBG_Deposit")->table()->first();
     button(*w, "BB_update")->click();
-    EXPECT_EQ(child(*w, "DBE_payment")->text(), "80000");
+    EXPECT_EQ(child(*w, "DBE_payment")->text(), "80,000");
     EXPECT_TRUE(child(*w, "E_Search_Per")->isEnabled());
     type(*w, "DBE_descr", "fixed");
     ui.answers.enqueue(Interaction::Answer::Yes);
@@ -160,11 +171,14 @@ TEST_F(Deposit, ABalanceIsKeptAsMoneyForTheNextDeposit) {
     defaults->table()->first();
     emit defaults->activated();
     button(*w, "BB_Insert")->click();
-    EXPECT_EQ(child(*w, "DBE_payment")->text(), "3000000000");
+    EXPECT_EQ(child(*w, "DBE_payment")->text(), "3,000,000,000");
     button(*w, "BB_Cancel")->click();
     defaults->table()->last();
     emit defaults->activated();
     button(*w, "BB_Insert")->click();
+    // Shown whole, the box keeps the fraction.
+    EXPECT_EQ(child(*w, "DBE_payment")->text(), "1,251");
+    ASSERT_TRUE(test::giveFocus(child(*w, "DBE_payment")));
     EXPECT_EQ(child(*w, "DBE_payment")->text(), "1250.5");
     // The balance served one record.
     button(*w, "BB_Cancel")->click();
@@ -174,10 +188,7 @@ TEST_F(Deposit, ABalanceIsKeptAsMoneyForTheNextDeposit) {
 
 TEST_F(Deposit, AFractionGoesWithAPointUnderACommaLocale) {
     QLocale::setDefault(QLocale(QLocale::German));
-    programState().selected_cp = 5;
-    programState().selected_np = "Reza";
-    Show_deposit_f(PaymentHandOff{5, Money::fromText("1.5"), 0, 0});
-    auto* w = formInstance(QStringLiteral("Tdeposit_f"));
+    QWidget* w = openHandedOff(PaymentHandOff{5, Money::fromText("1.5"), 0, 0});
     ASSERT_TRUE(w);
     server.clearRequests();
     ui.answers.enqueue(Interaction::Answer::Yes);
@@ -187,14 +198,11 @@ TEST_F(Deposit, AFractionGoesWithAPointUnderACommaLocale) {
 }
 
 TEST_F(Deposit, AHandOffOpensTheWindowOnItsPersonWithItsAmountOnce) {
-    programState().selected_cp = 5;
-    programState().selected_np = "Reza";
-    Show_deposit_f(PaymentHandOff{5, Money::fromWhole(80000), 2, 3});
-    auto* w = formInstance(QStringLiteral("Tdeposit_f"));
+    QWidget* w = openHandedOff(PaymentHandOff{5, Money::fromWhole(80000), 2, 3});
     ASSERT_TRUE(w);
     EXPECT_EQ(sent().first(), P("2625", "'5','12'"));
     EXPECT_EQ(child(*w, "E_selected_cp")->text(), "5");
-    EXPECT_EQ(child(*w, "DBE_payment")->text(), "80000");
+    EXPECT_EQ(child(*w, "DBE_payment")->text(), "80,000");
     EXPECT_EQ(child<LookupCombo>(*w, "DBLCB_n_pay")->key(), 2);
     EXPECT_EQ(child<LookupCombo>(*w, "DBLCB_n_bnk")->key(), 3);
     EXPECT_TRUE(button(*w, "BB_Save")->isEnabled());
@@ -207,7 +215,7 @@ TEST_F(Deposit, AHandOffOpensTheWindowOnItsPersonWithItsAmountOnce) {
 TEST_F(Deposit, AHandOffToAnOpenWindowStartsOnlyForItsOwnPersonAndIdleWindow) {
     Tdeposit_f* w = open();
     Show_deposit_f(PaymentHandOff{5, Money::fromWhole(70000), 0, 0});
-    EXPECT_EQ(child(*w, "DBE_payment")->text(), "70000");
+    EXPECT_EQ(child(*w, "DBE_payment")->text(), "70,000");
     EXPECT_TRUE(ui.messages().isEmpty());
 
     // Mid-entry: said, nothing started, the amount typed stays.
@@ -227,6 +235,54 @@ TEST_F(Deposit, AHandOffToAnOpenWindowStartsOnlyForItsOwnPersonAndIdleWindow) {
     EXPECT_TRUE(server.requests().isEmpty());
     // Nothing waits for a later opening either.
     EXPECT_FALSE(takePaymentHandOff(QStringLiteral("Tdeposit_f")));
+}
+
+TEST_F(Deposit, TheAmountShowsGroupedWhileTheUserWorksElsewhere) {
+    QWidget* w = openHandedOff(PaymentHandOff{5, Money::fromWhole(80000), 0, 0});
+    ASSERT_TRUE(w);
+    QLineEdit* amount = child(*w, "DBE_payment");
+    EXPECT_EQ(amount->text(), "80,000");
+
+    // Clicked into, the box holds the amount as typed; left, it groups what was typed.
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+    QTest::mouseClick(amount, Qt::LeftButton);
+    ASSERT_TRUE(amount->hasFocus());
+    EXPECT_EQ(amount->text(), "80000");
+    QTest::keyClick(amount, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(amount, "1250000");
+    EXPECT_EQ(amount->text(), "1250000");
+    QTest::mouseClick(child(*w, "DBE_descr"), Qt::LeftButton);
+    EXPECT_EQ(amount->text(), "1,250,000");
+
+    server.clearRequests();
+    ui.answers.enqueue(Interaction::Answer::Yes);
+    QTest::mouseClick(button(*w, "BB_Save"), Qt::LeftButton);
+    ASSERT_EQ(sentIds(), (QStringList{"2621", "2625"}));
+    EXPECT_EQ(server.requests().first().spParam().split(',').at(8), "'1250000'");
+    EXPECT_TRUE(ui.of("ask").value(0).endsWith("\n\r\n\r1,250,000"));
+}
+
+TEST_F(Deposit, AHandOffIntoTheWindowOpenOnItsPersonListsNothingAgain) {
+    server.answerRows(2721, {{{"cp", "12"}, {"np", "Cashier"}}});
+    server.answerRows(2635, {{{"id_cheque", "8"}, {"cp", "5"}, {"np", "Reza"}, {"payment", "2500000"}}});
+    chequeState() = {};
+    Tdeposit_f* w = open();
+    Show_cheque_f();
+    QWidget* cheque = formInstance(QStringLiteral("Tcheque_f"));
+    ASSERT_TRUE(cheque);
+    QTest::keyClick(child<DataGrid>(*cheque, "DBG_cheque"), Qt::Key_Return);
+    server.clearRequests();
+
+    // The cheque's "payment" hands its person and amount to the deposit window on that person.
+    QTest::mouseClick(button(*cheque, "BB_peyment"), Qt::LeftButton);
+    EXPECT_EQ(sent(), QList<P>{});
+    EXPECT_TRUE(ui.messages().isEmpty());
+    EXPECT_TRUE(button(*w, "BB_Save")->isEnabled());
+    EXPECT_EQ(child(*w, "E_selected_cp")->text(), "5");
+    EXPECT_EQ(child(*w, "DBE_payment")->text(), "2,500,000");
+    EXPECT_EQ(child<DataGrid>(*w, "DBG_Deposit")->table()->recordCount(), 2);
+    cheque->close();
 }
 
 TEST_F(Deposit, InsertWithoutAPersonAsksForOne) {

@@ -5,6 +5,8 @@
 #include "tests/support/fakenationalservice.h"
 
 #include <QLabel>
+#include <QTabBar>
+#include <QTabWidget>
 #include <memory>
 
 using namespace kv;
@@ -161,6 +163,31 @@ TEST_F(KeypadKiosk, ARefusalRecordsNothing) {
     button(*w, "BB_Payment")->click();
     EXPECT_TRUE(ofId("1728").isEmpty());
     EXPECT_EQ(ui.messages(), QStringList{"خطا در پرداخت"});
+}
+
+TEST_F(KeypadKiosk, TheListOfPersonsWhoOweNamesTheKioskNotTheWorkstation) {
+    writeIni("Temp/self_select_payment_f/self_select_payment_f.ini", "Form",
+             {{"Show_PageControl_0_TabSheet_P0_1", "-1"}});
+    server.queueRoute("POST", "/pos", Reply::raw(R"({"ReturnCode":"100"})"));
+    server.queueRoute("POST", "/pos", Reply::raw(R"({"ReturnCode":"51"})"));
+    auto w = std::make_unique<Tself_select_payment_f>();
+    w->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
+    QTabBar* tabs = child<QTabWidget>(*w, "PageControl_0")->tabBar();
+    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(1).center());
+    ASSERT_TRUE(button(*w, "BB_Ok_0")->isVisible());
+    // A paid person, then a refused payment: each goes back to the list.
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        QTest::mouseClick(button(*w, "BB_Ok_0"), Qt::LeftButton);
+        ASSERT_TRUE(button(*w, "BB_Payment")->isVisible());
+        QTest::mouseClick(button(*w, "BB_Payment"), Qt::LeftButton);
+    }
+    EXPECT_EQ(ofId("1728").size(), 1);
+    EXPECT_EQ(ui.messages(), QStringList{"خطا در پرداخت"});
+    // At opening, after the payment and after the refusal.
+    const QPair<QString, QString> kioskList{"1720", "'TOK','12','1','2','Machine_NUM','Machine_IP','mid'"};
+    EXPECT_EQ(ofId("1720"), (QList<QPair<QString, QString>>(3, kioskList)));
+    closeWithPassword(*w);
 }
 
 TEST_F(KeypadKiosk, LeavingNeedsThePasswordAndSendsNothing) {

@@ -3,6 +3,7 @@
 #include "tests/personfile/personfilefixture.h"
 
 #include <QAction>
+#include <QMenu>
 #include <QPushButton>
 #include <QTimer>
 
@@ -23,6 +24,17 @@ protected:
         auto* a = w.findChild<QAction*>(QLatin1String(name));
         EXPECT_TRUE(a) << name;
         return a;
+    }
+    // A click on the row, then on the item of the window's menu ("...").
+    static void chooseFromMenu(Tcalls_f& window, int row, const char* item) {
+        auto* grid = child<DataGrid>(window, "DBG_calls");
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
+                          grid->visualRect(grid->model()->index(row, 0)).center());
+        QTest::mouseClick(child<QPushButton>(window, "BB_Menu"), Qt::LeftButton);
+        auto* menu = window.findChild<QMenu*>(QStringLiteral("PM_calls"));
+        ASSERT_TRUE(menu && menu->isVisible());
+        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(action(window, item)).center());
+        EXPECT_FALSE(menu->isVisible());
     }
 };
 
@@ -92,4 +104,46 @@ TEST_F(CallLog, PersonItemsNeedACallerButANewPersonDoesNot) {
     EXPECT_TRUE(sent().isEmpty());
     window.close();
     EXPECT_TRUE(sent().isEmpty());
+}
+
+// A caller whose person code came as JSON null (held as the text "null"), 0 or nothing is no
+// caller: no item that needs one opens a window or changes the program's person.
+TEST_F(CallLog, ARowWithoutAPersonTakesNoCaller) {
+    server.answerJson(2482, QStringLiteral(R"({"Data":[)"
+                                           R"({"cp":6,"np":"Sara","line":"101","_out":"False"},)"
+                                           R"({"cp":null,"np":"Unknown","line":"102","_out":"False"},)"
+                                           R"({"cp":"0","np":"Nobody","line":"103","_out":"False"},)"
+                                           R"({"cp":"","np":"Blank","line":"104","_out":"False"}]})"));
+    for (const char* form :
+         {"Tper_ui_fast_f", "Tperson_file_f", "TReception_1_F", "Ttimeing_f", "Tdeposit_f", "Tper_descr_f"})
+        stubForm(QString::fromLatin1(form));
+    programState().selected_cp = 99;
+    programState().selected_np = QStringLiteral("Shown before");
+    programState().person_cp_to_edit = 55;
+    Tcalls_f window;
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    auto* grid = child<DataGrid>(window, "DBG_calls");
+    ASSERT_EQ(grid->table()->recordCount(), 4);
+    ASSERT_EQ(grid->table()->value(u"cp"), QStringLiteral("6"));
+    for (int row : {1, 2, 3}) {
+        for (const char* item :
+             {"MN_Person_File", "MN_Reception", "MN_Timeing", "MN_Deposit", "MN_Update_Person"}) {
+            SCOPED_TRACE(std::to_string(row) + " " + item);
+            chooseFromMenu(window, row, item);
+            EXPECT_EQ(grid->table()->recNo(), row + 1);
+        }
+        QTest::mouseClick(child<QPushButton>(window, "BB_Show_Descr"), Qt::LeftButton);
+    }
+    EXPECT_TRUE(opened.isEmpty()) << opened.join(u' ').toStdString();
+    EXPECT_EQ(programState().selected_cp, 99);
+    EXPECT_EQ(programState().selected_np, QStringLiteral("Shown before"));
+    EXPECT_EQ(programState().person_cp_to_edit, 55);
+
+    // A row with a person takes its caller.
+    chooseFromMenu(window, 0, "MN_Person_File");
+    EXPECT_EQ(opened, QStringList{"Tperson_file_f"});
+    EXPECT_EQ(programState().selected_cp, 6);
+    EXPECT_EQ(programState().selected_np, QStringLiteral("Sara"));
+    window.close();
 }

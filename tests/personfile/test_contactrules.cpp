@@ -30,6 +30,13 @@ TEST(CallDirection, OnlyTrueWithBlanksAroundMarksAnOutgoingCall) {
     EXPECT_FALSE(isOutgoingCall(QString()));
 }
 
+TEST(CallLogCaller, OnlyAPersonCodeAboveZeroIsACaller) {
+    const std::pair<const char*, int> cases[] = {{"6", 6}, {" 42 ", 42}, {"null", 0}, {"", 0},
+                                                 {"0", 0}, {"-3", 0},    {"abc", 0}};
+    for (const auto& [text, code] : cases)
+        EXPECT_EQ(callerCode(QString::fromLatin1(text)), code) << text;
+}
+
 namespace {
 
 QStringList passing(const Filter& filter, const QList<QStringList>& rows) {

@@ -177,3 +177,53 @@ TEST_F(References, NoPersonNoReferralAndSwitchingTabsOrClosingPostsNothing) {
     EXPECT_EQ(programState().selected_cp, 0);
     EXPECT_TRUE(QFile::exists(dir.path() + QStringLiteral("/Temp/references_f/references_f_Location_Size.txt")));
 }
+
+// A referral opened from the side list may be another person's: once it is edited, the question
+// of a new referral, the person boxes and the record saved all name that person.
+TEST_F(References, AnEditedReferralsPersonIsTheOneANewReferralNamesShowsAndSaves) {
+    struct Case {
+        const char* name;
+        const char* answeredName; // nullptr: the answer carries no name
+        const char* shownName;
+    };
+    for (const Case& c : {Case{"named", "Reza", "Reza"}, Case{"unnamed", nullptr, ""}}) {
+        SCOPED_TRACE(c.name);
+        ui.clear();
+        server.clearRequests();
+        programState().selected_cp = 1234;
+        programState().selected_np = QStringLiteral("سارا احمدی");
+        Treferences_f::windowPerson() = {};
+        Row other = referral("77", "40");
+        if (c.answeredName)
+            other.append(test::NameValue{"np", c.answeredName});
+        server.answerRows(2854, {referral("5", "1234")});
+        server.queueAnswer(2854, test::Reply::json(test::rowsJson({other})));
+        server.answerStatus(2851, "9");
+        Treferences_f window;
+        window.show();
+        EXPECT_EQ(box(window, "E_selected_cp")->text(), QStringLiteral("1234"));
+
+        QTest::mouseClick(child<QPushButton>(window, "BB_OK"), Qt::LeftButton);
+        QTest::mouseClick(child<QPushButton>(window, "BB_update"), Qt::LeftButton);
+        QTest::mouseClick(child<QPushButton>(window, "BB_Cancel"), Qt::LeftButton);
+        ui.answers.enqueue(Interaction::Answer::Yes);
+        QTest::mouseClick(child<QPushButton>(window, "BB_Insert"), Qt::LeftButton);
+        ui.answers.enqueue(Interaction::Answer::Yes);
+        QTest::mouseClick(child<QPushButton>(window, "BB_Save"), Qt::LeftButton);
+
+        const QString shown = QString::fromUtf8(c.shownName);
+        EXPECT_EQ(box(window, "E_selected_cp")->text(), QStringLiteral("40"));
+        EXPECT_EQ(box(window, "E_selected_np")->text(), shown);
+        EXPECT_EQ(ui.of("ask").value(0),
+                  "  ثبت رکورد جدید برای    \n\r\n\r" + shown + "\n\r\n\r40\n\r\n\r   ? ");
+        QString saved;
+        for (const auto& [id, param] : sent())
+            if (id == QLatin1String("2851"))
+                saved = param;
+        // The seven values of the session prefix, '0', the date, then the person.
+        EXPECT_EQ(paramValues(saved).value(9), QStringLiteral("40")) << saved.toStdString();
+        EXPECT_EQ(programState().selected_cp, 40);
+        EXPECT_EQ(programState().selected_np, shown);
+        window.close();
+    }
+}

@@ -100,6 +100,34 @@ TEST_F(PersonDialogs, AnExistingPersonIsReadThenF8SavesWhatIsShownAsAnUpdate) {
     EXPECT_EQ(window.windowTitle(), QStringLiteral(" Update Successfully  "));
 }
 
+// A web page answered to the save (a proxy's, a failing server's) is said in the user's words and never
+// shown: what it holds stays out of the message. The dialog stays open with what was typed.
+TEST_F(PersonDialogs, AWebPageAnsweredToTheSaveIsSaidPlainlyAndNotShown) {
+    const QString page =
+        QStringLiteral("<!DOCTYPE html><html><body><h1>500</h1><pre>conn=clinic;password=Hx-Secret-77"
+                       "</pre>") +
+        QString(20000, QLatin1Char('x')) + QStringLiteral("</body></html>");
+    openerArguments().perInsertEditCp = 0;
+    Tper_insert_edit_f window;
+    window.show();
+    for (const char* name : legacyEdits)
+        box(window, name)->setText(QStringLiteral("v_%1").arg(QString::fromLatin1(name).mid(2)));
+    server.answerText(2223, page);
+    QTest::mouseClick(button(window, "BB_Save"), Qt::LeftButton);
+
+    ASSERT_EQ(server.requests().size(), 1);
+    EXPECT_EQ(server.requests()[0].field("id"), "2223");
+    EXPECT_EQ(server.requests()[0].field("np"), "v_np");
+    EXPECT_EQ(ui.of("error"),
+              QStringList{QStringLiteral(" پاسخ سرور خوانده نشد \n\r\n\rOperation 2223 answered %1 "
+                                         "characters that are not a number.")
+                              .arg(page.size())});
+    EXPECT_FALSE(ui.messages().join(QString()).contains(QStringLiteral("Secret")));
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_EQ(window.windowTitle(), QStringLiteral(" New Person "));
+    EXPECT_EQ(box(window, "E_np")->text(), "v_np");
+}
+
 TEST_F(PersonDialogs, LeavingTheFatherNameProposesTheDisplayName) {
     openerArguments().perInsertEditCp = 0;
     Tper_insert_edit_f window;

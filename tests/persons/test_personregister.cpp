@@ -9,7 +9,9 @@
 #include "core/ui/openers.h"
 #include "persons/internal/personregister_f.h"
 #include "persons/internal/personregisterrules.h"
+#include "tests/support/combochoice.h"
 #include "tests/support/fixtureserver.h"
+#include "tests/support/focus.h"
 #include "tests/support/modalwindows.h"
 #include "tests/support/recordinginteraction.h"
 
@@ -546,4 +548,28 @@ TEST_F(PersonRegister, RefusedUpdateKeepsTheForm) {
     EXPECT_EQ(programState().selected_cp, 0);
     form.close();
     EXPECT_EQ(programState().person_cp_to_edit, 0);
+}
+
+// A new user's Escape on an open list: the list closes, the form keeps what was
+// typed; with the list closed, Escape leaves the form as its Exit item does.
+TEST_F(PersonRegister, EscapeOnAnOpenListClosesOnlyTheList) {
+    TPerson_Register_F form;
+    form.show();
+    ASSERT_TRUE(test::giveFocus(edit(form, "E_fname")));
+    QTest::keyClicks(edit(form, "E_fname"), QStringLiteral("Ali"));
+    LookupCombo* sex = lookup(form, "DBLCB_n_sex");
+    server.clearRequests();
+
+    ASSERT_TRUE(test::openListByClick(sex));
+    ASSERT_TRUE(test::pressKey(&form, Qt::Key_Escape));
+    EXPECT_FALSE(sex->view()->isVisible());
+    EXPECT_TRUE(form.isVisible());
+    EXPECT_EQ(edit(form, "E_fname")->text(), QStringLiteral("Ali"));
+    EXPECT_EQ(sex->currentIndex(), -1);                      // nothing chosen
+    EXPECT_FALSE(QFile::exists(personRegisterOptionPath())); // not closed: nothing written yet
+
+    ASSERT_TRUE(test::pressKey(&form, Qt::Key_Escape));
+    EXPECT_FALSE(form.isVisible());
+    EXPECT_TRUE(QFile::exists(personRegisterOptionPath())); // closed as the Exit item closes it
+    EXPECT_TRUE(server.requests().isEmpty());
 }

@@ -26,7 +26,10 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalBlocker>
 #include <QTest>
 
@@ -442,6 +445,76 @@ TEST_F(ReceptionEditor, OpensOnTheScreenAndKeepsItsSizeOnTheScreen) {
     auto again = open();
     EXPECT_EQ(again->size(), kept);
     EXPECT_TRUE(screen.contains(again->frameGeometry()));
+}
+
+} // namespace
+
+namespace {
+
+// Where the window's buttons and teeth are on the screen: "name x,y", by name.
+QStringList buttonPlaces(const QWidget& w) {
+    QMap<QString, QPoint> at;
+    for (const QPushButton* b : w.findChildren<QPushButton*>())
+        if (b->isVisible() && !b->objectName().isEmpty())
+            at.insert(b->objectName(), b->mapToGlobal(QPoint(0, 0)));
+    QStringList out;
+    for (auto it = at.begin(); it != at.end(); ++it)
+        out << QStringLiteral("%1 %2,%3").arg(it.key()).arg(it->x()).arg(it->y());
+    return out;
+}
+
+// A stored reception of another day, with long names in its lists and a ceiling
+// note, opened at the smallest screen: the window needs no sideways scrolling,
+// and picking a service and loading a stored row move no button or tooth.
+TEST_F(ReceptionEditor, FitsTheScreenAndKeepsStillWhileRowsLoad) {
+    grant({"8322"});
+    const QString longName = QStringLiteral("ویزیت پزشک متخصص جراحی فک و صورت با عکس رنگی و مشاوره کامل");
+    server.answerRows(1556, {{{"cs", "101"}, {"ns", longName}}, {{"cs", "102"}, {"ns", longName + "2"}}});
+    server.answerRows(1501, {{{"cs", "101"}, {"ns", longName}, {"lab", "False"}},
+                             {{"cs", "102"}, {"ns", longName + "2"}, {"lab", "False"}}});
+    server.answerRows(2671, {{{"remain_insura_ceiling", "5000000"},
+                              {"c_insura_ceiling", "0"},
+                              {"insura_p_person", "30"},
+                              {"has_insura_ceiling", "True"}}});
+    server.answerRows(2542, {{{"id_hdr", "120"},
+                              {"cp", "500"},
+                              {"sdate", "1402/05/01"},
+                              {"cp_expert", "7"},
+                              {"ins_np", "کاربر پذیرش نوبت صبح شعبه مرکزی"},
+                              {"ins_t", "1402/05/01 08:15:42"},
+                              {"edi_np", "کاربر پذیرش نوبت عصر شعبه مرکزی"},
+                              {"edi_t", "1402/05/01 17:48:03"}}});
+    server.answerRows(8324, {{{"record_has_cash", "0"}}});
+    receptionHandOff().id_hdr_to_edit = 120;
+    auto w = open();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
+    auto* scroll = child<QScrollArea>(*w, "ScrollBox_Reception");
+    EXPECT_TRUE(QGuiApplication::primaryScreen()->availableGeometry().contains(w->frameGeometry()));
+    EXPECT_LE(scroll->widget()->minimumSizeHint().width(), scroll->viewport()->width());
+    EXPECT_EQ(scroll->horizontalScrollBar()->maximum(), 0);
+    const QStringList opened = buttonPlaces(*w);
+    ASSERT_FALSE(opened.filter(QRegularExpression("^BB_Insert_Save_ITM ")).isEmpty());
+    ASSERT_FALSE(opened.filter(QRegularExpression("^BB_11 ")).isEmpty()); // a tooth
+
+    auto* services = child<DataGrid>(*w, "DBG_Ser");
+    server.clearRequests();
+    QTest::mouseClick(services->viewport(), Qt::LeftButton, {},
+                      services->visualRect(services->model()->index(1, 1)).center());
+    ASSERT_TRUE(sentIds().contains("1530")); // the service was taken and priced
+    QApplication::processEvents();
+    EXPECT_EQ(buttonPlaces(*w), opened);
+    EXPECT_EQ(scroll->horizontalScrollBar()->maximum(), 0);
+
+    auto* rows = child<DataGrid>(*w, "DBG_R_itm");
+    server.clearRequests();
+    QTest::mouseDClick(rows->viewport(), Qt::LeftButton, {},
+                       rows->visualRect(rows->model()->index(0, 0)).center());
+    ASSERT_TRUE(sentIds().contains("8324")); // the stored row was taken into the editor
+    ASSERT_TRUE(child<QCheckBox>(*w, "CB_No_Change_Befor_Money_Field")->isVisible());
+    QApplication::processEvents();
+    EXPECT_EQ(buttonPlaces(*w), opened);
+    EXPECT_EQ(scroll->horizontalScrollBar()->maximum(), 0);
+    EXPECT_EQ(scroll->verticalScrollBar()->value(), 0);
 }
 
 } // namespace

@@ -202,6 +202,40 @@ TEST_F(SingleLineReception, EditingALineUpdatesIt) {
     EXPECT_FALSE(singleLineState().edit_mode);
 }
 
+TEST_F(SingleLineReception, EditReadsThePersonAgainAndLeavesItsSearchOpenToChangeTheLinesPerson) {
+    server.answerRows(2467, {{{"cp", "78"}, {"np", "Sara"}}});
+    auto w = open();
+    w->lines()->last();
+    ui.answers.enqueue(Interaction::Answer::Yes);
+    click(*w, "BB_update");
+    const QString person = QString::fromLatin1(prefix) + QStringLiteral(",'77'");
+    EXPECT_EQ(sent(), (QList<P>{{"2600", person}, {"2600", person}}));
+    for (const char* name : {"BB_update", "BB_Insert", "BB_Delete", "BB_Print", "DBG_Default_Per",
+                             "DBG_per_selected_detail", "DBG_Reception_List", "DBG_sum_all_item"})
+        EXPECT_FALSE(child<QWidget>(*w, name)->isEnabled()) << name;
+    for (const char* name : {"BB_Save", "BB_Cancel", "E_Search_Per"})
+        EXPECT_TRUE(child<QWidget>(*w, name)->isEnabled()) << name;
+
+    // A search and a pick give the saved line another person, and the update carries it.
+    QLineEdit* search = edit(*w, "E_Search_Per");
+    QTest::mouseClick(search, Qt::LeftButton);
+    QTest::keyClick(search, Qt::Key_S);
+    auto* grid = child<DataGrid>(*w, "DBG_Per");
+    ASSERT_TRUE(grid->isVisible());
+    QTest::keyClick(search, Qt::Key_Return);
+    server.clearRequests();
+    QTest::keyClick(grid, Qt::Key_Return);
+    EXPECT_EQ(sent(), (QList<P>{{"2431", QString::fromLatin1(prefix) + QStringLiteral(",'78'")}}));
+    EXPECT_EQ(rowText(*w, "cp"), "78");
+    server.clearRequests();
+    ui.answers.enqueue(Interaction::Answer::Yes);
+    click(*w, "BB_Save");
+    ASSERT_EQ(sentOf(2603).size(), 1);
+    const QStringList update = paramValues(sentOf(2603)[0].second);
+    EXPECT_EQ(update.mid(7, 2), (QStringList{"512", "78"}));
+    EXPECT_TRUE(search->isEnabled());
+}
+
 TEST_F(SingleLineReception, DoubleClickFlipsTheMarkAndCopiesTheLine) {
     auto w = open();
     w->lines()->last();

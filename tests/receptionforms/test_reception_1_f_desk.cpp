@@ -203,7 +203,6 @@ TEST_F(SingleLineDesk, APickLoadsThePersonOrOnlyRenamesTheEditedLine) {
     ui.answers.enqueue(Interaction::Answer::Yes);
     click(*w, "BB_update");
     ASSERT_GT(singleLineState().id_reception_to_edit, 0);
-    search->setEnabled(true);
     search->setFocus();
     QTest::keyClick(search, Qt::Key_M);
     w->persons()->setRecNo(2);

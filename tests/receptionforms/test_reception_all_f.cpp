@@ -9,6 +9,7 @@
 #include "core/ui/quickperson.h"
 #include "receptionforms/internal/reception_all_f.h"
 #include "tests/reception/receptionfixture.h"
+#include "tests/support/combochoice.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -195,7 +196,7 @@ TEST_F(GeneralReception, TheCountPricesTheRowUnderTheCeiling) {
     startHeader(*w);
     priceService(*w, "3");
     EXPECT_EQ(sentOf(2671), QList<P>{P("2671", "'77','2','21','1402/05/10','','','','','12'")});
-    EXPECT_EQ(sentOf(4326), QList<P>{P("4326", "'1402/05/10','77','5','2','21','0','0','0','0','12'")});
+    EXPECT_EQ(sentOf(4326), QList<P>{P("4326", "'1402/05/10','77','5','2','21','','','','0','12'")});
     DataSet& e = *w->editor();
     EXPECT_EQ(e.value(QStringLiteral("a_cost")), QStringLiteral("3000"));
     EXPECT_EQ(e.value(QStringLiteral("a_insura")), QStringLiteral("1500"));
@@ -204,6 +205,21 @@ TEST_F(GeneralReception, TheCountPricesTheRowUnderTheCeiling) {
     EXPECT_EQ(edit(*w, "E_Remain_Insura_Ceiling")->text(), QStringLiteral("0"));
     EXPECT_EQ(child<QLabel>(*w, "L_Insura_Ceiling")->text(),
               QStringLiteral(" دارای مانده سقف از بیمه اصلی "));
+}
+
+TEST_F(GeneralReception, TheTariffAsksWithTheHeadersAndRowsColumnsAsTheyStand) {
+    server.answerRows(4328, {{{"cp", "12"}, {"name_expert", "Dr Twelve"}}});
+    auto w = open();
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+    startHeader(*w);
+    ASSERT_TRUE(
+        test::clickListItem(child<LookupCombo>(*w, "DBLCB_name_expert"), QStringLiteral("Dr Twelve")));
+    ASSERT_EQ(w->header()->value(QStringLiteral("cp_expert")), QStringLiteral("12"));
+    server.clearRequests();
+    priceService(*w, "1");
+    // No technician and no laboratory: both go empty.
+    EXPECT_EQ(sentOf(4326), QList<P>{P("4326", "'1402/05/10','77','5','2','21','12','','','0','12'")});
 }
 
 TEST_F(GeneralReception, NoCeilingIsShownInRedAndCapsNothing) {
@@ -339,24 +355,33 @@ TEST_F(GeneralReception, AReopenedHeaderUpdatesItsStoredRowsAndAddsTheNewOne) {
     EXPECT_EQ(paramValues(sentOf(4338)[0].second).value(1), QStringLiteral("300"));
 }
 
-TEST_F(GeneralReception, ARefusedRowWriteKeepsTheKeysForTheNextSave) {
+TEST_F(GeneralReception, ARefusedRowWriteReloadsTheStoredRowsAndTheNextSaveAddsOnlyTheRest) {
     server.answer(4337, test::Reply::json(test::statusJson("1")));        // check, row 1
     server.queueAnswer(4337, test::Reply::json(test::statusJson("1")));   // check, row 2
     server.queueAnswer(4337, test::Reply::json(test::statusJson("501"))); // write, row 1
     server.queueAnswer(4337, test::Reply::json(test::statusJson("0", "full")));
+    // The server holds row 1 as it stored it.
+    Row stored = storedRow("501", "300");
+    stored.append(test::NameValue(QStringLiteral("descr"), QStringLiteral("as stored")));
+    server.answerRows(4318, {stored});
     auto w = open();
     startHeader(*w);
     addRow(*w);
     addRow(*w, "2");
     server.clearRequests();
     click(*w, "BB_Save");
-    EXPECT_TRUE(sentOf(4317).isEmpty());
+    EXPECT_EQ(sent().mid(sent().size() - 2), (QList<P>{P("4317", "'300','','12'"), P("4318", "'300','12'")}));
     EXPECT_EQ(w->header()->value(QStringLiteral("id_hdr")), QStringLiteral("300"));
     EXPECT_TRUE(child<QPushButton>(*w, "BB_Save")->isEnabled());
     ASSERT_EQ(ui.messages().size(), 1);
     EXPECT_TRUE(ui.messages()[0].contains(QStringLiteral("full")));
+    DataSet& rows = *w->rows();
+    ASSERT_EQ(rows.recordCount(), 2);
+    EXPECT_EQ(rows.valueAt(0, rows.fieldIndex(u"descr")), QStringLiteral("as stored"));
+    EXPECT_EQ(rows.valueAt(1, rows.fieldIndex(u"id_reception")), QStringLiteral("0"));
+    EXPECT_EQ(rows.valueAt(1, rows.fieldIndex(u"onum")), QStringLiteral("2"));
 
-    // The next save updates the header and the stored row, and adds only the other.
+    // The next save updates the header and the row as the server holds it, and adds only the other.
     server.clearRequests();
     server.answerStatus(4334, "300");
     server.answerStatus(4337, "502");
@@ -366,6 +391,45 @@ TEST_F(GeneralReception, ARefusedRowWriteKeepsTheKeysForTheNextSave) {
         ops << p.first + QLatin1Char(' ') + paramValues(p.second).value(0);
     EXPECT_EQ(ops, (QStringList{"4334 300", "4338 501", "4338 0", "4334 300", "4338 501", "4337 300",
                                 "4317 300", "4318 300"}));
+    // Both passes send row 1 as the reload brought it: no count of its own (inum), the server's description.
+    const QString line = QStringLiteral("'501','300','2','21','5','','1','','','','','','1000','800','200',"
+                                        "'','','','','','','','','','','','200','','','','','','','',"
+                                        "'as stored','','0','0','0','0','0','','','','','','%1','12'");
+    const QList<P> updates = sentOf(4338);
+    ASSERT_EQ(updates.size(), 3);
+    EXPECT_EQ(updates[0].second, line.arg(1));
+    EXPECT_EQ(updates[2].second, line.arg(0));
+}
+
+TEST_F(GeneralReception, F5AnywhereInTheWindowDropsAReopenedHeaderSoTheSaveWritesANewOne) {
+    receptionAllState().id_hdr = 300;
+    receptionAllState().cp = 77;
+    auto w = open();
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+    ui.answers << Interaction::Answer::Yes;
+    click(*w, "BB_Update");
+    ASSERT_EQ(w->rows()->recordCount(), 1);
+    ASSERT_FALSE(child<QPushButton>(*w, "BB_Insert")->isEnabled());
+    auto* descr = edit(*w, "DBE_descr");
+    QTest::mouseClick(descr, Qt::LeftButton);
+    QTest::keyClick(descr, Qt::Key_F5);
+    EXPECT_EQ(w->rows()->recordCount(), 0);
+    EXPECT_EQ(w->header()->value(QStringLiteral("id_hdr")), QString());
+    EXPECT_EQ(w->header()->value(QStringLiteral("cp")), QStringLiteral("77"));
+    EXPECT_TRUE(edit(*w, "E_selected_np")->hasFocus());
+
+    DataSet& e = *w->editor();
+    e.edit();
+    e.fieldByName(u"c_insura").setAsString(QStringLiteral("2"));
+    e.fieldByName(u"c_insura_sub").setAsString(QStringLiteral("21"));
+    addRow(*w);
+    server.clearRequests();
+    click(*w, "BB_Save");
+    QStringList ops;
+    for (const P& p : sent())
+        ops << p.first + QLatin1Char(' ') + paramValues(p.second).value(0);
+    EXPECT_EQ(ops, (QStringList{"4333 ", "4337 0", "4333 ", "4337 300", "4317 300", "4318 300"}));
 }
 
 TEST_F(GeneralReception, ACountThatRoundsToNothingStopsTheSave) {

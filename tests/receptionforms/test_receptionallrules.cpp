@@ -271,3 +271,48 @@ TEST(ReceptionAllRules, ARowIsAddedOnlyWithAServiceAndACount) {
         EXPECT_EQ(editorRowReady(editor), c.ready);
     }
 }
+
+TEST(ReceptionAllRules, AReloadAfterAPartialWriteKeepsTheRowsNotStoredYet) {
+    struct Case {
+        const char* name;
+        QList<QStringList> answer; // id_reception, cs, descr
+        bool reloaded;
+        QStringList after; // id_reception, cs and descr of each row
+    };
+    const Case cases[] = {
+        {"the stored row as the server holds it, then the unstored one",
+         {{"501", "5", "as stored"}},
+         true,
+         {"501 5 as stored", "0 6 typed"}},
+        {"no rows: all as they were", {}, false, {"501 5 typed", "0 6 typed"}},
+        {"a row without key: all as they were", {{"", "5", "?"}}, false, {"501 5 typed", "0 6 typed"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DataSet rows;
+        addReceptionAllRowFields(rows);
+        rows.open();
+        for (const char* key : {"501", "0"}) {
+            rows.append();
+            rows.fieldByName(u"id_reception").setAsString(QLatin1String(key));
+            rows.fieldByName(u"cs").setAsString(QLatin1String(key == QLatin1String("0") ? "6" : "5"));
+            rows.fieldByName(u"descr").setAsString(QStringLiteral("typed"));
+            rows.post();
+        }
+        DataSet loaded;
+        for (const char* f : {"id_reception", "cs", "descr"})
+            loaded.addField(QLatin1String(f));
+        loaded.open();
+        for (const QStringList& row : c.answer)
+            loaded.appendRecord(row);
+        if (c.answer.isEmpty())
+            loaded.close();
+        EXPECT_EQ(reloadStoredRows(loaded, rows), c.reloaded);
+        QStringList after;
+        for (int row = 0; row < rows.recordCount(); ++row)
+            after << rows.valueAt(row, rows.fieldIndex(u"id_reception")) + QLatin1Char(' ') +
+                         rows.valueAt(row, rows.fieldIndex(u"cs")) + QLatin1Char(' ') +
+                         rows.valueAt(row, rows.fieldIndex(u"descr"));
+        EXPECT_EQ(after, c.after);
+    }
+}

@@ -212,7 +212,7 @@ TEST(ReportRules, MarkedRowsAreGatheredInRowOrderAndTheFiltersDrop) {
     result.setFilter(Filter::contains("np", "Reza"));
     result.setFiltered(true);
     result.setRecNo(2);
-    const ReportMarkedRows marked = gatherMarked(result);
+    const MarkedOperations marked = gatherMarked(result);
     EXPECT_EQ(marked.ids, "17,42");
     EXPECT_EQ(marked.count, 2);
     EXPECT_FALSE(result.filtered());

@@ -6,6 +6,16 @@
 
 namespace kv::test {
 
+// Opens the box's list as the user does, with a click on the box. True once
+// the list is on show.
+inline bool openListByClick(QComboBox* box) {
+    if (!box)
+        return false;
+    QTest::mouseClick(box, Qt::LeftButton);
+    QAbstractItemView* list = box->view();
+    return list && QTest::qWaitFor([list] { return list->isVisible(); }, 2000);
+}
+
 // Chooses a row of a combo box as the user does: opens its list, waits until
 // the list is on show and clicks the row's place in it. False when the list
 // did not show or has no such row.

@@ -18,7 +18,10 @@ using kv::loopback::statusJson;
 class FixtureServer : public kv::loopback::LoopbackServer {
 public:
     FixtureServer() { setRecording(true); }
-    explicit FixtureServer(int port) : LoopbackServer(port) { setRecording(true); }
+    explicit FixtureServer(int port, int readTimeoutMs = defaultReadTimeoutMs)
+        : LoopbackServer(port, readTimeoutMs) {
+        setRecording(true);
+    }
 };
 
 } // namespace kv::test

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <QApplication>
 #include <QTest>
 #include <QWidget>
+#include <QWindow>
 
 namespace kv::test {
 
@@ -18,6 +20,27 @@ namespace kv::test {
         return false;
     widget->setFocus(reason);
     return widget->hasFocus();
+}
+
+// A key pressed on the keyboard while `window` is in front. The window system hands it to the
+// window that holds the keyboard: an open drop-down's while one is open, else the window, which
+// gets the keyboard back when its drop-down closes (the offscreen platform leaves a closed popup
+// active, so the window is made active again first). Qt offers the key to the shortcuts before
+// any widget sees it. False when the window cannot take the keyboard.
+[[nodiscard]] inline bool pressKey(QWidget* window, Qt::Key key) {
+    if (QWidget* popup = QApplication::activePopupWidget()) {
+        QTest::keyClick(popup->windowHandle(), key);
+        return true;
+    }
+    window = window->window();
+    if (QApplication::activeWindow() != window) {
+        window->activateWindow();
+        if (!QTest::qWaitForWindowActive(window))
+            return false;
+        QApplication::processEvents();
+    }
+    QTest::keyClick(window->windowHandle(), key);
+    return true;
 }
 
 } // namespace kv::test

@@ -1,5 +1,6 @@
 #include "core/net/wirecoding.h"
 #include "tests/support/fixtureserver.h"
+#include "tests/support/rawconnection.h"
 
 #include <QCalendar>
 #include <QCoreApplication>
@@ -23,6 +24,21 @@
 
 #include <malloc.h>
 #include <unistd.h>
+
+#if defined(__SANITIZE_ADDRESS__)
+#define KV_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define KV_ASAN 1
+#endif
+#endif
+#ifndef KV_ASAN
+#define KV_ASAN 0
+#endif
+#if KV_ASAN
+// The sanitizer's allocator interface (GCC ships no header for it).
+extern "C" size_t __sanitizer_get_current_allocated_bytes();
+#endif
 
 using namespace kv;
 using namespace kv::test;
@@ -222,10 +238,15 @@ namespace {
 
 // The heap this process uses, in bytes: blocks in use in every allocator arena and
 // the mapped large blocks. (The resident size would also count what the arenas of
-// the server's threads keep free for their next request.)
+// the server's threads keep free for their next request.) Under AddressSanitizer its own
+// allocator serves every block and the C library's counts stay 0: ask it instead.
 qint64 heapInUse() {
+#if KV_ASAN
+    return qint64(__sanitizer_get_current_allocated_bytes());
+#else
     const struct mallinfo2 m = mallinfo2();
     return qint64(m.uordblks + m.hblkhd);
+#endif
 }
 
 // A stored picture travels as a long hexadecimal text: 5 MB a post.
@@ -721,4 +742,111 @@ TEST(FixtureServerRoutes, AMethodWithoutARouteIs405AndTheApplicationServerPostsG
     EXPECT_EQ(post(server, QStringLiteral("id=1001")).body, emptyData.toUtf8());
     server.clearRoutes();
     EXPECT_EQ(send(QStringLiteral("GET"), base(server) + QStringLiteral("/only/get")).httpStatus, 405);
+}
+
+// ---- requests that do not arrive whole -------------------------------------------------------------------
+
+namespace {
+
+// A reception header write whose announced length is the whole body, of which only the
+// part up to the person's value is sent.
+QByteArray cutReceptionHeader() {
+    const QByteArray body =
+        formBody(QStringLiteral(
+                     "id=3621\nsp_param='TOK','12','1','2','PC','Machine#IP','mid','0','1','0','1403/01/05',"
+                     "'1001','11','11','0','','','0','0','','','','','','','descr'"),
+                 0);
+    return RawConnection::formPostHead(body.size()) + body.left(body.indexOf("1001") + 4);
+}
+
+} // namespace
+
+TEST(LoopbackServerCutRequests, ABodyCutShortOrStalledIsRefusedAndNothingIsHandledOrKept) {
+    // A client that has closed its side can no longer be answered: the server closes too.
+    const struct {
+        const char* what;
+        bool closeSending;
+        int status;
+    } cases[] = {{"the client closes the connection", true, 0}, {"the client stops sending", false, 400}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        // A short read timeout so that the stalled request is given up on soon.
+        FixtureServer server(0, 200);
+        std::atomic<int> handled{0};
+        server.setHandler([&handled](const Request&) -> std::optional<Reply> {
+            ++handled;
+            return Reply::json(statusJson(QStringLiteral("502"), QStringLiteral("OK")));
+        });
+        RawConnection connection(server.port());
+        ASSERT_TRUE(connection.send(cutReceptionHeader()));
+        if (c.closeSending)
+            connection.closeSending();
+        EXPECT_EQ(connection.answerStatus(), c.status);
+        EXPECT_EQ(handled.load(), 0);
+        EXPECT_TRUE(server.requests().isEmpty());
+        // The server goes on answering whole requests.
+        EXPECT_EQ(decodedAnswer(post(server, QStringLiteral("id=1001")), 0),
+                  statusJson(QStringLiteral("502"), QStringLiteral("OK")));
+        EXPECT_EQ(handled.load(), 1);
+    }
+}
+
+TEST(LoopbackServerCutRequests, AWholeRequestIsAnsweredWhileHalfSentOnesAreHeld) {
+    // A read timeout longer than the test, so that the half-sent requests stay held by the
+    // server until the test lets them go.
+    FixtureServer server(0, 120000);
+    server.answerStatus(1001, QStringLiteral("1"));
+    std::vector<std::unique_ptr<RawConnection>> stalled;
+    for (int i = 0; i < 16; ++i) {
+        stalled.push_back(std::make_unique<RawConnection>(server.port()));
+        ASSERT_TRUE(stalled.back()->send(cutReceptionHeader()));
+    }
+    const Posted answered = post(server, QStringLiteral("id=1001"), 20000);
+    ASSERT_EQ(answered.result, CURLE_OK);
+    EXPECT_EQ(decodedAnswer(answered, 0), statusJson(QStringLiteral("1")));
+    for (const auto& connection : stalled)
+        EXPECT_TRUE(connection->held());
+    // Let go, they are closed unanswered and nothing of them is kept.
+    for (const auto& connection : stalled) {
+        connection->closeSending();
+        EXPECT_EQ(connection->answerStatus(), 0);
+    }
+    ASSERT_EQ(server.requests().size(), 1);
+    EXPECT_EQ(server.requests().first().id(), QStringLiteral("1001"));
+}
+
+TEST(LoopbackServerCutRequests, AnEmptyFormArrivesWholeAndACutFormDoesNot) {
+    // A card reader's service is posted an empty form: its closing line only.
+    const QByteArray head =
+        QByteArrayLiteral("POST /kv HTTP/1.1\r\nHost: 127.0.0.1\r\n"
+                          "Content-Type: multipart/form-data; boundary=kvpos\r\nContent-Length: ");
+    const QByteArray part =
+        "--kvpos\r\nContent-Disposition: form-data; name=\"id\"\r\n\r\n3621\r\n--kvpos--\r\n";
+    const struct {
+        const char* what;
+        QByteArray request;
+        bool closeSending;
+        int handled;
+    } cases[] = {
+        {"an empty form", head + "11\r\n\r\n--kvpos--\r\n", false, 1},
+        {"an empty form without its last line end", head + "9\r\n\r\n--kvpos--", false, 1},
+        {"a form cut inside its part", head + QByteArray::number(part.size()) + "\r\n\r\n" + part.left(40),
+         true, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        FixtureServer server(0, 200);
+        std::atomic<int> handled{0};
+        server.setHandler([&handled](const Request&) -> std::optional<Reply> {
+            ++handled;
+            return Reply::json(statusJson(QStringLiteral("1")));
+        });
+        RawConnection connection(server.port());
+        ASSERT_TRUE(connection.send(c.request));
+        if (c.closeSending)
+            connection.closeSending();
+        EXPECT_EQ(connection.answerStatus(), c.handled ? 200 : 0);
+        EXPECT_EQ(handled.load(), c.handled);
+        EXPECT_EQ(server.requests().size(), c.handled);
+    }
 }

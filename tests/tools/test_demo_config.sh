@@ -21,7 +21,7 @@ grep -q 'tools/demo-config.sh' "$SRC/tools/run-demo.sh" || fail "run-demo.sh doe
 for PORT in 18123 24567; do
   bash "$SRC/tools/demo-config.sh" "$WORK/bin" "$PORT"
   CONFIG="$WORK/bin/Config/Client_Config.ini"
-  for KEY in Port_01 Port_04 Port_06; do
+  for KEY in Port_01 Port_03 Port_04 Port_06; do
     grep -qx "$KEY=http://127.0.0.1:$PORT/kv" "$CONFIG" || fail "$KEY does not name port $PORT"
   done
   # Every loopback address in the folder's files names the port.

@@ -260,10 +260,52 @@ TEST_F(Gateway, DirectPostsReadPlainAnswers) {
         fields.mid(17),
         (QList<NameValue>{{"login_user_cp", "12"}, {"Login_User_Token", "T"}, {"Login_User_cp", "12"}}));
     server.answerText(2224, "not a number");
-    EXPECT_THROW(Person_Update_Direct("321", p, "T", "12"), ConversionError);
+    EXPECT_THROW(Person_Update_Direct("321", p, "T", "12"), AnswerError);
     EXPECT_EQ(lastFields()[1], (NameValue{"cp", "321"}));
     server.answerError(2224);
     EXPECT_EQ(Person_Update_Direct("321", p, "T", "12"), 0);
+}
+
+// A proxy or a failing server may answer a whole web page, with whatever it holds: no part of it is
+// taken for a time or carried in the error of a person write.
+TEST_F(Gateway, DirectPostsTakeATimeOrANumberAndNothingElseOfTheAnswer) {
+    const QString page = QStringLiteral("<html><body><p>17:09:32</p><pre>db_password=Hx-Secret-77</pre>") +
+                         QString(180 * 1024, QLatin1Char('x')) + QStringLiteral("</body></html>");
+    const struct {
+        const char* answer;
+        const char* time;
+    } times[] = {{"17:09:32", "17:09:32"},
+                 {"8:05", "8:05"},
+                 {"23:59:59.250", "23:59:59.250"},
+                 {" 07:30 ", "07:30"},
+                 {"24:00", ""},
+                 {"17:60", ""},
+                 {"17:09:32 PM", ""},
+                 {"17:09:32\n<br>", ""},
+                 {"1402/10/08", ""},
+                 {"", ""}};
+    for (const auto& c : times) {
+        SCOPED_TRACE(c.answer);
+        server.answerText(1011, QString::fromUtf8(c.answer));
+        EXPECT_EQ(Server_Time(), QString::fromUtf8(c.time));
+    }
+    server.answerText(1011, page);
+    EXPECT_EQ(Server_Time(), QString());
+
+    PersonDirectValues p;
+    for (const int id : {2223, 2224}) {
+        SCOPED_TRACE(id);
+        server.answerText(id, page);
+        try {
+            id == 2223 ? Person_Insert_Direct(p, "T", "12") : Person_Update_Direct("321", p, "T", "12");
+            ADD_FAILURE() << "a web page taken for a number";
+        } catch (const AnswerError& e) {
+            EXPECT_EQ(e.message(),
+                      QStringLiteral("Operation %1 answered %2 characters that are not a number.")
+                          .arg(id)
+                          .arg(page.size()));
+        }
+    }
 }
 
 TEST_F(Gateway, IdOnlyPostsTheNumberAlone) {

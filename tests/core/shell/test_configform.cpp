@@ -6,6 +6,7 @@
 #include "core/shell/loginform.h"
 #include "core/shell/startup.h"
 #include "core/ui/openers.h"
+#include "tests/support/memorycredentialstore.h"
 #include "tests/support/recordinginteraction.h"
 
 #include <QApplication>
@@ -47,6 +48,7 @@ class ConfigFormTest : public ::testing::Test {
 protected:
     QTemporaryDir dir;
     test::RecordingInteraction ui;
+    test::MemoryCredentialStore store; // the start-up looks for the ticketing password there
 
     void SetUp() override { clientConfig().programFolder = dir.path() + QLatin1Char('/'); }
 

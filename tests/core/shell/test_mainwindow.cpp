@@ -391,6 +391,49 @@ TEST_F(MainWindow, ClosingReplacesTheOptionFileOnceAndAStartClearsStaleTemporari
     EXPECT_EQ(ini.readString("Hide_Login_Form_On_Start", "Auto_Login_Password"), "");
 }
 
+// The insurer's password and the ticketing password left in the start-up's files move to the
+// credential store: each file keeps its key empty, the program the password, and the next start finds
+// it again.
+TEST_F(MainWindow, TheStartUpMovesThePasswordsOfItsFilesToTheCredentialStore) {
+    prepareLogin();
+    const QString configFile = folder + "Config/Client_Config.ini";
+    QByteArray config = kv::test::readFile(configFile);
+    config += "ticketing_remot_server_username=clinic01\nticketing_remot_server_password=ticket-Secret-7\n";
+    writeFile(configFile, config);
+    const QString linksFile = folder + "Temp/mf/bimeh_salamat_iranian_option.ini";
+    writeFile(linksFile, "[Bimeh_Salamat_Iranian]\r\nBSI_terminalId=12\r\nBSI_userName=clinic\r\n"
+                         "BSI_password=pw-Secret-9\r\nBSI_center_id_1=C1\r\n");
+    for (int start = 1; start <= 2; ++start) {
+        SCOPED_TRACE(start);
+        programState().terminating = false; // the first window's close ends the program
+        resetMainTables();
+        Tmf mf;
+        ASSERT_TRUE(logIn(mf));
+        const InsurerLinks& links = mainTables().insurerLinks;
+        EXPECT_EQ(links.value("BSI_password"), "pw-Secret-9");
+        EXPECT_EQ(links.value("BSI_userName"), "clinic");
+        EXPECT_EQ(links.value("BSI_center_id_1"), "C1");
+        EXPECT_EQ(clientConfig().ticketingPassword, "ticket-Secret-7");
+        EXPECT_EQ(Login_Session().ticketingPassword, "ticket-Secret-7");
+        EXPECT_EQ(Login_Session().ticketingUserName, "clinic01");
+
+        const IniFile linksIni(linksFile);
+        EXPECT_TRUE(linksIni.valueExists("Bimeh_Salamat_Iranian", "BSI_password"));
+        EXPECT_EQ(linksIni.readString("Bimeh_Salamat_Iranian", "BSI_password"), "");
+        EXPECT_EQ(linksIni.readString("Bimeh_Salamat_Iranian", "BSI_userName"), "clinic");
+        const IniFile configIni(configFile);
+        EXPECT_EQ(configIni.readString("config", "ticketing_remot_server_password"), "");
+        EXPECT_EQ(configIni.readString("config", "ticketing_remot_server_username"), "clinic01");
+        for (const QString& file : {linksFile, configFile}) {
+            const QByteArray text = kv::test::readFile(file);
+            EXPECT_FALSE(text.contains("Secret")) << text.toStdString();
+        }
+        EXPECT_TRUE(store.secrets.values().contains("pw-Secret-9"));
+        EXPECT_TRUE(store.secrets.values().contains("ticket-Secret-7"));
+        mf.close();
+    }
+}
+
 TEST_F(MainWindow, MainRefreshSendsTheSessionsShiftAndBranchTexts) {
     server.answerRows(1001, permissionRows({"1050", "1098"}));
     server.answerStatus(2402, "1");

@@ -1,10 +1,18 @@
 #include "core/data/dataset.h"
 #include "core/ui/lookupcombo.h"
+#include "core/ui/menuitems.h"
 #include "tests/support/combochoice.h"
+#include "tests/support/focus.h"
 
 #include <QAbstractItemView>
+#include <QAction>
+#include <QDialog>
+#include <QLineEdit>
+#include <QMenu>
 #include <QTest>
+#include <QVBoxLayout>
 #include <QWidget>
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace kv;
@@ -120,6 +128,77 @@ TEST_F(LookupComboChoice, KeysOnTheClosedBoxChooseEveryTime) {
     EXPECT_EQ(held(), QStringLiteral("2"));
     EXPECT_EQ(chosen, 3);
     EXPECT_TRUE(atClose == QStringList{QStringLiteral("3")});
+}
+
+// Escape on an open list closes the list only, whatever the box and however the
+// window binds Escape to its exit; with the list closed, Escape exits as before.
+TEST(OpenListEscape, ClosesOnlyTheListInEveryWindowWhoseEscapeExits) {
+    enum class Exit { WindowShortcut, ModuleWindowItem, DialogOwnKey };
+    struct Case {
+        const char* name;
+        Exit exit;
+        std::function<QComboBox*(QWidget*, DataSet*)> box;
+    };
+    const auto plainBox = [](QWidget* parent, DataSet*) {
+        auto* box = new QComboBox(parent);
+        box->addItems({QStringLiteral("آزاد"), QStringLiteral("سلامت")});
+        return box;
+    };
+    const auto lookupBox = [](QWidget* parent, DataSet* list) -> QComboBox* {
+        return new LookupCombo(list, QStringLiteral("c_insura"), QStringLiteral("n_insura"), parent);
+    };
+    const QList<Case> cases{
+        {"a plain box, a window shortcut", Exit::WindowShortcut, plainBox},
+        {"a lookup box, a window shortcut", Exit::WindowShortcut, lookupBox},
+        {"a plain box, a module window's menu item", Exit::ModuleWindowItem, plainBox},
+        {"a lookup box, a module window's menu item", Exit::ModuleWindowItem, lookupBox},
+        {"a lookup box, the dialog's own Escape", Exit::DialogOwnKey, lookupBox},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DataSet list;
+        list.addField(QStringLiteral("c_insura"));
+        list.addField(QStringLiteral("n_insura"));
+        list.open();
+        list.appendRecord({QStringLiteral("1"), QStringLiteral("آزاد")});
+        list.appendRecord({QStringLiteral("2"), QStringLiteral("سلامت")});
+        QDialog window;
+        window.setLayoutDirection(Qt::RightToLeft);
+        auto* typed = new QLineEdit(&window);
+        QComboBox* box = c.box(&window, &list);
+        auto* layout = new QVBoxLayout(&window);
+        layout->addWidget(typed);
+        layout->addWidget(box);
+        int exits = 0;
+        QObject::connect(&window, &QDialog::rejected, [&] { ++exits; });
+        QMenu menu;
+        if (c.exit == Exit::WindowShortcut) {
+            auto* exit = new QAction(QStringLiteral("Exit"), &window);
+            exit->setShortcut(QKeySequence(Qt::Key_Escape));
+            exit->setShortcutContext(Qt::WindowShortcut);
+            window.addAction(exit);
+            QObject::connect(exit, &QAction::triggered, &window, &QDialog::reject);
+        } else if (c.exit == Exit::ModuleWindowItem) {
+            QObject::connect(
+                addMenuItem(&window, &menu, "MN_Exit", QStringLiteral("Exit"), QKeySequence(Qt::Key_Escape)),
+                &QAction::triggered, &window, &QDialog::reject);
+        }
+        window.resize(300, 120);
+        window.show();
+        ASSERT_TRUE(kv::test::giveFocus(typed));
+        QTest::keyClicks(typed, QStringLiteral("Ali"));
+
+        ASSERT_TRUE(kv::test::openListByClick(box));
+        ASSERT_TRUE(kv::test::pressKey(&window, Qt::Key_Escape));
+        EXPECT_FALSE(box->view()->isVisible());
+        EXPECT_TRUE(window.isVisible());
+        EXPECT_EQ(exits, 0);
+        EXPECT_EQ(typed->text(), QStringLiteral("Ali"));
+
+        ASSERT_TRUE(kv::test::pressKey(&window, Qt::Key_Escape));
+        EXPECT_FALSE(window.isVisible());
+        EXPECT_EQ(exits, 1);
+    }
 }
 
 } // namespace

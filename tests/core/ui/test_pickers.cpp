@@ -15,9 +15,11 @@
 #include "tests/support/modalwindows.h"
 #include "tests/support/recordinginteraction.h"
 
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -379,6 +381,21 @@ TEST_F(BranchShift, ClosingWithoutAValidShiftEndsTheProgram) {
     EXPECT_EQ(ui.messages(), QStringList{QStringLiteral(" شیفت صحیح انتخاب نشده ")});
     EXPECT_TRUE(programState().terminating);
     EXPECT_EQ(ui.of("terminate").size(), 1);
+}
+
+// A server or proxy that answers the time with a web page: no part of it is shown or taken for the time,
+// so the dialog keeps its size on the screen and no shift is chosen by it.
+TEST_F(BranchShift, AnAnswerThatIsNoTimeIsNotShownAndChoosesNoShift) {
+    serverTime(QStringLiteral("<html><body><p>10:00</p>") + QString(180 * 1024, QLatin1Char('x')) +
+               QStringLiteral("</body></html>"));
+    Tbranch_shift_select_f window;
+    window.show();
+    EXPECT_EQ(child<QLabel>(window, "L_Time")->text(), QString());
+    EXPECT_TRUE(QGuiApplication::primaryScreen()->availableGeometry().contains(window.frameGeometry()));
+    EXPECT_EQ(child<LookupCombo>(window, "DBLCB_n_shift")->currentIndex(), -1);
+    QTest::mouseClick(child<QPushButton>(window, "BB_OK"), Qt::LeftButton);
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_TRUE(ui.messages().isEmpty());
 }
 
 TEST_F(BranchShift, EnterMovesFromBranchToShiftToOk) {
