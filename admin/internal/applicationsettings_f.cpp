@@ -90,6 +90,10 @@ Tapplication_settings_f::Tapplication_settings_f(QWidget* parent) : QDialog(pare
     m_newValue->installEventFilter(this);
 }
 
+Tapplication_settings_f::~Tapplication_settings_f() {
+    disconnectForDeletion(this);
+}
+
 void Tapplication_settings_f::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     m_search->setFocus();

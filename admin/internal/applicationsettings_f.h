@@ -17,6 +17,7 @@ class Tapplication_settings_f : public QDialog {
     Q_OBJECT
 public:
     explicit Tapplication_settings_f(QWidget* parent = nullptr);
+    ~Tapplication_settings_f() override;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

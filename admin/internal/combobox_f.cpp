@@ -101,6 +101,10 @@ Tcombobox_f::Tcombobox_f(QWidget* parent) : QDialog(parent) {
     m_kindCombo->installEventFilter(this);
 }
 
+Tcombobox_f::~Tcombobox_f() {
+    disconnectForDeletion(this);
+}
+
 QTableView* Tcombobox_f::makeGrid(const char* name, DataSet* table, const QString& hint, QWidget* parent) {
     auto* grid = new DataGrid(table, parent);
     grid->setObjectName(QLatin1String(name));

@@ -21,6 +21,7 @@ class Tcombobox_f : public QDialog {
     Q_OBJECT
 public:
     explicit Tcombobox_f(QWidget* parent = nullptr);
+    ~Tcombobox_f() override;
 
     void done(int result) override;
 

@@ -57,6 +57,10 @@ Tnew_user_f::Tnew_user_f(QWidget* parent) : QDialog(parent) {
     connect(BB_Ok, &QPushButton::clicked, this, [this] { BB_OkClick(); });
 }
 
+Tnew_user_f::~Tnew_user_f() {
+    disconnectForDeletion(this);
+}
+
 void Tnew_user_f::BB_OkClick() {
     const QString refusal = newUserRefusal(E_nu->text(), E_pw1->text(), E_pw2->text());
     if (!refusal.isEmpty()) {

@@ -12,6 +12,7 @@ namespace kv {
 class Tnew_user_f : public QDialog {
 public:
     explicit Tnew_user_f(QWidget* parent = nullptr);
+    ~Tnew_user_f() override;
 
 private:
     void BB_OkClick();

@@ -36,6 +36,10 @@ Tsecond_password_f::Tsecond_password_f(QWidget* parent) : QDialog(parent) {
     connect(BB_Ok, &QPushButton::clicked, this, [this] { BB_OkClick(); });
 }
 
+Tsecond_password_f::~Tsecond_password_f() {
+    disconnectForDeletion(this);
+}
+
 void Tsecond_password_f::showEvent(QShowEvent* event) {
     programState().typed_second_password.clear();
     QDialog::showEvent(event);

@@ -12,6 +12,7 @@ namespace kv {
 class Tsecond_password_f : public QDialog {
 public:
     explicit Tsecond_password_f(QWidget* parent = nullptr);
+    ~Tsecond_password_f() override;
 
 protected:
     void showEvent(QShowEvent* event) override;

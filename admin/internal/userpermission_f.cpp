@@ -182,7 +182,9 @@ Tuser_permission_f::Tuser_permission_f(QWidget* parent) : QDialog(parent) {
     m_codeGrid->installEventFilter(this);
 }
 
-Tuser_permission_f::~Tuser_permission_f() = default;
+Tuser_permission_f::~Tuser_permission_f() {
+    disconnectForDeletion(this);
+}
 
 void Tuser_permission_f::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);

@@ -126,6 +126,10 @@ Tusers_f::Tusers_f(QWidget* parent) : QDialog(parent) {
     });
 }
 
+Tusers_f::~Tusers_f() {
+    disconnectForDeletion(this);
+}
+
 DataGrid* Tusers_f::makeGrid(const char* name, DataSet* table, QWidget* parent) {
     auto* grid = new DataGrid(table, parent);
     grid->setObjectName(QLatin1String(name));

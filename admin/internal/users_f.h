@@ -26,6 +26,7 @@ class Tusers_f : public QDialog {
     Q_OBJECT
 public:
     explicit Tusers_f(QWidget* parent = nullptr);
+    ~Tusers_f() override;
 
     void done(int result) override;
 

@@ -85,6 +85,10 @@ Tusers_change_password_f::Tusers_change_password_f(QWidget* parent) : QDialog(pa
     connect(BB_Change_Second, &QPushButton::clicked, this, [this] { changeSecondPassword(); });
 }
 
+Tusers_change_password_f::~Tusers_change_password_f() {
+    disconnectForDeletion(this);
+}
+
 void Tusers_change_password_f::changeFirstPassword() {
     const QString refusal = firstPasswordRefusal(E_old_pw->text(), E_new_pw1->text(), E_new_pw2->text());
     if (!refusal.isEmpty()) {

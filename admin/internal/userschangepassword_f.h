@@ -14,6 +14,7 @@ namespace kv {
 class Tusers_change_password_f : public QDialog {
 public:
     explicit Tusers_change_password_f(QWidget* parent = nullptr);
+    ~Tusers_change_password_f() override;
 
 private:
     void changeFirstPassword();

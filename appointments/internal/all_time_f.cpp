@@ -137,7 +137,9 @@ Tall_time_f::Tall_time_f(QWidget* parent) : QDialog(parent) {
     restoreLocationSize(this, windowLocationSizePath(formName));
 }
 
-Tall_time_f::~Tall_time_f() = default;
+Tall_time_f::~Tall_time_f() {
+    disconnectForDeletion(this);
+}
 
 QString Tall_time_f::layoutFilePath() const {
     return windowTempFolder(formName) + QStringLiteral("/all_time_f_DBG_all_time.txt");

@@ -6,6 +6,7 @@
 #include "core/ui/formcalls.h"
 #include "core/ui/datagrid.h"
 #include "core/ui/openers.h"
+#include "core/ui/windowparts.h"
 
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -31,7 +32,9 @@ Ttimeing_cansel_f::Ttimeing_cansel_f(QWidget* parent) : QDialog(parent) {
     resize(460, 320);
 }
 
-Ttimeing_cansel_f::~Ttimeing_cansel_f() = default;
+Ttimeing_cansel_f::~Ttimeing_cansel_f() {
+    disconnectForDeletion(this);
+}
 
 void Ttimeing_cansel_f::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);

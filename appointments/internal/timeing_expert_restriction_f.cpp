@@ -155,7 +155,9 @@ Ttimeing_expert_restriction_f::Ttimeing_expert_restriction_f(QWidget* parent) : 
     restoreLocationSize(this, windowLocationSizePath(formName));
 }
 
-Ttimeing_expert_restriction_f::~Ttimeing_expert_restriction_f() = default;
+Ttimeing_expert_restriction_f::~Ttimeing_expert_restriction_f() {
+    disconnectForDeletion(this);
+}
 
 void Ttimeing_expert_restriction_f::prepareRecord() {
     if (m_record->fieldCount() == 0) {

@@ -124,6 +124,7 @@ Ttimeing_f::Ttimeing_f(QWidget* parent) {
 }
 
 Ttimeing_f::~Ttimeing_f() {
+    disconnectForDeletion(this);
     if (m_srv)
         nationalService().unload(m_srv);
 }

@@ -321,7 +321,9 @@ Ttimeing_insert_edit_f::Ttimeing_insert_edit_f(QWidget* parent) : QDialog(parent
     }
 }
 
-Ttimeing_insert_edit_f::~Ttimeing_insert_edit_f() = default;
+Ttimeing_insert_edit_f::~Ttimeing_insert_edit_f() {
+    disconnectForDeletion(this);
+}
 
 void Ttimeing_insert_edit_f::prepareRecord() {
     MainTables& main = mainTables();

@@ -88,7 +88,9 @@ T_1053_consumption_formula_f::T_1053_consumption_formula_f(QWidget* parent) : QD
     Write_Prog_Log(QStringLiteral("End Create"));
 }
 
-T_1053_consumption_formula_f::~T_1053_consumption_formula_f() = default;
+T_1053_consumption_formula_f::~T_1053_consumption_formula_f() {
+    disconnectForDeletion(this);
+}
 
 QString T_1053_consumption_formula_f::folder() const {
     return windowTempFolder(QStringLiteral("_1053_consumption_formula_f"));

@@ -154,7 +154,9 @@ Tinsura_ceiling_f::Tinsura_ceiling_f(QWidget* parent) : QDialog(parent) {
     });
 }
 
-Tinsura_ceiling_f::~Tinsura_ceiling_f() = default;
+Tinsura_ceiling_f::~Tinsura_ceiling_f() {
+    disconnectForDeletion(this);
+}
 
 QWidget* Tinsura_ceiling_f::buildCeilingsPage() {
     auto* page = new QWidget;

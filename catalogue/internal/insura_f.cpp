@@ -8,6 +8,7 @@
 #include "core/ui/datagrid.h"
 #include "core/ui/formcalls.h"
 #include "core/ui/pickerrules.h"
+#include "core/ui/windowparts.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -24,6 +25,10 @@ Tinsura_f::Tinsura_f(QWidget* parent)
     connect(okButton(), &QPushButton::clicked, this, &Tinsura_f::BB_SelectClick);
     connect(searchBox(), &QLineEdit::textChanged, this,
             [this](const QString& text) { search(trimmedText(text)); });
+}
+
+Tinsura_f::~Tinsura_f() {
+    disconnectForDeletion(this);
 }
 
 void Tinsura_f::FormShow() {

@@ -12,6 +12,7 @@ class Tinsura_f : public MarkingPicker {
     Q_OBJECT
 public:
     explicit Tinsura_f(QWidget* parent = nullptr);
+    ~Tinsura_f() override;
 
     void FormShow() override;
     void BB_SelectClick();

@@ -54,6 +54,10 @@ Tser_c_f::Tser_c_f(QWidget* parent) : QDialog(parent) {
     connect(ok, &QPushButton::clicked, this, &Tser_c_f::BB_ser_c_selectClick);
 }
 
+Tser_c_f::~Tser_c_f() {
+    disconnectForDeletion(this);
+}
+
 QString Tser_c_f::locationSizePath() const {
     return windowLocationSizePath(QStringLiteral("ser_c_f"));
 }

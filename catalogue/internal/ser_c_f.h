@@ -16,6 +16,7 @@ class Tser_c_f : public QDialog {
     Q_OBJECT
 public:
     explicit Tser_c_f(QWidget* parent = nullptr);
+    ~Tser_c_f() override;
 
     void done(int result) override;
     void BB_ser_c_selectClick();

@@ -76,7 +76,9 @@ Tser_restriction_f::Tser_restriction_f(QWidget* parent) : QDialog(parent) {
     connect(m_usagePages, &QTabWidget::currentChanged, this, usageShown);
 }
 
-Tser_restriction_f::~Tser_restriction_f() = default;
+Tser_restriction_f::~Tser_restriction_f() {
+    disconnectForDeletion(this);
+}
 
 QString Tser_restriction_f::optionFolder() const {
     return windowTempFolder(QStringLiteral("ser_restriction_f"));

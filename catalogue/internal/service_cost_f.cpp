@@ -162,7 +162,9 @@ Tservice_cost_f::Tservice_cost_f(QWidget* parent) : QDialog(parent) {
         placeWindow(this, readFormBounds(*m_options, normalBounds(this)));
 }
 
-Tservice_cost_f::~Tservice_cost_f() = default;
+Tservice_cost_f::~Tservice_cost_f() {
+    disconnectForDeletion(this);
+}
 
 // ---- building
 

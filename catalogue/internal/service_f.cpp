@@ -215,7 +215,9 @@ Tservice_f::Tservice_f(QWidget* parent) : QDialog(parent) {
     connect(m_pages, &QTabWidget::currentChanged, this, &Tservice_f::pageShown);
 }
 
-Tservice_f::~Tservice_f() = default;
+Tservice_f::~Tservice_f() {
+    disconnectForDeletion(this);
+}
 
 DataGrid* Tservice_f::makeGrid(const char* name, DataSet* table, QWidget* parent) {
     auto* grid = new DataGrid(table, parent);

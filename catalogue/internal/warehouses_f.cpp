@@ -151,7 +151,9 @@ Twarehouses_f::Twarehouses_f(QWidget* parent) : QWidget(parent) {
     m_pages->setCurrentIndex(0);
 }
 
-Twarehouses_f::~Twarehouses_f() = default;
+Twarehouses_f::~Twarehouses_f() {
+    disconnectForDeletion(this);
+}
 
 QSize Twarehouses_f::sizeHint() const {
     return {1000, 650};

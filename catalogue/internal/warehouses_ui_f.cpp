@@ -284,7 +284,9 @@ Twarehouses_ui_f::Twarehouses_ui_f(QWidget* parent) : QDialog(parent) {
     readOptions();
 }
 
-Twarehouses_ui_f::~Twarehouses_ui_f() = default;
+Twarehouses_ui_f::~Twarehouses_ui_f() {
+    disconnectForDeletion(this);
+}
 
 void Twarehouses_ui_f::buildMenu() {
     m_menu = new QMenu(this);

@@ -14,6 +14,7 @@
 #include "core/shell/formbuilder.h"
 #include "core/ui/application.h"
 #include "core/ui/openers.h"
+#include "core/ui/windowparts.h"
 
 #include <QCloseEvent>
 #include <QContextMenuEvent>
@@ -283,7 +284,9 @@ void Tbutton_f::applyOptions() {
     m_strip->setVisible(m_options.stripVisible);
 }
 
-Tbutton_f::~Tbutton_f() = default;
+Tbutton_f::~Tbutton_f() {
+    disconnectForDeletion(this);
+}
 
 QSize Tbutton_f::sizeHint() const {
     return QSize(designWidth, designHeight);

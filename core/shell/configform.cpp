@@ -5,6 +5,7 @@
 #include "core/base/inifile.h"
 #include "core/base/interaction.h"
 #include "core/net/wirecoding.h"
+#include "core/ui/windowparts.h"
 
 #include <QEvent>
 #include <QFileInfo>
@@ -125,6 +126,10 @@ Tconfig_f::Tconfig_f(const QString& filePath, QWidget* parent) : QDialog(parent)
     const IniFile ini(m_filePath);
     for (auto it = m_boxes.cbegin(); it != m_boxes.cend(); ++it)
         it.value()->setText(ini.readString(configSection, it.key()));
+}
+
+Tconfig_f::~Tconfig_f() {
+    disconnectForDeletion(this);
 }
 
 QLineEdit* Tconfig_f::addBox(const QString& name, const QString& key, const QString& toolTip,

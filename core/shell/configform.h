@@ -16,6 +16,7 @@ class Tconfig_f : public QDialog {
 public:
     // Reads section `config` of the file into the boxes.
     explicit Tconfig_f(const QString& filePath, QWidget* parent = nullptr);
+    ~Tconfig_f() override;
 
     const QString& filePath() const { return m_filePath; }
 

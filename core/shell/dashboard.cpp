@@ -133,7 +133,9 @@ Tdashboard_f::Tdashboard_f(QMdiArea* area) {
         placeWindow(this, readFormBounds(*m_option, normalBounds(this)));
 }
 
-Tdashboard_f::~Tdashboard_f() = default;
+Tdashboard_f::~Tdashboard_f() {
+    disconnectForDeletion(this);
+}
 
 QSize Tdashboard_f::sizeHint() const {
     // The child-window frame takes its size from the hint, not from resize().

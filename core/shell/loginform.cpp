@@ -14,6 +14,7 @@
 #include "core/shell/configform.h"
 #include "core/ui/formoptions.h"
 #include "core/ui/openers.h"
+#include "core/ui/windowparts.h"
 
 #include <QCloseEvent>
 #include <QContextMenuEvent>
@@ -197,7 +198,9 @@ void Tlogin_f::readOptionFile() {
     placeWindow(this, readFormBounds(ini, currentBounds(this)));
 }
 
-Tlogin_f::~Tlogin_f() = default;
+Tlogin_f::~Tlogin_f() {
+    disconnectForDeletion(this);
+}
 
 QString Tlogin_f::optionFilePath() const {
     return windowOptionFilePath(QStringLiteral("login_f"));

@@ -26,6 +26,7 @@
 #include "core/ui/formoptions.h"
 #include "core/ui/openers.h"
 #include "core/ui/progresswindows.h"
+#include "core/ui/windowparts.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -129,6 +130,7 @@ Tmf::Tmf(QWidget* parent) : QMainWindow(parent) {
 }
 
 Tmf::~Tmf() {
+    disconnectForDeletion(this);
     if (formHost() == m_mdi)
         setFormHost(nullptr);
 }

@@ -140,7 +140,9 @@ TProfile_F::TProfile_F(QMdiArea* area) {
     m_pages->setCurrentIndex(0);
 }
 
-TProfile_F::~TProfile_F() = default;
+TProfile_F::~TProfile_F() {
+    disconnectForDeletion(this);
+}
 
 QSize TProfile_F::sizeHint() const {
     return QSize(734, 512);

@@ -13,6 +13,7 @@
 #include "core/ui/application.h"
 #include "core/ui/datagrid.h"
 #include "core/ui/lookupcombo.h"
+#include "core/ui/windowparts.h"
 
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -121,7 +122,9 @@ Tticketing_f::Tticketing_f(QWidget* parent) : QDialog(parent) {
     connect(m_insert, &QPushButton::clicked, this, &Tticketing_f::BB_InsertClick);
 }
 
-Tticketing_f::~Tticketing_f() = default;
+Tticketing_f::~Tticketing_f() {
+    disconnectForDeletion(this);
+}
 
 void Tticketing_f::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);

@@ -13,6 +13,7 @@
 #include "core/ui/application.h"
 #include "core/ui/lookupcombo.h"
 #include "core/ui/pickerrules.h"
+#include "core/ui/windowparts.h"
 
 #include <QComboBox>
 #include <QEvent>
@@ -127,7 +128,9 @@ Tbranch_shift_select_f::Tbranch_shift_select_f(QWidget* parent) : QDialog(parent
         move(screen->availableGeometry().center() - rect().center());
 }
 
-Tbranch_shift_select_f::~Tbranch_shift_select_f() = default;
+Tbranch_shift_select_f::~Tbranch_shift_select_f() {
+    disconnectForDeletion(this);
+}
 
 void Tbranch_shift_select_f::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);

@@ -2,6 +2,7 @@
 
 #include "core/base/interaction.h"
 #include "core/base/programstate.h"
+#include "core/ui/windowparts.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -48,6 +49,10 @@ Tconfirm_showmessage_f::Tconfirm_showmessage_f(const QString& message, QWidget* 
         m_confirmed = true;
         accept();
     });
+}
+
+Tconfirm_showmessage_f::~Tconfirm_showmessage_f() {
+    disconnectForDeletion(this);
 }
 
 void Tconfirm_showmessage_f::reject() {

@@ -16,6 +16,7 @@ class Tconfirm_showmessage_f : public QDialog {
     Q_OBJECT
 public:
     explicit Tconfirm_showmessage_f(const QString& message, QWidget* parent = nullptr);
+    ~Tconfirm_showmessage_f() override;
 
 protected:
     void reject() override; // Escape does not close it

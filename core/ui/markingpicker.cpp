@@ -79,6 +79,10 @@ MarkingPicker::MarkingPicker(const Names& names, QWidget* parent) : QDialog(pare
     connect(none, &QPushButton::clicked, this, [this] { setAllSelected(*m_list, false); });
 }
 
+MarkingPicker::~MarkingPicker() {
+    disconnectForDeletion(this);
+}
+
 QPushButton* MarkingPicker::addButton(const char* name, const QString& text) {
     auto* button = formButton(m_buttons, name, text);
     m_buttons->layout()->addWidget(button);
@@ -126,6 +130,10 @@ Texpert_f::Texpert_f(QWidget* parent)
     connect(okButton(), &QPushButton::clicked, this, &Texpert_f::BB_expert_selectClick);
     connect(order, &QPushButton::clicked, this, &Texpert_f::BB_Update_OrderClick);
     connect(searchBox(), &QLineEdit::textChanged, this, [this](const QString& text) { search(text); });
+}
+
+Texpert_f::~Texpert_f() {
+    disconnectForDeletion(this);
 }
 
 void Texpert_f::FormShow() {
@@ -187,6 +195,10 @@ Tservice_select_f::Tservice_select_f(QWidget* parent)
     connect(okButton(), &QPushButton::clicked, this, &Tservice_select_f::BB_service_selectClick);
     connect(searchBox(), &QLineEdit::textChanged, this,
             [this](const QString& text) { search(trimmedText(text)); });
+}
+
+Tservice_select_f::~Tservice_select_f() {
+    disconnectForDeletion(this);
 }
 
 void Tservice_select_f::FormShow() {

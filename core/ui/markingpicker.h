@@ -36,6 +36,7 @@ protected:
         QString nameField;    // np_expert
     };
     MarkingPicker(const Names& names, QWidget* parent);
+    ~MarkingPicker() override;
     void showEvent(QShowEvent* event) override;
 
     DataSet* list() const { return m_list; }
@@ -69,6 +70,7 @@ class Texpert_f : public MarkingPicker {
     Q_OBJECT
 public:
     explicit Texpert_f(QWidget* parent = nullptr);
+    ~Texpert_f() override;
 
     void FormShow() override;
     void BB_expert_selectClick();
@@ -85,6 +87,7 @@ class Tservice_select_f : public MarkingPicker {
     Q_OBJECT
 public:
     explicit Tservice_select_f(QWidget* parent = nullptr);
+    ~Tservice_select_f() override;
 
     void FormShow() override;
     void BB_service_selectClick();

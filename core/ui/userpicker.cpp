@@ -12,6 +12,7 @@
 #include "core/ui/datagrid.h"
 #include "core/ui/openers.h"
 #include "core/ui/pickerrules.h"
+#include "core/ui/windowparts.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -57,6 +58,10 @@ Tuser_select_f::Tuser_select_f(QWidget* parent) : QDialog(parent) {
 
     connect(m_search, &QLineEdit::textChanged, this, &Tuser_select_f::E_Search_name_userChange);
     connect(ok, &QPushButton::clicked, this, &Tuser_select_f::BB_SelectClick);
+}
+
+Tuser_select_f::~Tuser_select_f() {
+    disconnectForDeletion(this);
 }
 
 void Tuser_select_f::showEvent(QShowEvent* event) {

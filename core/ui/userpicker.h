@@ -18,6 +18,7 @@ class Tuser_select_f : public QDialog {
     Q_OBJECT
 public:
     explicit Tuser_select_f(QWidget* parent = nullptr);
+    ~Tuser_select_f() override;
 
     DataSet* CDS_2450() const { return m_list; }
 

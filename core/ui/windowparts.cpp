@@ -8,6 +8,7 @@
 
 #include <QAbstractScrollArea>
 #include <QAction>
+#include <QCoreApplication>
 #include <QMdiArea>
 #include <QMenu>
 #include <QPushButton>
@@ -32,6 +33,19 @@ void popUpMenuOn(QMenu* menu, std::initializer_list<QWidget*> widgets) {
             origin = area->viewport();
         QObject::connect(w, &QWidget::customContextMenuRequested, menu,
                          [menu, origin](const QPoint& at) { menu->popup(origin->mapToGlobal(at)); });
+    }
+}
+
+void disconnectForDeletion(QObject* window) {
+    if (QCoreApplication* app = QCoreApplication::instance()) {
+        QObject::disconnect(app, nullptr, window, nullptr);
+        app->removeEventFilter(window);
+    }
+    QObject::disconnect(window, nullptr, window, nullptr);
+    const QList<QObject*> inside = window->findChildren<QObject*>();
+    for (QObject* child : inside) {
+        QObject::disconnect(child, nullptr, window, nullptr);
+        child->removeEventFilter(window);
     }
 }
 

@@ -7,6 +7,7 @@
 #include <initializer_list>
 
 class QMenu;
+class QObject;
 class QPushButton;
 class QWidget;
 
@@ -17,6 +18,13 @@ class DataSet;
 // Enter in a field of the chain moves the focus to the field after it; the save button takes the
 // focus only while it can be pressed.
 void focusNextInChain(const QHash<QWidget*, QWidget*>& chain, QWidget* from, const QWidget* save);
+
+// The first step of a window's destructor. Once its body has run the window's members are gone,
+// yet Qt still hides the window, moves the focus out of it and frees its children, and each of
+// these speaks: the application's focusChanged, a box's editingFinished, a list closing as it
+// hides, a grid's model going with its table. From here on nothing the application, the window
+// itself or anything inside it says reaches the window's handlers or its event filter.
+void disconnectForDeletion(QObject* window);
 
 // A button of the window, named for the tests and the option files; Enter in a field never presses it.
 QPushButton* formButton(QWidget* parent, const char* name, const QString& caption, const QString& hint = {});

@@ -232,7 +232,9 @@ Tcheckup_f::Tcheckup_f(QWidget* parent) {
     setIdle(true);
 }
 
-Tcheckup_f::~Tcheckup_f() = default;
+Tcheckup_f::~Tcheckup_f() {
+    disconnectForDeletion(this);
+}
 
 QSize Tcheckup_f::sizeHint() const {
     return QSize(1000, 560);

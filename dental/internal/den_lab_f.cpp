@@ -153,7 +153,9 @@ Tden_lab_f::Tden_lab_f(QWidget* parent) : QDialog(parent) {
     Write_Prog_Log(QStringLiteral("End  FormCreate "));
 }
 
-Tden_lab_f::~Tden_lab_f() = default;
+Tden_lab_f::~Tden_lab_f() {
+    disconnectForDeletion(this);
+}
 
 QSize Tden_lab_f::sizeHint() const {
     return QSize(1180, 660);
@@ -995,9 +997,9 @@ bool Tden_lab_f::eventFilter(QObject* watched, QEvent* event) {
         m_receptionGrid->hide();
         return true;
     }
-    if (event->type() == QEvent::FocusIn && m_moneyBoxes.contains(static_cast<QLineEdit*>(widget))) {
-        static_cast<QLineEdit*>(widget)->setText(
-            denLabNumberText(orderText(widget->property("field").toByteArray().constData())));
+    if (auto* box = qobject_cast<QLineEdit*>(widget);
+        event->type() == QEvent::FocusIn && box && m_moneyBoxes.contains(box)) {
+        box->setText(denLabNumberText(orderText(widget->property("field").toByteArray().constData())));
         return false;
     }
     if (leaving) {

@@ -68,7 +68,9 @@ Tden_lab_update_f::Tden_lab_update_f(const LabEditRow& row, QWidget* parent) : Q
     resize(420, 150);
 }
 
-Tden_lab_update_f::~Tden_lab_update_f() = default;
+Tden_lab_update_f::~Tden_lab_update_f() {
+    disconnectForDeletion(this);
+}
 
 void Tden_lab_update_f::save() {
     const QString param = Login_Session().withPrefix(

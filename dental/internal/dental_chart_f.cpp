@@ -145,7 +145,9 @@ Tdental_chart_f::Tdental_chart_f(QWidget* parent) {
     m_report = std::make_unique<ReportDataSetRegistration>(QStringLiteral("Dental_Chart"), m_chart);
 }
 
-Tdental_chart_f::~Tdental_chart_f() = default;
+Tdental_chart_f::~Tdental_chart_f() {
+    disconnectForDeletion(this);
+}
 
 QSize Tdental_chart_f::sizeHint() const {
     return QSize(1240, 600);

@@ -165,7 +165,9 @@ Texam_2_f::Texam_2_f(QWidget* parent) {
     });
 }
 
-Texam_2_f::~Texam_2_f() = default;
+Texam_2_f::~Texam_2_f() {
+    disconnectForDeletion(this);
+}
 
 QSize Texam_2_f::sizeHint() const {
     return QSize(1220, 640);

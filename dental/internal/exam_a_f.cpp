@@ -243,7 +243,9 @@ Texam_a_f::Texam_a_f(QWidget* parent) {
     connect(m_save, &QPushButton::clicked, this, &Texam_a_f::BB_SaveClick);
 }
 
-Texam_a_f::~Texam_a_f() = default;
+Texam_a_f::~Texam_a_f() {
+    disconnectForDeletion(this);
+}
 
 QSize Texam_a_f::sizeHint() const {
     return QSize(1100, 600);

@@ -160,7 +160,9 @@ TExaminiation_1_F::TExaminiation_1_F(QWidget* parent) {
     connect(refreshPer, &QPushButton::clicked, this, &TExaminiation_1_F::refreshPersons);
 }
 
-TExaminiation_1_F::~TExaminiation_1_F() = default;
+TExaminiation_1_F::~TExaminiation_1_F() {
+    disconnectForDeletion(this);
+}
 
 QSize TExaminiation_1_F::sizeHint() const {
     return QSize(1000, 560);

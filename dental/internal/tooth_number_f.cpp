@@ -131,6 +131,10 @@ Ttooth_number_f::Ttooth_number_f(QWidget* parent) : QDialog(parent) {
     ok->setFocus();
 }
 
+Ttooth_number_f::~Ttooth_number_f() {
+    disconnectForDeletion(this);
+}
+
 QWidget* Ttooth_number_f::buildChart() {
     auto* panel = new ToothPanel(this);
     panel->setObjectName(QStringLiteral("Panel_tooth_number"));

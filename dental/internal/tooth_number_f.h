@@ -27,6 +27,7 @@ class Ttooth_number_f : public QDialog {
     Q_OBJECT
 public:
     explicit Ttooth_number_f(QWidget* parent = nullptr);
+    ~Ttooth_number_f() override;
 
     const ToothSelection& selection() const { return m_selection; }
 

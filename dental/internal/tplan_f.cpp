@@ -160,7 +160,9 @@ Ttplan_f::Ttplan_f(QWidget* parent) {
         m_reports << std::make_shared<ReportDataSetRegistration>(QLatin1String(name), table);
 }
 
-Ttplan_f::~Ttplan_f() = default;
+Ttplan_f::~Ttplan_f() {
+    disconnectForDeletion(this);
+}
 
 QSize Ttplan_f::sizeHint() const {
     return QSize(1010, 672);

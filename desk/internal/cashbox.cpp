@@ -17,6 +17,7 @@
 #include "core/ui/openers.h"
 #include "core/ui/reportprint.h"
 #include "core/ui/formcalls.h"
+#include "core/ui/windowparts.h"
 #include "desk/desk.h"
 #include "desk/internal/cashboxrules.h"
 #include "desk/internal/depositrules.h"
@@ -418,6 +419,7 @@ QWidget* DeskCashBox::buildEntryPanel() {
 }
 
 DeskCashBox::~DeskCashBox() {
+    disconnectForDeletion(this);
     for (DataSet* t : m_tables)
         t->afterScroll = nullptr;
 }

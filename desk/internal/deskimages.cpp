@@ -19,6 +19,7 @@
 #include "core/ui/openers.h"
 #include "core/ui/reportprint.h"
 #include "core/ui/application.h"
+#include "core/ui/windowparts.h"
 #include "desk/desk.h"
 #include "desk/internal/deskconfig.h"
 #include "desk/internal/imagerules.h"
@@ -284,7 +285,9 @@ DeskImagePage::DeskImagePage(std::function<int()> refRow, QWidget* parent)
     buildMenu(topPanel);
 }
 
-DeskImagePage::~DeskImagePage() = default;
+DeskImagePage::~DeskImagePage() {
+    disconnectForDeletion(this);
+}
 
 void DeskImagePage::Free_thumbnail_Images() {
     m_img->clear();

@@ -140,6 +140,7 @@ Treception_0_f::Treception_0_f(QWidget* parent) {
 }
 
 Treception_0_f::~Treception_0_f() {
+    disconnectForDeletion(this);
     // Hiding the children on the way out must not run the page handlers.
     m_quiet = true;
     m_timer->stop();

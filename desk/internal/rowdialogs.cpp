@@ -111,6 +111,10 @@ Tdiscount_f::Tdiscount_f(QWidget* parent) : QDialog(parent) {
     resize(420, 320);
 }
 
+Tdiscount_f::~Tdiscount_f() {
+    disconnectForDeletion(this);
+}
+
 void Tdiscount_f::percentEntered(QLineEdit* percent, QLineEdit* amount) {
     if (const auto value = discountFromPercent(m_base->text(), percent->text()))
         amount->setText(*value);
@@ -165,6 +169,10 @@ Tdiffer_f::Tdiffer_f(QWidget* parent) : QDialog(parent) {
     resize(380, 230);
 }
 
+Tdiffer_f::~Tdiffer_f() {
+    disconnectForDeletion(this);
+}
+
 bool Tdiffer_f::eventFilter(QObject* watched, QEvent* event) {
     if (isEnterPress(event)) {
         (watched == m_amount ? static_cast<QWidget*>(m_descr) : m_ok)->setFocus();
@@ -208,6 +216,10 @@ Tupdate_percentage_reception_f::Tupdate_percentage_reception_f(QWidget* parent) 
     layout->addWidget(ok);
     connect(ok, &QPushButton::clicked, this, &Tupdate_percentage_reception_f::BB_OKClick);
     resize(400, 240);
+}
+
+Tupdate_percentage_reception_f::~Tupdate_percentage_reception_f() {
+    disconnectForDeletion(this);
 }
 
 void Tupdate_percentage_reception_f::BB_OKClick() {

@@ -16,6 +16,7 @@ class Tdiscount_f : public QDialog {
     Q_OBJECT
 public:
     explicit Tdiscount_f(QWidget* parent = nullptr);
+    ~Tdiscount_f() override;
     void BB_Insert_discountClick();
 
 protected:
@@ -37,6 +38,7 @@ class Tdiffer_f : public QDialog {
     Q_OBJECT
 public:
     explicit Tdiffer_f(QWidget* parent = nullptr);
+    ~Tdiffer_f() override;
     void BB_OKClick();
 
 protected:
@@ -54,6 +56,7 @@ class Tupdate_percentage_reception_f : public QDialog {
     Q_OBJECT
 public:
     explicit Tupdate_percentage_reception_f(QWidget* parent = nullptr);
+    ~Tupdate_percentage_reception_f() override;
     void BB_OKClick();
 
 private:

@@ -164,7 +164,9 @@ T_1063_behdasht_f::T_1063_behdasht_f(QWidget* parent) : QWidget(parent) {
     loadService();
 }
 
-T_1063_behdasht_f::~T_1063_behdasht_f() = default;
+T_1063_behdasht_f::~T_1063_behdasht_f() {
+    disconnectForDeletion(this);
+}
 
 QSize T_1063_behdasht_f::sizeHint() const {
     return {1320, 690};

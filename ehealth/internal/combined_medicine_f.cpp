@@ -8,6 +8,7 @@
 #include "core/ui/datagrid.h"
 #include "core/ui/fieldbinder.h"
 #include "core/ui/lookupcombo.h"
+#include "core/ui/windowparts.h"
 #include "ehealth/internal/behdashtrules.h"
 #include "ehealth/internal/prescriptionrules.h"
 
@@ -122,6 +123,10 @@ Tcombined_medicine_f::Tcombined_medicine_f(T_1063_behdasht_f::DrugTables tables,
             [this](const QString& text) { guarded([&] { E_Search_DrugChange(text); }); });
     connect(insert, &QPushButton::clicked, this, [this] { guarded([this] { BB_Insert_DrugClick(); }); });
     connect(remove, &QPushButton::clicked, this, [this] { guarded([this] { BB_Del_drugClick(); }); });
+}
+
+Tcombined_medicine_f::~Tcombined_medicine_f() {
+    disconnectForDeletion(this);
 }
 
 void Tcombined_medicine_f::showEvent(QShowEvent* event) {

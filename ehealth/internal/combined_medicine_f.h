@@ -18,6 +18,7 @@ class Tcombined_medicine_f : public QDialog {
     Q_OBJECT
 public:
     Tcombined_medicine_f(T_1063_behdasht_f::DrugTables tables, QWidget* parent = nullptr);
+    ~Tcombined_medicine_f() override;
 
     void BB_Insert_DrugClick();
     void BB_Del_drugClick();

@@ -16,6 +16,7 @@
 #include "core/ui/formoptions.h"
 #include "core/ui/lookupcombo.h"
 #include "core/ui/openers.h"
+#include "core/ui/windowparts.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -270,7 +271,9 @@ T_1060_tamin_f::T_1060_tamin_f(QWidget* parent) : QWidget(parent) {
     readOptions();
 }
 
-T_1060_tamin_f::~T_1060_tamin_f() = default;
+T_1060_tamin_f::~T_1060_tamin_f() {
+    disconnectForDeletion(this);
+}
 
 QSize T_1060_tamin_f::sizeHint() const {
     return {1100, 640};

@@ -116,6 +116,10 @@ Ttest_f::Ttest_f(QWidget* parent) : QWidget(parent) {
     });
 }
 
+Ttest_f::~Ttest_f() {
+    disconnectForDeletion(this);
+}
+
 QSize Ttest_f::sizeHint() const {
     return {1000, 620};
 }

@@ -23,6 +23,7 @@ class Ttest_f : public QWidget {
     Q_OBJECT
 public:
     explicit Ttest_f(QWidget* parent = nullptr);
+    ~Ttest_f() override;
 
     QSize sizeHint() const override;
 

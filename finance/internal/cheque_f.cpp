@@ -125,7 +125,9 @@ Tcheque_f::Tcheque_f(QWidget* parent) : QWidget(parent) {
     connect(&handOffNotice(), &HandOffNotice::handedOff, this, &Tcheque_f::handOffArrived);
 }
 
-Tcheque_f::~Tcheque_f() = default;
+Tcheque_f::~Tcheque_f() {
+    disconnectForDeletion(this);
+}
 
 QWidget* Tcheque_f::buildEditorPage() {
     auto* page = new QWidget;

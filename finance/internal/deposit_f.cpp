@@ -129,7 +129,9 @@ Tdeposit_f::Tdeposit_f(QWidget* parent) : QWidget(parent) {
     connect(&handOffNotice(), &HandOffNotice::handedOff, this, &Tdeposit_f::handOffArrived);
 }
 
-Tdeposit_f::~Tdeposit_f() = default;
+Tdeposit_f::~Tdeposit_f() {
+    disconnectForDeletion(this);
+}
 
 QWidget* Tdeposit_f::buildEntryPage() {
     auto* page = new QWidget;

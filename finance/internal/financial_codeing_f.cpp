@@ -69,6 +69,10 @@ Tfinancial_codeing_f::Tfinancial_codeing_f(QWidget* parent) : QDialog(parent) {
     connect(add, &QPushButton::clicked, this, &Tfinancial_codeing_f::addAccount);
 }
 
+Tfinancial_codeing_f::~Tfinancial_codeing_f() {
+    disconnectForDeletion(this);
+}
+
 void Tfinancial_codeing_f::done(int result) {
     keepLocationSize(this, windowLocationSizePath(formName));
     QDialog::done(result);

@@ -19,6 +19,7 @@ class Tfinancial_codeing_f : public QDialog {
     Q_OBJECT
 public:
     explicit Tfinancial_codeing_f(QWidget* parent = nullptr);
+    ~Tfinancial_codeing_f() override;
     void done(int result) override;
 
 protected:

@@ -100,7 +100,9 @@ Tfinancial_f::Tfinancial_f(QWidget* parent) : QWidget(parent) {
     readOptions();
 }
 
-Tfinancial_f::~Tfinancial_f() = default;
+Tfinancial_f::~Tfinancial_f() {
+    disconnectForDeletion(this);
+}
 
 QWidget* Tfinancial_f::buildEditor() {
     auto* editor = new QWidget;

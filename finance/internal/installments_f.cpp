@@ -100,6 +100,10 @@ Tinstallments_f::Tinstallments_f(QWidget* parent) : QDialog(parent) {
     connect(m_perGrid, &DataGrid::activated, this, &Tinstallments_f::choosePerson);
 }
 
+Tinstallments_f::~Tinstallments_f() {
+    disconnectForDeletion(this);
+}
+
 QWidget* Tinstallments_f::buildLinesPage() {
     auto* page = new QWidget;
     m_entryPanel = new QWidget(page);

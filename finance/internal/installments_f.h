@@ -31,6 +31,7 @@ class Tinstallments_f : public QDialog {
     Q_OBJECT
 public:
     explicit Tinstallments_f(QWidget* parent = nullptr);
+    ~Tinstallments_f() override;
     void done(int result) override;
 
 protected:

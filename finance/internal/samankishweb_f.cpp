@@ -182,6 +182,10 @@ TSaman_Kish_Send_To_Web_MyKV_F::TSaman_Kish_Send_To_Web_MyKV_F(QWidget* parent) 
     }
 }
 
+TSaman_Kish_Send_To_Web_MyKV_F::~TSaman_Kish_Send_To_Web_MyKV_F() {
+    disconnectForDeletion(this);
+}
+
 void TSaman_Kish_Send_To_Web_MyKV_F::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     m_firstShow([this] {

@@ -64,6 +64,7 @@ class TSaman_Kish_Send_To_Web_MyKV_F : public QDialog {
     Q_OBJECT
 public:
     explicit TSaman_Kish_Send_To_Web_MyKV_F(QWidget* parent = nullptr);
+    ~TSaman_Kish_Send_To_Web_MyKV_F() override;
     void done(int result) override;
 
     static QString settingsPath();

@@ -190,6 +190,10 @@ Tself_button_select_payment_f::Tself_button_select_payment_f(QWidget* parent) : 
     });
 }
 
+Tself_button_select_payment_f::~Tself_button_select_payment_f() {
+    disconnectForDeletion(this);
+}
+
 int Tself_button_select_payment_f::timerSeconds() const {
     return m_timer->isActive() ? m_timer->interval() / 1000 : 0;
 }

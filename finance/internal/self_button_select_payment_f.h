@@ -20,6 +20,7 @@ class Tself_button_select_payment_f : public KioskDialog {
     Q_OBJECT
 public:
     explicit Tself_button_select_payment_f(QWidget* parent = nullptr);
+    ~Tself_button_select_payment_f() override;
 
     static QString settingsPath();
     static constexpr int buttonCount = 24;

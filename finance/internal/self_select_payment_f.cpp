@@ -282,6 +282,7 @@ Tself_select_payment_f::Tself_select_payment_f(QWidget* parent) : KioskDialog(pa
 }
 
 Tself_select_payment_f::~Tself_select_payment_f() {
+    disconnectForDeletion(this);
     if (m_srv)
         nationalService().unload(m_srv);
 }

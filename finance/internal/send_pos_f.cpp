@@ -121,6 +121,10 @@ Tsend_pos_f::Tsend_pos_f(QWidget* parent) : QDialog(parent) {
     placeWindow(this, bounds);
 }
 
+Tsend_pos_f::~Tsend_pos_f() {
+    disconnectForDeletion(this);
+}
+
 void Tsend_pos_f::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     m_firstShow([this] {

@@ -19,6 +19,7 @@ class Tsend_pos_f : public QDialog {
     Q_OBJECT
 public:
     explicit Tsend_pos_f(QWidget* parent = nullptr);
+    ~Tsend_pos_f() override;
     void done(int result) override;
 
     static QString optionPath();

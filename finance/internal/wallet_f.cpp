@@ -178,6 +178,10 @@ Twallet_f::Twallet_f(QWidget* parent) : QDialog(parent) {
     connect(m_cancel, &QPushButton::clicked, this, &Twallet_f::BB_CancelClick);
 }
 
+Twallet_f::~Twallet_f() {
+    disconnectForDeletion(this);
+}
+
 void Twallet_f::done(int result) {
     keepLocationSize(this, windowLocationSizePath(formName));
     QDialog::done(result);

@@ -22,6 +22,7 @@ class Twallet_f : public QDialog {
     Q_OBJECT
 public:
     explicit Twallet_f(QWidget* parent = nullptr);
+    ~Twallet_f() override;
     void done(int result) override;
 
 protected:

@@ -164,6 +164,10 @@ Tattendance_f::Tattendance_f(QWidget* parent) {
     restoreLocationSize(this, windowLocationSizePath(formName));
 }
 
+Tattendance_f::~Tattendance_f() {
+    disconnectForDeletion(this);
+}
+
 QSize Tattendance_f::sizeHint() const {
     return QSize(900, 480);
 }

@@ -21,6 +21,7 @@ class Tattendance_f : public QWidget {
     Q_OBJECT
 public:
     explicit Tattendance_f(QWidget* parent = nullptr);
+    ~Tattendance_f() override;
 
     QSize sizeHint() const override;
 

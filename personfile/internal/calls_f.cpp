@@ -113,6 +113,10 @@ Tcalls_f::Tcalls_f(QWidget* parent) {
     restoreLocationSize(this, windowLocationSizePath(formName));
 }
 
+Tcalls_f::~Tcalls_f() {
+    disconnectForDeletion(this);
+}
+
 QSize Tcalls_f::sizeHint() const {
     return QSize(880, 460);
 }

@@ -16,6 +16,7 @@ class Tcalls_f : public QWidget {
     Q_OBJECT
 public:
     explicit Tcalls_f(QWidget* parent = nullptr);
+    ~Tcalls_f() override;
 
     QSize sizeHint() const override;
     void refresh();

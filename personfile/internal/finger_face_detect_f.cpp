@@ -165,7 +165,9 @@ Tfinger_face_detect_f::Tfinger_face_detect_f(QWidget* parent) {
     Write_Prog_Log(QStringLiteral("Link_ZorevEdud_InsertFingerTemplate =  ") + m_insertLink);
 }
 
-Tfinger_face_detect_f::~Tfinger_face_detect_f() = default;
+Tfinger_face_detect_f::~Tfinger_face_detect_f() {
+    disconnectForDeletion(this);
+}
 
 QSize Tfinger_face_detect_f::sizeHint() const {
     return QSize(900, 500);

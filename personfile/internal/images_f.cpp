@@ -312,7 +312,9 @@ Timages_f::Timages_f(QWidget* parent) {
                                   : QStringLiteral("Dblclick on DBGrid_Image To Show Image "));
 }
 
-Timages_f::~Timages_f() = default;
+Timages_f::~Timages_f() {
+    disconnectForDeletion(this);
+}
 
 QSize Timages_f::sizeHint() const {
     return QSize(1000, 640);

@@ -118,6 +118,10 @@ Tmes_f::Tmes_f(QWidget* parent) {
         m_timer->periodBox()->setText(extra.first());
 }
 
+Tmes_f::~Tmes_f() {
+    disconnectForDeletion(this);
+}
+
 QSize Tmes_f::sizeHint() const {
     return QSize(880, 460);
 }

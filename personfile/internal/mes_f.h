@@ -19,6 +19,7 @@ class Tmes_f : public QWidget {
     Q_OBJECT
 public:
     explicit Tmes_f(QWidget* parent = nullptr);
+    ~Tmes_f() override;
 
     QSize sizeHint() const override;
     void reloadConversation();

@@ -131,7 +131,9 @@ TMyDoc_F::TMyDoc_F(QWidget* parent) {
     m_docs->readSettings(*m_option, exists);
 }
 
-TMyDoc_F::~TMyDoc_F() = default;
+TMyDoc_F::~TMyDoc_F() {
+    disconnectForDeletion(this);
+}
 
 QSize TMyDoc_F::sizeHint() const {
     return QSize(700, 420);

@@ -5,6 +5,7 @@
 #include "core/base/interaction.h"
 #include "core/base/proglog.h"
 #include "core/ui/formoptions.h"
+#include "core/ui/windowparts.h"
 #include "personfile/internal/personfilerules.h"
 
 #include <QDateTime>
@@ -62,6 +63,10 @@ MyDocPanel::MyDocPanel(DocumentPerson* person, std::function<void()> focusSearch
     layout->addWidget(m_descr);
     layout->addLayout(grid);
     layout->addStretch(1);
+}
+
+MyDocPanel::~MyDocPanel() {
+    disconnectForDeletion(this);
 }
 
 void MyDocPanel::readSettings(const IniFile& ini, bool fileExists) {

@@ -21,6 +21,7 @@ class MyDocPanel : public QWidget {
 public:
     // `person` outlives the panel; `focusSearch` puts the focus in the host's person search.
     MyDocPanel(DocumentPerson* person, std::function<void()> focusSearch, QWidget* parent = nullptr);
+    ~MyDocPanel() override;
 
     // Roots, buttons and the two switches from the host's settings file (defaults when missing).
     void readSettings(const IniFile& ini, bool fileExists);

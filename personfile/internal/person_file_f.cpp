@@ -274,7 +274,9 @@ Tperson_file_f::Tperson_file_f(QWidget* parent) {
     m_reportSets[2] = std::make_unique<ReportDataSetRegistration>(QStringLiteral("sum"), m_sum);
 }
 
-Tperson_file_f::~Tperson_file_f() = default;
+Tperson_file_f::~Tperson_file_f() {
+    disconnectForDeletion(this);
+}
 
 QSize Tperson_file_f::sizeHint() const {
     return QSize(1100, 620);

@@ -240,6 +240,10 @@ Treferences_f::Treferences_f(QWidget* parent) {
     restoreLocationSize(this, windowLocationSizePath(formName));
 }
 
+Treferences_f::~Treferences_f() {
+    disconnectForDeletion(this);
+}
+
 QSize Treferences_f::sizeHint() const {
     return QSize(980, 500);
 }

@@ -23,6 +23,7 @@ class Treferences_f : public QWidget {
     Q_OBJECT
 public:
     explicit Treferences_f(QWidget* parent = nullptr);
+    ~Treferences_f() override;
 
     QSize sizeHint() const override;
 

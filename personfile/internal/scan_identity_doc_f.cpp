@@ -198,7 +198,9 @@ T_1066_scan_identity_doc_f::T_1066_scan_identity_doc_f(QWidget* parent) {
     Write_Prog_Log(QString());
 }
 
-T_1066_scan_identity_doc_f::~T_1066_scan_identity_doc_f() = default;
+T_1066_scan_identity_doc_f::~T_1066_scan_identity_doc_f() {
+    disconnectForDeletion(this);
+}
 
 QSize T_1066_scan_identity_doc_f::sizeHint() const {
     return QSize(980, 500);

@@ -115,7 +115,9 @@ Tsms_send_f::Tsms_send_f(QWidget* parent) : QDialog(parent) {
     m_pages->setCurrentIndex(0);
 }
 
-Tsms_send_f::~Tsms_send_f() = default;
+Tsms_send_f::~Tsms_send_f() {
+    disconnectForDeletion(this);
+}
 
 void Tsms_send_f::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);

@@ -285,7 +285,9 @@ TPer_F::TPer_F(QWidget* parent) {
     m_reportPerson = std::make_unique<ReportDataSetRegistration>(QStringLiteral("Person"), m_per);
 }
 
-TPer_F::~TPer_F() = default;
+TPer_F::~TPer_F() {
+    disconnectForDeletion(this);
+}
 
 QSize TPer_F::sizeHint() const {
     return QSize(900, 550);

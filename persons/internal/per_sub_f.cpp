@@ -280,7 +280,9 @@ Tper_sub_f::Tper_sub_f(QWidget* parent) : QDialog(parent) {
     restoreLocationSize(this, locationSizePath());
 }
 
-Tper_sub_f::~Tper_sub_f() = default;
+Tper_sub_f::~Tper_sub_f() {
+    disconnectForDeletion(this);
+}
 
 void Tper_sub_f::done(int result) {
     keepLocationSize(this, locationSizePath());

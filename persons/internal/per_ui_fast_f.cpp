@@ -17,6 +17,7 @@
 #include "core/ui/lookupcombo.h"
 #include "core/ui/moneyeditmask.h"
 #include "core/ui/openers.h"
+#include "core/ui/windowparts.h"
 #include "persons/internal/personregisterrules.h"
 
 #include <QAction>
@@ -313,12 +314,7 @@ Tper_ui_fast_f::~Tper_ui_fast_f() {
     // Hiding the children on the way out closes the drop-downs and moves the
     // focus: nothing of this window may answer once its members are gone.
     m_closed = true;
-    for (QWidget* box : std::as_const(m_boxes)) {
-        box->removeEventFilter(this);
-        disconnect(box, nullptr, this, nullptr);
-    }
-    Img_Per->removeEventFilter(this);
-    BB_Save_and_Exit->removeEventFilter(this);
+    disconnectForDeletion(this);
 }
 
 DataSet* Tper_ui_fast_f::addTable(const QString& name) {

@@ -85,6 +85,10 @@ Tper_descr_f::Tper_descr_f(QWidget* parent) : QDialog(parent) {
     connect(m_notes, &DataSet::rowsReset, this, &Tper_descr_f::showCurrentNote);
 }
 
+Tper_descr_f::~Tper_descr_f() {
+    disconnectForDeletion(this);
+}
+
 QString Tper_descr_f::locationSizePath() const {
     return windowLocationSizePath(QStringLiteral("per_descr_f"));
 }

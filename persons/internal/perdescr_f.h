@@ -15,6 +15,7 @@ class Tper_descr_f : public QDialog {
     Q_OBJECT
 public:
     explicit Tper_descr_f(QWidget* parent = nullptr);
+    ~Tper_descr_f() override;
 
     void insertNote();
     void updateNote();

@@ -10,6 +10,7 @@
 #include "core/ui/application.h"
 #include "core/ui/datagrid.h"
 #include "core/ui/openers.h"
+#include "core/ui/windowparts.h"
 #include "persons/internal/personlist.h"
 #include "persons/internal/personsrules.h"
 
@@ -98,6 +99,10 @@ Tper_insert_edit_f::Tper_insert_edit_f(QWidget* parent) : QDialog(parent) {
             &Tper_insert_edit_f::saveRecord);
     connect(m_edit, &QPushButton::clicked, this, &Tper_insert_edit_f::editRecord);
     connect(m_save, &QPushButton::clicked, this, &Tper_insert_edit_f::saveRecord);
+}
+
+Tper_insert_edit_f::~Tper_insert_edit_f() {
+    disconnectForDeletion(this);
 }
 
 void Tper_insert_edit_f::showEvent(QShowEvent* event) {

@@ -17,6 +17,7 @@ class Tper_insert_edit_f : public QDialog {
     Q_OBJECT
 public:
     explicit Tper_insert_edit_f(QWidget* parent = nullptr);
+    ~Tper_insert_edit_f() override;
 
     void editRecord();
     void saveRecord();

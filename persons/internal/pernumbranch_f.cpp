@@ -5,6 +5,7 @@
 #include "core/data/dataset.h"
 #include "core/ui/datagrid.h"
 #include "core/ui/formcalls.h"
+#include "core/ui/windowparts.h"
 #include "persons/internal/personsrules.h"
 
 #include <QHBoxLayout>
@@ -45,6 +46,10 @@ Tper_num_branch_f::Tper_num_branch_f(QWidget* parent) : QDialog(parent) {
 
     connect(m_ok, &QPushButton::clicked, this, &Tper_num_branch_f::saveNumber);
     connect(m_numbers, &DataSet::currentChanged, this, &Tper_num_branch_f::rowChanged);
+}
+
+Tper_num_branch_f::~Tper_num_branch_f() {
+    disconnectForDeletion(this);
 }
 
 void Tper_num_branch_f::showEvent(QShowEvent* event) {

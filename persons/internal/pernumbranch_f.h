@@ -16,6 +16,7 @@ class Tper_num_branch_f : public QDialog {
     Q_OBJECT
 public:
     explicit Tper_num_branch_f(QWidget* parent = nullptr);
+    ~Tper_num_branch_f() override;
 
     void saveNumber();
 

@@ -17,6 +17,7 @@
 #include "core/ui/lookupcombo.h"
 #include "core/ui/lookuplists.h"
 #include "core/ui/openers.h"
+#include "core/ui/windowparts.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -338,7 +339,9 @@ TPerson_Register_F::TPerson_Register_F(QWidget* parent) : QDialog(parent) {
     }
 }
 
-TPerson_Register_F::~TPerson_Register_F() = default;
+TPerson_Register_F::~TPerson_Register_F() {
+    disconnectForDeletion(this);
+}
 
 QLineEdit* TPerson_Register_F::rnid_edit() const {
     return m_edits.value(QStringLiteral("E_rnid"));

@@ -164,8 +164,7 @@ Treception_0_ui_f::~Treception_0_ui_f() {
     // a box's list closing as it hides) may reach the editor's handlers, which read
     // the tables already freed.
     m_dying = true;
-    for (QObject* child : findChildren<QObject*>())
-        child->disconnect(this);
+    disconnectForDeletion(this);
 }
 
 // ---------------------------------------------------------------- tables

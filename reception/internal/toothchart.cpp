@@ -1,6 +1,7 @@
 #include "reception/internal/toothchart.h"
 
 #include "core/base/text.h"
+#include "core/ui/windowparts.h"
 
 #include <QPainter>
 #include <QPushButton>
@@ -98,6 +99,10 @@ ToothChartWidget::ToothChartWidget(QWidget* parent) : QWidget(parent) {
     }
     setFixedSize(2 * margin + 2 * halfWidth() + midlineGap, rowY(3) + buttonHeight + margin);
     refreshLooks();
+}
+
+ToothChartWidget::~ToothChartWidget() {
+    disconnectForDeletion(this);
 }
 
 void ToothChartWidget::clear() {

@@ -31,6 +31,7 @@ class ToothChartWidget : public QWidget {
     Q_OBJECT
 public:
     explicit ToothChartWidget(QWidget* parent = nullptr);
+    ~ToothChartWidget() override;
 
     const ToothSelection& selection() const { return m_selection; }
     // A click flips its tooth only while the gate says yes (the row editor is

@@ -157,7 +157,9 @@ TReception_1_F::TReception_1_F(QWidget* parent) {
     Write_Prog_Log(QStringLiteral(" "));
 }
 
-TReception_1_F::~TReception_1_F() = default;
+TReception_1_F::~TReception_1_F() {
+    disconnectForDeletion(this);
+}
 
 QSize TReception_1_F::sizeHint() const {
     return QSize(1240, 680);

@@ -221,7 +221,9 @@ Treception_2_f::Treception_2_f(QWidget* parent) {
     });
 }
 
-Treception_2_f::~Treception_2_f() = default;
+Treception_2_f::~Treception_2_f() {
+    disconnectForDeletion(this);
+}
 
 QSize Treception_2_f::sizeHint() const {
     return QSize(1200, 600);

@@ -166,7 +166,9 @@ Treception_all_f::Treception_all_f(QWidget* parent) {
     m_page2->setCurrentIndex(0);
 }
 
-Treception_all_f::~Treception_all_f() = default;
+Treception_all_f::~Treception_all_f() {
+    disconnectForDeletion(this);
+}
 
 QSize Treception_all_f::sizeHint() const {
     return QSize(1180, 660);

@@ -6,6 +6,7 @@
 #include "core/session/optionfiles.h"
 #include "core/ui/formcalls.h"
 #include "core/ui/formoptions.h"
+#include "core/ui/windowparts.h"
 #include "reports/internal/report_1_f.h"
 #include "reports/internal/reportrules.h"
 
@@ -55,6 +56,10 @@ TChart_Show_F::TChart_Show_F(TReport_1_F* runner) : QDialog(runner), m_runner(ru
     connect(change, &QPushButton::clicked, this, &TChart_Show_F::changeToPie);
     restoreLocationSize(this, locationFile());
     build();
+}
+
+TChart_Show_F::~TChart_Show_F() {
+    disconnectForDeletion(this);
 }
 
 QChart* TChart_Show_F::chart() const {

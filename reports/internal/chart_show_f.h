@@ -16,6 +16,7 @@ class TChart_Show_F : public QDialog {
     Q_OBJECT
 public:
     explicit TChart_Show_F(TReport_1_F* runner);
+    ~TChart_Show_F() override;
 
     QSize sizeHint() const override { return {900, 600}; }
     QChart* chart() const;

@@ -19,6 +19,7 @@
 #include "core/ui/menuitems.h"
 #include "core/ui/openers.h"
 #include "core/ui/reportprint.h"
+#include "core/ui/windowparts.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -86,7 +87,9 @@ Tdo_operation_f::Tdo_operation_f(QWidget* parent) : QWidget(parent) {
     readOptions();
 }
 
-Tdo_operation_f::~Tdo_operation_f() = default;
+Tdo_operation_f::~Tdo_operation_f() {
+    disconnectForDeletion(this);
+}
 
 QWidget* Tdo_operation_f::buildResultTab() {
     auto* tab = new QWidget;

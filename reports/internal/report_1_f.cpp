@@ -23,6 +23,7 @@
 #include "core/ui/menuitems.h"
 #include "core/ui/openers.h"
 #include "core/ui/reportprint.h"
+#include "core/ui/windowparts.h"
 #include "reports/internal/chart_show_f.h"
 #include "reports/internal/report_show_f.h"
 
@@ -219,7 +220,9 @@ TReport_1_F::TReport_1_F(QWidget* parent) : QWidget(parent) {
     m_pages->setCurrentIndex(0);
 }
 
-TReport_1_F::~TReport_1_F() = default;
+TReport_1_F::~TReport_1_F() {
+    disconnectForDeletion(this);
+}
 
 void TReport_1_F::buildMenu() {
     m_menu = new QMenu(this);

@@ -9,6 +9,7 @@
 #include "core/ui/formcalls.h"
 #include "core/ui/formoptions.h"
 #include "core/ui/menuitems.h"
+#include "core/ui/windowparts.h"
 #include "reports/internal/report_1_f.h"
 #include "reports/internal/reportrules.h"
 
@@ -86,7 +87,9 @@ TReport_Show_F::TReport_Show_F(TReport_1_F* runner) : QDialog(runner), m_runner(
     }
 }
 
-TReport_Show_F::~TReport_Show_F() = default;
+TReport_Show_F::~TReport_Show_F() {
+    disconnectForDeletion(this);
+}
 
 void TReport_Show_F::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);

@@ -7,6 +7,7 @@
 #include "reports/internal/report_1_f.h"
 #include "reports/internal/report_show_f.h"
 #include "tests/reports/reportsfixture.h"
+#include "tests/support/focus.h"
 #include "tests/support/modalwindows.h"
 
 #include <QAbstractButton>
@@ -160,6 +161,25 @@ TEST_F(Report1, TheFilterPanelFollowsTheExactRightCodes) {
             EXPECT_EQ(child<QWidget>(window, "DBE_fdate")->isVisible(), c.dates);
         }
     }
+}
+
+// Leaving the filter panel keeps what was typed in the shared filter; the window's deletion is no
+// leaving: with the focus in the panel it goes without posting the filter.
+TEST_F(Report1, DeletedWithTheFocusInTheFilterPanelItLeavesTheSharedFilterAlone) {
+    permissions({"8250", "8251"});
+    writeOptions({{"Show_ScrollBox_Filter", "-1"}});
+    auto* window = new TReport_1_F;
+    window->show();
+    auto* from = child<QLineEdit>(*window, "DBE_fdate");
+    ASSERT_TRUE(test::giveFocus(from));
+    QTest::keyClicks(from, "1399");
+    int posts = 0;
+    mainTables().CDS_Filter.afterPost = [&posts](DataSet&) { ++posts; };
+    server.clearRequests();
+    delete window;
+    mainTables().CDS_Filter.afterPost = nullptr;
+    EXPECT_EQ(posts, 0);
+    EXPECT_TRUE(sent().isEmpty());
 }
 
 TEST_F(Report1, DateKeysAndTheExpertSearch) {

@@ -9,6 +9,7 @@
 #include "core/shell/mainwindow.h"
 #include "core/ui/openers.h"
 #include "core/ui/standins.h"
+#include "tests/support/catalogueprogram.h"
 #include "tests/support/fixtureserver.h"
 #include "tests/support/modalwindows.h"
 #include "tests/support/recordinginteraction.h"
@@ -72,50 +73,26 @@ std::function<void()> openerCall(const OpenerEntry& row) {
     return row.open;
 }
 
-// A program folder with a configuration file, a frame to open windows in, an
-// application server that answers nothing, and a recorder for every message.
-class FormCatalogueTest : public ::testing::Test {
+// The catalogue's program with a frame to open windows in.
+class FormCatalogueTest : public test::CatalogueProgram {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(m_folder.isValid());
-        clientConfig().programFolder = m_folder.path() + QLatin1Char('/');
-        for (const QString& key : portKeys())
-            clientConfig().setPort(key, m_server.url());
-        test::writeFile(m_folder.filePath("Config/Client_Config.ini"), "[config]\r\n");
-        // The deposit and card-scan windows open only with their setting files; the laboratory says
-        // when it lacks its own.
-        test::writeFile(m_folder.filePath("Temp/deposit_f/_1012_deposit_f_Config.ini"), "[Form]\r\n");
-        test::writeFile(
-            m_folder.filePath("Temp/_1066_scan_identity_doc_f/_1066_scan_identity_doc_f_setting.ini"),
-            "[Form]\r\n");
-        test::writeFile(m_folder.filePath("Temp/den_lab_f/_1021_den_lab_f_Config.ini"), "[Form]\r\n");
+        test::CatalogueProgram::SetUp();
         m_window.resize(1000, 700);
         auto* layout = new QVBoxLayout(&m_window);
         m_area = new QMdiArea(&m_window);
         layout->addWidget(m_area);
         m_window.show();
         setFormHost(m_area);
-        // Windows that check the user's code when they open find it held (the shared
-        // tables are made first: making them points the permission set at their own).
-        mainTables();
-        m_permissions.addField(QStringLiteral("c_permission"));
-        m_permissions.open();
-        for (const char* code : {"1031", "1061", "1062"})
-            m_permissions.appendRecord({QLatin1String(code)});
-        programState().permissionSet = &m_permissions;
     }
 
     void TearDown() override {
-        programState().permissionSet = nullptr;
         m_area->closeAllSubWindows();
         test::flushDeletes();
         setFormHost(nullptr);
+        test::CatalogueProgram::TearDown();
     }
 
-    QTemporaryDir m_folder;
-    DataSet m_permissions;
-    test::FixtureServer m_server;
-    test::RecordingInteraction m_ui;
     QWidget m_window;
     QMdiArea* m_area = nullptr;
 };
