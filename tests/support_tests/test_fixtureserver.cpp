@@ -759,6 +759,14 @@ QByteArray cutReceptionHeader() {
     return RawConnection::formPostHead(body.size()) + body.left(body.indexOf("1001") + 4);
 }
 
+// The server answers every request it runs with the status "502 OK" and counts them.
+void countRuns(FixtureServer& server, std::atomic<int>& runs) {
+    server.setHandler([&runs](const Request&) -> std::optional<Reply> {
+        ++runs;
+        return Reply::json(statusJson(QStringLiteral("502"), QStringLiteral("OK")));
+    });
+}
+
 } // namespace
 
 TEST(LoopbackServerCutRequests, ABodyCutShortOrStalledIsRefusedAndNothingIsHandledOrKept) {
@@ -773,10 +781,7 @@ TEST(LoopbackServerCutRequests, ABodyCutShortOrStalledIsRefusedAndNothingIsHandl
         // A short read timeout so that the stalled request is given up on soon.
         FixtureServer server(0, 200);
         std::atomic<int> handled{0};
-        server.setHandler([&handled](const Request&) -> std::optional<Reply> {
-            ++handled;
-            return Reply::json(statusJson(QStringLiteral("502"), QStringLiteral("OK")));
-        });
+        countRuns(server, handled);
         RawConnection connection(server.port());
         ASSERT_TRUE(connection.send(cutReceptionHeader()));
         if (c.closeSending)
@@ -837,10 +842,7 @@ TEST(LoopbackServerCutRequests, AnEmptyFormArrivesWholeAndACutFormDoesNot) {
         SCOPED_TRACE(c.what);
         FixtureServer server(0, 200);
         std::atomic<int> handled{0};
-        server.setHandler([&handled](const Request&) -> std::optional<Reply> {
-            ++handled;
-            return Reply::json(statusJson(QStringLiteral("1")));
-        });
+        countRuns(server, handled);
         RawConnection connection(server.port());
         ASSERT_TRUE(connection.send(c.request));
         if (c.closeSending)
